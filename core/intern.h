@@ -1,0 +1,34 @@
+/* The library's internal services shared between units: which object is
+ * the current program object, and the one safe way to replace a file.
+ * Nothing here is exported from the shared library. */
+#ifndef KETREL_CORE_INTERN_H
+#define KETREL_CORE_INTERN_H
+
+#include <cstdio>
+#include <functional>
+
+class Ketrel;
+
+// The program name that names per-program files; set at display start-up.
+extern char *prgname;
+
+namespace kt_internal {
+
+// The current program object, or null while there is none.  Full names of
+// objects without a parent start at it.
+Ketrel *programObject();
+
+// Called by the program object's constructor and destructor.
+void setProgramObject(Ketrel *program);
+
+// Writes a file through a temporary file created with mkstemp beside it and
+// renamed into place, so that a link planted under the final name is
+// replaced rather than followed and a failed write leaves the old file.
+// `write` gets the temporary file's path and an open stream on it and says
+// whether everything was written.  The file gets the mode a plain fopen
+// would give it.  Returns true when the file is in place.
+bool replaceFile(const char *path, const std::function<bool(const char *tmppath, FILE *f)> &write);
+
+}  // namespace kt_internal
+
+#endif

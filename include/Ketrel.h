@@ -1,0 +1,61 @@
+/* Ketrel: the root class of every named object.  An object has a short
+ * name, a parent link, a dotted full name rooted at the program object
+ * (prog.win.group.button), up to ten type names used as fall-back keys for
+ * its X resources, and a place in the process-wide object registry. */
+#ifndef KETREL_KETREL_H
+#define KETREL_KETREL_H
+
+#include "callable.h"
+
+class pKetrel;
+
+class Ketrel : public callable {
+public:
+    Ketrel();
+    explicit Ketrel(const char *name);
+    virtual ~Ketrel();
+    Ketrel(const Ketrel &) = delete;
+    Ketrel &operator=(const Ketrel &) = delete;
+
+    void Name(const char *name);
+    char *Name();
+    char *FullName();
+
+    void ParentClass(Ketrel *p);
+    void ParentClass(Ketrel &p);
+    Ketrel *ParentClass();
+    Ketrel *ParentClassType(const char *type);
+    int IsClassType(const char *type);
+
+    char *GetResource(const char *res);
+    void SetResource(const char *res, const char *value);
+
+    static Ketrel *ScanObjects(const char *prefix, Ketrel *after);
+
+private:
+    friend class pKetrel;
+    pKetrel *ketrel_private;
+    void *reserved;     // always null; kept so derived layouts stay stable
+};
+
+Ketrel *FindObject(const char *name);
+Ketrel *FindObject(const char *base, const char *name);
+void DeleteObjectTree(const char *path, int onlybelow);
+int objectExists(Ketrel *obj);
+void resetObjectCheck();
+int objectsChanged();
+void writeObjectTree();
+void writeObjectTree(const char *path);
+
+char *splitName(const char *name, int n);
+char *splitLastName(char *name);
+const char *splitLastName(const char *name);
+void TranslateName(char *name);
+int calcHash(const char *name);
+int calcHash2(Ketrel *obj);
+int ohashtest();
+
+// Set by the "-objdebug" option: reports lookups that fail and stale parents.
+extern short OBJDEBUGMODE;
+
+#endif

@@ -1,0 +1,34 @@
+/* callback: the value object that stores what the library calls back, a
+ * plain function, a member function of a callable, or the deprecated
+ * function-with-data form. */
+#ifndef KETREL_CALLBACK_H
+#define KETREL_CALLBACK_H
+
+#include "callable.h"
+
+typedef void *(*kt_cbfunc)(void *, void *, void *, void *);
+typedef void *(callable::*kt_cbmethod)(void *, void *, void *, void *);
+
+class callback {
+public:
+    callback();
+    ~callback();
+
+    void set(kt_cbfunc f);
+    void set(callable *obj, kt_cbmethod m);
+    void set(void *data, kt_cbfunc f);       // deprecated: warns
+    void *call(void *a, void *b, void *c, void *d);
+
+private:
+    union {
+        kt_cbfunc plain;
+        kt_cbmethod method;
+    } function;
+    void *object;
+    int flags;      // bit 0: old form; bits 1-2: which form is stored
+};
+
+// Number of deprecated-form warnings printed so far.
+extern int old_callway;
+
+#endif

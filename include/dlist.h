@@ -1,0 +1,61 @@
+/* The library's one doubly linked list.  Nodes are embedded in the records
+ * that use them, so the list itself never allocates.  Positions (1-based),
+ * the count and a cursor are cached, which makes walking by index cheap. */
+#ifndef KETREL_DLIST_H
+#define KETREL_DLIST_H
+
+struct node {
+    node *next = nullptr;   // following node; null for the tail sentinel
+    node *prev = nullptr;   // preceding node; null for the head sentinel
+    int nr = 0;             // 1-based position, valid while the list is counted
+    char *name = nullptr;   // sort and search key, or a user's data pointer
+};
+
+class dlist {
+public:
+    dlist();
+    ~dlist() = default;     // the nodes belong to their records: untouched
+    dlist(const dlist &) = delete;
+    dlist &operator=(const dlist &) = delete;
+
+    void Insert(node *n, node *before);
+    void AddHead(node *n);
+    void AddTail(node *n);
+    void AddAlpha(node *n);
+    node *RemHead();
+    node *RemTail();
+    void Remove(node *n);
+
+    int Find(node *n);
+    node *Find(int pos);
+    node *FindText(const char *name);
+    node *FindText(const char *name, node *from);
+    node *FindTextNC(const char *name);
+    node *FindTextNC(const char *name, node *from);
+
+    int Count();
+    int IsMember(node *n);
+    int IsEmpty();
+    void Sort(int (*f)(node *, node *));
+
+    int flags = 0;          // bit 0: positions, count and cursor are valid
+    node *cursor;           // node last found by position
+    int cursorpos = 0;      // position of cursor
+    int count = 0;          // number of nodes, valid while counted
+
+private:
+    node headsentinel;      // next = first node, prev = null
+    node tailsentinel;      // next = null, prev = last node
+
+public:
+    // Walks run forward from head while a node has a next, or backward from
+    // tailpred while it has a prev; the sentinels end both walks.
+    node *&head;            // first node, or the tail sentinel when empty
+    node *const tail = nullptr;
+    node *&tailpred;        // last node, or the head sentinel when empty
+};
+
+// The comparison of the sort in progress (the sort is not re-entrant).
+extern int (*sortfunc)(node *, node *);
+
+#endif

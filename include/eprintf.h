@@ -1,0 +1,14 @@
+/* The library's error reports on standard error, and its one exit for a
+ * private part that cannot be allocated. */
+#ifndef KETREL_EPRINTF_H
+#define KETREL_EPRINTF_H
+
+class Ketrel;
+
+int eprintf(const char *msg);
+int error_printf(const char *msg, Ketrel *obj);
+int warn_printf(const char *msg, Ketrel *obj);
+int fatal_printf(const char *msg, Ketrel *obj);   // the program goes on
+[[noreturn]] void outOfMemory(const char *cls);   // exit code 10
+
+#endif

@@ -1,0 +1,14 @@
+/* libketrel: font-sensitive user interface classes for the X Window System.
+ * Applications include this one header. */
+#ifndef KETREL_H
+#define KETREL_H
+
+#include "dlist.h"
+#include "strbuf.h"
+#include "callable.h"
+#include "callback.h"
+#include "eprintf.h"
+#include "Ketrel.h"
+#include "resource.h"
+
+#endif

@@ -1,0 +1,508 @@
+/* The object tree: names, full names and their caches, lookups, subtree
+ * deletion, liveness, resources by full name and type names, class view. */
+#include <gtest/gtest.h>
+
+#include "Ketrel.h"
+#include "core/intern.h"
+#include "kt_test.h"
+#include "resource.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Every test runs below a program object named demo, as applications do.
+class ObjectTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        program = new Ketrel("demo");
+        kt_internal::setProgramObject(program);
+    }
+    void TearDown() override
+    {
+        kt_internal::setProgramObject(nullptr);
+        OBJDEBUGMODE = 0;
+        while (Ketrel *o = Ketrel::ScanObjects(nullptr, nullptr))
+            delete o;
+        while (Ketrel *o = FindObject(".internals"))
+            delete o;
+    }
+
+    Ketrel *make(const char *name, Ketrel *parent = nullptr)
+    {
+        Ketrel *o = new Ketrel(name);
+        if (parent)
+            o->ParentClass(parent);
+        return o;
+    }
+
+    Ketrel *program = nullptr;
+};
+
+// The type names a gadget-like object records: its class chain, then names.
+Ketrel *makeTyped(const char *name, Ketrel *parent)
+{
+    Ketrel *o = new Ketrel("Xdisplay");
+    o->Name("Xcolors");
+    o->Name("gadget");
+    o->Name(name);
+    o->ParentClass(parent);
+    return o;
+}
+
+}  // namespace
+
+TEST_F(ObjectTree, NamesAreSanitisedToLettersDigitsAndUnderscores)
+{
+    struct Case {
+        const char *given, *stored;
+    } cases[] = {
+        {"my-button 1", "my_button_1"},
+        {"ok", "ok"},
+        {"a.b", "a_b"},
+        {"tab\there", "tab_here"},
+        {"\xc3\xa4x", "__x"},   // bytes outside ASCII are not alphanumeric
+        {"", ""},               // named, if emptily: the dot stays
+    };
+    Ketrel *main = make("main");
+    for (const Case &c : cases) {
+        Ketrel *o = make(c.given, main);
+        EXPECT_STREQ(o->Name(), c.stored) << c.given;
+        std::string fullname = "demo.main." + std::string(c.stored);
+        EXPECT_EQ(o->FullName(), fullname);
+        EXPECT_EQ(FindObject(fullname.c_str()), o);
+        EXPECT_TRUE(o->IsClassType(c.stored));
+        delete o;
+    }
+}
+
+TEST_F(ObjectTree, FullNamesStartAtTheProgramObject)
+{
+    Ketrel *unnamed = new Ketrel();
+    EXPECT_EQ(unnamed->Name(), nullptr);
+    EXPECT_STREQ(unnamed->FullName(), "demo");
+
+    Ketrel *main = make("main");
+    Ketrel *group = make("group", main);
+    Ketrel *anon = new Ketrel();
+    anon->ParentClass(group);
+    Ketrel *ok = make("ok", group);
+    EXPECT_STREQ(program->FullName(), "demo");
+    EXPECT_STREQ(ok->FullName(), "demo.main.group.ok");
+    EXPECT_STREQ(anon->FullName(), "demo.main.group");
+    EXPECT_EQ(ok->ParentClass(), group);
+    EXPECT_EQ(main->ParentClass(), nullptr);
+
+    main->Name("win");
+    EXPECT_EQ(FindObject("demo.win.group.ok"), ok);
+    EXPECT_EQ(FindObject("demo.main.group.ok"), nullptr);
+
+    ok->ParentClass(main);
+    EXPECT_EQ(FindObject("demo.win.ok"), ok);
+}
+
+TEST_F(ObjectTree, RenamingAParentRenamesEveryChild)
+{
+    Ketrel *main = make("main");
+    Ketrel *a = make("a", main);
+    Ketrel *b = make("b", main);
+    Ketrel *c = make("c", b);
+    EXPECT_STREQ(c->FullName(), "demo.main.b.c");
+    EXPECT_STREQ(a->FullName(), "demo.main.a");
+
+    main->Name("top");
+    EXPECT_EQ(FindObject("demo.top.a"), a);
+    EXPECT_EQ(FindObject("demo.top.b"), b);
+    EXPECT_EQ(FindObject("demo.top.b.c"), c);
+    EXPECT_STREQ(a->FullName(), "demo.top.a");
+}
+
+TEST_F(ObjectTree, ADeletedParentDropsOutOfTheFullNameAtTheNextLookup)
+{
+    Ketrel *main = make("main");
+    Ketrel *ok = make("ok", main);
+    EXPECT_STREQ(ok->FullName(), "demo.main.ok");
+    OBJDEBUGMODE = 1;
+    kt_test::StderrCapture capture;
+    delete main;
+    EXPECT_EQ(FindObject("demo.ok"), ok);
+    EXPECT_EQ(ok->ParentClass(), nullptr);
+    EXPECT_STREQ(ok->FullName(), "demo.ok");
+    EXPECT_EQ(capture.text(), "Parent object not found:\nName: ok\n");
+}
+
+TEST_F(ObjectTree, WithoutAProgramObjectFullNamesStartAtTheTopObject)
+{
+    Ketrel *main = make("main");
+    Ketrel *ok = make("ok", main);
+    EXPECT_STREQ(ok->FullName(), "demo.main.ok");
+
+    kt_internal::setProgramObject(nullptr);
+    EXPECT_STREQ(ok->FullName(), "main.ok");
+    Ketrel *fresh = make("fresh");
+    EXPECT_STREQ(fresh->FullName(), "fresh");
+
+    kt_internal::setProgramObject(program);
+    EXPECT_EQ(FindObject("demo.main.ok"), ok);
+    EXPECT_STREQ(fresh->FullName(), "demo.fresh");
+}
+
+TEST_F(ObjectTree, OnlyTheFirstTenNamesAreTypeNames)
+{
+    Ketrel *o = new Ketrel("t0");
+    for (int i = 1; i <= 10; i++)
+        o->Name(("t" + std::to_string(i)).c_str());
+    for (int i = 0; i < 10; i++)
+        EXPECT_TRUE(o->IsClassType(("t" + std::to_string(i)).c_str())) << i;
+    EXPECT_FALSE(o->IsClassType("t10"));
+    EXPECT_STREQ(o->Name(), "t10");
+    EXPECT_FALSE(o->IsClassType("T1"));   // case-sensitive
+    EXPECT_FALSE(o->IsClassType(nullptr));
+}
+
+TEST_F(ObjectTree, ParentClassTypeFindsTheNearestProperAncestorOfAType)
+{
+    Ketrel *win = makeTyped("win", program);
+    Ketrel *group = make("group", win);
+    group->Name("inner");
+    Ketrel *button = makeTyped("ok", group);
+    EXPECT_EQ(button->ParentClassType("group"), group);
+    EXPECT_EQ(button->ParentClassType("gadget"), win);
+    EXPECT_EQ(button->ParentClassType("ok"), nullptr);   // never itself
+    EXPECT_EQ(win->ParentClassType("absent"), nullptr);
+}
+
+TEST_F(ObjectTree, AParentThatWouldMakeACycleIsRefused)
+{
+    Ketrel *a = make("a");
+    Ketrel *b = make("b", a);
+    Ketrel *c = make("c", b);
+    struct Case {
+        Ketrel *child, *parent;
+    } cases[] = {{a, c}, {a, a}, {b, c}, {program, c}};
+    for (const Case &k : cases) {
+        Ketrel *before = k.child->ParentClass();
+        kt_test::StderrCapture capture;
+        k.child->ParentClass(k.parent);
+        std::string report = capture.text();
+        EXPECT_EQ(report.rfind("Error in class " + std::string(k.child->FullName()) + ":\n", 0), 0u)
+            << report;
+        EXPECT_EQ(k.child->ParentClass(), before);
+    }
+    EXPECT_STREQ(c->FullName(), "demo.a.b.c");
+}
+
+TEST_F(ObjectTree, LookupByFullNameSuffixAndBase)
+{
+    Ketrel *main = make("main");
+    Ketrel *book = make("book", main);
+    Ketrel *ok = make("ok", main);
+    Ketrel *other = make("other");
+    Ketrel *ok2 = make("ok", other);
+
+    struct Case {
+        const char *base, *name;
+        Ketrel *expected;
+    } cases[] = {
+        {nullptr, "demo.main.ok", ok},
+        {nullptr, ".ok", ok},            // oldest first among suffix matches
+        {nullptr, ".main.ok", ok},
+        {nullptr, ".other.ok", ok2},
+        {nullptr, ".book", book},
+        {nullptr, "main.ok", nullptr},   // full names only
+        {nullptr, ".k", nullptr},
+        {"demo.main", "ok", ok},
+        {"demo.other", "ok", ok2},
+        {"demo", "main.ok", ok},
+        {"demo.other", ".ok", ok2},
+        {"demo.main", "book", book},
+        {"demo.mai", "ok", nullptr},
+        {"demo.nothing", "ok", nullptr},
+    };
+    for (const Case &c : cases) {
+        Ketrel *found = c.base ? FindObject(c.base, c.name) : FindObject(c.name);
+        EXPECT_EQ(found, c.expected) << (c.base ? c.base : "-") << " " << c.name;
+    }
+    EXPECT_EQ(FindObject(nullptr, "demo.main.ok"), nullptr);
+    EXPECT_EQ(FindObject(".main"), main);
+}
+
+TEST_F(ObjectTree, FailedLookupsAreReportedOnlyInDebugMode)
+{
+    {
+        kt_test::StderrCapture capture;
+        FindObject("demo.none");
+        FindObject("demo", "none");
+        EXPECT_EQ(capture.text(), "");
+    }
+    OBJDEBUGMODE = 1;
+    kt_test::StderrCapture capture;
+    FindObject("demo.none");
+    FindObject("demo", "none");
+    EXPECT_EQ(capture.text(), "Object not found:\ndemo.none\nObject not found:\nBase: demo\nName: none\n");
+}
+
+TEST_F(ObjectTree, DeleteObjectTreeSparesTheInternalsAndSimilarNames)
+{
+    Ketrel *internals = make("internals");
+    make("help", internals);
+    Ketrel *main = make("main");
+    Ketrel *a = make("a", main);
+    make("deep", a);
+    Ketrel *main2 = make("main2");
+    make("x", main2);
+
+    DeleteObjectTree("demo.main", 1);
+    EXPECT_EQ(FindObject("demo.main"), main);
+    EXPECT_EQ(FindObject("demo.main.a"), nullptr);
+    EXPECT_EQ(FindObject("demo.main.a.deep"), nullptr);
+    EXPECT_NE(FindObject("demo.main2.x"), nullptr);
+    EXPECT_NE(FindObject("demo.internals.help"), nullptr);
+
+    OBJDEBUGMODE = 1;
+    kt_test::StderrCapture capture;
+    DeleteObjectTree("demo.main", 0);
+    EXPECT_EQ(capture.text(), "Delete object demo.main\n");
+    EXPECT_EQ(FindObject("demo.main"), nullptr);
+    EXPECT_EQ(FindObject("demo.main2"), main2);
+
+    DeleteObjectTree("demo", 1);
+    EXPECT_EQ(FindObject("demo.main2"), nullptr);
+    EXPECT_NE(FindObject("demo.internals"), nullptr);
+    EXPECT_EQ(FindObject("demo"), program);
+}
+
+namespace {
+
+// An object whose destructor deletes another object, as compound controls do.
+class Owner : public Ketrel {
+public:
+    explicit Owner(const char *name) : Ketrel(name) {}
+    ~Owner() override { delete part; }
+    Ketrel *part = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ObjectTree, DeleteObjectTreeCopesWithDestructorsThatDeleteMore)
+{
+    Ketrel *main = make("main");
+    Owner *first = new Owner("first");
+    first->ParentClass(main);
+    first->part = make("part", main);
+    make("last", main);
+    DeleteObjectTree("demo.main", 0);
+    EXPECT_EQ(Ketrel::ScanObjects("demo.", nullptr), nullptr);
+}
+
+TEST_F(ObjectTree, ScanObjectsWalksAPrefixInCreationOrder)
+{
+    Ketrel *internals = make("internals");
+    make("hidden", internals);
+    Ketrel *main = make("main");
+    Ketrel *a = make("a", main);
+    Ketrel *other = make("other");
+    Ketrel *b = make("b", main);
+
+    std::string walked;
+    for (Ketrel *o = Ketrel::ScanObjects("demo.main", nullptr); o; o = Ketrel::ScanObjects("demo.main", o))
+        walked += std::string(o->FullName()) + " ";
+    EXPECT_EQ(walked, "demo.main demo.main.a demo.main.b ");
+    EXPECT_EQ(Ketrel::ScanObjects("demo.", a), other);
+    EXPECT_EQ(Ketrel::ScanObjects(".main", nullptr), nullptr);
+    EXPECT_EQ(Ketrel::ScanObjects("demo.internals", nullptr), nullptr);
+    EXPECT_EQ(Ketrel::ScanObjects(nullptr, b), nullptr);
+}
+
+TEST_F(ObjectTree, ObjectExistsIsCheapUntilSomethingIsCreatedOrDeleted)
+{
+    Ketrel *a = make("a");
+    Ketrel *b = make("b");
+    EXPECT_TRUE(objectsChanged());
+    resetObjectCheck();
+    EXPECT_FALSE(objectsChanged());
+    EXPECT_TRUE(objectExists(a));
+    delete b;
+    EXPECT_TRUE(objectsChanged());
+    EXPECT_TRUE(objectExists(a));
+    EXPECT_FALSE(objectExists(b));
+    EXPECT_FALSE(objectExists(nullptr));
+}
+
+TEST_F(ObjectTree, ResourcesAreFoundByFullNameThenByTypeNamesNewestFirst)
+{
+    Ketrel *main = make("main");
+    Ketrel *ok = makeTyped("ok", main);
+    // Each step adds a key that the lookup tries earlier than all before.
+    struct Step {
+        const char *key, *value;
+    } steps[] = {
+        {"demo.Xdisplay.order1", "display"},
+        {"demo.Xcolors.order1", "colors"},
+        {"demo.gadget.order1", "gadget"},
+        {"demo.ok.order1", "name"},
+        {"demo.main.ok.order1", "full"},
+    };
+    EXPECT_EQ(ok->GetResource("order1"), nullptr);
+    for (const Step &s : steps) {
+        setResource(s.key, s.value);
+        EXPECT_STREQ(ok->GetResource("order1"), s.value) << s.key;
+    }
+    // The same object without a program object only tries its full name.
+    kt_internal::setProgramObject(nullptr);
+    setResource("demo.gadget.order2", "typed");
+    EXPECT_EQ(ok->GetResource("order2"), nullptr);
+    setResource("main.ok.order2", "full");
+    EXPECT_STREQ(ok->GetResource("order2"), "full");
+}
+
+TEST_F(ObjectTree, SetResourceBuildsKeysFromTheFullName)
+{
+    Ketrel *ok = make("ok", make("main"));
+    ok->SetResource("width", "1");
+    ok->SetResource(".height", "2");
+    ok->SetResource("*depth", "3");
+    EXPECT_STREQ(getResource("demo.main.ok.width", nullptr), "1");
+    EXPECT_STREQ(getResource("demo.main.ok.column.height", nullptr), "2");   // demo.main.ok*height
+    EXPECT_STREQ(getResource("demo.other.thing.depth", nullptr), "3");       // demo**depth
+    EXPECT_EQ(getResource("other.depth", nullptr), nullptr);
+    EXPECT_STREQ(ok->GetResource("width"), "1");
+}
+
+TEST(Resources, LongValuesAreCutTo999Characters)
+{
+    std::string value(1500, 'v');
+    setResource("long.value", value.c_str());
+    EXPECT_EQ(std::string(getResource("long.value", nullptr)), value.substr(0, 999));
+}
+
+TEST_F(ObjectTree, ClassViewListsEveryObject)
+{
+    char dir[] = "/tmp/kt_classview.XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string path = std::string(dir) + "/view";
+    prgname = const_cast<char *>("demo");
+    Ketrel *main = makeTyped("main", program);
+    Ketrel *anon = new Ketrel();
+    anon->ParentClass(main);
+
+    kt_test::StderrCapture capture;
+    writeObjectTree(path.c_str());
+    EXPECT_EQ(capture.text(), "Class view saved\n");
+    EXPECT_EQ(kt_test::readFile(path),
+              "## Ketrel objects list file\n#version: 1.0\n#program: demo\n#objects: 3\n"
+              "object:\ndemo\nPdemo\n>demo\nH29\nendobject\n"
+              "object:\nmain\nPdemo.main\n>Xdisplay>Xcolors>gadget>main\nH22\nendobject\n"
+              "object:\nunnamed\nPdemo.main\nH-1\nendobject\n");
+    prgname = nullptr;
+    unlink(path.c_str());
+    rmdir(dir);
+}
+
+TEST_F(ObjectTree, ClassViewNeverWritesThroughAPlantedLink)
+{
+    char dir[] = "/tmp/kt_classview.XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string victim = std::string(dir) + "/victim", path = std::string(dir) + "/view";
+    FILE *f = fopen(victim.c_str(), "w");
+    fputs("precious\n", f);
+    fclose(f);
+    ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
+
+    kt_test::StderrCapture capture;
+    writeObjectTree(path.c_str());
+    EXPECT_EQ(capture.text(), "Class view saved\n");
+    EXPECT_EQ(kt_test::readFile(victim), "precious\n");
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(kt_test::readFile(path).rfind("## Ketrel objects list file\n", 0), 0u);
+
+    std::string missing = std::string(dir) + "/no/such/dir/view";
+    kt_test::StderrCapture failure;
+    writeObjectTree(missing.c_str());
+    EXPECT_EQ(failure.text(), "Can't save class view as " + missing + "\n");
+
+    unlink(path.c_str());
+    unlink(victim.c_str());
+    rmdir(dir);
+}
+
+TEST_F(ObjectTree, ClassViewAndRunTimeResourcesGoToFixedNamesInTmp)
+{
+    std::string name = "kttest" + std::to_string(getpid());
+    program->Name(name.c_str());
+    make("ok")->SetResource("colour", "blue");
+    std::string base = "/tmp/Ketrel_" + name;
+    {
+        kt_test::StderrCapture capture;
+        writeObjectTree();
+        EXPECT_EQ(capture.text(), "Class view saved\n");
+    }
+    EXPECT_NE(kt_test::readFile(base + ".Ktobjf").find("P" + name + ".ok\n"), std::string::npos);
+    EXPECT_NE(kt_test::readFile(base + ".resbase").find(name + ".ok.colour:\tblue"), std::string::npos);
+    unlink((base + ".Ktobjf").c_str());
+    unlink((base + ".resbase").c_str());
+}
+
+TEST(Hashing, NameHashFollowsTheRegistryFormula)
+{
+    struct Case {
+        const char *name;
+        int bucket;
+    } cases[] = {
+        {"ab", 8},      // 2, +98, +98+66 = 264
+        {"ok", 40},     // 2, +112, +107+75 = 296
+        {"main", 22},   // 4, +110, +162, +106, +110+234 = 726
+        {"demo", 29},   // 4, +101, +101+69, +110, +111+3*79 = 733
+        {"\xff", 1},    // signed: 1, +(-1)+1
+        {"a\xff", 34},  // 2, +98, +(-1)+1*(-1) = 98
+        {"", 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(calcHash(c.name), c.bucket) << c.name;
+}
+
+TEST(Naming, SplitNameCopiesOneComponentIntoA200ByteBuffer)
+{
+    struct Case {
+        const char *name;
+        int n;
+        std::string component;
+    } cases[] = {
+        {"demo.main.ok", 0, "demo"}, {"demo.main.ok", 2, "ok"}, {"demo.main.ok", 3, ""},
+        {"demo..ok", 1, ""},          {"single", 0, "single"},  {"", 0, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(splitName(c.name, c.n), c.component) << c.name << " " << c.n;
+
+    std::string longname = "a." + std::string(250, 'x');
+    EXPECT_EQ(std::string(splitName(longname.c_str(), 1)), std::string(199, 'x'));
+
+    char dotted[] = "demo.main.ok";
+    EXPECT_EQ(splitLastName(dotted), dotted + 10);
+    EXPECT_STREQ(splitLastName("plain"), "plain");
+}
+
+TEST_F(ObjectTree, HashDiagnosticCountsTheAddressTable)
+{
+    make("a");
+    make("b");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ohashtest(), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string header;
+    for (int i = 0; i < 64; i++) {
+        char cell[8];
+        snprintf(cell, sizeof cell, "%02d ", i);
+        header += cell;
+    }
+    EXPECT_EQ(out.rfind(header + "\n", 0), 0u);
+    EXPECT_NE(out.find("\n\n\nTotal items 3, Hash cells 64, Min fill 0, Max fill "), std::string::npos) << out;
+}

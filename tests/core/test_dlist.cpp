@@ -1,0 +1,170 @@
+/* dlist: cursor walks by position, alphabetic insert, sort, removal. */
+#include <gtest/gtest.h>
+
+#include "dlist.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Item : node {
+    explicit Item(const char *n) { name = const_cast<char *>(n); }
+};
+
+std::string names(dlist &l)
+{
+    std::string out;
+    for (node *n = l.head; n->next; n = n->next)
+        out += std::string(out.empty() ? "" : " ") + (n->name ? n->name : "(null)");
+    return out;
+}
+
+std::string namesBackward(dlist &l)
+{
+    std::string out;
+    for (node *n = l.tailpred; n->prev; n = n->prev)
+        out += std::string(out.empty() ? "" : " ") + (n->name ? n->name : "(null)");
+    return out;
+}
+
+}  // namespace
+
+TEST(Dlist, EmptyListHasNoNodesAndFindsNothing)
+{
+    dlist l;
+    EXPECT_TRUE(l.IsEmpty());
+    EXPECT_EQ(l.Count(), 0);
+    EXPECT_EQ(l.head->next, nullptr);     // the walk ends at once
+    EXPECT_EQ(l.tailpred->prev, nullptr);
+    EXPECT_EQ(l.tail, nullptr);
+    EXPECT_EQ(l.Find(1), nullptr);
+    EXPECT_EQ(l.Find(0), nullptr);
+    EXPECT_EQ(l.RemHead(), nullptr);
+    EXPECT_EQ(l.RemTail(), nullptr);
+    EXPECT_EQ(l.Find(static_cast<node *>(nullptr)), 0);
+    EXPECT_EQ(l.FindText("a"), nullptr);
+}
+
+TEST(Dlist, InsertionsKeepBothWalkDirectionsConsistent)
+{
+    dlist l;
+    Item a("a"), b("b"), c("c"), d("d");
+    l.AddTail(&b);
+    l.AddHead(&a);
+    l.AddTail(&d);
+    l.Insert(&c, &d);
+    EXPECT_EQ(names(l), "a b c d");
+    EXPECT_EQ(namesBackward(l), "d c b a");
+    EXPECT_EQ(l.Count(), 4);
+    EXPECT_EQ(l.Find(&c), 3);
+
+    l.Remove(&b);
+    EXPECT_EQ(names(l), "a c d");
+    EXPECT_EQ(l.Find(&c), 2);     // renumbered after the removal
+    EXPECT_EQ(l.RemHead(), &a);
+    EXPECT_EQ(l.RemTail(), &d);
+    EXPECT_EQ(names(l), "c");
+    EXPECT_EQ(namesBackward(l), "c");
+    EXPECT_TRUE(l.IsMember(&c));
+    EXPECT_FALSE(l.IsMember(&a));
+}
+
+TEST(Dlist, FindByPositionMovesTheCursorAndLeavesItOnMisses)
+{
+    dlist l;
+    std::vector<Item> items;
+    const char *n[] = {"1", "2", "3", "4", "5", "6"};
+    items.reserve(6);
+    for (const char *s : n)
+        items.emplace_back(s);
+    for (Item &i : items)
+        l.AddTail(&i);
+
+    EXPECT_EQ(l.Find(5), &items[4]);
+    EXPECT_EQ(l.cursor, &items[4]);
+    EXPECT_EQ(l.cursorpos, 5);
+    EXPECT_EQ(l.Find(3), &items[2]);      // backward from the cursor
+    EXPECT_EQ(l.cursorpos, 3);
+    EXPECT_EQ(l.Find(3), &items[2]);      // same position: the cursor itself
+    EXPECT_EQ(l.Find(6), &items[5]);
+    EXPECT_EQ(l.Find(1), &items[0]);
+
+    l.Find(4);
+    for (int miss : {0, -1, 7, 100}) {
+        EXPECT_EQ(l.Find(miss), nullptr) << miss;
+        EXPECT_EQ(l.cursor, &items[3]) << miss;
+        EXPECT_EQ(l.cursorpos, 4) << miss;
+    }
+}
+
+TEST(Dlist, AlphabeticInsertIsCaseInsensitiveAndKeepsEqualNamesInOrder)
+{
+    struct Case {
+        std::vector<const char *> before;
+        const char *added;
+        const char *expected;
+    } cases[] = {
+        {{"alpha", "Beta", "gamma"}, "beta", "alpha Beta beta gamma"},
+        {{"alpha", "Beta", "gamma"}, "Aardvark", "Aardvark alpha Beta gamma"},
+        {{"alpha", "Beta", "gamma"}, "zulu", "alpha Beta gamma zulu"},
+        {{}, "only", "only"},
+        // the walk stops at a node without a name and appends
+        {{"alpha", nullptr, "beta"}, "b", "alpha (null) beta b"},
+        {{"m", nullptr}, "a", "a m (null)"},
+    };
+    for (const Case &c : cases) {
+        dlist l;
+        std::vector<Item> items;
+        items.reserve(c.before.size() + 1);
+        for (const char *s : c.before) {
+            items.emplace_back(s);
+            l.AddTail(&items.back());
+        }
+        items.emplace_back(c.added);
+        l.AddAlpha(&items.back());
+        EXPECT_EQ(names(l), c.expected) << c.added;
+        EXPECT_EQ(namesBackward(l).size(), names(l).size());
+    }
+}
+
+TEST(Dlist, FindTextSearchesFromAGivenNodeInclusive)
+{
+    dlist l;
+    Item a("x"), b("Y"), c("x"), d(nullptr);
+    l.AddTail(&a);
+    l.AddTail(&d);
+    l.AddTail(&b);
+    l.AddTail(&c);
+    EXPECT_EQ(l.FindText("x"), &a);
+    EXPECT_EQ(l.FindText("x", &d), &c);
+    EXPECT_EQ(l.FindText("x", &c), &c);
+    EXPECT_EQ(l.FindText("y"), nullptr);
+    EXPECT_EQ(l.FindTextNC("y"), &b);
+    EXPECT_EQ(l.FindTextNC("X", &b), &c);
+    EXPECT_EQ(l.FindText(nullptr), nullptr);
+}
+
+TEST(Dlist, SortOrdersByTheComparisonAndRenumbers)
+{
+    dlist l;
+    std::vector<Item> items;
+    const char *n[] = {"delta", "alpha", "echo", "charlie", "bravo"};
+    items.reserve(5);
+    for (const char *s : n) {
+        items.emplace_back(s);
+        l.AddTail(&items.back());
+    }
+    l.Count();
+    l.Sort([](node *a, node *b) { return strcmp(a->name, b->name); });
+    EXPECT_EQ(names(l), "alpha bravo charlie delta echo");
+    EXPECT_EQ(namesBackward(l), "echo delta charlie bravo alpha");
+    EXPECT_EQ(l.Count(), 5);
+    EXPECT_EQ(l.Find(2)->name, std::string("bravo"));
+    EXPECT_EQ(l.Find(&items[0]), 4);
+
+    dlist empty;
+    empty.Sort([](node *, node *) { return 0; });
+    EXPECT_TRUE(empty.IsEmpty());
+}

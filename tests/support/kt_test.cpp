@@ -1,0 +1,184 @@
+/* Test support: private Xvfb, temporary HOME, stderr capture, waiting. */
+#include "kt_test.h"
+
+#include <X11/Xlib.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace kt_test {
+
+namespace {
+
+class Xvfb {
+public:
+    Xvfb() { start(); }
+    ~Xvfb()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    std::string name;
+
+private:
+    void start()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            throw std::runtime_error("pipe failed");
+
+        std::string fontpath;
+        for (const char *dir : {"/usr/share/fonts/X11/misc", "/usr/share/fonts/X11/75dpi",
+                                "/usr/share/fonts/X11/100dpi"}) {
+            struct stat st;
+            if (stat(dir, &st) == 0) {
+                if (!fontpath.empty())
+                    fontpath += ",";
+                fontpath += dir;
+            }
+        }
+        std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp",
+                                         "-screen", "0", "1280x1024x24", "-fp", fontpath};
+        pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            close(fds[0]);
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            std::vector<char *> argv;
+            for (auto &a : args)
+                argv.push_back(&a[0]);
+            argv.push_back(nullptr);
+            execvp("Xvfb", argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        struct pollfd pfd = {fds[0], POLLIN, 0};
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (poll(&pfd, 1, 100) <= 0)
+                continue;
+            char c;
+            ssize_t n = read(fds[0], &c, 1);
+            if (n <= 0 || c == '\n')
+                break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty())
+            throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
+        name = ":" + number;
+        setenv("DISPLAY", name.c_str(), 1);
+    }
+    pid_t pid = -1;
+};
+
+}  // namespace
+
+const char *displayName()
+{
+    static Xvfb server;
+    return server.name.c_str();
+}
+
+Display *openDisplay() { return XOpenDisplay(displayName()); }
+
+TempHome::TempHome()
+{
+    char tmpl[] = "/tmp/kt_home.XXXXXX";
+    if (!mkdtemp(tmpl))
+        throw std::runtime_error("mkdtemp failed");
+    dir = tmpl;
+    const char *home = getenv("HOME");
+    hadHome = home != nullptr;
+    if (home)
+        oldHome = home;
+    setenv("HOME", dir.c_str(), 1);
+}
+
+TempHome::~TempHome()
+{
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (system(cmd.c_str()) != 0)
+        fprintf(stderr, "could not remove %s\n", dir.c_str());
+    if (hadHome)
+        setenv("HOME", oldHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
+StderrCapture::StderrCapture()
+{
+    char tmpl[] = "/tmp/kt_stderr.XXXXXX";
+    int fd = mkstemp(tmpl);
+    if (fd < 0)
+        throw std::runtime_error("mkstemp failed");
+    file = tmpl;
+    fflush(stderr);
+    savedFd = dup(2);
+    dup2(fd, 2);
+    close(fd);
+}
+
+StderrCapture::~StderrCapture() { restore(); }
+
+void StderrCapture::restore()
+{
+    if (savedFd < 0)
+        return;
+    fflush(stderr);
+    dup2(savedFd, 2);
+    close(savedFd);
+    savedFd = -1;
+    captured = readFile(file);
+    unlink(file.c_str());
+}
+
+std::string StderrCapture::text()
+{
+    restore();
+    return captured;
+}
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+}  // namespace kt_test

@@ -1,0 +1,58 @@
+/* Test support: a private Xvfb per test program, a temporary HOME, stderr
+ * capture and waiting on a condition with a deadline. */
+#ifndef KT_TEST_H
+#define KT_TEST_H
+
+#include <functional>
+#include <string>
+
+// Xlib's macros (None, Bool, Status) clash with GoogleTest's names, so this
+// header only declares the display type; tests include gtest before Xlib.
+typedef struct _XDisplay Display;
+
+namespace kt_test {
+
+// The private X server of this test program, started on first use with
+// -displayfd, no TCP, a 24-bit screen and the bitmap font directories only,
+// so that font metrics are the same on every machine.  It ends with the
+// test program.  DISPLAY is set to it.
+const char *displayName();
+
+// A new connection to the private server (close it with XCloseDisplay).
+Display *openDisplay();
+
+// Points HOME at a fresh temporary directory for the object's lifetime.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    const std::string &path() const { return dir; }
+
+private:
+    std::string dir;
+    std::string oldHome;
+    bool hadHome;
+};
+
+// Redirects standard error into a file until text() is called.
+class StderrCapture {
+public:
+    StderrCapture();
+    ~StderrCapture();
+    std::string text();     // stops capturing, returns what was written
+
+private:
+    void restore();
+    int savedFd;
+    std::string file;
+    std::string captured;
+};
+
+// Polls `condition` until it holds or `timeoutMs` milliseconds passed.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+
+std::string readFile(const std::string &path);
+
+}  // namespace kt_test
+
+#endif
