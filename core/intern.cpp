@@ -17,6 +17,16 @@ void forgetCachedFullNames();   // Ketrel.cpp
 
 namespace {
 Ketrel *currentProgram = nullptr;
+std::string systemDir = "/usr/lib/X11/Ketrel/";
+}
+
+const char *systemDirectory() { return systemDir.c_str(); }
+
+void setSystemDirectory(const char *dir)
+{
+    systemDir = dir ? dir : "";
+    if (systemDir.empty() || systemDir.back() != '/')
+        systemDir += '/';
 }
 
 Ketrel *programObject() { return currentProgram; }

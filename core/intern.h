@@ -21,6 +21,12 @@ Ketrel *programObject();
 // Called by the program object's constructor and destructor.
 void setProgramObject(Ketrel *program);
 
+// The directory of the system-wide settings and resource files, with its
+// trailing '/' ("/usr/lib/X11/Ketrel/" unless changed).  Tests point it at
+// a directory of their own; it is not part of the public interface.
+const char *systemDirectory();
+void setSystemDirectory(const char *dir);
+
 // Writes a file through a temporary file created with mkstemp beside it and
 // renamed into place, so that a link planted under the final name is
 // replaced rather than followed and a failed write leaves the old file.
