@@ -8,6 +8,7 @@
 #include "core/intern.h"
 #include "dlist.h"
 #include "eprintf.h"
+#include "ketrel_config.h"
 #include "resource.h"
 
 #include <algorithm>

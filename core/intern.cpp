@@ -9,8 +9,6 @@
 
 #include <string>
 
-char *prgname = nullptr;
-
 namespace kt_internal {
 
 void forgetCachedFullNames();   // Ketrel.cpp

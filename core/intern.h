@@ -1,6 +1,7 @@
 /* The library's internal services shared between units: which object is
- * the current program object, and the one safe way to replace a file.
- * Nothing here is exported from the shared library. */
+ * the current program object, the one safe way to replace a file, and the
+ * seams through which units built later supply the display string and the
+ * base colour.  Nothing here is exported from the shared library. */
 #ifndef KETREL_CORE_INTERN_H
 #define KETREL_CORE_INTERN_H
 
@@ -8,9 +9,8 @@
 #include <functional>
 
 class Ketrel;
-
-// The program name that names per-program files; set at display start-up.
-extern char *prgname;
+class Xdisplay;
+class config;
 
 namespace kt_internal {
 
@@ -34,6 +34,22 @@ void setSystemDirectory(const char *dir);
 // whether everything was written.  The file gets the mode a plain fopen
 // would give it.  Returns true when the file is in place.
 bool replaceFile(const char *path, const std::function<bool(const char *tmppath, FILE *f)> &write);
+
+// The display string of `d` (for example ":0.0") when it has an open
+// display, else null.
+const char *displayString(Xdisplay *d);
+
+// Makes `color` (an X colour name or #rgb) the base colour of the shared
+// palette when the palette exists.
+void applyBaseColor(const char *color);
+
+// The display string that `c` appends to the name of the user file it
+// writes and uses in the end-user search order (null: none).
+void setConfigDisplayString(config *c, const char *display);
+
+// The start-up read of the end-user record for a session on `display`
+// (null: no display string known).
+void readGlobalConfig(const char *display);
 
 }  // namespace kt_internal
 

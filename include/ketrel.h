@@ -10,5 +10,7 @@
 #include "eprintf.h"
 #include "Ketrel.h"
 #include "resource.h"
+#include "config.h"
+#include "ketrel_config.h"
 
 #endif

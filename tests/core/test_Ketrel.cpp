@@ -4,6 +4,7 @@
 
 #include "Ketrel.h"
 #include "core/intern.h"
+#include "ketrel_config.h"
 #include "kt_test.h"
 #include "resource.h"
 
