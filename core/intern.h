@@ -1,7 +1,9 @@
 /* The library's internal services shared between units: which object is
- * the current program object, the one safe way to replace a file, and the
- * seams through which units built later supply the display string and the
- * base colour.  Nothing here is exported from the shared library. */
+ * the current program object, the one safe way to replace a file, the
+ * directories of system files, and the seams through which units built
+ * later supply the display string, the base colour, the server's resources
+ * and the program's fallback resources.  Nothing here is exported from the
+ * shared library. */
 #ifndef KETREL_CORE_INTERN_H
 #define KETREL_CORE_INTERN_H
 
@@ -26,6 +28,27 @@ void setProgramObject(Ketrel *program);
 // a directory of their own; it is not part of the public interface.
 const char *systemDirectory();
 void setSystemDirectory(const char *dir);
+
+// The directory of the application defaults files, with its trailing '/'
+// ("/usr/lib/X11/app-defaults/" unless changed); tests point it elsewhere.
+const char *appDefaultsDirectory();
+void setAppDefaultsDirectory(const char *dir);
+
+// The resource string of the server `d` is connected to, or null; the
+// display connection will supply it.
+const char *serverResources(Xdisplay *d);
+
+// `d` as the object that session warnings name, or null; the display class
+// will supply it.
+Ketrel *displayObject(Xdisplay *d);
+
+// The program object's fallback resources as a resource string, or null;
+// the program object will supply them.
+const char *programFallback();
+
+// initResource's merge of every resource source into the query database,
+// with the two in-memory sources that other units supply given directly.
+void mergeResourceSources(const char *fallback, const char *server);
 
 // Writes a file through a temporary file created with mkstemp beside it and
 // renamed into place, so that a link planted under the final name is

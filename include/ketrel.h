@@ -10,6 +10,7 @@
 #include "eprintf.h"
 #include "Ketrel.h"
 #include "resource.h"
+#include "tools.h"
 #include "config.h"
 #include "ketrel_config.h"
 

@@ -1,0 +1,341 @@
+/* X resources and library options: options taken out of argv, the priority
+ * of the nine resource sources, the per-host file, the saved run-time
+ * resources and the repair of a missing HOME or USER.  The databases are
+ * process-wide and cannot be reset, so every test uses keys of its own. */
+#include <gtest/gtest.h>
+
+#include "Ketrel.h"
+#include "core/intern.h"
+#include "ketrel_config.h"
+#include "kt_test.h"
+#include "resource.h"
+#include "tools.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A null-terminated argument vector as main() receives it.
+class Args {
+public:
+    Args(std::initializer_list<std::string> args) : store(args)
+    {
+        for (std::string &s : store)
+            pointers.push_back(&s[0]);
+        pointers.push_back(nullptr);
+        argc = static_cast<int>(store.size());
+    }
+    Args(const Args &) = delete;   // the pointers point into `store`
+    Args &operator=(const Args &) = delete;
+    char **argv() { return pointers.data(); }
+    std::vector<std::string> left() const
+    {
+        return std::vector<std::string>(pointers.begin(), pointers.begin() + argc);
+    }
+    bool terminated() const { return pointers[argc] == nullptr; }
+    int argc;
+
+private:
+    std::vector<std::string> store;
+    std::vector<char *> pointers;
+};
+
+void writeFile(const std::string &path, const std::string &text)
+{
+    std::ofstream(path) << text;
+}
+
+std::string valueOf(const char *name)
+{
+    const char *value = getResource(name, nullptr);
+    return value ? value : "(none)";
+}
+
+void resetFlags() { BLACKBORDER = NOKEY = OBJDEBUGMODE = doanimlogo = 0; }
+
+/* ---- options ---- */
+
+struct OptionCase {
+    const char *what;
+    Args in;
+    std::vector<std::string> out;
+    short blackborder, nokey, objdebug, exportanim;
+};
+
+TEST(Options, LibraryOptionsAreTakenOutOfTheArguments)
+{
+    OptionCase cases[] = {
+        {"each flag in any case, every occurrence",
+         {"prog", "-NoKey", "a", "-nokey", "-BLACKBORDER", "b", "-ObjDebug", "-exportAnim"},
+         {"prog", "a", "b"}, 1, 1, 1, 1},
+        {"an option last on the line", {"prog", "x", "-blackborder"}, {"prog", "x"}, 1, 0, 0, 0},
+        {"options one after another", {"prog", "-nokey", "-nokey", "-nokey"}, {"prog"}, 0, 1, 0, 0},
+        {"the program name and look-alikes stay",
+         {"-nokey", "-nokeys", "nokey", "-no", "--nokey"},
+         {"-nokey", "-nokeys", "nokey", "-no", "--nokey"}, 0, 0, 0, 0},
+        {"-xrfile last removes only itself", {"prog", "a", "-xrfile"}, {"prog", "a"}, 0, 0, 0, 0},
+        {"a missing -xrf file is skipped", {"prog", "-XRF", "/nonexistent/kt.res", "b"},
+         {"prog", "b"}, 0, 0, 0, 0},
+        {"-xrm takes its line; abbreviations and other spellings stay",
+         {"prog", "-xrm", "opt.xrm: 1", "-x", "5", "-", "-xr", "y", "-XRM", "z", "-xrm"},
+         {"prog", "-x", "5", "-", "-xr", "y", "-XRM", "z", "-xrm"}, 0, 0, 0, 0},
+    };
+    for (OptionCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        resetFlags();
+        argvparser(c.in.argc, c.in.argv());
+        EXPECT_EQ(c.in.left(), c.out);
+        EXPECT_TRUE(c.in.terminated());
+        EXPECT_EQ(BLACKBORDER, c.blackborder);
+        EXPECT_EQ(NOKEY, c.nokey);
+        EXPECT_EQ(OBJDEBUGMODE, c.objdebug);
+        EXPECT_EQ(doanimlogo, c.exportanim);
+    }
+    resetFlags();
+}
+
+TEST(Options, ResourceFilesAreMergedInCommandLineOrder)
+{
+    kt_test::TempHome home;
+    std::string a = home.path() + "/a", b = home.path() + "/b";
+    writeFile(a, "xrforder.both: a\nxrforder.onlya: a\n");
+    writeFile(b, "xrforder.both: b\n");
+    Args args{"prog", "-xrf", a, "keep", "-Xrfile", b};
+    parseArgv(args.argc, args.argv());
+    EXPECT_EQ(args.left(), (std::vector<std::string>{"prog", "keep"}));
+    EXPECT_EQ(valueOf("xrforder.both"), "b");
+    EXPECT_EQ(valueOf("xrforder.onlya"), "a");
+}
+
+/* ---- the session's merge ---- */
+
+// A temporary HOME with the library's other directories beside it, the
+// program named "app", and XENVIRONMENT and writerunresource restored
+// afterwards.
+class Session : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        systemDirBefore = kt_internal::systemDirectory();
+        appDefaultsBefore = kt_internal::appDefaultsDirectory();
+        kt_internal::setSystemDirectory(dir("system").c_str());
+        kt_internal::setAppDefaultsDirectory(dir("app-defaults").c_str());
+        prgnameBefore = prgname;
+        prgname = programName;
+        const char *env = getenv("XENVIRONMENT");
+        hadEnvironment = env != nullptr;
+        environmentBefore = env ? env : "";
+        writeBefore = defaults.writerunresource;
+    }
+    void TearDown() override
+    {
+        kt_internal::setSystemDirectory(systemDirBefore.c_str());
+        kt_internal::setAppDefaultsDirectory(appDefaultsBefore.c_str());
+        prgname = prgnameBefore;
+        if (hadEnvironment)
+            setenv("XENVIRONMENT", environmentBefore.c_str(), 1);
+        else
+            unsetenv("XENVIRONMENT");
+        defaults.writerunresource = writeBefore;
+    }
+
+    std::string dir(const char *name)
+    {
+        std::string path = home.path() + "/" + name;
+        mkdir(path.c_str(), 0700);
+        return path;
+    }
+    std::string inHome(const char *name) { return home.path() + "/" + name; }
+
+    kt_test::TempHome home;
+
+private:
+    char programName[4] = "app";
+    std::string systemDirBefore, appDefaultsBefore, environmentBefore;
+    char *prgnameBefore = nullptr;
+    bool hadEnvironment = false;
+    int writeBefore = 0;
+};
+
+TEST_F(Session, EachSourceOverridesEveryOneBelowIt)
+{
+    // Source j holds the keys prio.k<j> .. prio.k8, each with its own name,
+    // so prio.k<i> must come from source i whatever lies below it.
+    const char *names[] = {"xrf", "fallback", "appdefaults", "system", "xdefaults",
+                           "server", "environment", "runtime", "xrm"};
+    constexpr int count = 9;
+    auto entries = [&](int j) {
+        std::string text;
+        for (int i = j; i < count; i++)
+            text += "prio.k" + std::to_string(i) + ": " + names[j] + "\n";
+        return text;
+    };
+    writeFile(home.path() + "/xrf", entries(0));
+    writeFile(dir("app-defaults") + "/app", entries(2));
+    writeFile(dir("system") + "/Xresource_app", entries(3));
+    writeFile(inHome(".Xdefaults"), entries(4));
+    writeFile(home.path() + "/environment", entries(6));
+    setenv("XENVIRONMENT", (home.path() + "/environment").c_str(), 1);
+    writeFile(inHome(".Xresources_Ketrel"), entries(7));
+
+    Args args{"prog", "-xrf", home.path() + "/xrf", "-xrm", "prio.k8: xrm"};
+    parseArgv(args.argc, args.argv());
+    ASSERT_EQ(args.argc, 1);
+
+    // A second session merges everything again: "-xrm" still ends on top.
+    for (int session = 1; session <= 2; session++) {
+        kt_internal::mergeResourceSources(entries(1).c_str(), entries(5).c_str());
+        for (int i = 0; i < count; i++) {
+            std::string key = "prio.k" + std::to_string(i);
+            EXPECT_EQ(valueOf(key.c_str()), names[i]) << key << ", session " << session;
+        }
+    }
+}
+
+TEST_F(Session, XenvironmentNamesTheFileElseTheHostFileIsRead)
+{
+    std::string hostFile = inHome(".Xdefaults-") + kt_gethostname();
+    writeFile(hostFile, "hostsel.fromhost: host\n");
+    writeFile(inHome("env"), "hostsel.fromenv: env\n");
+
+    setenv("XENVIRONMENT", inHome("env").c_str(), 1);
+    kt_internal::mergeResourceSources(nullptr, nullptr);
+    EXPECT_EQ(valueOf("hostsel.fromenv"), "env");
+    EXPECT_EQ(valueOf("hostsel.fromhost"), "(none)");
+
+    unsetenv("XENVIRONMENT");
+    kt_internal::mergeResourceSources(nullptr, nullptr);
+    EXPECT_EQ(valueOf("hostsel.fromhost"), "host");
+}
+
+// Reads `name` from a resource file as Xrm sees it.
+std::string valueInFile(const std::string &path, const char *name)
+{
+    XrmDatabase db = XrmGetFileDatabase(path.c_str());
+    char *type = nullptr;
+    XrmValue value;
+    std::string result = "(none)";
+    if (db && XrmGetResource(db, name, name, &type, &value))
+        result = value.addr;
+    if (db)
+        XrmDestroyDatabase(db);
+    return result;
+}
+
+TEST_F(Session, RunTimeResourcesAreSavedWithTheEntriesTheFileHadAtStartUp)
+{
+    const std::string runFile = inHome(".Xresources_Ketrel");
+    writeFile(runFile, "runtime.old: kept\nruntime.both: file\n");
+    writeFile(inHome(".Xdefaults"), "runtime.other: defaults\n");
+    setResource("runtime.both", "stored before the session");
+    kt_internal::mergeResourceSources(nullptr, nullptr);
+    setResource("runtime.new", "stored");
+
+    EXPECT_EQ(valueOf("runtime.old"), "kept");
+    EXPECT_EQ(valueOf("runtime.both"), "stored before the session");
+    EXPECT_EQ(valueOf("runtime.new"), "stored");
+
+    defaults.writerunresource = 0;
+    writeObjectDatabase();
+    EXPECT_EQ(valueInFile(runFile, "runtime.new"), "(none)") << "written although switched off";
+
+    defaults.writerunresource = 1;
+    writeObjectDatabase();
+    EXPECT_EQ(valueInFile(runFile, "runtime.old"), "kept");
+    EXPECT_EQ(valueInFile(runFile, "runtime.both"), "stored before the session");
+    EXPECT_EQ(valueInFile(runFile, "runtime.new"), "stored");
+    EXPECT_EQ(valueInFile(runFile, "runtime.other"), "(none)") << "other sources are not saved";
+}
+
+/* ---- environment repair ---- */
+
+struct RepairCase {
+    const char *what;
+    bool home, user;   // present before the session starts
+};
+
+const char *const homeWarning =
+    "Warning in class :\nThis is not a posix conforming system,\n"
+    "environement HOME is missing and set by Ketrel now!\n";
+const char *const userWarning =
+    "Warning in class :\nThis is not a posix conforming system,\n"
+    "environement USER is missing and set by Ketrel now!\n";
+
+// Runs initResource in a child that has become the unprivileged user
+// 65534, so a repaired HOME never leads to a real user's files.  Returns
+// what the child wrote to stderr, followed by its HOME and USER.
+std::string sessionStartAsNobody(const RepairCase &c)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "pipe failed";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        dup2(fds[1], 2);
+        unsetenv("XENVIRONMENT");
+        prgname = nullptr;   // no per-program system files either
+        if (!c.home)
+            unsetenv("HOME");
+        if (!c.user)
+            unsetenv("USER");
+        else
+            setenv("USER", "someone", 1);
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        initResource(nullptr);
+        const char *home = getenv("HOME"), *user = getenv("USER");
+        fprintf(stderr, "HOME=%s\nUSER=%s\n", home ? home : "(unset)", user ? user : "(unset)");
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child failed: " + text;
+    return text;
+}
+
+TEST(Environment, MissingHomeOrUserIsRepairedWithAWarning)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "becoming another user needs root";
+    const passwd *pw = getpwuid(65534);
+    ASSERT_NE(pw, nullptr);
+    const std::string nobodyHome = pw->pw_dir, nobodyName = pw->pw_name;
+    kt_test::TempHome home;   // the HOME a child keeps when it has one
+
+    RepairCase cases[] = {
+        {"both present", true, true},
+        {"HOME missing", false, true},
+        {"USER missing", true, false},
+        {"both missing", false, false},
+    };
+    for (const RepairCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string expected = std::string(c.home ? "" : homeWarning) + (c.user ? "" : userWarning) +
+                               "HOME=" + (c.home ? home.path() : nobodyHome) + "\n" +
+                               "USER=" + (c.user ? "someone" : nobodyName) + "\n";
+        EXPECT_EQ(sessionStartAsNobody(c), expected);
+    }
+}
+
+}  // namespace
