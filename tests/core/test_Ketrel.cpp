@@ -500,7 +500,7 @@ TEST_F(ObjectTree, HashDiagnosticCountsTheAddressTable)
     std::string out = testing::internal::GetCapturedStdout();
     std::string header;
     for (int i = 0; i < 64; i++) {
-        char cell[8];
+        char cell[16];
         snprintf(cell, sizeof cell, "%02d ", i);
         header += cell;
     }
