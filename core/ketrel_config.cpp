@@ -72,14 +72,6 @@ configopts def_o[] = {
 
 namespace kt_internal {
 
-// The display connection will supply its display string here; until it
-// exists no display is ever open, so there is none.
-const char *displayString(Xdisplay *) { return nullptr; }
-
-// The colour palette will make `color` its base colour here; until the
-// palette exists there is nothing to apply it to.
-void applyBaseColor(const char *) {}
-
 void readGlobalConfig(const char *display)
 {
     config c("load all Ketrel config");

@@ -236,15 +236,6 @@ void setAppDefaultsDirectory(const char *dir)
         appDefaultsDir += '/';
 }
 
-// The display connection will return XResourceManagerString of its display.
-const char *serverResources(Xdisplay *) { return nullptr; }
-
-// The display class, which derives from Ketrel, will return `d` itself.
-Ketrel *displayObject(Xdisplay *) { return nullptr; }
-
-// The program object will return the resource string of its fallback tag.
-const char *programFallback() { return nullptr; }
-
 void mergeResourceSources(const char *fallback, const char *server)
 {
     ensureXrm();

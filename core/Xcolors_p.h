@@ -1,0 +1,67 @@
+/* Private part of Xcolors and the palette record, shared with the tests,
+ * which also read the reference counts of the process-wide colour table. */
+#ifndef KETREL_CORE_XCOLORS_P_H
+#define KETREL_CORE_XCOLORS_P_H
+
+#include "Xcolors.h"
+
+#include <memory>
+#include <vector>
+
+struct palette_record {
+    // The fifteen pixels, in the record's order.
+    enum slot {
+        background, darkbackground, markbackground, shinebackground, selected, active,
+        shine, shadow, shine2, shadow2, text, hitext, selectedtext, black, white,
+        kSlots
+    };
+
+    int mode = 1;                   // 0 black and white, 1 colour
+    int depth = 0;                  // root depth of the screen
+    int red = 0xA0A0, green = 0xA0A0, blue = 0xA0A0;  // the base, 16-bit channels
+    unsigned long pixel[kSlots] = {};
+};
+
+class pXcolors {
+public:
+    explicit pXcolors(Xcolors *o) : owner(o) {}
+
+    static pXcolors *of(Xcolors *o) { return o->xcolors_private; }
+
+    palette_record *genPens();
+    unsigned long get_col(palette_record::slot s);
+    void set_col(palette_record::slot s, const char *text);
+    int mixr(int d) const;
+    int mixg(int d) const;
+    int mixb(int d) const;
+
+    // The palette an object without a "basecolor" of its own uses: the own
+    // palette of its nearest colour-object ancestor, else the shared one.
+    const palette_record &inherited();
+    // Allocates white, black and background..selectedtext of the own
+    // palette from its base.
+    void allocateFromBase();
+
+    int npixels() const { return static_cast<int>(pixels.size()); }
+    int pixelcap() const { return static_cast<int>(pixels.capacity()); }
+
+    Xcolors *owner;
+    std::vector<unsigned long> pixels;   // allocated by this object, released at Close
+    std::unique_ptr<palette_record> palette;    // own palette, built on the first colour query
+};
+
+namespace kt_internal {
+
+// References the colour table holds on the first entry with `pixel`; 0
+// when no entry has it.
+int colourReferences(unsigned long pixel);
+
+// Number of entries in the colour table.
+int colourTableSize();
+
+// The shared palette record.
+const palette_record &sharedPalette();
+
+}  // namespace kt_internal
+
+#endif

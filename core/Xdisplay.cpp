@@ -1,0 +1,268 @@
+/* Xdisplay: the shared, reference-counted X connection and the start-up it
+ * performs: program object and name, "-display" and the library options,
+ * the locale, the input method, and the X session (resources merged, the
+ * end-user configuration read).  Also the library's X error handler. */
+#include "Xdisplay.h"
+
+#include "KTprogram.h"
+#include "core/Xdisplay_p.h"
+#include "core/intern.h"
+#include "core/xerrors.h"
+#include "eprintf.h"
+#include "ketrel_config.h"
+#include "resource.h"
+#include "win_list.h"
+
+#include <X11/Xlocale.h>
+#include <strings.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+Display *G_display = nullptr;
+int g_anzahl = 0;
+char *dspname = nullptr;
+XIM xim = nullptr;
+XIMStyle best_style = 0;
+
+/* ---- the X error handler ---- */
+
+namespace kt_internal {
+
+namespace {
+
+bool xErrorSeen = false;
+int quietDepth = 0;
+
+int handleXError(Display *d, XErrorEvent *e)
+{
+    xErrorSeen = true;
+    if (quietDepth > 0)
+        return 0;
+    char text[200] = "";
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    char message[400];
+    snprintf(message, sizeof message, "X protocol error: %s\n(request %d.%d, resource 0x%lx)", text,
+             e->request_code, e->minor_code, e->resourceid);
+    eprintf(message);
+    return 0;
+}
+
+}  // namespace
+
+void installXErrorHandler() { XSetErrorHandler(handleXError); }
+
+bool xRequestFailed(Display *d)
+{
+    if (d)
+        XSync(d, False);
+    bool failed = xErrorSeen;
+    xErrorSeen = false;
+    return failed;
+}
+
+QuietXErrors::QuietXErrors() { quietDepth++; }
+
+QuietXErrors::~QuietXErrors()
+{
+    // Errors of the quiet requests arrive at the latest with this sync.
+    if (G_display)
+        XSync(G_display, False);
+    quietDepth--;
+}
+
+const char *displayString(Xdisplay *)
+{
+    return G_display ? DisplayString(G_display) : nullptr;
+}
+
+const char *serverResources(Xdisplay *)
+{
+    return G_display ? XResourceManagerString(G_display) : nullptr;
+}
+
+Ketrel *displayObject(Xdisplay *d) { return d; }
+
+}  // namespace kt_internal
+
+/* ---- input styles ---- */
+
+XIMStyle pXdisplay::ChooseBetterStyle(XIMStyle a, XIMStyle b)
+{
+    constexpr XIMStyle preedit = 0x1f, status = 0xf00;
+    if (!a)
+        return b;
+    if (!b)
+        return a;
+    if ((a & (preedit | status)) == (b & (preedit | status)))
+        return a;
+    if ((a & preedit) != (b & preedit))
+        return (a & preedit) == XIMPreeditCallbacks ? a : b;
+    return (a & status) == XIMStatusCallbacks ? a : b;
+}
+
+namespace {
+
+// Styles whose every bit is one of these need nothing from the application
+// (no callbacks): the only ones the library can serve.
+constexpr XIMStyle kServableStyles = XIMPreeditArea | XIMPreeditNothing | XIMPreeditNone |
+                                     XIMStatusArea | XIMStatusNothing | XIMStatusNone;
+
+void openInputMethod()
+{
+    if (!defaults.intlkey || !XSupportsLocale() || !XSetLocaleModifiers(""))
+        return;
+    xim = XOpenIM(G_display, nullptr, nullptr, nullptr);
+    if (!xim)
+        return;
+    XIMStyles *styles = nullptr;
+    if (XGetIMValues(xim, XNQueryInputStyle, &styles, nullptr) != nullptr || !styles)
+        return;
+    for (int i = 0; i < styles->count_styles; i++) {
+        XIMStyle s = styles->supported_styles[i];
+        if (!(s & ~kServableStyles))
+            best_style = pXdisplay::ChooseBetterStyle(s, best_style);
+    }
+    XFree(styles);
+}
+
+pXdisplay *newPrivatePart(Xdisplay *owner)
+{
+    pXdisplay *p = new (std::nothrow) pXdisplay(owner);
+    if (!p)
+        outOfMemory("Xdisplay");
+    return p;
+}
+
+[[noreturn]] void cannotOpen(const char *name)
+{
+    char message[300];
+    snprintf(message, sizeof message, "Can't open display %s", XDisplayName(name));
+    eprintf(message);
+    exit(1);
+}
+
+}  // namespace
+
+/* ---- construction ---- */
+
+Xdisplay::Xdisplay() : xdisplay_private(newPrivatePart(this))
+{
+    g_anzahl++;
+    Name("Xdisplay");
+}
+
+Xdisplay::Xdisplay(const char *name) : xdisplay_private(newPrivatePart(this))
+{
+    Name("Xdisplay");
+    if (!Init(name))
+        cannotOpen(name);
+    g_anzahl++;
+}
+
+Xdisplay::Xdisplay(int &argc, char **argv) : xdisplay_private(newPrivatePart(this))
+{
+    Name("Xdisplay");
+    if (!Init(argc, argv))
+        cannotOpen(dspname);
+    g_anzahl++;
+}
+
+Xdisplay::~Xdisplay()
+{
+    Close();
+    g_anzahl--;
+    delete xdisplay_private;
+}
+
+/* ---- start-up ---- */
+
+int Xdisplay::Init(int &argc, char **argv)
+{
+    Ketrel *program = kt_internal::programObject();
+    if (!program)
+        program = new KTprogram(argc > 0 ? argv[0] : "", 0);
+    prgname = program->Name();
+
+    const char *name = nullptr;
+    for (int i = 1; i < argc; i++) {
+        if (strcasecmp(argv[i], "-display") != 0)
+            continue;
+        remarg(argc, argv, i);
+        argc--;
+        if (i < argc) {
+            name = argv[i];
+            remarg(argc, argv, i);
+            argc--;
+        }
+        break;
+    }
+    argvparser(argc, argv);
+    return Init(name);
+}
+
+int Xdisplay::Init(const char *name)
+{
+    if (G_display)
+        return 1;
+    setlocale(LC_ALL, "POSIX");
+    dspname = const_cast<char *>(name);
+    G_display = XOpenDisplay(name);
+    if (!G_display)
+        return 0;
+    kt_internal::installXErrorHandler();
+    openInputMethod();
+    start_x_session(this);
+    return 1;
+}
+
+void Xdisplay::Close()
+{
+    if (!G_display || g_anzahl != 1)
+        return;
+    end_x_session(this);
+    if (xim)
+        XCloseIM(xim);
+    xim = nullptr;
+    XCloseDisplay(G_display);
+    G_display = nullptr;
+}
+
+/* ---- the connection ---- */
+
+Display *Xdisplay::display()
+{
+    return (xdisplay_private->flags & 1) ? xdisplay_private->owndisplay : G_display;
+}
+
+int Xdisplay::screen() { return DefaultScreen(display()); }
+
+Window Xdisplay::rootwindow() { return RootWindow(display(), screen()); }
+
+char *Xdisplay::DisplayName()
+{
+    Display *d = display();
+    return d ? DisplayString(d) : XDisplayName(dspname);
+}
+
+Display *g_display() { return G_display; }
+
+/* ---- the session ---- */
+
+void start_x_session(Xdisplay *d)
+{
+    initResource(d);
+    read_global_config(d);
+}
+
+void end_x_session(Xdisplay *d)
+{
+    FreeFonts(d->display());
+    writeObjectDatabase();
+}
+
+void init_x_session(Xcolors *) {}
+
+void free_x_session(Xcolors *) {}

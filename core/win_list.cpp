@@ -1,0 +1,328 @@
+/* The window table (gadget X windows to gadgets, 25 buckets plus creation
+ * order), the font cache, and the window tools.  The tools walk windows of
+ * other clients too, which may vanish at any moment: their requests run
+ * with errors recorded quietly, and a failed request ends the walk. */
+#include "win_list.h"
+
+#include "Xwindows.h"
+#include "core/xerrors.h"
+#include "dlist.h"
+
+#include <X11/Xutil.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kBuckets = 25;
+
+ggs *alle[kBuckets];
+ggs *nohash_start = nullptr;
+ggs *nohash_end = nullptr;
+
+struct fontrecord {
+    fontrecord *next;
+    XFontStruct *font;
+    std::string fontname;
+};
+
+fontrecord *falle[kBuckets];
+
+int fontBucket(const char *name)
+{
+    int h = static_cast<int>(strlen(name));
+    for (const char *c = name; *c; c++)
+        h += *c;
+    h %= kBuckets;
+    return h < 0 ? h + kBuckets : h;
+}
+
+// The children of w (freed by the caller with XFree), with the parent; false
+// when the window is gone.
+bool queryTree(Display *d, Window w, Window *parent, Window **children, unsigned *count)
+{
+    Window root;
+    *children = nullptr;
+    *count = 0;
+    kt_internal::QuietXErrors quiet;
+    bool ok = XQueryTree(d, w, &root, parent, children, count) != 0;
+    return !kt_internal::xRequestFailed(d) && ok;
+}
+
+bool windowAttributes(Display *d, Window w, XWindowAttributes *a)
+{
+    kt_internal::QuietXErrors quiet;
+    bool ok = XGetWindowAttributes(d, w, a) != 0;
+    return !kt_internal::xRequestFailed(d) && ok;
+}
+
+}  // namespace
+
+/* ---- the window table ---- */
+
+void Add(ggs *r)
+{
+    r->bucket = static_cast<int>(r->win % kBuckets);
+    r->hashnext = alle[r->bucket];
+    if (r->hashnext)
+        r->hashnext->hashback = &r->hashnext;
+    r->hashback = &alle[r->bucket];
+    alle[r->bucket] = r;
+
+    r->listnext = nullptr;
+    r->listprev = nohash_end;
+    if (nohash_end)
+        nohash_end->listnext = r;
+    else
+        nohash_start = r;
+    nohash_end = r;
+}
+
+void Rem(ggs *r)
+{
+    *r->hashback = r->hashnext;
+    if (r->hashnext)
+        r->hashnext->hashback = r->hashback;
+
+    if (r->listprev)
+        r->listprev->listnext = r->listnext;
+    else
+        nohash_start = r->listnext;
+    if (r->listnext)
+        r->listnext->listprev = r->listprev;
+    else
+        nohash_end = r->listprev;
+    delete r;
+}
+
+ggs *FindGG(Window w, int)
+{
+    for (ggs *r = alle[w % kBuckets]; r; r = r->hashnext)
+        if (r->win == w)
+            return r;
+    return nullptr;
+}
+
+ggs *NextGG(ggs *r, int)
+{
+    int bucket = 0;
+    if (r) {
+        if (r->hashnext)
+            return r->hashnext;
+        bucket = r->bucket + 1;
+    }
+    for (; bucket < kBuckets; bucket++)
+        if (alle[bucket])
+            return alle[bucket];
+    return nullptr;
+}
+
+ggs *nohash_NextGG(ggs *r) { return r ? r->listnext : nohash_start; }
+
+ggs *nohash_PrevGG(ggs *r) { return r ? r->listprev : nohash_end; }
+
+int hashtest()
+{
+    int fill[kBuckets] = {};
+    int total = 0;
+    for (int i = 0; i < kBuckets; i++) {
+        printf("%02d ", i);
+        for (ggs *r = alle[i]; r; r = r->hashnext)
+            fill[i]++;
+        total += fill[i];
+    }
+    printf("\n");
+    int least = fill[0], most = fill[0], empty = 0;
+    for (int i = 0; i < kBuckets; i++) {
+        printf("%02d ", fill[i]);
+        least = std::min(least, fill[i]);
+        most = std::max(most, fill[i]);
+        empty += fill[i] == 0;
+    }
+    printf("\n\n\nTotal items %d, Hash cells %d, Min fill %d, Max fill %d, Free cells %d (%d%%)\n", total,
+           kBuckets, least, most, empty, empty * 100 / kBuckets);
+    bool good = most - least < 3;
+    printf(good ? "Hash table is well used!\n" : "Hash table is bad used.\n");
+    return good ? 1 : 0;
+}
+
+/* ---- the font cache ---- */
+
+void fontAdd(const char *name, XFontStruct *font)
+{
+    int bucket = fontBucket(name);
+    falle[bucket] = new fontrecord{falle[bucket], font, name};
+}
+
+XFontStruct *FindFont(const char *name)
+{
+    for (fontrecord *r = falle[fontBucket(name)]; r; r = r->next)
+        if (strcasecmp(r->fontname.c_str(), name) == 0)
+            return r->font;
+    return nullptr;
+}
+
+void FreeFonts(Display *d)
+{
+    for (fontrecord *&head : falle) {
+        while (fontrecord *r = head) {
+            head = r->next;
+            if (d && r->font)
+                XFreeFont(d, r->font);
+            delete r;
+        }
+    }
+}
+
+/* ---- window tools ---- */
+
+Xwindows *GetXwindowsOf(Display *d, Window w)
+{
+    dlist &wins = allXwins();
+    for (node *n = wins.tailpred; n->prev; n = n->prev) {
+        Xwindows *x = reinterpret_cast<Xwindows *>(n->name);
+        if (x->window() == w)
+            return x;
+    }
+    for (node *n = wins.tailpred; n->prev; n = n->prev) {
+        Xwindows *x = reinterpret_cast<Xwindows *>(n->name);
+        if (x->window() && IsParentWindow(d, w, x->window()))
+            return x;
+    }
+    return nullptr;
+}
+
+namespace {
+
+Window findByClass(Display *d, Window w, const char *cls)
+{
+    Window parent, *children;
+    unsigned count;
+    if (!queryTree(d, w, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; i++) {
+        XClassHint hint = {nullptr, nullptr};
+        {
+            kt_internal::QuietXErrors quiet;
+            if (XGetClassHint(d, children[i], &hint)) {
+                if (hint.res_class && strcmp(hint.res_class, cls) == 0)
+                    found = children[i];
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
+            kt_internal::xRequestFailed(d);
+        }
+        if (!found)
+            found = findByClass(d, children[i], cls);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+}  // namespace
+
+Window FindWindowOnServer(Display *d, const char *cls)
+{
+    if (!d || !cls)
+        return 0;
+    return findByClass(d, DefaultRootWindow(d), cls);
+}
+
+void GetPositionOnWindow(Display *d, Window w, Window other, int &x, int &y)
+{
+    x = y = 0;
+    XWindowAttributes a;
+    if (!windowAttributes(d, w, &a))
+        return;
+    Window child;
+    kt_internal::QuietXErrors quiet;
+    if (!XTranslateCoordinates(d, w, other, a.border_width, a.border_width, &x, &y, &child) ||
+        kt_internal::xRequestFailed(d))
+        x = y = 0;
+}
+
+void GetPositionOnRoot(Display *d, Window w, int &x, int &y)
+{
+    GetPositionOnWindow(d, w, DefaultRootWindow(d), x, y);
+}
+
+Window GetParentWindow(Display *d, Window w)
+{
+    Window parent, *children;
+    unsigned count;
+    if (!queryTree(d, w, &parent, &children, &count))
+        return 0;
+    if (children)
+        XFree(children);
+    return parent;
+}
+
+int IsParentWindow(Display *d, Window w, Window p)
+{
+    if (!w || !p)
+        return 0;
+    Window root = DefaultRootWindow(d);
+    for (Window at = w; at; at = at == root ? 0 : GetParentWindow(d, at))
+        if (at == p)
+            return 1;
+    return 0;
+}
+
+void DisplaySize(Display *d, int &w, int &h)
+{
+    w = DisplayWidth(d, DefaultScreen(d));
+    h = DisplayHeight(d, DefaultScreen(d));
+}
+
+void WMPosition(Display *d, Window w, int &x, int &y)
+{
+    x = y = 0;
+    Window root = DefaultRootWindow(d);
+    Window top = w;
+    for (;;) {
+        Window parent = GetParentWindow(d, top);
+        if (!parent)
+            return;
+        if (parent == root)
+            break;
+        top = parent;
+    }
+    XWindowAttributes a;
+    if (!windowAttributes(d, top, &a))
+        return;
+    x = a.x + a.border_width;
+    y = a.y + a.border_width;
+}
+
+void WMPositionTranslate(Display *d, Window w, int &x, int &y)
+{
+    XWindowAttributes a;
+    if (!windowAttributes(d, w, &a) || (a.x == x && a.y == y))
+        return;
+    Window root = DefaultRootWindow(d);
+    int sumx = 0, sumy = 0;
+    for (Window at = w;;) {
+        if (!windowAttributes(d, at, &a))
+            break;
+        Window parent = GetParentWindow(d, at);
+        if (!parent || parent == root)
+            break;
+        sumx += a.x + a.border_width;
+        sumy += a.y + a.border_width;
+        at = parent;
+    }
+    x -= sumx;
+    y -= sumy;
+}
+
+dlist &allapps()
+{
+    static dlist *apps = new dlist;
+    return *apps;
+}

@@ -1,0 +1,30 @@
+/* The library's one X error handler.  Protocol errors are reported through
+ * the plain error report and never end the process; operations that must
+ * know whether their requests failed sync and ask. */
+#ifndef KETREL_CORE_XERRORS_H
+#define KETREL_CORE_XERRORS_H
+
+#include <X11/Xlib.h>
+
+namespace kt_internal {
+
+// Installs the handler; called when the display opens.
+void installXErrorHandler();
+
+// Syncs with the server and says whether any request failed since the last
+// call (and forgets it).
+bool xRequestFailed(Display *d);
+
+// While one of these lives, errors are only recorded, not reported: for
+// walks over other clients' windows, which may vanish at any moment.
+class QuietXErrors {
+public:
+    QuietXErrors();
+    ~QuietXErrors();
+    QuietXErrors(const QuietXErrors &) = delete;
+    QuietXErrors &operator=(const QuietXErrors &) = delete;
+};
+
+}  // namespace kt_internal
+
+#endif

@@ -1,0 +1,95 @@
+/* Xwindows: a top-level X window with what the window manager needs (size
+ * and WM hints with the default icon, class hint, titles, the delete and
+ * save-yourself protocols, WM_COMMAND), placement from resources and the
+ * command line, and a key-binding table.  Every window that has an X
+ * window is in the list allXwins(). */
+#ifndef KETREL_XWINDOWS_H
+#define KETREL_XWINDOWS_H
+
+#include "Xcolors.h"
+
+class pXwindows;
+class keyclass;
+class gadget;
+class dlist;
+
+class Xwindows : public Xcolors {
+public:
+    Xwindows();
+    virtual ~Xwindows();
+
+    int Create();
+    int Create(int x, int y, int w, int h);
+    void Geometry(const char *g);
+    void Geometry(int &argc, char **argv);
+    void Open();
+    void OpenU();
+    void Close();
+    void CloseU();
+    void Destroy();
+    int Alert(const char *fmt, const char *buttons, ...);
+
+    void Title(const char *title);
+    void IconTitle(const char *title);
+    void Class(const char *name, const char *cls);
+    void OpenAsIcon();
+    void OpenAsWindow();
+    void Iconify();
+    void UnIconify();
+    int IsIconified();
+    int IsIconifyed();
+
+    void MinSize(int w, int h);
+    void MaxSize(int w, int h);
+    void ResizeInc(int w, int h);
+    void Aspect(int minx, int miny, int maxx, int maxy);
+    void BaseSize(int w, int h);
+    void UpdateHints();
+    int UserSized();
+
+    void Event(long mask);
+    void OverrideRedirect();
+    void Group(Xwindows &leader);
+    void Group(Xwindows *leader);
+    void Group(Window leader);
+    void TransientFor(Window other);
+    void TransientFor(Xwindows *other);
+    void TransientFor(Xwindows &other);
+    void BorderWidth(int width);
+    void SaveUnder();
+    void Background(unsigned long pixel);
+    void PlaceUnderPointer();
+
+    void Resize(int w, int h);
+    void Move(int x, int y);
+    void Move(int x, int y, int w, int h);
+    void Position(int &x, int &y);
+    void WMPosition(int &x, int &y);
+    void Size(int &w, int &h);
+    void MakeFit();
+    void Update();
+    void Raise();
+    void Lower();
+
+    int IsCloseEvent(XEvent *e);
+    int IsDestroyEvent(XEvent *e);
+    void DestroyContinue(const char *unused);
+
+    Window window();
+    keyclass *Keyclass();
+    gadget *Keyactive(gadget *g);
+    void MCursor(int shape);
+    void SetIcon(Pixmap icon, Pixmap mask);
+    void ResetIcon();
+    void Beep(int volume, int duration);
+
+private:
+    friend class pXwindows;
+    pXwindows *xwindows_private;
+};
+
+// Every library window that has an X window, oldest first; the nodes'
+// data pointers are the Xwindows objects.
+dlist &allXwins();
+
+#endif

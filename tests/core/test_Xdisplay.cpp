@@ -1,0 +1,158 @@
+/* The shared connection: start-up from the command line, sharing and
+ * closing, the input method, and the library's X error handler. */
+#include <gtest/gtest.h>
+
+#include "KTprogram.h"
+#include "Xdisplay.h"
+#include "core/Xdisplay_p.h"
+#include "core/intern.h"
+#include "core/xerrors.h"
+#include "ketrel_config.h"
+#include "kt_test.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A command line that Init may shorten; args() shows what is left.
+struct CommandLine {
+    explicit CommandLine(std::vector<std::string> words) : storage(std::move(words))
+    {
+        for (std::string &w : storage)
+            argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        argc = static_cast<int>(storage.size());
+    }
+    std::vector<std::string> args() const { return {argv.begin(), argv.begin() + argc}; }
+
+    std::vector<std::string> storage;
+    std::vector<char *> argv;
+    int argc;
+};
+
+class Connection : public ::testing::Test {
+protected:
+    void SetUp() override { server = kt_test::displayName(); }
+    void TearDown() override
+    {
+        // Deleting the program object, the last display object, ends the session.
+        delete kt_internal::programObject();
+        EXPECT_EQ(G_display, nullptr);
+        EXPECT_EQ(g_anzahl, 0);
+    }
+    std::string server;
+    kt_test::TempHome home;
+};
+
+}  // namespace
+
+TEST_F(Connection, OnlyTheFirstDisplayOptionIsTaken)
+{
+    CommandLine line({"/usr/bin/demo", "-Display", server, "-x", "-display", ":4711"});
+    Xdisplay display;
+    ASSERT_EQ(display.Init(line.argc, line.argv.data()), 1);
+    EXPECT_EQ(line.args(), (std::vector<std::string>{"/usr/bin/demo", "-x", "-display", ":4711"}));
+    EXPECT_NE(G_display, nullptr);
+    EXPECT_EQ(display.display(), G_display);
+    EXPECT_STREQ(display.DisplayName(), DisplayString(G_display));
+    EXPECT_EQ(display.rootwindow(), DefaultRootWindow(G_display));
+    EXPECT_STREQ(prgname, "demo");
+    EXPECT_STREQ(kt_internal::programObject()->Name(), "demo");
+}
+
+TEST_F(Connection, ADisplayOptionWithoutNameFallsBackToDISPLAY)
+{
+    CommandLine line({"demo", "-objdebug", "-display"});
+    Xdisplay display;
+    ASSERT_EQ(display.Init(line.argc, line.argv.data()), 1);
+    EXPECT_EQ(line.args(), std::vector<std::string>{"demo"});
+    EXPECT_EQ(std::string(DisplayString(G_display)), server);
+    OBJDEBUGMODE = 0;
+}
+
+TEST_F(Connection, LaterDisplayObjectsShareTheConnectionUntilTheLastCloses)
+{
+    CommandLine line({"demo"});
+    Xdisplay *first = new Xdisplay(line.argc, line.argv.data());
+    Display *connection = G_display;
+    int objects = g_anzahl;   // the display object and the program object
+    Xdisplay *second = new Xdisplay(line.argc, line.argv.data());
+    EXPECT_EQ(G_display, connection);
+    EXPECT_EQ(g_anzahl, objects + 1);
+    Xdisplay *named = new Xdisplay(server.c_str());
+    EXPECT_EQ(named->display(), connection);
+
+    delete first;
+    delete second;
+    delete named;
+    EXPECT_EQ(G_display, connection) << "the program object still holds it";
+}
+
+TEST_F(Connection, TheInputMethodOffersTheFirstStyleNeedingNoCallbacks)
+{
+    Xdisplay display;
+    ASSERT_EQ(display.Init(server.c_str()), 1);
+    ASSERT_NE(xim, nullptr);
+    EXPECT_EQ(best_style, static_cast<XIMStyle>(XIMPreeditNone | XIMStatusNone));
+}
+
+TEST_F(Connection, WithInternationalKeysOffNoInputMethodIsOpened)
+{
+    EXPECT_EXIT(
+        {
+            defaults.intlkey = 0;
+            Xdisplay display;
+            int ok = display.Init(server.c_str());
+            exit(ok == 1 && !xim && best_style == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Connection, ADisplayThatCannotBeOpened)
+{
+    Xdisplay display;
+    EXPECT_EQ(display.Init(":4711"), 0);
+    EXPECT_EQ(G_display, nullptr);
+    EXPECT_EXIT(Xdisplay(":4711"), testing::ExitedWithCode(1), "Can't open display :4711");
+    CommandLine line({"demo", "-display", ":4711"});
+    EXPECT_EXIT(Xdisplay(line.argc, line.argv.data()), testing::ExitedWithCode(1), "");
+}
+
+TEST(InputStyle, PreferenceBetweenTwoStyles)
+{
+    struct Case {
+        XIMStyle a, b, chosen;
+    } cases[] = {
+        {0, 0x408, 0x408},
+        {0x810, 0, 0x810},
+        {0x810, 0x810 | 0x2000, 0x810},   // same preedit and status bits
+        {0x402, 0x408, 0x402},            // a uses preedit callbacks
+        {0x408, 0x402, 0x402},
+        {0x201, 0x401, 0x201},            // a uses status callbacks
+        {0x401, 0x201, 0x201},
+        {0x810, 0x408, 0x408},            // neither: the second
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(pXdisplay::ChooseBetterStyle(c.a, c.b), c.chosen) << std::hex << c.a << " " << c.b;
+}
+
+TEST_F(Connection, ProtocolErrorsAreReportedAndTheProgramGoesOn)
+{
+    Xdisplay display;
+    ASSERT_EQ(display.Init(server.c_str()), 1);
+    kt_test::StderrCapture capture;
+    XMapWindow(G_display, 0x7fffff);
+    EXPECT_TRUE(kt_internal::xRequestFailed(G_display));
+    EXPECT_FALSE(kt_internal::xRequestFailed(G_display));
+    std::string report = capture.text();
+    EXPECT_EQ(report.rfind("Error:\nX protocol error: BadWindow", 0), 0u) << report;
+
+    kt_test::StderrCapture quietly;
+    {
+        kt_internal::QuietXErrors quiet;
+        XMapWindow(G_display, 0x7fffff);
+        EXPECT_TRUE(kt_internal::xRequestFailed(G_display));
+    }
+    EXPECT_EQ(quietly.text(), "");
+}

@@ -1,0 +1,222 @@
+/* The window table, the font cache and the window tools. */
+#include <gtest/gtest.h>
+
+#include "KTprogram.h"
+#include "Xdisplay.h"
+#include "kt_test.h"
+#include "win_list.h"
+
+#include <X11/Xutil.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+gadget *G(long n) { return reinterpret_cast<gadget *>(n); }
+
+std::vector<Window> inOrder()
+{
+    std::vector<Window> order;
+    for (ggs *r = nohash_NextGG(nullptr); r; r = nohash_NextGG(r))
+        order.push_back(r->win);
+    return order;
+}
+
+std::vector<Window> inHashOrder()
+{
+    std::vector<Window> order;
+    for (ggs *r = NextGG(nullptr, 0); r; r = NextGG(r, 0))
+        order.push_back(r->win);
+    return order;
+}
+
+ggs *record(Window w, long g)
+{
+    ggs *r = new ggs;
+    r->win = w;
+    r->gg = G(g);
+    Add(r);
+    return r;
+}
+
+}  // namespace
+
+TEST(WindowTable, BucketsAndCreationOrderStayConsistent)
+{
+    ggs *a = record(25, 1), *b = record(50, 2), *c = record(3, 3), *d = record(28, 4), *e = record(7, 5);
+    EXPECT_EQ(a->bucket, 0);
+    EXPECT_EQ(d->bucket, 3);
+    EXPECT_EQ(FindGG(50, 0), b);
+    EXPECT_EQ(FindGG(28, 0)->gg, G(4));
+    EXPECT_EQ(FindGG(75, 0), nullptr);
+    EXPECT_EQ(inOrder(), (std::vector<Window>{25, 50, 3, 28, 7}));
+    // newest first within a bucket; empty buckets are skipped
+    EXPECT_EQ(inHashOrder(), (std::vector<Window>{50, 25, 28, 3, 7}));
+
+    Rem(a);
+    EXPECT_EQ(FindGG(25, 0), nullptr);
+    EXPECT_EQ(FindGG(50, 0), b);
+    EXPECT_EQ(inOrder(), (std::vector<Window>{50, 3, 28, 7}));
+    Rem(d);
+    EXPECT_EQ(FindGG(3, 0), c);
+    EXPECT_EQ(inHashOrder(), (std::vector<Window>{50, 3, 7}));
+    EXPECT_EQ(nohash_PrevGG(nullptr), e);
+    EXPECT_EQ(nohash_PrevGG(e), c);
+    Rem(e);
+    Rem(b);
+    Rem(c);
+    EXPECT_EQ(nohash_NextGG(nullptr), nullptr);
+    EXPECT_EQ(NextGG(nullptr, 0), nullptr);
+}
+
+TEST(WindowTable, HashDiagnosticJudgesTheFill)
+{
+    std::vector<ggs *> records;
+    for (Window w = 1; w <= 25; w++)
+        records.push_back(record(w, 0));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(hashtest(), 1);
+    std::string even = testing::internal::GetCapturedStdout();
+    EXPECT_NE(even.find("Total items 25, Hash cells 25, Min fill 1, Max fill 1, Free cells 0 (0%)\n"
+                        "Hash table is well used!\n"),
+              std::string::npos)
+        << even;
+
+    for (Window w = 100; w <= 300; w += 100)
+        records.push_back(record(w, 0));   // all in bucket 0
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(hashtest(), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Max fill 4, Free cells 0 (0%)\nHash table is bad used.\n"),
+              std::string::npos);
+    for (ggs *r : records)
+        Rem(r);
+}
+
+TEST(FontCache, FindsTheNewestEntryOfANameIgnoringCaseWithinItsBucket)
+{
+    XFontStruct *first = reinterpret_cast<XFontStruct *>(0x10), *second = reinterpret_cast<XFontStruct *>(0x20);
+    fontAdd("fixed", first);
+    fontAdd("fixed", second);
+    EXPECT_EQ(FindFont("fixed"), second);
+    // Names compare without regard to case, but only within one bucket:
+    // "FIXED" hashes elsewhere, "aB" (2+97+66) lands where "Ab" (2+65+98) is.
+    EXPECT_EQ(FindFont("FIXED"), nullptr);
+    fontAdd("Ab", first);
+    EXPECT_EQ(FindFont("aB"), first);
+    EXPECT_EQ(FindFont("AB"), nullptr);
+    EXPECT_EQ(FindFont("none"), nullptr);
+    FreeFonts(nullptr);
+    EXPECT_EQ(FindFont("fixed"), nullptr);
+}
+
+namespace {
+
+class Tools : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        program = new KTprogram("demo", 0);
+        ASSERT_EQ(program->Init(kt_test::displayName()), 1);
+        d = program->display();
+    }
+    void TearDown() override { delete program; }
+
+    Window makeWindow(Window parent, int x, int y, int border, const char *cls = nullptr)
+    {
+        Window w = XCreateSimpleWindow(d, parent, x, y, 50, 40, border, 0, 0);
+        if (cls) {
+            XClassHint hint = {const_cast<char *>("name"), const_cast<char *>(cls)};
+            XSetClassHint(d, w, &hint);
+        }
+        return w;
+    }
+
+    KTprogram *program = nullptr;
+    Display *d = nullptr;
+    kt_test::TempHome home;
+};
+
+}  // namespace
+
+TEST_F(Tools, FindWindowOnServerReturnsTheOuterOfNestedMatches)
+{
+    Window root = DefaultRootWindow(d);
+    Window plain = makeWindow(root, 0, 0, 0);
+    Window outer = makeWindow(root, 0, 0, 0, "Swallowed");
+    makeWindow(outer, 0, 0, 0, "Swallowed");
+    Window deep = makeWindow(makeWindow(plain, 0, 0, 0), 0, 0, 0, "Deep");
+    XSync(d, False);
+    EXPECT_EQ(FindWindowOnServer(d, "Swallowed"), outer);
+    EXPECT_EQ(FindWindowOnServer(d, "Deep"), deep);
+    EXPECT_EQ(FindWindowOnServer(d, "swallowed"), 0u);
+    EXPECT_EQ(FindWindowOnServer(d, "Nothing"), 0u);
+}
+
+TEST_F(Tools, PositionsAndAncestry)
+{
+    Window root = DefaultRootWindow(d);
+    Window top = makeWindow(root, 100, 50, 1);
+    Window child = makeWindow(top, 5, 7, 2);
+    XSync(d, False);
+
+    int x, y;
+    GetPositionOnRoot(d, child, x, y);
+    EXPECT_EQ(x, 100 + 1 + 5 + 2 + 2);
+    EXPECT_EQ(y, 50 + 1 + 7 + 2 + 2);
+    GetPositionOnWindow(d, child, top, x, y);
+    EXPECT_EQ(x, 5 + 2 + 2);
+    EXPECT_EQ(y, 7 + 2 + 2);
+
+    EXPECT_EQ(GetParentWindow(d, child), top);
+    EXPECT_EQ(IsParentWindow(d, child, child), 1);
+    EXPECT_EQ(IsParentWindow(d, child, top), 1);
+    EXPECT_EQ(IsParentWindow(d, child, root), 1);
+    EXPECT_EQ(IsParentWindow(d, top, child), 0);
+    EXPECT_EQ(IsParentWindow(d, 0, top), 0);
+    EXPECT_EQ(IsParentWindow(d, top, 0), 0);
+
+    // Without a window manager the top-level window is its own frame.
+    WMPosition(d, child, x, y);
+    EXPECT_EQ(x, 101);
+    EXPECT_EQ(y, 51);
+    x = y = 0;
+    WMPositionTranslate(d, child, x, y);
+    EXPECT_EQ(x, -(5 + 2));
+    EXPECT_EQ(y, -(7 + 2));
+    x = 5, y = 7;                     // already the window's own position
+    WMPositionTranslate(d, child, x, y);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 7);
+
+    int w, h;
+    DisplaySize(d, w, h);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 1024);
+}
+
+TEST_F(Tools, WindowsThatAreGoneEndTheWalksQuietly)
+{
+    Window gone = makeWindow(DefaultRootWindow(d), 0, 0, 0);
+    XDestroyWindow(d, gone);
+    XSync(d, False);
+    kt_test::StderrCapture capture;
+    int x = 1, y = 1;
+    EXPECT_EQ(GetParentWindow(d, gone), 0u);
+    EXPECT_EQ(IsParentWindow(d, gone, DefaultRootWindow(d)), 0);
+    WMPosition(d, gone, x, y);
+    EXPECT_EQ(x, 0);
+    GetPositionOnRoot(d, gone, x, y);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(capture.text(), "");
+}
+
+TEST_F(Tools, FontsAreFreedWithTheSession)
+{
+    XFontStruct *font = XLoadQueryFont(d, "6x13");
+    ASSERT_NE(font, nullptr);
+    fontAdd("6x13", font);
+    EXPECT_EQ(FindFont("6x13"), font);
+    FreeFonts(d);
+    EXPECT_EQ(FindFont("6x13"), nullptr);
+}
