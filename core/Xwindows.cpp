@@ -1,0 +1,1132 @@
+/* Xwindows: top-level X windows with the properties a window manager reads
+ * (size and WM hints with the shared default icon, class hint, titles, the
+ * delete and save-yourself protocols, WM_COMMAND, WM_CLIENT_MACHINE), their
+ * placement from resources and the command line, and the list allXwins()
+ * through which the window tools of win_list.cpp find a window's object.
+ * The colour map comes from the Xcolors layer below. */
+#include "Xwindows.h"
+
+#include "KTprogram.h"
+#include "core/Xwindows_p.h"
+#include "core/intern.h"
+#include "core/xerrors.h"
+#include "dlist.h"
+#include "eprintf.h"
+#include "resource.h"
+#include "tools.h"
+#include "win_list.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/xpm.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+// state bits
+constexpr int kPropertiesSent = 1;
+constexpr int kHintsSent = 2;
+constexpr int kGeometryGiven = 4;
+// modeflags bits
+constexpr int kOverrideRedirect = 1;
+constexpr int kAtPointer = 4;
+
+// The left-pointing arrow of the cursor font.
+constexpr unsigned kDefaultCursorShape = 132;
+// Every event mask bit the core protocol defines.
+constexpr long kAllEventMasks = (OwnerGrabButtonMask << 1) - 1;
+// Distance from the screen edge of a window placed under the pointer.
+constexpr int kPointerEdgeGap = 10;
+// Alert texts are cut to this many characters.
+constexpr size_t kAlertTextMax = 9999;
+
+// The icon of every window that gets no other: a window with a title bar,
+// a picture, lines of text, a button and a scroll bar, with a drop shadow.
+const char *const default_icon[] = {
+    "48 47 26 1",
+    "  c None",
+    "k c #101418",
+    "q c #3C4048",
+    "1 c #1F3F7A",
+    "2 c #27498A",
+    "3 c #2F549B",
+    "4 c #375FAB",
+    "5 c #406BBC",
+    "6 c #4F7ACD",
+    "T c #F4F8FF",
+    "x c #C8363A",
+    "X c #F08A8C",
+    "W c #FFFFFF",
+    "h c #EEEEEE",
+    "s c #8C8C8C",
+    "f c #C8C8C8",
+    "c c #F2F0EA",
+    "l c #5A5E66",
+    "b c #9CC8F0",
+    "y c #F3C623",
+    "m c #4E7A4A",
+    "M c #6FA067",
+    "g c #D9D6CE",
+    "G c #A8A49A",
+    "v c #B0B4BC",
+    "V c #7C828C",
+    "                                                ",
+    " kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk    ",
+    " khhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhsk    ",
+    " kh111111122222233333334444445555555666666sk    ",
+    " kh11111112222223333333444444555555XXXXXk6skqqq ",
+    " kh11111112222223333333444444555555XWxxWk6skqqq ",
+    " kh111TTTT2TT2TTTTTT3TTTT4444555555XxWWxk6skqqq ",
+    " kh111TTTT2TT2TTTTTT3TTTT4444555555XxWWxk6skqqq ",
+    " kh11111112222223333333444444555555XWxxWk6skqqq ",
+    " kh11111112222223333333444444555555kkkkkk6skqqq ",
+    " kh111111122222233333334444445555555666666skqqq ",
+    " khfffffffffffffffffffffffffffffffffffffffskqqq ",
+    " khfsssssssssssssssssssssssssssssssssssshfskqqq ",
+    " khfscccccccccccccccccccccccccccccccvvvvhfskqqq ",
+    " khfscGGGGGGGGGGGGGGGGGcccccccccccccvvvvhfskqqq ",
+    " khfscGbbbbbbbbbbbbbbbGcclllllllllccvvvvhfskqqq ",
+    " khfscGbbbbbbbbbbyyybbGcccccccccccccvvvvhfskqqq ",
+    " khfscGbbbbbbbbbyyyyybGcclllllllcccchVVVhfskqqq ",
+    " khfscGbbbbbbbbbyyyyybGcccccccccccccVVVVhfskqqq ",
+    " khfscGbbbbbWbbbyyyyybGcclllllllllccVVVVhfskqqq ",
+    " khfscGbbbbWWWbbbyyybbGcccccccccccccVVVVhfskqqq ",
+    " khfscGbbbMMmmmbbmbbbbGcclllllccccccVVVVhfskqqq ",
+    " khfscGbbMMMmmmmmmmbbbGcccccccccccccVVVVhfskqqq ",
+    " khfscGbMMMMmmmmmmmmbbGccllllllllcccVVVVhfskqqq ",
+    " khfscGMMMMMmmmmmmmmmbGcccccccccccccVVVVhfskqqq ",
+    " khfscGMMMMMmmmmmmmmmmGcccccccccccccvvvvhfskqqq ",
+    " khfscGGGGGGGGGGGGGGGGGcccccccccccccvvvvhfskqqq ",
+    " khfscccccccccccccccccccccccccccccccvvvvhfskqqq ",
+    " khfscccccccccccccccccccccccccccccccvvvvhfskqqq ",
+    " khfscclllllllllllllllllllllllllllccvvvvhfskqqq ",
+    " khfscccccccccccccccccccccccccccccccvvvvhfskqqq ",
+    " khfscclllllllllllllllllllllccccccccvvvvhfskqqq ",
+    " khfscccccccccccccccccccccccccccccccvvvvhfskqqq ",
+    " khfsccccccccccccccccchhhhhhhhhhhGccvvvvhfskqqq ",
+    " khfsccccccccccccccccchggggggggggGccvvvvhfskqqq ",
+    " khfsccccccccccccccccchggllllllggGccvvvvhfskqqq ",
+    " khfsccccccccccccccccchggggggggggGccvvvvhfskqqq ",
+    " khfscccccccccccccccccGGGGGGGGGGGGccvvvvhfskqqq ",
+    " khfscccccccccccccccccccccccccccccccvvvvhfskqqq ",
+    " khfhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhfskqqq ",
+    " khfffffffffffffffffffffffffffffffffffffffskqqq ",
+    " kssssssssssssssssssssssssssssssssssssssssskqqq ",
+    " kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkqqq ",
+    "    qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq ",
+    "    qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq ",
+    "    qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq ",
+    "                                                "
+};
+
+// The default icon as pixmap and mask, made by the first window that needs
+// it and freed by the last one (xpm_anzahl counts the users).
+struct DefaultIcon {
+    Pixmap pixmap = 0;
+    Pixmap mask = 0;
+    Colormap colormap = 0;
+    XpmAttributes attributes{};
+    int xpm_anzahl = 0;
+};
+
+DefaultIcon &defaultIcon()
+{
+    static DefaultIcon *icon = new DefaultIcon;
+    return *icon;
+}
+
+void makeDefaultIcon(Display *d, Colormap cmap)
+{
+    DefaultIcon &icon = defaultIcon();
+    icon.colormap = cmap ? cmap : DefaultColormap(d, DefaultScreen(d));
+    icon.attributes = XpmAttributes{};
+    icon.attributes.valuemask = XpmColormap | XpmCloseness | XpmReturnPixels;
+    icon.attributes.colormap = icon.colormap;
+    icon.attributes.closeness = 0x9999;
+    // Positive results are warnings (inexact colours): the pixmap exists.
+    if (XpmCreatePixmapFromData(d, DefaultRootWindow(d), const_cast<char **>(default_icon), &icon.pixmap,
+                                &icon.mask, &icon.attributes) < XpmSuccess) {
+        icon.pixmap = icon.mask = 0;
+        icon.attributes.valuemask = 0;
+    }
+}
+
+void freeDefaultIcon(Display *d)
+{
+    DefaultIcon &icon = defaultIcon();
+    if (icon.attributes.valuemask & XpmReturnPixels) {
+        if (icon.attributes.npixels > 0)
+            XFreeColors(d, icon.colormap, icon.attributes.pixels, icon.attributes.npixels, 0);
+        XpmFreeAttributes(&icon.attributes);
+    }
+    if (icon.pixmap)
+        XFreePixmap(d, icon.pixmap);
+    if (icon.mask)
+        XFreePixmap(d, icon.mask);
+    icon.pixmap = icon.mask = 0;
+    icon.attributes = XpmAttributes{};
+}
+
+// Widths and heights of 0 are protocol errors: the server never sees one.
+unsigned atLeastOne(int v) { return static_cast<unsigned>(std::max(v, 1)); }
+
+bool isTrue(const char *value) { return value && strcasecmp(value, "True") == 0; }
+
+// Copies a resource value out of the lookup's buffer, which the next query
+// overwrites; false when the resource is absent.
+bool resource(Ketrel *obj, const char *name, std::string &value)
+{
+    const char *v = obj->GetResource(name);
+    if (!v)
+        return false;
+    value = v;
+    return true;
+}
+
+void discardPendingEvents(Display *d, Window w)
+{
+    XEvent e;
+    while (XCheckWindowEvent(d, w, kAllEventMasks, &e)) {
+    }
+}
+
+// The keyboard-focus unit keeps the window that has the focus; it will
+// clear that record here when the window closes.
+void forgetFocusWindow(Xwindows *) {}
+
+}  // namespace
+
+class pXwindows {
+public:
+    explicit pXwindows(Xwindows *o) : owner(o)
+    {
+        listnode.name = reinterpret_cast<char *>(o);
+    }
+
+    bool linked() const { return listnode.next != nullptr; }
+    void joinList();
+    void leaveList();
+    void adoptProgramParent();
+    void readPlacementResources(int &x, int &y, int &w, int &h);
+    void clampToSizeHints(int &w, int &h, bool raiseToMin, bool lowerToMax);
+    void setDefaultHints();
+    void setProtocols();
+    void takeIconShare();
+    void releaseIconShare();
+    void replaceCursor(Cursor c);
+    void placeUnderPointer();
+    void sendProperties();
+    void deleteKeyTable();
+    static std::vector<pXwindows *> &everyWindow();
+    static void forgetKeyactive(gadget *g);
+    Display *display() { return owner->display(); }
+
+    Xwindows *owner;
+    int state = 0;
+    int modeflags = 0;
+    node listnode;
+    XSizeHints sizehints{};
+    XWMHints wmhints{};
+    XClassHint classhint{};
+    Atom protocols[2] = {0, 0};     // WM_DELETE_WINDOW, WM_SAVE_YOURSELF
+    Window window = 0;
+    Cursor cursor = 0;
+    int argc = 0;
+    char **argv = nullptr;
+    std::string title = "class Xwindows window";
+    std::string icontitle = "class Xwindows icon";
+    keyclass *keys = nullptr;
+    gadget *lastfocus = nullptr;
+
+    // Copies behind classhint, which points into them.
+    std::string resname, resclass;
+    Atom wmProtocols = 0;
+    bool holdsIcon = false;
+};
+
+/* ---- list membership ---- */
+
+dlist &allXwins()
+{
+    static dlist *windows = new dlist;
+    return *windows;
+}
+
+// The list does not clear a removed node's links; clearing them here makes
+// "linked" reliable, so Destroy followed by the destructor, or destruction
+// of a window never created, unlinks nothing twice.
+void pXwindows::joinList()
+{
+    if (!linked())
+        allXwins().AddTail(&listnode);
+}
+
+void pXwindows::leaveList()
+{
+    if (!linked())
+        return;
+    allXwins().Remove(&listnode);
+    listnode.next = listnode.prev = nullptr;
+}
+
+// Every window object, with or without an X window: any of them may hold a
+// focus record.
+std::vector<pXwindows *> &pXwindows::everyWindow()
+{
+    static auto *windows = new std::vector<pXwindows *>;
+    return *windows;
+}
+
+void pXwindows::forgetKeyactive(gadget *g)
+{
+    for (pXwindows *p : everyWindow())
+        if (p->lastfocus == g)
+            p->lastfocus = nullptr;
+}
+
+void kt_internal::forgetKeyactive(gadget *g) { pXwindows::forgetKeyactive(g); }
+
+/* ---- construction ---- */
+
+Xwindows::Xwindows() : xwindows_private(new (std::nothrow) pXwindows(this))
+{
+    if (!xwindows_private) {
+        eprintf("Out of memory, can't allocate private memory\nTerminating.");
+        exit(10);
+    }
+    Name("Xwindows");
+    xwindows_private->adoptProgramParent();
+    pXwindows::everyWindow().push_back(xwindows_private);
+}
+
+Xwindows::~Xwindows()
+{
+    Destroy();
+    xwindows_private->deleteKeyTable();
+    auto &every = pXwindows::everyWindow();
+    every.erase(std::find(every.begin(), every.end(), xwindows_private));
+    delete xwindows_private;
+}
+
+void pXwindows::adoptProgramParent()
+{
+    Ketrel *program = kt_internal::programObject();
+    if (!owner->ParentClass() && program && program != owner)
+        owner->ParentClass(program);
+}
+
+// The key-table unit will delete the window's table here.
+void pXwindows::deleteKeyTable() { keys = nullptr; }
+
+/* ---- creation ---- */
+
+void pXwindows::readPlacementResources(int &x, int &y, int &w, int &h)
+{
+    std::string v;
+    if (resource(owner, "x", v)) {
+        x = atoi(v.c_str());
+        sizehints.x = std::abs(x);
+        sizehints.flags |= USPosition;
+    }
+    if (resource(owner, "y", v)) {
+        y = atoi(v.c_str());
+        sizehints.y = std::abs(y);
+        sizehints.flags |= USPosition;
+    }
+    if (resource(owner, "width", v)) {
+        w = atoi(v.c_str());
+        sizehints.width = w;
+        sizehints.flags |= USSize;
+    }
+    if (resource(owner, "height", v)) {
+        h = atoi(v.c_str());
+        sizehints.height = h;
+        sizehints.flags |= USSize;
+    }
+    if (resource(owner, "geometry", v))
+        owner->Geometry(v.c_str());
+}
+
+void pXwindows::clampToSizeHints(int &w, int &h, bool raiseToMin, bool lowerToMax)
+{
+    if (lowerToMax && (sizehints.flags & PMaxSize)) {
+        w = std::min(w, sizehints.max_width);
+        h = std::min(h, sizehints.max_height);
+    }
+    if (raiseToMin && (sizehints.flags & PMinSize)) {
+        w = std::max(w, sizehints.min_width);
+        h = std::max(h, sizehints.min_height);
+    }
+}
+
+void pXwindows::takeIconShare()
+{
+    if (holdsIcon)
+        return;
+    DefaultIcon &icon = defaultIcon();
+    if (icon.xpm_anzahl++ == 0)
+        makeDefaultIcon(display(), owner->Cmap());
+    holdsIcon = true;
+}
+
+void pXwindows::releaseIconShare()
+{
+    if (!holdsIcon)
+        return;
+    holdsIcon = false;
+    if (--defaultIcon().xpm_anzahl == 0)
+        freeDefaultIcon(display());
+}
+
+void pXwindows::replaceCursor(Cursor c)
+{
+    if (cursor)
+        XFreeCursor(display(), cursor);
+    cursor = c;
+}
+
+void pXwindows::setDefaultHints()
+{
+    Display *d = display();
+    takeIconShare();
+    const DefaultIcon &icon = defaultIcon();
+    if (icon.pixmap) {
+        wmhints.icon_pixmap = icon.pixmap;
+        wmhints.icon_mask = icon.mask;
+        wmhints.flags |= IconPixmapHint | IconMaskHint;
+    }
+    replaceCursor(XCreateFontCursor(d, kDefaultCursorShape));
+    XDefineCursor(d, window, cursor);
+    Colormap cmap = owner->Cmap();
+    if (cmap && cmap != DefaultColormap(d, owner->screen()))
+        XSetWindowColormap(d, window, cmap);
+}
+
+void pXwindows::setProtocols()
+{
+    Display *d = display();
+    char *names[] = {const_cast<char *>("WM_DELETE_WINDOW"), const_cast<char *>("WM_SAVE_YOURSELF"),
+                     const_cast<char *>("WM_PROTOCOLS")};
+    Atom atoms[3];
+    XInternAtoms(d, names, 3, False, atoms);
+    protocols[0] = atoms[0];
+    protocols[1] = atoms[1];
+    wmProtocols = atoms[2];
+    XSetWMProtocols(d, window, protocols, 2);
+}
+
+int Xwindows::Create(int x, int y, int w, int h)
+{
+    pXwindows *p = xwindows_private;
+    Display *d = display();
+    if (!d)
+        return 0;
+    if (p->window)
+        Destroy();
+    p->adoptProgramParent();
+    Keyclass();
+
+    if (!(p->state & kGeometryGiven))
+        p->readPlacementResources(x, y, w, h);
+    p->clampToSizeHints(w, h, true, true);
+    if (isTrue(GetResource("iconify")))
+        OpenAsIcon();
+    if (isTrue(GetResource("atpointer")))
+        PlaceUnderPointer();
+    if (p->state & kGeometryGiven) {
+        x = p->sizehints.x;
+        y = p->sizehints.y;
+        w = p->sizehints.width;
+        h = p->sizehints.height;
+    }
+    w = atLeastOne(w);
+    h = atLeastOne(h);
+
+    p->window = XCreateSimpleWindow(d, rootwindow(), std::abs(x), std::abs(y), w, h, 1,
+                                    BlackPixel(d, screen()), WhitePixel(d, screen()));
+    if (kt_internal::xRequestFailed(d)) {
+        p->window = 0;
+        return 0;
+    }
+
+    XSizeHints &hints = p->sizehints;
+    hints.x = std::abs(x);
+    hints.y = std::abs(y);
+    hints.width = w;
+    hints.height = h;
+    // A negative x or y says that the program gives no position.
+    if (!(hints.flags & USPosition) && x >= 0 && y >= 0)
+        hints.flags |= PPosition;
+    if (!(hints.flags & USSize))
+        hints.flags |= PSize;
+
+    p->setDefaultHints();
+    p->setProtocols();
+    p->joinList();
+    return 1;
+}
+
+int Xwindows::Create()
+{
+    pXwindows *p = xwindows_private;
+    Display *d = display();
+    if (!d)
+        return 0;
+    if (p->window)
+        Destroy();
+    p->adoptProgramParent();
+    Keyclass();
+    p->window = XCreateSimpleWindow(d, rootwindow(), 0, 0, 10, 10, 3, BlackPixel(d, screen()),
+                                    WhitePixel(d, screen()));
+    if (kt_internal::xRequestFailed(d)) {
+        p->window = 0;
+        return 0;
+    }
+    p->setDefaultHints();
+    p->setProtocols();
+    p->joinList();
+    return 1;
+}
+
+/* ---- geometry strings and the command line ---- */
+
+void Xwindows::Geometry(const char *g)
+{
+    pXwindows *p = xwindows_private;
+    XSizeHints &hints = p->sizehints;
+    Display *d = display();
+    if (!d)
+        return;
+    // Also before the window exists the kept hints are the defaults: then a
+    // right or bottom offset without a size still has a width to count from.
+    char def[80];
+    snprintf(def, sizeof def, "%dx%d+%d+%d", hints.width, hints.height, hints.x, hints.y);
+    int x, y, w, h;
+    int mask = XGeometry(d, screen(), g ? g : "", def, 5, 1, 1, 0, 0, &x, &y, &w, &h);
+    if (mask & XValue) {
+        hints.x = x;
+        hints.flags = (hints.flags & ~PPosition) | USPosition;
+    }
+    if (mask & YValue) {
+        hints.y = y;
+        hints.flags = (hints.flags & ~PPosition) | USPosition;
+    }
+    if (mask & WidthValue) {
+        hints.width = atLeastOne(w);
+        hints.flags = (hints.flags & ~PSize) | USSize;
+    }
+    if (mask & HeightValue) {
+        hints.height = atLeastOne(h);
+        hints.flags = (hints.flags & ~PSize) | USSize;
+    }
+    p->state |= kGeometryGiven;
+    if (p->window)
+        XMoveResizeWindow(d, p->window, hints.x, hints.y, atLeastOne(hints.width), atLeastOne(hints.height));
+}
+
+void Xwindows::Geometry(int &argc, char **argv)
+{
+    pXwindows *p = xwindows_private;
+    Ketrel *program = kt_internal::programObject();
+    if (!program)
+        program = new KTprogram(argc > 0 ? argv[0] : "", 0);
+
+    if (isTrue(program->GetResource("iconify")))
+        OpenAsIcon();
+    std::string geometry;
+    bool haveGeometry = resource(program, "geometry", geometry);
+
+    for (int i = 1; i < argc;) {
+        if (strcasecmp(argv[i], "-geometry") == 0) {
+            remarg(argc, argv, i);
+            argc--;
+            if (i < argc) {
+                geometry = argv[i];
+                haveGeometry = true;
+                remarg(argc, argv, i);
+                argc--;
+            }
+        } else if (strcasecmp(argv[i], "-iconify") == 0) {
+            remarg(argc, argv, i);
+            argc--;
+            OpenAsIcon();
+        } else {
+            i++;
+        }
+    }
+    if (haveGeometry)
+        Geometry(geometry.c_str());
+    p->argc = argc;
+    p->argv = argv;
+}
+
+/* ---- mapping ---- */
+
+void pXwindows::placeUnderPointer()
+{
+    Display *d = display();
+    Window root, child;
+    int px, py, wx, wy;
+    unsigned buttons;
+    if (!XQueryPointer(d, owner->rootwindow(), &root, &child, &px, &py, &wx, &wy, &buttons))
+        return;
+    int sw, sh;
+    DisplaySize(d, sw, sh);
+    auto place = [](int pointer, int size, int screen) {
+        int at = std::max(pointer - size / 2, 0);
+        if (at + size > screen)
+            at = screen - size - kPointerEdgeGap;
+        return at;
+    };
+    sizehints.x = place(px, sizehints.width, sw);
+    sizehints.y = place(py, sizehints.height, sh);
+    sizehints.flags = (sizehints.flags & ~PPosition) | USPosition;
+    XMoveWindow(d, window, sizehints.x, sizehints.y);
+}
+
+// XSetStandardProperties writes the old, shorter size-hints record, which
+// has no room for the base size; the size hints follow in the full record.
+void pXwindows::sendProperties()
+{
+    Display *d = display();
+    XSetStandardProperties(d, window, title.c_str(), icontitle.c_str(), None, argv, argc, nullptr);
+    XSetWMNormalHints(d, window, &sizehints);
+    if (classhint.res_name || classhint.res_class)
+        XSetClassHint(d, window, &classhint);
+    char *host = kt_gethostname();
+    XTextProperty machine;
+    if (XStringListToTextProperty(&host, 1, &machine)) {
+        XSetWMClientMachine(d, window, &machine);
+        XFree(machine.value);
+    }
+}
+
+void Xwindows::Open()
+{
+    pXwindows *p = xwindows_private;
+    p->adoptProgramParent();
+    if (!p->window)
+        return;
+    if (p->modeflags & kAtPointer)
+        p->placeUnderPointer();
+    if (!(p->state & kPropertiesSent)) {
+        p->sendProperties();
+        p->state |= kPropertiesSent;
+    }
+    if (!(p->state & kHintsSent)) {
+        if (!(p->modeflags & kOverrideRedirect))
+            XSetWMHints(display(), p->window, &p->wmhints);
+        p->state |= kHintsSent;
+    }
+    XMapWindow(display(), p->window);
+}
+
+void Xwindows::OpenU()
+{
+    Open();
+    Update();
+}
+
+void Xwindows::Close()
+{
+    pXwindows *p = xwindows_private;
+    if (!p->window)
+        return;
+    XUnmapWindow(display(), p->window);
+    discardPendingEvents(display(), p->window);
+    forgetFocusWindow(this);
+}
+
+void Xwindows::CloseU()
+{
+    Close();
+    Update();
+}
+
+void Xwindows::Destroy()
+{
+    pXwindows *p = xwindows_private;
+    p->leaveList();
+    if (p->window) {
+        Display *d = display();
+        if (p->cursor)
+            XUndefineCursor(d, p->window);
+        XDestroyWindow(d, p->window);
+        XSync(d, False);
+        p->replaceCursor(0);
+        p->releaseIconShare();
+        XSync(d, False);
+        discardPendingEvents(d, p->window);
+        p->window = 0;
+    }
+    p->state = 0;
+    p->deleteKeyTable();
+}
+
+// The message box comes with the standard dialogs; until then the text goes
+// to the plain error report and no button counts as chosen.
+int Xwindows::Alert(const char *fmt, const char *buttons, ...)
+{
+    std::vector<char> text;
+    try {
+        text.resize(kAlertTextMax + 1);
+    } catch (const std::bad_alloc &) {
+        return -1;
+    }
+    va_list ap;
+    va_start(ap, buttons);
+    vsnprintf(text.data(), text.size(), fmt ? fmt : "", ap);
+    va_end(ap);
+    eprintf(text.data());
+    return -1;
+}
+
+/* ---- titles, class and icon state ---- */
+
+void Xwindows::Title(const char *title)
+{
+    pXwindows *p = xwindows_private;
+    p->title = title ? title : "";
+    if (p->window)
+        XStoreName(display(), p->window, p->title.c_str());
+}
+
+void Xwindows::IconTitle(const char *title)
+{
+    pXwindows *p = xwindows_private;
+    p->icontitle = title ? title : "";
+    if (p->window)
+        XSetIconName(display(), p->window, p->icontitle.c_str());
+}
+
+void Xwindows::Class(const char *name, const char *cls)
+{
+    pXwindows *p = xwindows_private;
+    p->resname = name ? name : "";
+    p->resclass = cls ? cls : "";
+    p->classhint.res_name = &p->resname[0];
+    p->classhint.res_class = &p->resclass[0];
+    if (p->window)
+        XSetClassHint(display(), p->window, &p->classhint);
+}
+
+void Xwindows::OpenAsIcon()
+{
+    pXwindows *p = xwindows_private;
+    p->wmhints.initial_state = IconicState;
+    p->wmhints.flags |= StateHint;
+    p->state &= ~kHintsSent;
+}
+
+void Xwindows::OpenAsWindow()
+{
+    pXwindows *p = xwindows_private;
+    p->wmhints.initial_state = NormalState;
+    p->wmhints.flags |= StateHint;
+    p->state &= ~kHintsSent;
+}
+
+void Xwindows::Iconify()
+{
+    pXwindows *p = xwindows_private;
+    if (!p->window) {
+        OpenAsIcon();
+        return;
+    }
+    XWMHints hints{};
+    hints.flags = StateHint;
+    hints.initial_state = IconicState;
+    XSetWMHints(display(), p->window, &hints);
+}
+
+void Xwindows::UnIconify()
+{
+    pXwindows *p = xwindows_private;
+    if (!p->window) {
+        OpenAsWindow();
+        return;
+    }
+    XWMHints hints{};
+    hints.flags = StateHint;
+    hints.initial_state = NormalState;
+    XSetWMHints(display(), p->window, &hints);
+}
+
+int Xwindows::IsIconified()
+{
+    pXwindows *p = xwindows_private;
+    if (!p->window)
+        return 0;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display(), p->window, &a))
+        return 0;
+    return a.map_state != IsViewable ? 1 : 0;
+}
+
+int Xwindows::IsIconifyed() { return IsIconified(); }
+
+/* ---- size hints ---- */
+
+void Xwindows::MinSize(int w, int h)
+{
+    XSizeHints &s = xwindows_private->sizehints;
+    s.min_width = w;
+    s.min_height = h;
+    s.flags |= PMinSize;
+}
+
+void Xwindows::MaxSize(int w, int h)
+{
+    XSizeHints &s = xwindows_private->sizehints;
+    s.max_width = w;
+    s.max_height = h;
+    s.flags |= PMaxSize;
+}
+
+void Xwindows::ResizeInc(int w, int h)
+{
+    XSizeHints &s = xwindows_private->sizehints;
+    s.width_inc = w;
+    s.height_inc = h;
+    s.flags |= PResizeInc;
+}
+
+void Xwindows::Aspect(int minx, int miny, int maxx, int maxy)
+{
+    XSizeHints &s = xwindows_private->sizehints;
+    s.min_aspect.x = minx;
+    s.min_aspect.y = miny;
+    s.max_aspect.x = maxx;
+    s.max_aspect.y = maxy;
+    s.flags |= PAspect;
+}
+
+void Xwindows::BaseSize(int w, int h)
+{
+    XSizeHints &s = xwindows_private->sizehints;
+    s.base_width = w;
+    s.base_height = h;
+    s.flags |= PBaseSize;
+}
+
+void Xwindows::UpdateHints()
+{
+    pXwindows *p = xwindows_private;
+    if (p->window)
+        XSetWMNormalHints(display(), p->window, &p->sizehints);
+}
+
+int Xwindows::UserSized() { return (xwindows_private->sizehints.flags & USSize) ? 1 : 0; }
+
+/* ---- attributes and relations ---- */
+
+void Xwindows::Event(long mask)
+{
+    pXwindows *p = xwindows_private;
+    if (p->window)
+        XSelectInput(display(), p->window, mask);
+}
+
+void Xwindows::OverrideRedirect()
+{
+    pXwindows *p = xwindows_private;
+    p->modeflags |= kOverrideRedirect;
+    if (!p->window)
+        return;
+    XSetWindowAttributes a;
+    a.override_redirect = True;
+    XChangeWindowAttributes(display(), p->window, CWOverrideRedirect, &a);
+}
+
+void Xwindows::Group(Xwindows &leader) { Group(leader.window()); }
+
+void Xwindows::Group(Xwindows *leader)
+{
+    if (leader)
+        Group(leader->window());
+}
+
+void Xwindows::Group(Window leader)
+{
+    if (!leader)
+        return;
+    XWMHints &h = xwindows_private->wmhints;
+    h.window_group = leader;
+    h.flags |= WindowGroupHint;
+}
+
+void Xwindows::TransientFor(Window other)
+{
+    pXwindows *p = xwindows_private;
+    if (p->window)
+        XSetTransientForHint(display(), p->window, other);
+}
+
+void Xwindows::TransientFor(Xwindows *other)
+{
+    pXwindows *p = xwindows_private;
+    if (!other || !p->window || !other->window())
+        return;
+    XSetTransientForHint(display(), p->window, other->window());
+    const XSizeHints &h = p->sizehints;
+    if (h.x <= 9 && h.y <= 9 && !(h.flags & PPosition)) {
+        int x, y;
+        other->Position(x, y);
+        Move(x + 2, y + 2);
+    }
+}
+
+void Xwindows::TransientFor(Xwindows &other) { TransientFor(&other); }
+
+void Xwindows::BorderWidth(int width)
+{
+    pXwindows *p = xwindows_private;
+    if (p->window)
+        XSetWindowBorderWidth(display(), p->window, static_cast<unsigned>(std::max(width, 0)));
+}
+
+void Xwindows::SaveUnder()
+{
+    pXwindows *p = xwindows_private;
+    if (!p->window)
+        return;
+    XSetWindowAttributes a;
+    a.save_under = True;
+    XChangeWindowAttributes(display(), p->window, CWSaveUnder, &a);
+}
+
+void Xwindows::Background(unsigned long pixel)
+{
+    pXwindows *p = xwindows_private;
+    if (p->window)
+        XSetWindowBackground(display(), p->window, pixel);
+}
+
+void Xwindows::PlaceUnderPointer() { xwindows_private->modeflags |= kAtPointer; }
+
+/* ---- position and size ---- */
+
+void Xwindows::Resize(int w, int h)
+{
+    pXwindows *p = xwindows_private;
+    p->clampToSizeHints(w, h, true, true);
+    p->sizehints.width = atLeastOne(w);
+    p->sizehints.height = atLeastOne(h);
+    if (p->window)
+        XResizeWindow(display(), p->window, p->sizehints.width, p->sizehints.height);
+}
+
+void Xwindows::Move(int x, int y)
+{
+    pXwindows *p = xwindows_private;
+    p->sizehints.x = x;
+    p->sizehints.y = y;
+    if (p->window)
+        XMoveWindow(display(), p->window, x, y);
+}
+
+void Xwindows::Move(int x, int y, int w, int h)
+{
+    pXwindows *p = xwindows_private;
+    XSizeHints &s = p->sizehints;
+    s.x = x;
+    s.y = y;
+    s.width = atLeastOne(w);
+    s.height = atLeastOne(h);
+    if (p->window)
+        XMoveResizeWindow(display(), p->window, x, y, s.width, s.height);
+}
+
+void Xwindows::Position(int &x, int &y)
+{
+    x = y = 0;
+    if (xwindows_private->window)
+        GetPositionOnRoot(display(), xwindows_private->window, x, y);
+}
+
+void Xwindows::WMPosition(int &x, int &y)
+{
+    x = y = 0;
+    if (xwindows_private->window)
+        ::WMPosition(display(), xwindows_private->window, x, y);
+}
+
+void Xwindows::Size(int &w, int &h)
+{
+    w = h = 0;
+    XWindowAttributes a;
+    if (xwindows_private->window && XGetWindowAttributes(display(), xwindows_private->window, &a)) {
+        w = a.width;
+        h = a.height;
+    }
+}
+
+namespace {
+
+// One axis of MakeFit: a window past the far edge moves back onto the
+// screen, and one larger than the screen fills it from 2 pixels in.
+void fitAxis(int screen, int &at, int &size)
+{
+    if (at + size > screen) {
+        at = screen - size;
+        if (at <= 1) {
+            at = 2;
+            size = screen;
+        }
+    }
+}
+
+}  // namespace
+
+void Xwindows::MakeFit()
+{
+    pXwindows *p = xwindows_private;
+    if (!p->window)
+        return;
+    int sw, sh;
+    DisplaySize(display(), sw, sh);
+    int x, y, w, h;
+    Position(x, y);
+    Size(w, h);
+    const int x0 = x, y0 = y, w0 = w, h0 = h;
+    p->clampToSizeHints(w, h, false, true);
+    if (!(p->sizehints.flags & USPosition)) {
+        fitAxis(sw, x, w);
+        fitAxis(sh, y, h);
+    }
+    p->clampToSizeHints(w, h, true, false);
+    if (x != x0 || y != y0)
+        Move(x, y);
+    if (w != w0 || h != h0)
+        Resize(w, h);
+}
+
+void Xwindows::Update()
+{
+    if (display())
+        XFlush(display());
+}
+
+void Xwindows::Raise()
+{
+    if (xwindows_private->window)
+        XRaiseWindow(display(), xwindows_private->window);
+}
+
+void Xwindows::Lower()
+{
+    if (xwindows_private->window)
+        XLowerWindow(display(), xwindows_private->window);
+}
+
+/* ---- window-manager protocols ---- */
+
+namespace {
+
+// Only the window manager's protocol message counts: type WM_PROTOCOLS in
+// 32-bit format, as every conforming window manager sends it.
+bool isProtocolMessage(const pXwindows *p, const XEvent *e, Atom protocol)
+{
+    return e && protocol && e->type == ClientMessage && e->xclient.message_type == p->wmProtocols &&
+           e->xclient.format == 32 && static_cast<Atom>(e->xclient.data.l[0]) == protocol;
+}
+
+}  // namespace
+
+int Xwindows::IsCloseEvent(XEvent *e)
+{
+    return isProtocolMessage(xwindows_private, e, xwindows_private->protocols[0]) ? 1 : 0;
+}
+
+int Xwindows::IsDestroyEvent(XEvent *e)
+{
+    return isProtocolMessage(xwindows_private, e, xwindows_private->protocols[1]) ? 1 : 0;
+}
+
+void Xwindows::DestroyContinue(const char *)
+{
+    pXwindows *p = xwindows_private;
+    if (p->window)
+        XSetCommand(display(), p->window, p->argv, p->argc);
+}
+
+/* ---- accessors, cursor, icon, bell ---- */
+
+Window Xwindows::window() { return xwindows_private->window; }
+
+// The key-table unit will create the window's table here on first call.
+keyclass *Xwindows::Keyclass() { return xwindows_private->keys; }
+
+gadget *Xwindows::Keyactive(gadget *g)
+{
+    if (g)
+        xwindows_private->lastfocus = g;
+    return xwindows_private->lastfocus;
+}
+
+void Xwindows::MCursor(int shape)
+{
+    pXwindows *p = xwindows_private;
+    if (!p->window)
+        return;
+    Display *d = display();
+    Cursor c = XCreateFontCursor(d, shape < 0 ? kDefaultCursorShape : static_cast<unsigned>(shape));
+    XDefineCursor(d, p->window, c);
+    p->replaceCursor(c);
+    XFlush(d);
+}
+
+void Xwindows::SetIcon(Pixmap icon, Pixmap mask)
+{
+    pXwindows *p = xwindows_private;
+    XWMHints &h = p->wmhints;
+    h.icon_pixmap = icon;
+    h.flags |= IconPixmapHint;
+    // Another picture's mask would cut the new icon wrongly.
+    if (mask) {
+        h.icon_mask = mask;
+        h.flags |= IconMaskHint;
+    } else {
+        h.icon_mask = 0;
+        h.flags &= ~IconMaskHint;
+    }
+    if (p->window)
+        XSetWMHints(display(), p->window, &h);
+}
+
+void Xwindows::ResetIcon()
+{
+    pXwindows *p = xwindows_private;
+    if (!p->window)
+        return;
+    p->takeIconShare();
+    const DefaultIcon &icon = defaultIcon();
+    SetIcon(icon.pixmap, icon.mask);
+}
+
+void Xwindows::Beep(int volume, int duration)
+{
+    Display *d = display();
+    if (!d)
+        return;
+    XKeyboardControl kb;
+    if (duration > 0) {
+        kb.bell_duration = duration;
+        XChangeKeyboardControl(d, KBBellDuration, &kb);
+    }
+    if (volume >= -100 && volume <= 100)
+        XBell(d, volume);
+    if (duration > 0) {
+        kb.bell_duration = -1;
+        XChangeKeyboardControl(d, KBBellDuration, &kb);
+    }
+}

@@ -1,0 +1,710 @@
+/* Top-level windows without a window manager: the properties they send,
+ * placement from arguments, resources and the command line, keeping on the
+ * screen, the window list, the shared icon, protocol messages, and sizes of
+ * 0 that must never reach the server.  Properties are read back through a
+ * second connection, as a window manager would read them. */
+#include <gtest/gtest.h>
+
+#include "KTprogram.h"
+#include "Xwindows.h"
+#include "core/Xwindows_p.h"
+#include "core/intern.h"
+#include "core/xerrors.h"
+#include "dlist.h"
+#include "kt_test.h"
+#include "resource.h"
+#include "win_list.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <sys/utsname.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A command line that Geometry may shorten; args() shows what is left.
+struct CommandLine {
+    explicit CommandLine(std::vector<std::string> words) : storage(std::move(words))
+    {
+        for (std::string &w : storage)
+            argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        argc = static_cast<int>(storage.size());
+    }
+    std::vector<std::string> args() const { return {argv.begin(), argv.begin() + argc}; }
+
+    std::vector<std::string> storage;
+    std::vector<char *> argv;
+    int argc;
+};
+
+struct Rect {
+    int x, y, w, h;
+};
+
+bool operator==(const Rect &a, const Rect &b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+std::ostream &operator<<(std::ostream &o, const Rect &r)
+{
+    return o << r.w << "x" << r.h << "+" << r.x << "+" << r.y;
+}
+
+class XwindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kt_test::displayName();
+        program = new KTprogram("demo", 0);
+        ASSERT_EQ(program->Init(kt_test::displayName()), 1);
+        obs = kt_test::openDisplay();
+        ASSERT_NE(obs, nullptr);
+        DisplaySize(G_display, screenw, screenh);
+    }
+    void TearDown() override
+    {
+        windows.clear();
+        if (obs)
+            XCloseDisplay(obs);
+        delete program;
+    }
+
+    // A window named `name`, so that its resources are demo.<name>.*.
+    Xwindows &make(const char *name)
+    {
+        windows.push_back(std::make_unique<Xwindows>());
+        windows.back()->Name(name);
+        return *windows.back();
+    }
+
+    // Everything the library sent has reached the server.
+    void sync() { XSync(G_display, False); }
+
+    Rect frame(Xwindows &w)
+    {
+        sync();
+        XWindowAttributes a{};
+        XGetWindowAttributes(obs, w.window(), &a);
+        return {a.x, a.y, a.width, a.height};
+    }
+
+    XSizeHints normalHints(Xwindows &w)
+    {
+        sync();
+        XSizeHints h{};
+        long supplied = 0;
+        EXPECT_TRUE(XGetWMNormalHints(obs, w.window(), &h, &supplied));
+        return h;
+    }
+
+    // The WM_HINTS property, or null when it was never set.
+    std::unique_ptr<XWMHints, int (*)(void *)> wmHints(Xwindows &w)
+    {
+        sync();
+        return {XGetWMHints(obs, w.window()), XFree};
+    }
+
+    std::string textProperty(Xwindows &w, const char *atom)
+    {
+        sync();
+        XTextProperty tp{};
+        std::string text;
+        if (XGetTextProperty(obs, w.window(), &tp, XInternAtom(obs, atom, False)) && tp.value) {
+            text = reinterpret_cast<char *>(tp.value);
+            XFree(tp.value);
+        }
+        return text;
+    }
+
+    std::vector<std::string> command(Xwindows &w)
+    {
+        sync();
+        char **argv = nullptr;
+        int argc = 0;
+        std::vector<std::string> words;
+        if (XGetCommand(obs, w.window(), &argv, &argc)) {
+            words.assign(argv, argv + argc);
+            XFreeStringList(argv);
+        }
+        return words;
+    }
+
+    // Whether a window or pixmap still exists on the server.
+    bool exists(Drawable drawable)
+    {
+        kt_internal::QuietXErrors quiet;
+        Window root;
+        int x, y;
+        unsigned w, h, bw, depth;
+        XGetGeometry(G_display, drawable, &root, &x, &y, &w, &h, &bw, &depth);
+        return !kt_internal::xRequestFailed(G_display);
+    }
+
+    void movePointer(int x, int y)
+    {
+        XTestFakeMotionEvent(obs, -1, x, y, CurrentTime);
+        XSync(obs, False);
+    }
+
+    KTprogram *program = nullptr;
+    Display *obs = nullptr;
+    int screenw = 0, screenh = 0;
+    std::vector<std::unique_ptr<Xwindows>> windows;
+    kt_test::TempHome home;
+};
+
+}  // namespace
+
+TEST_F(XwindowsTest, OpenSendsEveryPropertyTheWindowManagerReads)
+{
+    Xwindows &leader = make("leader");
+    ASSERT_EQ(leader.Create(0, 0, 50, 50), 1);
+    Xwindows &w = make("main");
+    CommandLine line({"/usr/bin/demo", "-geometry", "300x200+10+20", "notes.txt"});
+    w.Geometry(line.argc, line.argv.data());
+    w.Title("Notes");
+    w.IconTitle("Notes icon");
+    w.Class("notes", "Notes");
+    w.MinSize(100, 80);
+    w.MaxSize(900, 700);
+    w.ResizeInc(4, 6);
+    w.Aspect(1, 2, 3, 1);
+    w.BaseSize(20, 10);
+    w.Group(leader);
+    ASSERT_EQ(w.Create(0, 0, 10, 10), 1);
+    w.Open();
+
+    XSizeHints h = normalHints(w);
+    EXPECT_EQ(h.flags, USPosition | USSize | PMinSize | PMaxSize | PResizeInc | PAspect | PBaseSize);
+    EXPECT_EQ((Rect{h.x, h.y, h.width, h.height}), (Rect{10, 20, 300, 200}));
+    EXPECT_EQ((Rect{h.min_width, h.min_height, h.max_width, h.max_height}), (Rect{100, 80, 900, 700}));
+    EXPECT_EQ(h.width_inc, 4);
+    EXPECT_EQ(h.height_inc, 6);
+    EXPECT_EQ((Rect{h.min_aspect.x, h.min_aspect.y, h.max_aspect.x, h.max_aspect.y}), (Rect{1, 2, 3, 1}));
+    EXPECT_EQ(h.base_width, 20);
+    EXPECT_EQ(h.base_height, 10);
+
+    auto hints = wmHints(w);
+    ASSERT_TRUE(hints);
+    EXPECT_EQ(hints->flags, IconPixmapHint | IconMaskHint | WindowGroupHint);
+    EXPECT_EQ(hints->window_group, leader.window());
+    Window root;
+    int x, y;
+    unsigned iw, ih, border, depth;
+    ASSERT_TRUE(XGetGeometry(obs, hints->icon_pixmap, &root, &x, &y, &iw, &ih, &border, &depth));
+    EXPECT_EQ(iw, 48u);
+    EXPECT_EQ(ih, 47u);
+    ASSERT_TRUE(XGetGeometry(obs, hints->icon_mask, &root, &x, &y, &iw, &ih, &border, &depth));
+    EXPECT_EQ(depth, 1u);
+
+    XClassHint cls{};
+    ASSERT_TRUE(XGetClassHint(obs, w.window(), &cls));
+    EXPECT_STREQ(cls.res_name, "notes");
+    EXPECT_STREQ(cls.res_class, "Notes");
+    XFree(cls.res_name);
+    XFree(cls.res_class);
+
+    EXPECT_EQ(textProperty(w, "WM_NAME"), "Notes");
+    EXPECT_EQ(textProperty(w, "WM_ICON_NAME"), "Notes icon");
+    struct utsname host;
+    ASSERT_EQ(uname(&host), 0);
+    EXPECT_EQ(textProperty(w, "WM_CLIENT_MACHINE"), host.nodename);
+    EXPECT_EQ(command(w), (std::vector<std::string>{"/usr/bin/demo", "notes.txt"}));
+
+    Atom *protocols = nullptr;
+    int count = 0;
+    ASSERT_TRUE(XGetWMProtocols(obs, w.window(), &protocols, &count));
+    std::vector<Atom> got(protocols, protocols + count);
+    XFree(protocols);
+    EXPECT_EQ(got, (std::vector<Atom>{XInternAtom(obs, "WM_DELETE_WINDOW", False),
+                                      XInternAtom(obs, "WM_SAVE_YOURSELF", False)}));
+
+    // Titles changed later reach the open window at once.
+    w.Title("Notes - 2");
+    w.IconTitle("2");
+    EXPECT_EQ(textProperty(w, "WM_NAME"), "Notes - 2");
+    EXPECT_EQ(textProperty(w, "WM_ICON_NAME"), "2");
+}
+
+TEST_F(XwindowsTest, CreateArgumentsPlaceTheWindowAndNegativeOffsetsGiveNoProgramPosition)
+{
+    struct Case {
+        Rect given;
+        Rect placed;
+        bool programPosition;
+    } cases[] = {
+        {{10, 20, 300, 200}, {10, 20, 300, 200}, true},
+        {{-10, 20, 300, 200}, {10, 20, 300, 200}, false},
+        {{10, -20, 300, 200}, {10, 20, 300, 200}, false},
+        {{5, 6, 0, 0}, {5, 6, 1, 1}, true},     // sizes of 0 are protocol errors
+        {{5, 6, -3, 7}, {5, 6, 1, 7}, true},
+    };
+    kt_test::StderrCapture errors;
+    for (const Case &c : cases) {
+        Xwindows &w = make("placed");
+        ASSERT_EQ(w.Create(c.given.x, c.given.y, c.given.w, c.given.h), 1) << c.given;
+        w.Open();
+        EXPECT_EQ(frame(w), c.placed) << c.given;
+        XSizeHints h = normalHints(w);
+        EXPECT_EQ((h.flags & PPosition) != 0, c.programPosition) << c.given;
+        EXPECT_EQ(h.flags & (USPosition | USSize), 0) << c.given;
+        EXPECT_TRUE(h.flags & PSize) << c.given;
+    }
+    EXPECT_EQ(errors.text(), "");
+}
+
+TEST_F(XwindowsTest, CreateWithoutArgumentsMakesASmallWindowWithAThickBorder)
+{
+    Xwindows &w = make("small");
+    ASSERT_EQ(w.Create(), 1);
+    sync();
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(obs, w.window(), &a));
+    EXPECT_EQ((Rect{a.x, a.y, a.width, a.height}), (Rect{0, 0, 10, 10}));
+    EXPECT_EQ(a.border_width, 3);
+}
+
+TEST_F(XwindowsTest, PlacementResourcesOverrideTheCreateArguments)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::pair<const char *, const char *>> resources;
+        Rect placed;
+        long flags;     // of the position and size flags
+    } cases[] = {
+        {"geo", {{"geometry", "200x100+5+5"}}, {5, 5, 200, 100}, USPosition | USSize},
+        {"xy", {{"x", "-30"}, {"y", "40"}}, {30, 40, 300, 200}, USPosition | PSize},
+        {"wh", {{"width", "250"}, {"height", "120"}}, {50, 60, 250, 120}, PPosition | USSize},
+        {"nonnumeric", {{"width", "wide"}, {"height", "0"}}, {50, 60, 1, 1}, PPosition | USSize},
+        {"zerogeo", {{"geometry", "0x0+7+8"}}, {7, 8, 1, 1}, USPosition | USSize},
+        {"rightedge", {{"geometry", "100x50-0+0"}}, {-1, 0, 100, 50}, USPosition | USSize},
+    };
+    kt_test::StderrCapture errors;
+    for (const Case &c : cases) {
+        for (auto &r : c.resources)
+            setResource((std::string("demo.") + c.name + "." + r.first).c_str(), r.second);
+        Xwindows &w = make(c.name);
+        ASSERT_EQ(w.Create(50, 60, 300, 200), 1) << c.name;
+        Rect expected = c.placed;
+        if (expected.x < 0)     // a right offset counts from the screen edge, border 5
+            expected.x = screenw - expected.w - 10;
+        EXPECT_EQ(frame(w), expected) << c.name;
+        w.Open();
+        XSizeHints h = normalHints(w);
+        EXPECT_EQ(h.flags & (USPosition | USSize | PPosition | PSize), c.flags) << c.name;
+    }
+    EXPECT_EQ(errors.text(), "");
+}
+
+TEST_F(XwindowsTest, AGeometryGivenBeforeCreateWinsOverResourcesAndSizeLimitsClampTheRest)
+{
+    setResource("demo.early.x", "500");
+    setResource("demo.early.geometry", "10x10+0+0");
+    Xwindows &early = make("early");
+    early.Geometry("120x80+7+9");
+    ASSERT_EQ(early.Create(50, 60, 300, 200), 1);
+    EXPECT_EQ(frame(early), (Rect{7, 9, 120, 80}));
+
+    Xwindows &limited = make("limited");
+    limited.MinSize(60, 60);
+    limited.MaxSize(100, 100);
+    ASSERT_EQ(limited.Create(0, 0, 300, 50), 1);
+    EXPECT_EQ(frame(limited), (Rect{0, 0, 100, 60}));
+    limited.Resize(10, 1000);
+    EXPECT_EQ(frame(limited), (Rect{0, 0, 60, 100}));
+    limited.Move(3, 4, 0, 0);   // no clamping to the limits, but never 0
+    EXPECT_EQ(frame(limited), (Rect{3, 4, 1, 1}));
+    int w, h;
+    limited.Size(w, h);
+    EXPECT_EQ((Rect{0, 0, w, h}), (Rect{0, 0, 1, 1}));
+}
+
+TEST_F(XwindowsTest, CommandLineGeometryAndIconifyAreTakenOutOfTheArguments)
+{
+    struct Case {
+        std::vector<std::string> line;
+        const char *programGeometry;   // the program resource, or null
+        std::vector<std::string> left;
+        Rect placed;
+        bool iconic;
+    } cases[] = {
+        {{"demo", "-geometry", "100x100+1+1", "-x", "-GEOMETRY", "300x200+0+0"},
+         nullptr, {"demo", "-x"}, {0, 0, 300, 200}, false},
+        {{"demo", "a", "-Iconify", "b"}, nullptr, {"demo", "a", "b"}, {40, 50, 60, 70}, true},
+        {{"demo", "-iconify", "-iconify", "-geometry", "90x80+3+4"}, nullptr, {"demo"}, {3, 4, 90, 80}, true},
+        {{"demo", "-geometry"}, nullptr, {"demo"}, {40, 50, 60, 70}, false},
+        {{"demo"}, "150x90+3+4", {"demo"}, {3, 4, 150, 90}, false},
+        {{"demo", "-geometry", "20x30+1+2"}, "150x90+3+4", {"demo"}, {1, 2, 20, 30}, false},
+    };
+    // Resources cannot be taken back: the cases with one come last.
+    for (const Case &c : cases) {
+        if (c.programGeometry)
+            setResource("demo.geometry", c.programGeometry);
+        CommandLine line(c.line);
+        std::string label = "case " + std::to_string(&c - cases);
+        Xwindows &w = make("cmdline");
+        w.Geometry(line.argc, line.argv.data());
+        EXPECT_EQ(line.args(), c.left) << label;
+        ASSERT_EQ(w.Create(40, 50, 60, 70), 1) << label;
+        w.Open();
+        EXPECT_EQ(frame(w), c.placed) << label;
+        auto hints = wmHints(w);
+        ASSERT_TRUE(hints) << label;
+        bool iconic = (hints->flags & StateHint) && hints->initial_state == IconicState;
+        EXPECT_EQ(iconic, c.iconic) << label;
+        EXPECT_EQ(command(w), c.left) << label;
+    }
+}
+
+TEST_F(XwindowsTest, TheProgramResourceIconifyIsTrueInAnyCaseOnly)
+{
+    struct Case {
+        const char *value;
+        bool iconic;
+    } cases[] = {
+        {"TRUE", true}, {"true", true}, {"True", true}, {"False", false}, {"yes", false}, {"1", false},
+    };
+    for (const Case &c : cases) {
+        setResource("demo.iconify", c.value);
+        CommandLine line({"demo"});
+        Xwindows &w = make("iconic");
+        w.Geometry(line.argc, line.argv.data());
+        ASSERT_EQ(w.Create(0, 0, 50, 50), 1);
+        w.Open();
+        auto hints = wmHints(w);
+        ASSERT_TRUE(hints) << c.value;
+        EXPECT_EQ((hints->flags & StateHint) && hints->initial_state == IconicState, c.iconic) << c.value;
+    }
+    setResource("demo.iconify", "False");
+}
+
+TEST_F(XwindowsTest, PlacedUnderThePointerTheWindowStaysTenPixelsInsideTheEdges)
+{
+    struct Case {
+        const char *name;
+        int px, py;
+        bool byResource;
+        int x, y;   // negative: that far from the right / bottom edge, window size included
+    } cases[] = {
+        {"ptr_middle", 400, 300, false, 300, 250},
+        {"ptr_topleft", 20, 10, false, 0, 0},
+        {"ptr_rightedge", -20, 10, false, -10, 0},
+        {"ptr_bottomright", -1, -1, true, -10, -10},
+    };
+    const int width = 200, height = 100;
+    for (const Case &c : cases) {
+        movePointer(c.px < 0 ? screenw + c.px : c.px, c.py < 0 ? screenh + c.py : c.py);
+        if (c.byResource)
+            setResource((std::string("demo.") + c.name + ".atpointer").c_str(), "tRUE");
+        Xwindows &w = make(c.name);
+        if (!c.byResource)
+            w.PlaceUnderPointer();
+        ASSERT_EQ(w.Create(0, 0, width, height), 1);
+        w.Open();
+        int x = c.x < 0 ? screenw - width + c.x : c.x;
+        int y = c.y < 0 ? screenh - height + c.y : c.y;
+        EXPECT_EQ(frame(w), (Rect{x, y, width, height})) << c.name;
+        XSizeHints h = normalHints(w);
+        EXPECT_EQ(h.flags & (USPosition | PPosition), USPosition) << c.name;
+    }
+}
+
+TEST_F(XwindowsTest, MakeFitBringsTheWindowBackOntoTheScreen)
+{
+    const int sw = screenw, sh = screenh;
+    struct Case {
+        const char *name;
+        const char *geometry;   // a user position stays where it is
+        Rect before, after;
+        int maxw, maxh;         // 0: no maximum size
+    } cases[] = {
+        // wider than the screen, as 1200 pixels on a 1024-pixel screen
+        {"fit_wide", nullptr, {0, 0, sw + 176, 100}, {2, 0, sw, 100}, 0, 0},
+        {"fit_tall", nullptr, {30, 0, 100, sh + 50}, {30, 2, 100, sh}, 0, 0},
+        {"fit_pastright", nullptr, {sw - 100, 30, 300, 100}, {sw - 300, 30, 300, 100}, 0, 0},
+        {"fit_inside", nullptr, {40, 30, 300, 100}, {40, 30, 300, 100}, 0, 0},
+        {"fit_user", "300x100+0+0", {sw - 100, 30, 300, 100}, {sw - 100, 30, 300, 100}, 0, 0},
+        {"fit_limited", nullptr, {0, 0, 500, 500}, {0, 0, 400, 300}, 400, 300},
+    };
+    for (const Case &c : cases) {
+        Xwindows &w = make(c.name);
+        if (c.maxw)
+            w.MaxSize(c.maxw, c.maxh);
+        if (c.geometry)
+            w.Geometry(c.geometry);
+        ASSERT_EQ(w.Create(0, 0, 10, 10), 1);
+        // Without a border the root position and the window's own agree.
+        w.BorderWidth(0);
+        w.Move(c.before.x, c.before.y, c.before.w, c.before.h);
+        w.Open();
+        ASSERT_EQ(frame(w), c.before) << c.name;
+        w.MakeFit();
+        EXPECT_EQ(frame(w), c.after) << c.name;
+    }
+}
+
+TEST_F(XwindowsTest, TransientWindowsWithoutProgramPositionMoveOntoTheirOwner)
+{
+    Xwindows &owner = make("owner");
+    ASSERT_EQ(owner.Create(100, 150, 300, 200), 1);
+    Xwindows &dialog = make("dialog");
+    ASSERT_EQ(dialog.Create(-1, -1, 80, 40), 1);
+    Xwindows &placed = make("placed");
+    ASSERT_EQ(placed.Create(5, 5, 80, 40), 1);
+
+    dialog.TransientFor(owner);
+    placed.TransientFor(&owner);
+    int x, y;
+    owner.Position(x, y);
+    EXPECT_EQ(frame(dialog), (Rect{x + 2, y + 2, 80, 40}));
+    EXPECT_EQ(frame(placed), (Rect{5, 5, 80, 40}));
+    Window transientFor = 0;
+    ASSERT_TRUE(XGetTransientForHint(obs, dialog.window(), &transientFor));
+    EXPECT_EQ(transientFor, owner.window());
+}
+
+TEST_F(XwindowsTest, DestroyThenCreateAndOpenSendsThePropertiesAgain)
+{
+    Xwindows &w = make("again");
+    ASSERT_EQ(w.Create(10, 10, 100, 100), 1);
+    w.Open();
+    EXPECT_EQ(textProperty(w, "WM_NAME"), "class Xwindows window");
+    Window first = w.window();
+
+    w.Destroy();
+    EXPECT_EQ(w.window(), 0u);
+    EXPECT_TRUE(allXwins().IsEmpty());
+    EXPECT_FALSE(exists(first));
+    w.Destroy();    // a second Destroy finds nothing to do
+
+    ASSERT_EQ(w.Create(10, 10, 100, 100), 1);
+    w.Open();
+    EXPECT_NE(w.window(), first);
+    EXPECT_EQ(textProperty(w, "WM_NAME"), "class Xwindows window");
+    EXPECT_EQ(textProperty(w, "WM_ICON_NAME"), "class Xwindows icon");
+    EXPECT_TRUE(wmHints(w));
+    EXPECT_EQ(allXwins().head->name, reinterpret_cast<char *>(&w));
+}
+
+TEST_F(XwindowsTest, TheWindowListHoldsExactlyTheWindowsThatExist)
+{
+    auto members = [] {
+        std::vector<Xwindows *> v;
+        for (node *n = allXwins().head; n->next; n = n->next)
+            v.push_back(reinterpret_cast<Xwindows *>(n->name));
+        return v;
+    };
+    {
+        Xwindows never;     // destroyed without ever having a window
+    }
+    auto a = std::make_unique<Xwindows>();
+    auto b = std::make_unique<Xwindows>();
+    auto c = std::make_unique<Xwindows>();
+    EXPECT_EQ(members(), std::vector<Xwindows *>{});
+    ASSERT_EQ(a->Create(), 1);
+    ASSERT_EQ(b->Create(0, 0, 20, 20), 1);
+    ASSERT_EQ(c->Create(), 1);
+    EXPECT_EQ(members(), (std::vector<Xwindows *>{a.get(), b.get(), c.get()}));
+
+    b->Destroy();
+    EXPECT_EQ(members(), (std::vector<Xwindows *>{a.get(), c.get()}));
+    b.reset();      // Destroy, then the destructor: unlinked once only
+    a.reset();
+    EXPECT_EQ(members(), std::vector<Xwindows *>{c.get()});
+    Window old = c->window();
+    ASSERT_EQ(c->Create(0, 0, 30, 30), 1);     // a new window replaces the old one
+    EXPECT_EQ(members(), std::vector<Xwindows *>{c.get()});
+    EXPECT_FALSE(exists(old));
+    c.reset();
+    EXPECT_TRUE(allXwins().IsEmpty());
+}
+
+TEST_F(XwindowsTest, TheDefaultIconIsSharedAndFreedByItsLastUser)
+{
+    kt_test::StderrCapture errors;
+    auto a = std::make_unique<Xwindows>();
+    auto b = std::make_unique<Xwindows>();
+    ASSERT_EQ(a->Create(), 1);
+    ASSERT_EQ(b->Create(), 1);
+    a->Open();
+    b->Open();
+    auto hintsA = wmHints(*a), hintsB = wmHints(*b);
+    ASSERT_TRUE(hintsA && hintsB);
+    Pixmap icon = hintsA->icon_pixmap;
+    EXPECT_EQ(hintsB->icon_pixmap, icon);
+
+    a.reset();
+    EXPECT_TRUE(exists(icon));
+    b->Destroy();
+    EXPECT_FALSE(exists(icon));
+
+    // A new user makes it again; SetIcon and ResetIcon switch pictures.
+    ASSERT_EQ(b->Create(), 1);
+    b->Open();
+    Pixmap own = XCreatePixmap(G_display, b->rootwindow(), 16, 16, DefaultDepth(G_display, b->screen()));
+    b->SetIcon(own, 0);
+    auto hints = wmHints(*b);
+    EXPECT_EQ(hints->icon_pixmap, own);
+    EXPECT_FALSE(hints->flags & IconMaskHint);
+    b->ResetIcon();
+    hints = wmHints(*b);
+    EXPECT_TRUE(exists(hints->icon_pixmap));
+    EXPECT_EQ(hints->flags & (IconPixmapHint | IconMaskHint), IconPixmapHint | IconMaskHint);
+    b.reset();
+    XFreePixmap(G_display, own);
+    EXPECT_EQ(errors.text(), "");   // freeing the icon's colours raised no X error
+}
+
+TEST_F(XwindowsTest, OnlyWindowManagerProtocolMessagesAreCloseOrSaveRequests)
+{
+    Xwindows &w = make("protocols");
+    ASSERT_EQ(w.Create(0, 0, 50, 50), 1);
+    Atom wmProtocols = XInternAtom(G_display, "WM_PROTOCOLS", False);
+    Atom deleteWindow = XInternAtom(G_display, "WM_DELETE_WINDOW", False);
+    Atom saveYourself = XInternAtom(G_display, "WM_SAVE_YOURSELF", False);
+
+    // The real path: a window manager's message through the server.
+    XEvent sent{};
+    sent.xclient.type = ClientMessage;
+    sent.xclient.window = w.window();
+    sent.xclient.message_type = XInternAtom(obs, "WM_PROTOCOLS", False);
+    sent.xclient.format = 32;
+    sent.xclient.data.l[0] = static_cast<long>(XInternAtom(obs, "WM_DELETE_WINDOW", False));
+    XSendEvent(obs, w.window(), False, 0, &sent);
+    XSync(obs, False);
+    XEvent got;
+    ASSERT_TRUE(kt_test::waitUntil(
+        [&] { return XCheckTypedWindowEvent(G_display, w.window(), ClientMessage, &got); }));
+    EXPECT_EQ(w.IsCloseEvent(&got), 1);
+    EXPECT_EQ(w.IsDestroyEvent(&got), 0);
+
+    struct Case {
+        const char *label;
+        int type;
+        Atom messageType;
+        int format;
+        Atom protocol;
+        int close, save;
+    } cases[] = {
+        {"delete", ClientMessage, wmProtocols, 32, deleteWindow, 1, 0},
+        {"save", ClientMessage, wmProtocols, 32, saveYourself, 0, 1},
+        {"other type", ClientMessage, XA_STRING, 32, deleteWindow, 0, 0},
+        {"8-bit format", ClientMessage, wmProtocols, 8, deleteWindow, 0, 0},
+        {"not a message", KeyPress, wmProtocols, 32, deleteWindow, 0, 0},
+        {"no protocol", ClientMessage, wmProtocols, 32, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        XEvent e{};
+        e.type = c.type;
+        if (c.type == ClientMessage) {
+            e.xclient.message_type = c.messageType;
+            e.xclient.format = c.format;
+            e.xclient.data.l[0] = static_cast<long>(c.protocol);
+        }
+        EXPECT_EQ(w.IsCloseEvent(&e), c.close) << c.label;
+        EXPECT_EQ(w.IsDestroyEvent(&e), c.save) << c.label;
+    }
+}
+
+TEST_F(XwindowsTest, DestroyContinueAnswersSaveYourselfWithTheKeptCommandLine)
+{
+    Xwindows &w = make("session");
+    CommandLine line({"demo", "-iconify", "letter.txt"});
+    w.Geometry(line.argc, line.argv.data());
+    ASSERT_EQ(w.Create(0, 0, 50, 50), 1);
+    w.Open();
+    sync();
+    XDeleteProperty(obs, w.window(), XA_WM_COMMAND);
+    XSync(obs, False);
+    EXPECT_EQ(command(w), std::vector<std::string>{});
+    w.DestroyContinue("ignored");
+    EXPECT_EQ(command(w), (std::vector<std::string>{"demo", "letter.txt"}));
+}
+
+TEST_F(XwindowsTest, CloseUnmapsAndDropsTheWindowsPendingEvents)
+{
+    Xwindows &w = make("closing");
+    ASSERT_EQ(w.Create(0, 0, 50, 50), 1);
+    w.Event(ExposureMask);   // unmapping exposes nothing of the window itself
+    w.OpenU();
+    XEvent e;
+    ASSERT_TRUE(kt_test::waitUntil(
+        [&] { return XCheckWindowEvent(G_display, w.window(), ExposureMask, &e); }));
+    XPutBackEvent(G_display, &e);
+    EXPECT_EQ(w.IsIconified(), 0);
+    w.CloseU();
+    EXPECT_FALSE(XCheckWindowEvent(G_display, w.window(), ExposureMask, &e));
+    EXPECT_EQ(w.IsIconified(), 1);  // existing and not viewable
+    Xwindows &never = make("never");
+    never.Close();
+    EXPECT_EQ(never.IsIconified(), 0);
+}
+
+TEST_F(XwindowsTest, OverrideRedirectWindowsSendNoWindowManagerHints)
+{
+    Xwindows &w = make("popup");
+    ASSERT_EQ(w.Create(0, 0, 50, 50), 1);
+    w.OverrideRedirect();
+    w.Open();
+    EXPECT_FALSE(wmHints(w));
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(obs, w.window(), &a));
+    EXPECT_TRUE(a.override_redirect);
+    EXPECT_EQ(textProperty(w, "WM_NAME"), "class Xwindows window");
+}
+
+TEST_F(XwindowsTest, CreateReportsAFailedWindowAndLeavesNothingBehind)
+{
+    kt_test::StderrCapture errors;
+    Xwindows &w = make("huge");
+    // 65536 does not fit the protocol's 16-bit width: the server sees 0.
+    EXPECT_EQ(w.Create(0, 0, 65536, 10), 0);
+    EXPECT_EQ(w.window(), 0u);
+    EXPECT_TRUE(allXwins().IsEmpty());
+    EXPECT_NE(errors.text(), "");  // the library's error handler reported it
+}
+
+TEST_F(XwindowsTest, AlertReportsTheFormattedTextCutToItsLimit)
+{
+    Xwindows &w = make("alerting");
+    {
+        kt_test::StderrCapture errors;
+        EXPECT_EQ(w.Alert("%s has %d lines", "OK|Cancel", "letter.txt", 12), -1);
+        EXPECT_NE(errors.text().find("letter.txt has 12 lines"), std::string::npos);
+    }
+    kt_test::StderrCapture errors;
+    std::string longText(20000, 'a');
+    EXPECT_EQ(w.Alert("%s", "OK", longText.c_str()), -1);
+    std::string text = errors.text();
+    EXPECT_NE(text.find(std::string(9999, 'a')), std::string::npos);
+    EXPECT_EQ(text.find(std::string(10000, 'a')), std::string::npos);
+}
+
+TEST_F(XwindowsTest, KeyactiveRemembersTheLastGadgetUntilItIsForgotten)
+{
+    Xwindows &w = make("focus");
+    ASSERT_EQ(w.Create(), 1);
+    gadget *g1 = reinterpret_cast<gadget *>(&w);
+    gadget *g2 = reinterpret_cast<gadget *>(&g1);
+    EXPECT_EQ(w.Keyactive(nullptr), nullptr);
+    EXPECT_EQ(w.Keyactive(g1), g1);
+    EXPECT_EQ(w.Keyactive(nullptr), g1);
+    w.Keyactive(g2);
+    kt_internal::forgetKeyactive(g1);
+    EXPECT_EQ(w.Keyactive(nullptr), g2);
+    kt_internal::forgetKeyactive(g2);
+    EXPECT_EQ(w.Keyactive(nullptr), nullptr);
+}
+
+TEST_F(XwindowsTest, BeepRestoresTheDefaultBellDuration)
+{
+    Xwindows &w = make("bell");
+    XKeyboardState before, after;
+    XGetKeyboardControl(G_display, &before);
+    w.Beep(50, before.bell_duration + 300);
+    XGetKeyboardControl(G_display, &after);
+    EXPECT_EQ(after.bell_duration, before.bell_duration);
+}

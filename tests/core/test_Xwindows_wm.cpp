@@ -1,0 +1,169 @@
+/* Top-level windows under a real, reparenting window manager (twm on the
+ * test's private server): where the frame lands, what the window tools
+ * report for it, and a window that starts as an icon.  Skipped when twm is
+ * not installed. */
+#include <gtest/gtest.h>
+
+#include "KTprogram.h"
+#include "Xwindows.h"
+#include "core/intern.h"
+#include "kt_test.h"
+#include "win_list.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string findProgram(const char *name)
+{
+    const char *path = getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos)
+            end = dirs.size();
+        std::string candidate = dirs.substr(start, end - start) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+class XwindowsUnderWM : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string twm = findProgram("twm");
+        if (twm.empty())
+            GTEST_SKIP() << "twm is not installed";
+        kt_test::displayName();
+        // Random placement: no window waits for the user to place it.
+        std::ofstream(home.path() + "/.twmrc") << "RandomPlacement\nNoGrabServer\n";
+        wm = fork();
+        if (wm == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            freopen("/dev/null", "w", stdout);
+            freopen("/dev/null", "w", stderr);
+            execl(twm.c_str(), "twm", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(wm, 0);
+        program = new KTprogram("demo", 0);
+        ASSERT_EQ(program->Init(kt_test::displayName()), 1);
+        obs = kt_test::openDisplay();
+        ASSERT_NE(obs, nullptr);
+    }
+    void TearDown() override
+    {
+        windows.clear();
+        if (obs)
+            XCloseDisplay(obs);
+        delete program;
+        if (wm > 0) {
+            kill(wm, SIGTERM);
+            waitpid(wm, nullptr, 0);
+        }
+    }
+
+    Xwindows &make(const char *name)
+    {
+        windows.push_back(std::make_unique<Xwindows>());
+        windows.back()->Name(name);
+        return *windows.back();
+    }
+
+    // The window manager took the window into a frame of its own.
+    bool managed(Xwindows &w)
+    {
+        XSync(G_display, False);
+        return GetParentWindow(obs, w.window()) != DefaultRootWindow(obs);
+    }
+
+    // WM_STATE's first word, or -1 while the window manager has set none.
+    long wmState(Xwindows &w)
+    {
+        Atom type, wmstate = XInternAtom(obs, "WM_STATE", False);
+        int format;
+        unsigned long count, after;
+        unsigned char *data = nullptr;
+        long state = -1;
+        if (XGetWindowProperty(obs, w.window(), wmstate, 0, 2, False, wmstate, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && count > 0)
+            state = reinterpret_cast<long *>(data)[0];
+        if (data)
+            XFree(data);
+        return state;
+    }
+
+    pid_t wm = -1;
+    KTprogram *program = nullptr;
+    Display *obs = nullptr;
+    std::vector<std::unique_ptr<Xwindows>> windows;
+    kt_test::TempHome home;
+};
+
+}  // namespace
+
+TEST_F(XwindowsUnderWM, TheFrameLandsAtTheUserPositionAndHoldsTheWindowBelowItsTitle)
+{
+    Xwindows &w = make("framed");
+    w.Geometry("200x100+50+60");
+    ASSERT_EQ(w.Create(0, 0, 10, 10), 1);
+    w.Title("Framed");
+    w.OpenU();
+    ASSERT_TRUE(kt_test::waitUntil([&] { return managed(w) && wmState(w) == NormalState; }, 10000));
+
+    Window top = w.window();
+    while (GetParentWindow(obs, top) != DefaultRootWindow(obs))
+        top = GetParentWindow(obs, top);
+    XWindowAttributes frame;
+    ASSERT_TRUE(XGetWindowAttributes(obs, top, &frame));
+    int fx, fy, cx, cy;
+    w.WMPosition(fx, fy);
+    w.Position(cx, cy);
+    // The frame's outer corner is where the user asked for the window.
+    EXPECT_EQ(fx - frame.border_width, 50);
+    EXPECT_EQ(fy - frame.border_width, 60);
+    EXPECT_EQ(fx, frame.x + frame.border_width);
+    // The window itself sits inside the frame, below the title bar.
+    EXPECT_GE(cx, fx);
+    EXPECT_GT(cy, fy);
+    int ww, wh;
+    w.Size(ww, wh);
+    EXPECT_EQ(ww, 200);
+    EXPECT_EQ(wh, 100);
+    EXPECT_EQ(w.IsIconified(), 0);
+}
+
+TEST_F(XwindowsUnderWM, AWindowStartedAsIconIsIconic)
+{
+    Xwindows &w = make("iconic");
+    int argc = 2;
+    char arg0[] = "demo", arg1[] = "-iconify";
+    char *argv[] = {arg0, arg1, nullptr};
+    w.Geometry(argc, argv);
+    ASSERT_EQ(w.Create(20, 20, 120, 80), 1);
+    w.OpenU();
+    ASSERT_TRUE(kt_test::waitUntil([&] { return wmState(w) == IconicState; }, 10000));
+    EXPECT_EQ(w.IsIconified(), 1);
+
+    Xwindows &plain = make("plain");
+    ASSERT_EQ(plain.Create(20, 20, 120, 80), 1);
+    plain.OpenU();
+    ASSERT_TRUE(kt_test::waitUntil([&] { return wmState(plain) == NormalState; }, 10000));
+    EXPECT_EQ(plain.IsIconified(), 0);
+}
