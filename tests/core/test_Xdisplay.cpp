@@ -9,6 +9,9 @@
 #include "core/xerrors.h"
 #include "ketrel_config.h"
 #include "kt_test.h"
+#include "resource.h"
+
+#include <X11/Xatom.h>
 
 #include <string>
 #include <vector>
@@ -155,4 +158,45 @@ TEST_F(Connection, ProtocolErrorsAreReportedAndTheProgramGoesOn)
         EXPECT_TRUE(kt_internal::xRequestFailed(G_display));
     }
     EXPECT_EQ(quietly.text(), "");
+}
+
+namespace {
+
+void writeText(const std::string &path, const std::string &text)
+{
+    FILE *f = fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr) << path;
+    fputs(text.c_str(), f);
+    fclose(f);
+}
+
+}  // namespace
+
+TEST_F(Connection, TheSessionReadsTheUserFileOfThisDisplayFirst)
+{
+    writeText(home.path() + "/.Ketrel_demo", "help_wait=5\n");
+    writeText(home.path() + "/.Ketrel_demo_" + server, "help_wait=77\n");
+    CommandLine line({"demo"});
+    Xdisplay display;
+    ASSERT_EQ(display.Init(line.argc, line.argv.data()), 1);
+    EXPECT_EQ(defaults.help_wait, 77);
+}
+
+TEST_F(Connection, TheSessionMergesTheServersResources)
+{
+    // The resources xrdb would load, on the root window of the private server.
+    Display *other = kt_test::openDisplay();
+    Atom manager = XInternAtom(other, "RESOURCE_MANAGER", False);
+    const char text[] = "demo.fromserver:\tyes\n";
+    XChangeProperty(other, DefaultRootWindow(other), manager, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(text), sizeof text - 1);
+    XSync(other, False);
+
+    CommandLine line({"demo"});
+    Xdisplay display;
+    ASSERT_EQ(display.Init(line.argc, line.argv.data()), 1);
+    EXPECT_STREQ(getResource("demo.fromserver", nullptr), "yes");
+
+    XDeleteProperty(other, DefaultRootWindow(other), manager);
+    XCloseDisplay(other);
 }
