@@ -56,7 +56,7 @@ private:
             }
         }
         std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp",
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-noreset",
                                          "-screen", "0", "1280x1024x24", "-fp", fontpath};
         pid = fork();
         if (pid == 0) {
