@@ -13,5 +13,11 @@
 #include "tools.h"
 #include "config.h"
 #include "ketrel_config.h"
+#include "version.h"
+#include "Xdisplay.h"
+#include "Xcolors.h"
+#include "Xwindows.h"
+#include "KTprogram.h"
+#include "win_list.h"
 
 #endif
