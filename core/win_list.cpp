@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -168,11 +169,16 @@ XFontStruct *FindFont(const char *name)
 
 void FreeFonts(Display *d)
 {
+    // A fallback font is cached under every name it stands in for, so each
+    // distinct font is freed once.
+    std::vector<XFontStruct *> freed;
     for (fontrecord *&head : falle) {
         while (fontrecord *r = head) {
             head = r->next;
-            if (d && r->font)
+            if (d && r->font && std::find(freed.begin(), freed.end(), r->font) == freed.end()) {
                 XFreeFont(d, r->font);
+                freed.push_back(r->font);
+            }
             delete r;
         }
     }

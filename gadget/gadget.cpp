@@ -1,0 +1,683 @@
+/* gadget: construction, the default virtual protocol, creation and release
+ * of the X window with its GC, input context and window-table record,
+ * geometry, weight, fonts by number with their fallbacks, identifiers and
+ * callbacks, modes and the event mask, cursor and background.  Lock, busy,
+ * focus and grabs are in gadget_states.cpp. */
+#include "gadget.h"
+
+#include "KTprogram.h"
+#include "Xwindows.h"
+#include "core/Xwindows_p.h"
+#include "core/xerrors.h"
+#include "eprintf.h"
+#include "gadget/gadget_p.h"
+#include "ketrel_config.h"
+#include "win_list.h"
+
+#include <X11/Xutil.h>
+#include <strings.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+gadget *keyactive = nullptr;
+Window focuswindow = 0;
+Window onlywindow = 0;
+int helpmode = 0;
+
+namespace kt_internal {
+
+gadget *tickactive = nullptr;
+gadget *currenthelp = nullptr;
+gadget *lastgg = nullptr;
+
+Xwindows *topLevelOf(gadget *g)
+{
+    Ketrel *up = g ? g->ParentClassType("Xwindows") : nullptr;
+    return dynamic_cast<Xwindows *>(up);
+}
+
+int popupCreate(popup *, Window) { return 0; }
+void popupFree(popup *) {}
+void popupAdopt(popup *, gadget *) {}
+bool popupIsOpen(popup *) { return false; }
+gadget *popupGadget(popup *) { return nullptr; }
+
+}  // namespace kt_internal
+
+using kt_internal::currenthelp;
+using kt_internal::lastgg;
+using kt_internal::tickactive;
+
+namespace {
+
+const char kDefaultFont[] = "-*-*-*-*-*-*-10-*-*-*-*-*-*-*";
+const char kAnyFont[] = "-*-*-*-*-*-*-*-*-*-*-*-*-*-*";
+const char kClipboardAtom[] = "Ketrel_clipboard_property_(Ketrel by Dorvan)";
+
+// Input contexts stop being tried after the first one that fails.
+bool inputContextsWork = true;
+
+// The obsolete callback setters share one warning budget.
+int obsoleteWarnings = 0;
+bool obsoleteIdWarned = false;
+
+const char kVarArgWarning[] =
+    "This program used the old obsolete way with VarArg to set\nan object callback. Please contact the "
+    "author!\n(only if he/she is not part of the KT development team)\n";
+const char kCastWarning[] =
+    "This program used the old obsolete way with casted methods to set\nan object callback. Please contact "
+    "the author!\n(only if he/she is not part of the KT development team)\n";
+const char kIdWarning[] =
+    "This program used the old obsolete ID() way to set\nan object callback. Please contact the author!\n"
+    "(only if he/she is not part of the KT development team)\n";
+
+void warnObsolete(gadget *g, const char *text)
+{
+    if (obsoleteWarnings < 10) {
+        obsoleteWarnings++;
+        warn_printf(text, g);
+    }
+}
+
+void warnObsoleteId(gadget *g)
+{
+    if (!obsoleteIdWarned) {
+        obsoleteIdWarned = true;
+        warn_printf(kIdWarning, g);
+    }
+}
+
+// The callback record calls with four pointer-sized arguments; a handler of
+// (gadget *, int) receives the first two (the gadget and 0), as the
+// record's users have always relied on.  The detour through a plain
+// function type is the documented way to say the cast is meant.
+using anyfunc = void (*)();
+
+kt_cbfunc asRecordFunction(void (*fn)(gadget *, int))
+{
+    return reinterpret_cast<kt_cbfunc>(reinterpret_cast<anyfunc>(fn));
+}
+
+kt_cbmethod asRecordMethod(void (callable::*m)(gadget *, int))
+{
+    kt_cbmethod stored;
+    static_assert(sizeof stored == sizeof m, "member pointers of one class share a layout");
+    memcpy(&stored, &m, sizeof stored);
+    return stored;
+}
+
+bool isTrue(const char *value) { return value && strcasecmp(value, "True") == 0; }
+
+Bool sameWindow(Display *, XEvent *ev, XPointer arg)
+{
+    return ev->xany.window == *reinterpret_cast<Window *>(arg);
+}
+
+}  // namespace
+
+/* ---- construction ---- */
+
+gadget::gadget() : gadget_private(new (std::nothrow) pgadget(this))
+{
+    if (!gadget_private)
+        outOfMemory("gadget");
+    Name("gadget");
+}
+
+gadget::gadget(gadget &) : gadget() {}
+
+gadget::~gadget()
+{
+    if (win)
+        Free();
+    gadget_private->forget();
+    delete gadget_private;
+}
+
+/* ---- the default protocol: forward along the path, else do nothing ---- */
+
+char *gadget::Class()
+{
+    static char name[] = "gadget";
+    return name;
+}
+
+void gadget::GExpose(XEvent *ev)
+{
+    if (pathchild)
+        pathchild->GExpose(ev);
+}
+
+void gadget::GActionPress(int x, int y, int xroot, int yroot, unsigned state, int button, int type)
+{
+    if (pathchild)
+        pathchild->GActionPress(x, y, xroot, yroot, state, button, type);
+}
+
+void gadget::GActionRelease(int x, int y, int xroot, int yroot, unsigned state, int button, int type)
+{
+    if (pathchild)
+        pathchild->GActionRelease(x, y, xroot, yroot, state, button, type);
+}
+
+int gadget::GMouseMove(int x, int y, int xroot, int yroot, unsigned state, int button)
+{
+    return pathchild ? pathchild->GMouseMove(x, y, xroot, yroot, state, button) : 0;
+}
+
+int gadget::GActivate(XEvent *ev, int type)
+{
+    if (pathchild)
+        return pathchild->GActivate(ev, type);
+    int key = DefaultKeyHandler(ev);
+    if (key != -2)
+        return key == 1 ? 2 : 0;
+    if (type == 1 && (gadget_private->mode & 0x80))
+        ActivateKey();
+    return 2;
+}
+
+int gadget::GSelected(XEvent *ev, int type, int inside)
+{
+    if (pathchild)
+        return pathchild->GSelected(ev, type, inside);
+    return (type == 4 || inside) ? 3 : 0;
+}
+
+void gadget::GSetLimits() { limits_valid = 1; }
+
+int gadget::GClipHandler(int kind, char *data, int len)
+{
+    if (pathchild)
+        return pathchild->GClipHandler(kind, data, len);
+    return kind == 2 ? 1 : 0;
+}
+
+int gadget::GKeyHandler(XEvent *ev, KeySym key, char *text)
+{
+    return pathchild ? pathchild->GKeyHandler(ev, key, text) : 0;
+}
+
+int pgadget::GKHandler(XEvent *ev, KeySym key, char *text, int)
+{
+    return owner->GKeyHandler(ev, key, text);
+}
+
+/* ---- geometry ---- */
+
+void gadget::Dimensions(Window parent, int nx, int ny, int w, int h)
+{
+    parentwin = parent;
+    x = nx;
+    y = ny;
+    width = w;
+    height = h;
+}
+
+void gadget::Resize(int w, int h)
+{
+    width = w;
+    height = h;
+    if (win)
+        XResizeWindow(display(), win, w > 0 ? w : 1, h > 0 ? h : 1);
+}
+
+void gadget::Move(int nx, int ny)
+{
+    x = nx;
+    y = ny;
+    if (win)
+        XMoveWindow(display(), win, nx, ny);
+}
+
+void gadget::ResizeD(int dw, int dh) { Resize(width + dw, height + dh); }
+
+void gadget::MoveD(int dx, int dy) { Move(x + dx, y + dy); }
+
+void gadget::Weight(int w)
+{
+    w /= 10;
+    weight = w < 1 ? 1 : w > 300 ? 300 : w;
+}
+
+/* ---- creation ---- */
+
+int gadget::Create()
+{
+    pgadget *p = gadget_private;
+    Display *d = display();
+    if (!d)
+        return 0;
+
+    if (p->contextpopup)
+        kt_internal::popupCreate(p->contextpopup, parentwin);
+
+    if (char *value = GetResource("winbackground"))
+        Background(AllocColor(value));
+    if (char *value = GetResource("weight")) {
+        // A weight of 0 or below would break the groups' sharing of space.
+        int w = atoi(value);
+        weight = w > 0 ? w : 1;
+    }
+    if (isTrue(GetResource("locked")))
+        Lock();
+
+    whitepixel = WhitePixel(d, screen());
+    blackpixel = BlackPixel(d, screen());
+    if (p->background == ~0UL)
+        p->background = whitepixel;
+    if (p->border == ~0UL)
+        p->border = blackpixel;
+
+    if (width == 0)
+        warn_printf("This gadget object will get a width of 0 - this will fail!", this);
+    if (height == 0)
+        warn_printf("This gadget object will get a height of 0 - this will fail!", this);
+    // The server refuses windows of size 0 and windows without a parent: such
+    // a gadget is not created at all rather than half made.
+    if (width <= 0 || height <= 0 || !parentwin)
+        return 0;
+
+    kt_internal::xRequestFailed(d);
+    win = XCreateSimpleWindow(d, parentwin, x, y, width, height, 0, p->border, p->background);
+    if (!win || kt_internal::xRequestFailed(d)) {
+        win = 0;
+        return 0;
+    }
+
+    XClassHint hint = {Name() ? Name() : const_cast<char *>(""), FullName()};
+    XSetClassHint(d, win, &hint);
+
+    gc = XCreateGC(d, win, 0, nullptr);
+    if (!gc) {
+        XDestroyWindow(d, win);
+        win = 0;
+        return 0;
+    }
+
+    char *backing = GetResource("backingstore");
+    if (!backing || isTrue(backing)) {
+        XSetWindowAttributes a;
+        a.backing_store = WhenMapped;
+        XChangeWindowAttributes(d, win, CWBackingStore, &a);
+    }
+
+    if (xim && inputContextsWork) {
+        p->ic = XCreateIC(xim, XNInputStyle, best_style, XNClientWindow, win, nullptr);
+        if (!p->ic)
+            inputContextsWork = false;
+    }
+
+    Mode(p->mode);
+
+    if (p->cursor)
+        XDefineCursor(d, win, p->cursor);
+
+    if (!p->font)
+        p->font = p->fontnumber ? p->configFont(p->fontnumber) : p->dfont();
+    if (p->font)
+        XSetFont(d, gc, p->font->fid);
+
+    XMapRaised(d, win);
+    p->AddGG();
+
+    for (int i = 0; i < p->keyqueuecount; i++)
+        ApplyKey(p->keyqueue[i], p->keyqueuequal[i]);
+    for (int i = 0; i < p->xkeyqueuecount; i++)
+        ApplyXKey(static_cast<int>(p->xkeyqueue[i]), p->xkeyqueuequal[i]);
+    p->keyqueuecount = p->xkeyqueuecount = 0;
+
+    for (int n = 1; n <= 5; n++) {
+        char name[16];
+        snprintf(name, sizeof name, "button%d", n);
+        if (char *value = GetResource(name)) {
+            int v = atoi(value);
+            if (v >= 1 && v <= 5)
+                p->buttonmap[n - 1] = static_cast<unsigned char>(v);
+        }
+    }
+    return 1;
+}
+
+void gadget::Free()
+{
+    pgadget *p = gadget_private;
+    Display *d = display();
+    limits_valid = 0;
+    p->forget();
+    // A gadget created again starts neither pressed, hovering nor focused.
+    active &= 0x20;
+    inside = 0;
+
+    if (p->contextpopup) {
+        kt_internal::popupFree(p->contextpopup);
+        p->contextpopup = nullptr;
+    }
+    if (p->cursor) {
+        if (win && d)
+            XUndefineCursor(d, win);
+        if (d)
+            XFreeCursor(d, p->cursor);
+        p->cursor = 0;
+    }
+    if (!win)
+        return;
+
+    if (p->ic) {
+        XDestroyIC(p->ic);
+        p->ic = nullptr;
+    }
+    p->RemGG();
+    if (d) {
+        XDestroyWindow(d, win);
+        XSync(d, False);
+        if (gc)
+            XFreeGC(d, gc);
+        XEvent ev;
+        while (XCheckIfEvent(d, &ev, sameWindow, reinterpret_cast<XPointer>(&win)))
+            ;
+    }
+    gc = nullptr;
+    win = 0;
+}
+
+void pgadget::AddGG()
+{
+    ggsrecord = new ggs;
+    ggsrecord->win = owner->win;
+    ggsrecord->gg = owner;
+    Add(ggsrecord);
+}
+
+void pgadget::RemGG()
+{
+    if (ggsrecord)
+        Rem(ggsrecord);
+    ggsrecord = nullptr;
+}
+
+void pgadget::checkup() { fputs("checkup-call no longer required!\n", stderr); }
+
+void pgadget::forget()
+{
+    if (keyactive == owner)
+        keyactive = nullptr;
+    if (tickactive == owner)
+        tickactive = nullptr;
+    if (currenthelp == owner)
+        currenthelp = nullptr;
+    if (lastgg == owner)
+        lastgg = nullptr;
+    kt_internal::forgetGrabs(owner);
+    kt_internal::forgetKeyactive(owner);
+}
+
+/* ---- fonts ---- */
+
+namespace {
+
+// A font from the cache, else from the server; it is cached under `as`, so
+// that later requests for that name get it without a second search.
+XFontStruct *loadFont(Display *d, const char *name, const char *as)
+{
+    XFontStruct *f = FindFont(name);
+    if (!f)
+        f = XLoadQueryFont(d, name);
+    if (f && FindFont(as) != f)
+        fontAdd(as, f);
+    return f;
+}
+
+}  // namespace
+
+XFontStruct *pgadget::dfont()
+{
+    Display *d = owner->display();
+    XFontStruct *f = d ? loadFont(d, kDefaultFont, kDefaultFont) : nullptr;
+    if (!f) {
+        eprintf("No default X font found, terminating!");
+        exit(10);
+    }
+    return f;
+}
+
+XFontStruct *pgadget::configFont(int number)
+{
+    if (number < 1 || number > 7)
+        return dfont();
+    XFontStruct *f = owner->Font(defaults.font[number]);
+    fontnumber = number;
+    return f;
+}
+
+int gadget::Font(int n)
+{
+    gadget_private->fontnumber = n;
+    gadget_private->font = nullptr;
+    return 1;
+}
+
+XFontStruct *gadget::Font(const char *name)
+{
+    pgadget *p = gadget_private;
+    Display *d = display();
+    if (!d) {
+        error_printf("Illegal font set for no display.", this);
+        return nullptr;
+    }
+    XFontStruct *f = FindFont(name);
+    if (!f) {
+        f = XLoadQueryFont(d, name);
+        if (f)
+            fontAdd(name, f);
+    }
+    if (!f) {
+        char message[400];
+        snprintf(message, sizeof message, "Can't open font %s", name);
+        warn_printf(message, this);
+        f = loadFont(d, "fixed", name);
+        if (!f) {
+            snprintf(message, sizeof message, "Can't open fallback font %s!", "fixed");
+            warn_printf(message, this);
+            f = loadFont(d, kAnyFont, name);
+        }
+        if (!f) {
+            fatal_printf("Can't open any font!", this);
+            p->font = nullptr;
+            p->fontnumber = 0;
+            return nullptr;
+        }
+    }
+    p->fontnumber = 0;
+    p->font = f;
+    if (gc)
+        XSetFont(d, gc, f->fid);
+    return f;
+}
+
+XFontStruct *gadget::gg_font()
+{
+    pgadget *p = gadget_private;
+    if (!p->font)
+        p->font = p->fontnumber ? p->configFont(p->fontnumber) : p->dfont();
+    return p->font;
+}
+
+void gadget::gg_font(XFontStruct *f)
+{
+    gadget_private->font = f;
+    if (f && gc)
+        XSetFont(display(), gc, f->fid);
+}
+
+void gadget::CopyFont(gadget *g)
+{
+    pgadget *from = g->gadget_private;
+    if (from->fontnumber) {
+        gadget_private->fontnumber = from->fontnumber;
+        gadget_private->font = nullptr;
+    } else {
+        gadget_private->font = from->font;
+    }
+}
+
+void gadget::CopyFont(gadget &g) { CopyFont(&g); }
+
+/* ---- identifier and callback ---- */
+
+int gadget::ID() { return gadget_private->id; }
+
+void gadget::ID(int id) { gadget_private->id = id; }
+
+void gadget::Callback(void (*fn)(gadget *, int)) { gadget_private->cb.set(asRecordFunction(fn)); }
+
+void gadget::Callback(callable *obj, void (callable::*m)(gadget *, int))
+{
+    gadget_private->cb.set(obj, asRecordMethod(m));
+}
+
+void gadget::Callback(void *data, ...)
+{
+    warnObsolete(this, kVarArgWarning);
+    va_list ap;
+    va_start(ap, data);
+    void (*fn)(gadget *, int) = va_arg(ap, void (*)(gadget *, int));
+    va_end(ap);
+    gadget_private->cb.set(data, asRecordFunction(fn));
+}
+
+void gadget::Callback(void *data, void (*fn)(gadget *, int))
+{
+    warnObsolete(this, kCastWarning);
+    gadget_private->cb.set(data, asRecordFunction(fn));
+}
+
+void gadget::ID(void (*fn)(gadget *, int))
+{
+    warnObsoleteId(this);
+    gadget_private->cb.set(asRecordFunction(fn));
+}
+
+void gadget::ID(void *data, void (*fn)(gadget *, int))
+{
+    warnObsoleteId(this);
+    warnObsolete(this, kCastWarning);
+    gadget_private->cb.set(data, asRecordFunction(fn));
+}
+
+void gadget::ID(void (*fn)(gadget *, int), int id)
+{
+    ID(fn);
+    gadget_private->id = id;
+}
+
+void gadget::ID(void *data, void (*fn)(gadget *, int), int id)
+{
+    ID(data, fn);
+    gadget_private->id = id;
+}
+
+void gadget::CallCallback() { gadget_private->cb.call(this, nullptr, nullptr, nullptr); }
+
+/* ---- modes, looks and links ---- */
+
+void gadget::Mode(unsigned m)
+{
+    pgadget *p = gadget_private;
+    long mask = 0;
+    if (p->ic)
+        XGetICValues(p->ic, XNFilterEvents, &mask, nullptr);
+    mask |= KeyPressMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
+            ExposureMask | StructureNotifyMask | p->extraevents;
+    if (m & 0x20)
+        mask |= ButtonMotionMask;
+    if (m & 0x4000000)
+        mask |= OwnerGrabButtonMask;
+    p->eventmask = mask;
+    if (win) {
+        XSelectInput(display(), win, mask);
+        if ((m & 0x1000000) && !p->clipatom)
+            p->clipatom = XInternAtom(display(), kClipboardAtom, False);
+    }
+    p->mode = m;
+}
+
+void gadget::Mode(int m) { Mode(static_cast<unsigned>(m)); }
+
+void gadget::SetEvents(unsigned bits)
+{
+    gadget_private->extraevents = static_cast<long>(bits);
+    Mode(gadget_private->mode);
+}
+
+unsigned gadget::gg_mode() { return gadget_private->mode; }
+
+void gadget::MCursor(int shape)
+{
+    pgadget *p = gadget_private;
+    p->cursorshape = shape;
+    if (p->busy())
+        return;     // the watch stays; the shape returns with Unblock
+    Display *d = display();
+    if (p->cursor && d) {
+        if (win)
+            XUndefineCursor(d, win);
+        XFreeCursor(d, p->cursor);
+    }
+    p->cursor = 0;
+    if (shape >= 0 && d) {
+        p->cursor = XCreateFontCursor(d, static_cast<unsigned>(shape));
+        if (win)
+            XDefineCursor(d, win, p->cursor);
+    }
+}
+
+void gadget::Background(unsigned long pixel)
+{
+    gadget_private->background = pixel;
+    if (win) {
+        XSetWindowBackground(display(), win, pixel);
+        XClearWindow(display(), win);
+    }
+}
+
+unsigned long gadget::Background() { return gadget_private->background; }
+
+void gadget::SetKeyHandler(int kind)
+{
+    if (!win)
+        gadget_private->keyhandler = kind;
+}
+
+int gadget::GetKeyHandler() { return gadget_private->keyhandler; }
+
+void gadget::HelpText(const char *text) { gadget_private->helptext = text; }
+
+void gadget::ContextPopup(popup *p)
+{
+    gadget_private->contextpopup = p;
+    if (p)
+        kt_internal::popupAdopt(p, this);
+}
+
+void gadget::ContextPopup(popup &p) { ContextPopup(&p); }
+
+void gadget::MessageHandler(message *m) { gadget_private->message = m; }
+
+void gadget::SendEventTo(gadget *owner)
+{
+    // Events travel up the owners to the outermost one: a loop would never
+    // find it.
+    for (gadget *up = owner; up; up = pgadget::of(up)->sendto) {
+        if (up == this) {
+            error_printf("Forwarding events to this gadget would make a loop;\n"
+                         "the events stay where they were sent.", this);
+            return;
+        }
+    }
+    gadget_private->sendto = owner;
+}

@@ -1,0 +1,105 @@
+/* Private part of gadget and the dispatch state shared by the gadget units:
+ * gadget.cpp (object, life cycle), gadget_states.cpp (lock, busy, focus,
+ * grabs and the restriction) and the dispatcher and loop that deliver
+ * events through the handler ritual declared here. */
+#ifndef KETREL_GADGET_GADGET_P_H
+#define KETREL_GADGET_GADGET_P_H
+
+#include "callback.h"
+#include "gadget.h"
+
+struct ggs;
+
+class pgadget : public callable {
+public:
+    explicit pgadget(gadget *o) : owner(o) {}
+
+    static pgadget *of(gadget *g) { return g->gadget_private; }
+
+    gadget *owner;
+    int id = 0;
+    callback cb;
+    Cursor cursor = 0;
+    int cursorshape = -1;
+    unsigned mode = 0;
+    long eventmask = 0;
+    int button = 0;
+    unsigned state = 0;
+    unsigned long background = ~0UL;
+    unsigned long border = ~0UL;
+    int keyhandler = 1;             // 0 none, 1 activate, 2 select, 3 key, 4 hook, 5 hook-select
+    char keyqueue[8] = {};
+    int keyqueuequal[8] = {};
+    KeySym xkeyqueue[8] = {};
+    int xkeyqueuequal[8] = {};
+    short keyqueuecount = 0;
+    short xkeyqueuecount = 0;
+    unsigned char flags = 0;        // 0x01 lock pending, 0x02 holds the grab, 0x04 busy requested, 0x08 busy
+    ggs *ggsrecord = nullptr;
+    long extraevents = 0;
+    XIC ic = nullptr;
+    unsigned char buttonmap[5] = {1, 2, 3, 4, 5};
+    gadget *sendto = nullptr;
+    const char *helptext = nullptr;
+    popup *contextpopup = nullptr;
+    XFontStruct *font = nullptr;
+    int fontnumber = 1;
+    class message *message = nullptr;
+    Atom clipatom = 0;
+
+    enum : unsigned char { LOCKPENDING = 0x01, GRABBED = 0x02, BUSYREQUESTED = 0x04, BUSY = 0x08 };
+
+    /* life cycle (gadget.cpp) */
+    void AddGG();
+    void RemGG();
+    XFontStruct *dfont();
+    void checkup();
+    XFontStruct *configFont(int number);
+    void forget();                  // every registry lets go of the gadget
+
+    /* the handler ritual (gadget_states.cpp; the dispatcher adds the rest) */
+    gadget *FindReceiver();
+    void SetVars();
+    void ClearVars();
+    void GBPress(XEvent *ev, gadget *receiver, int type);
+    void GBRelease(XEvent *ev, gadget *receiver, int type);
+    void GBExpose(XEvent *ev, gadget *receiver);
+
+    /* lock and busy (gadget_states.cpp) */
+    void Glock();
+    void Gunlock();
+    void Gblock();
+    void Gunblock();
+    bool busy() const { return flags & BUSY; }
+
+    int GKHandler(XEvent *ev, KeySym key, char *text, int);
+};
+
+namespace kt_internal {
+
+// The pressed gadget: it accepted the last button press and has not seen
+// its release.
+extern gadget *tickactive;
+// The gadget under the pointer whose help bubble counts down.
+extern gadget *currenthelp;
+// The gadget whose selection the current dispatch reported.
+extern gadget *lastgg;
+
+// The nearest top-level window among the gadget's ancestors, or null.
+Xwindows *topLevelOf(gadget *g);
+
+// Forgets g in the grab stack (gadget_states.cpp).
+void forgetGrabs(gadget *g);
+
+// Pop-up menus derive from gadget; the pop-up unit supplies these calls on
+// the context pop-up a gadget keeps.  Until pop-up menus exist no gadget
+// can hold one.
+int popupCreate(popup *p, Window parentwin);
+void popupFree(popup *p);
+void popupAdopt(popup *p, gadget *parent);
+bool popupIsOpen(popup *p);
+gadget *popupGadget(popup *p);
+
+}  // namespace kt_internal
+
+#endif

@@ -1,0 +1,452 @@
+/* The states a gadget passes through besides its life cycle: locked and
+ * busy (with requests deferred while a press or hover lasts), the keyboard
+ * focus, pointer grabs and the modal restriction.  Handlers are called
+ * through the ritual of the dispatcher: the outermost owner receives the
+ * call and each owner on the way knows the member it came through. */
+#include "gadget.h"
+
+#include "Xwindows.h"
+#include "eprintf.h"
+#include "gadget/gadget_p.h"
+#include "win_list.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <strings.h>
+
+#include <vector>
+
+using kt_internal::tickactive;
+
+/* ---- the handler ritual ---- */
+
+gadget *pgadget::FindReceiver()
+{
+    owner->pathchild = nullptr;
+    gadget *member = owner;
+    for (gadget *up = sendto; up; up = pgadget::of(up)->sendto) {
+        up->pathchild = member;
+        member = up;
+    }
+    return member;
+}
+
+void pgadget::SetVars()
+{
+    for (gadget *up = sendto; up; up = pgadget::of(up)->sendto) {
+        up->inside |= owner->inside;
+        up->active |= owner->active;
+    }
+}
+
+void pgadget::ClearVars()
+{
+    for (gadget *up = sendto; up; up = pgadget::of(up)->sendto) {
+        up->inside &= ~owner->inside;
+        up->active &= ~(owner->active & ~0x20u);
+    }
+}
+
+namespace {
+
+struct Where {
+    int x = 0, y = 0, xroot = 0, yroot = 0;
+    unsigned state = 0;
+    int button = 0;
+};
+
+// Coordinates from the event; state and button from the private part when
+// the event is a pointer event.
+Where whereOf(XEvent *ev, pgadget *p)
+{
+    Where w;
+    if (!ev)
+        return w;
+    switch (ev->type) {
+    case ButtonPress:
+    case ButtonRelease:
+        w = {ev->xbutton.x, ev->xbutton.y, ev->xbutton.x_root, ev->xbutton.y_root, p->state, p->button};
+        break;
+    case MotionNotify:
+        w = {ev->xmotion.x, ev->xmotion.y, ev->xmotion.x_root, ev->xmotion.y_root, p->state, p->button};
+        break;
+    case EnterNotify:
+    case LeaveNotify:
+        w = {ev->xcrossing.x, ev->xcrossing.y, ev->xcrossing.x_root, ev->xcrossing.y_root, 0, 0};
+        break;
+    case KeyPress:
+    case KeyRelease:
+        w = {ev->xkey.x, ev->xkey.y, ev->xkey.x_root, ev->xkey.y_root, 0, 0};
+        break;
+    default:
+        break;
+    }
+    return w;
+}
+
+// While a gadget's context pop-up menu is open, the menu takes its events.
+gadget *targetOf(pgadget *p, gadget *receiver)
+{
+    if (p->contextpopup && kt_internal::popupIsOpen(p->contextpopup))
+        if (gadget *menu = kt_internal::popupGadget(p->contextpopup))
+            return menu;
+    return receiver;
+}
+
+}  // namespace
+
+void pgadget::GBPress(XEvent *ev, gadget *receiver, int type)
+{
+    if (busy())
+        return;
+    Where w = whereOf(ev, this);
+    SetVars();
+    gadget *saved = tickactive;
+    targetOf(this, receiver)->GActionPress(w.x, w.y, w.xroot, w.yroot, w.state, w.button, type);
+    tickactive = saved;
+    ClearVars();
+}
+
+void pgadget::GBRelease(XEvent *ev, gadget *receiver, int type)
+{
+    if (busy())
+        return;
+    Where w = whereOf(ev, this);
+    SetVars();
+    gadget *saved = tickactive;
+    targetOf(this, receiver)->GActionRelease(w.x, w.y, w.xroot, w.yroot, w.state, w.button, type);
+    tickactive = saved;
+    ClearVars();
+}
+
+void pgadget::GBExpose(XEvent *ev, gadget *receiver)
+{
+    SetVars();
+    gadget *saved = tickactive;
+    receiver->GExpose(ev);
+    tickactive = saved;
+    ClearVars();
+}
+
+/* ---- lock and busy ---- */
+
+namespace {
+
+// A press, or a hover that locking does not end at once, defers a request.
+bool mustDefer(gadget *g, unsigned mode)
+{
+    return (g->active & 0x01) || ((g->active & 0x02) && !(mode & 0x80000000u));
+}
+
+// Locking or blocking ends a hover at once for gadgets that ask for it.
+void endHover(gadget *g, pgadget *p)
+{
+    if (!(g->active & 0x02))
+        return;
+    g->active &= ~0x02u;
+    if (g->win)
+        p->GBRelease(nullptr, p->FindReceiver(), 7);
+}
+
+void redraw(gadget *g, pgadget *p)
+{
+    if (g->win)
+        p->GBExpose(nullptr, p->FindReceiver());
+}
+
+}  // namespace
+
+void gadget::Lock()
+{
+    pgadget *p = gadget_private;
+    p->flags |= pgadget::LOCKPENDING;
+    if (mustDefer(this, p->mode))
+        return;
+    endHover(this, p);
+    p->Glock();
+}
+
+void pgadget::Glock()
+{
+    if (!(flags & LOCKPENDING) || owner->locked)
+        return;
+    if (keyactive == owner)
+        owner->DeactivateKey();
+    owner->locked = 1;
+    redraw(owner, this);
+}
+
+void gadget::Unlock() { gadget_private->Gunlock(); }
+
+void pgadget::Gunlock()
+{
+    if (!owner->locked)
+        return;
+    if (char *value = owner->GetResource("locked"))
+        if (strcasecmp(value, "True") == 0)
+            return;
+    owner->locked = 0;
+    flags &= ~LOCKPENDING;
+    redraw(owner, this);
+}
+
+void gadget::Block(int)
+{
+    pgadget *p = gadget_private;
+    p->flags |= pgadget::BUSYREQUESTED;
+    if (mustDefer(this, p->mode))
+        return;
+    endHover(this, p);
+    p->Gblock();
+}
+
+void pgadget::Gblock()
+{
+    if (!(flags & BUSYREQUESTED) || busy())
+        return;
+    if (keyactive == owner) {
+        if (Xwindows *top = kt_internal::topLevelOf(owner))
+            top->Keyactive(owner);
+        owner->DeactivateKey();
+    }
+    flags |= BUSY;
+    Display *d = owner->display();
+    if (!d)
+        return;
+    if (cursor) {
+        if (owner->win)
+            XUndefineCursor(d, owner->win);
+        XFreeCursor(d, cursor);
+    }
+    cursor = XCreateFontCursor(d, 150);     // the watch
+    if (owner->win)
+        XDefineCursor(d, owner->win, cursor);
+}
+
+void gadget::Unblock(int) { gadget_private->Gunblock(); }
+
+void pgadget::Gunblock()
+{
+    // A request that has not taken effect yet is dropped too, or the gadget
+    // would turn busy for good when its press or hover ends.
+    bool wasBusy = busy();
+    flags &= ~(BUSY | BUSYREQUESTED);
+    if (!wasBusy)
+        return;
+    owner->MCursor(cursorshape);
+    if (!focuswindow)
+        return;
+    Xwindows *top = kt_internal::topLevelOf(owner);
+    if (top && top->window() == focuswindow && top->Keyactive(nullptr) == owner)
+        owner->ActivateKey();
+}
+
+/* ---- keyboard focus ---- */
+
+void gadget::ActivateKey()
+{
+    pgadget *p = gadget_private;
+    if (p->busy() || locked || keyactive == this || !(p->mode & 0x80))
+        return;
+    if (onlywindow && (!win || !IsParentWindow(display(), win, onlywindow)))
+        return;
+    if (gadget *previous = keyactive) {
+        if (Xwindows *top = kt_internal::topLevelOf(previous))
+            top->Keyactive(previous);
+        previous->DeactivateKey();
+    }
+    gadget *receiver = p->FindReceiver();
+    keyactive = this;
+    active |= 0x04;
+    p->GBPress(nullptr, receiver, 4);
+    if (p->ic)
+        XSetICFocus(p->ic);
+}
+
+void gadget::DeactivateKey()
+{
+    if (keyactive != this)
+        return;
+    active &= ~0x04u;
+    if (win)
+        gadget_private->GBRelease(nullptr, gadget_private->FindReceiver(), 4);
+    keyactive = nullptr;
+}
+
+int gadget::DefaultKeyHandler(XEvent *ev)
+{
+    if (!ev || ev->type != KeyPress)
+        return -2;
+    // Tab traversal, Return and the window's key bindings come with the
+    // key-binding tables; until then no binding takes the key.
+    return 0;
+}
+
+void gadget::ApplyKey(char c, int qualifiers)
+{
+    pgadget *p = gadget_private;
+    if (!win) {
+        if (p->keyqueuecount < 7) {
+            p->keyqueue[p->keyqueuecount] = c;
+            p->keyqueuequal[p->keyqueuecount++] = qualifiers;
+        }
+        return;
+    }
+    // With a window the key is bound in its top-level window's key table,
+    // which the key-binding unit provides.
+}
+
+void gadget::ApplyXKey(int keysym, int qualifiers)
+{
+    pgadget *p = gadget_private;
+    if (!win) {
+        if (p->xkeyqueuecount < 7) {
+            p->xkeyqueue[p->xkeyqueuecount] = static_cast<KeySym>(keysym);
+            p->xkeyqueuequal[p->xkeyqueuecount++] = qualifiers;
+        }
+        return;
+    }
+    // Bound in the top-level window's key table, as for ApplyKey.
+}
+
+KeySym gadget::LookupKeysym(XEvent *ev) { return XLookupKeysym(&ev->xkey, 0); }
+
+int gadget::LookupString(XEvent *ev, char *buf, int len, KeySym &keysym, int &status)
+{
+    pgadget *p = gadget_private;
+    if (p->ic)
+        return XmbLookupString(p->ic, &ev->xkey, buf, len, &keysym, &status);
+    status = XLookupBoth;
+    return XLookupString(&ev->xkey, buf, len, &keysym, nullptr);
+}
+
+/* ---- pointer grabs and the modal restriction ---- */
+
+namespace {
+
+struct grabrecord {
+    gadget *gg;
+    int owner_events;
+    unsigned event_mask;
+    int pointer_mode, keyboard_mode;
+    Window confine_to;
+    Cursor cursor;
+};
+
+constexpr size_t kMaxGrabs = 10;
+constexpr size_t kMaxRestrictions = 40;
+
+std::vector<grabrecord> grabedgg;       // the grab stack, innermost last
+int grabOverflow = 0;                   // grabs refused for depth, still to be paired
+std::vector<Window> ignore_arr;         // onlywindow values of the levels entered
+int ignoreOverflow = 0;
+
+int regrab(const grabrecord &r)
+{
+    int status = XGrabPointer(r.gg->display(), r.gg->win, r.owner_events, r.event_mask, r.pointer_mode,
+                              r.keyboard_mode, r.confine_to, r.cursor, CurrentTime);
+    pgadget *p = pgadget::of(r.gg);
+    if (status == GrabSuccess)
+        p->flags |= pgadget::GRABBED;
+    else
+        p->flags &= ~pgadget::GRABBED;
+    return status;
+}
+
+// Takes g's innermost record off the stack; ends its grab when it holds it.
+// Returns whether a record was removed.
+bool dropRecord(gadget *g)
+{
+    for (auto r = grabedgg.rbegin(); r != grabedgg.rend(); ++r) {
+        if (r->gg != g)
+            continue;
+        grabedgg.erase(std::next(r).base());
+        pgadget *p = pgadget::of(g);
+        if (p->flags & pgadget::GRABBED) {
+            XUngrabPointer(g->display(), CurrentTime);
+            p->flags &= ~pgadget::GRABBED;
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace kt_internal {
+
+void forgetGrabs(gadget *g)
+{
+    bool held = pgadget::of(g)->flags & pgadget::GRABBED;
+    while (dropRecord(g))
+        ;
+    if (held && !grabedgg.empty())
+        regrab(grabedgg.back());
+}
+
+}  // namespace kt_internal
+
+int gadget::GrabPointer(int owner_events, unsigned event_mask, int pointer_mode, int keyboard_mode,
+                        Window confine_to, Cursor cursor)
+{
+    if (grabedgg.size() >= kMaxGrabs) {
+        warn_printf("Too many nested pointer grabs; this one is refused.", this);
+        grabOverflow++;
+        return AlreadyGrabbed;
+    }
+    grabrecord r = {this, owner_events, event_mask, pointer_mode, keyboard_mode, confine_to, cursor};
+    int status = regrab(r);
+    grabedgg.push_back(r);
+    IgnoreExcept(0);
+    return status;
+}
+
+void gadget::UngrabPointer()
+{
+    if (grabOverflow > 0) {
+        grabOverflow--;
+        return;
+    }
+    IgnoreNothing();
+    // A failed grab has a record too: it is removed like any other, so the
+    // stack never keeps requests of gadgets that have given up.
+    dropRecord(this);
+    if (!grabedgg.empty())
+        regrab(grabedgg.back());
+}
+
+void gadget::IgnoreExcept(Window w)
+{
+    if (ignore_arr.size() >= kMaxRestrictions) {
+        warn_printf("Too many nested input restrictions; this one is refused.", this);
+        ignoreOverflow++;
+        return;
+    }
+    ignore_arr.push_back(onlywindow);
+    onlywindow = w;
+    gadget *focused = keyactive;
+    if (!focused || !w)
+        return;
+    if (focused->win && IsParentWindow(focused->display(), focused->win, w))
+        return;
+    // The focused gadget lies outside the new restriction: it loses the
+    // focus, and its window does not remember it.
+    focused->active &= ~0x04u;
+    if (focused->win)
+        pgadget::of(focused)->GBRelease(nullptr, pgadget::of(focused)->FindReceiver(), 4);
+    keyactive = nullptr;
+}
+
+void gadget::IgnoreNothing()
+{
+    if (ignoreOverflow > 0) {
+        ignoreOverflow--;
+        return;
+    }
+    if (ignore_arr.empty()) {
+        onlywindow = 0;
+        return;
+    }
+    onlywindow = ignore_arr.back();
+    ignore_arr.pop_back();
+}

@@ -1,0 +1,177 @@
+/* gadget: the base of every control and layout container.  One child X
+ * window with its GC, layout limits and a weight for the groups, a font
+ * chosen by number from the end-user configuration, an identifier and a
+ * selection callback, mode bits deciding which input it receives, and the
+ * lock and busy states.  Events reach the virtual handlers through the
+ * dispatcher (HandleEvent) and the loop (NextEvent and its variants). */
+#ifndef KETREL_GADGET_H
+#define KETREL_GADGET_H
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+
+#include "Xcolors.h"
+
+class pgadget;
+class popup;
+class message;
+
+class gadget : public Xcolors {
+public:
+    gadget();
+    gadget(gadget &);
+    virtual ~gadget();
+
+    /* ---- the virtual protocol ---- */
+    virtual char *Class();
+    virtual void GExpose(XEvent *ev);
+    virtual void GActionPress(int x, int y, int xroot, int yroot, unsigned state, int button, int type);
+    virtual void GActionRelease(int x, int y, int xroot, int yroot, unsigned state, int button, int type);
+    virtual int GMouseMove(int x, int y, int xroot, int yroot, unsigned state, int button);
+    virtual int GActivate(XEvent *ev, int type);
+    virtual int GSelected(XEvent *ev, int type, int inside);
+    virtual void GSetLimits();
+    virtual int GClipHandler(int kind, char *data, int len);
+    virtual int GKeyHandler(XEvent *ev, KeySym key, char *text);
+    virtual void Dimensions(Window parent, int x, int y, int w, int h);
+    virtual int Create();
+    virtual void Free();
+    virtual void Resize(int w, int h);
+    virtual void Move(int x, int y);
+    virtual void ResizeD(int dw, int dh);
+    virtual void MoveD(int dx, int dy);
+    virtual void Lock();
+    virtual void Unlock();
+    virtual void Block(int);
+    virtual void Unblock(int);
+
+    /* ---- geometry, fonts ---- */
+    void Weight(int w);
+    int Font(int n);
+    XFontStruct *Font(const char *name);
+    XFontStruct *gg_font();
+    void gg_font(XFontStruct *f);
+    void CopyFont(gadget *g);
+    void CopyFont(gadget &g);
+
+    /* ---- identifier and callback ---- */
+    int ID();
+    void ID(int id);
+    void Callback(void (*fn)(gadget *, int));
+    void Callback(callable *obj, void (callable::*m)(gadget *, int));
+    void Callback(void *data, ...);                         // obsolete
+    void Callback(void *data, void (*fn)(gadget *, int));   // obsolete
+    void ID(void (*fn)(gadget *, int));                     // obsolete
+    void ID(void *data, void (*fn)(gadget *, int));         // obsolete
+    void ID(void (*fn)(gadget *, int), int id);             // obsolete
+    void ID(void *data, void (*fn)(gadget *, int), int id); // obsolete
+    void CallCallback();
+
+    /* ---- modes, looks and links ---- */
+    void Mode(unsigned m);
+    void Mode(int m);
+    void SetEvents(unsigned bits);
+    unsigned gg_mode();
+    void MCursor(int shape);
+    void Background(unsigned long pixel);
+    unsigned long Background();
+    void SetKeyHandler(int kind);
+    int GetKeyHandler();
+    void HelpText(const char *text);
+    void ContextPopup(popup *p);
+    void ContextPopup(popup &p);
+    void MessageHandler(message *m);
+    void SendEventTo(gadget *owner);
+
+    /* ---- keyboard focus and shortcuts ---- */
+    void ActivateKey();
+    void DeactivateKey();
+    int DefaultKeyHandler(XEvent *ev);
+    void ApplyKey(char c, int qualifiers);
+    void ApplyXKey(int keysym, int qualifiers);
+    KeySym LookupKeysym(XEvent *ev);
+    int LookupString(XEvent *ev, char *buf, int len, KeySym &keysym, int &status);
+
+    /* ---- PRIMARY selection ---- */
+    void ClipTo(const char *text, int len);
+    void ClipRequest();
+
+    /* ---- pointer grabs and the modal restriction ---- */
+    int GrabPointer(int owner_events, unsigned event_mask, int pointer_mode, int keyboard_mode,
+                    Window confine_to, Cursor cursor);
+    void UngrabPointer();
+    void IgnoreExcept(Window w);
+    static void IgnoreNothing();
+
+    /* ---- the event loop ---- */
+    static int HandleEvent(XEvent *ev);
+    static int DoubleClick();
+    static gadget *LastSelected();
+    static int NextEvent(XEvent *ev);
+    static int UpdateEvent(XEvent *ev);
+    static int TickEvent(XEvent *ev);
+    static void AddReadFD(int fd, callable *obj, void (callable::*m)(int));
+    static void AddWriteFD(int fd, callable *obj, void (callable::*m)(int));
+    static void AddExceptFD(int fd, callable *obj, void (callable::*m)(int));
+    static void AddReadFD(int fd, void *data, ...);         // obsolete
+    static void AddWriteFD(int fd, void *data, ...);        // obsolete
+    static void AddExceptFD(int fd, void *data, ...);       // obsolete
+    static void RemoveFD(int fd);
+
+    /* ---- read accessors ---- */
+    int gg_minwidth() { return minwidth; }
+    int gg_maxwidth() { return maxwidth; }
+    int gg_minheight() { return minheight; }
+    int gg_maxheight() { return maxheight; }
+    int gg_before_x() { return before_x; }
+    int gg_minxaspect() { return minxaspect; }
+    int gg_minyaspect() { return minyaspect; }
+    int gg_maxxaspect() { return maxxaspect; }
+    int gg_maxyaspect() { return maxyaspect; }
+    int gg_width() { return width; }
+    int gg_height() { return height; }
+    Window gg_win() { return win; }
+    GC gg_gc() { return gc; }
+    int gg_weight() { return weight * 10; }
+    unsigned gg_active() { return active; }
+    int gg_locked() { return locked; }
+
+    /* ---- public fields: the layout groups read and write them ---- */
+    int limits_valid = 0;
+    int minwidth = 1;
+    int minheight = 1;
+    int maxwidth = 0xffffff;        // 0xffffff: unlimited
+    int maxheight = 0xffffff;
+    int before_x = 0;               // label column in front of the gadget
+    int minxaspect = 0, minyaspect = 0, maxxaspect = 0, maxyaspect = 0;
+    unsigned long whitepixel = ~0UL;
+    unsigned long blackpixel = ~0UL;
+    int weight = 10;
+    int x = 0, y = 0;
+    int width = 1, height = 1;
+    Window win = 0;
+    Window parentwin = 0;
+    GC gc = nullptr;
+    int locked = 0;
+    gadget *pathchild = nullptr;    // the member an event came through
+    int inside = 0;
+    unsigned active = 0;            // 0x01 pressed, 0x02 hover, 0x04 focus, 0x08 tick, 0x20 double click
+    unsigned drawflags = 0;         // bit 0: no keyboard-focus border
+    intptr_t userdata = 0;          // free for the gadget's owner
+
+private:
+    friend class pgadget;
+    pgadget *gadget_private;
+};
+
+// The gadget with the keyboard focus, or null.
+extern gadget *keyactive;
+// The top-level window that has the X keyboard focus, or 0.
+extern Window focuswindow;
+// Input is restricted to this window and its descendants; 0: no restriction.
+extern Window onlywindow;
+// When set, the next button press is swallowed and clears it.
+extern int helpmode;
+
+#endif
