@@ -100,57 +100,14 @@ struct Args {
 // An X server of this test's own with an 8-bit screen whose default visual
 // is of class `visualClass` (Xvfb's -cc), for the branches the shared
 // 24-bit TrueColor server cannot reach.
-class EightBitServer {
-public:
+// A second server whose default visual has 8 bits of the given class.
+struct EightBitServer : kt_test::XServer {
     explicit EightBitServer(int visualClass)
+        : kt_test::XServer("320x200x8", {"-cc", std::to_string(visualClass)}, "/usr/share/fonts/X11/misc"),
+          name(XServer::name())
     {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
-                                         "-noreset", "-screen", "0", "320x200x8", "-cc", std::to_string(visualClass),
-                                         "-fp", "/usr/share/fonts/X11/misc"};
-        pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            close(fds[0]);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            std::vector<char *> argv;
-            for (std::string &a : args)
-                argv.push_back(&a[0]);
-            argv.push_back(nullptr);
-            execvp("Xvfb", argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        struct pollfd pfd = {fds[0], POLLIN, 0};
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline && poll(&pfd, 1, 100) >= 0) {
-            char c;
-            if (!(pfd.revents & (POLLIN | POLLHUP)))
-                continue;
-            if (read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(fds[0]);
-        if (!number.empty())
-            name = ":" + number;
-    }
-    ~EightBitServer()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
     }
     std::string name;   // empty when the server did not start
-
-private:
-    pid_t pid = -1;
 };
 
 // Runs `body` in a child process: options such as "-blackwhite" stay set

@@ -24,82 +24,75 @@
 
 namespace kt_test {
 
-namespace {
-
-class Xvfb {
-public:
-    Xvfb() { start(); }
-    ~Xvfb()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
+std::string bitmapFontPath()
+{
+    std::string fontpath;
+    for (const char *dir : {"/usr/share/fonts/X11/misc", "/usr/share/fonts/X11/75dpi", "/usr/share/fonts/X11/100dpi"}) {
+        struct stat st;
+        if (stat(dir, &st) == 0) {
+            if (!fontpath.empty())
+                fontpath += ",";
+            fontpath += dir;
         }
     }
-    std::string name;
+    return fontpath;
+}
 
-private:
-    void start()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            throw std::runtime_error("pipe failed");
-
-        std::string fontpath;
-        for (const char *dir : {"/usr/share/fonts/X11/misc", "/usr/share/fonts/X11/75dpi",
-                                "/usr/share/fonts/X11/100dpi"}) {
-            struct stat st;
-            if (stat(dir, &st) == 0) {
-                if (!fontpath.empty())
-                    fontpath += ",";
-                fontpath += dir;
-            }
-        }
-        std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-noreset",
-                                         "-screen", "0", "1280x1024x24", "-fp", fontpath};
-        pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            close(fds[0]);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            std::vector<char *> argv;
-            for (auto &a : args)
-                argv.push_back(&a[0]);
-            argv.push_back(nullptr);
-            execvp("Xvfb", argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        struct pollfd pfd = {fds[0], POLLIN, 0};
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (poll(&pfd, 1, 100) <= 0)
-                continue;
-            char c;
-            ssize_t n = read(fds[0], &c, 1);
-            if (n <= 0 || c == '\n')
-                break;
-            number += c;
-        }
+XServer::XServer(const std::string &screen, const std::vector<std::string> &extra, const std::string &fontpath)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
+                                     "-noreset", "-screen", "0", screen,
+                                     "-fp", fontpath.empty() ? bitmapFontPath() : fontpath};
+    args.insert(args.end(), extra.begin(), extra.end());
+    pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
-        if (number.empty())
-            throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
-        name = ":" + number;
-        setenv("DISPLAY", name.c_str(), 1);
+        int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        std::vector<char *> argv;
+        for (auto &a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        execvp("Xvfb", argv.data());
+        _exit(127);
     }
-    pid_t pid = -1;
-};
+    close(fds[1]);
+    std::string number;
+    struct pollfd pfd = {fds[0], POLLIN, 0};
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (poll(&pfd, 1, 100) <= 0)
+            continue;
+        char c;
+        if (read(fds[0], &c, 1) != 1 || c == '\n')
+            break;
+        number += c;
+    }
+    close(fds[0]);
+    if (!number.empty())
+        display = ":" + number;
+}
 
-}  // namespace
+XServer::~XServer()
+{
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
 
 const char *displayName()
 {
-    static Xvfb server;
-    return server.name.c_str();
+    static XServer server;
+    if (server.name().empty())
+        throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
+    setenv("DISPLAY", server.name().c_str(), 1);
+    return server.name().c_str();
 }
 
 Display *openDisplay() { return XOpenDisplay(displayName()); }

@@ -5,12 +5,34 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Xlib's macros (None, Bool, Status) clash with GoogleTest's names, so this
 // header only declares the display type; tests include gtest before Xlib.
 typedef struct _XDisplay Display;
 
 namespace kt_test {
+
+// A private Xvfb of its own for the object's lifetime: no TCP, no reset,
+// found through -displayfd.  `screen` is Xvfb's WxHxD, `extra` further
+// arguments (for example {"-cc", "2"} for a StaticColor default visual),
+// `fontpath` the font directories (default: the bitmap directories).
+class XServer {
+public:
+    explicit XServer(const std::string &screen = "1280x1024x24", const std::vector<std::string> &extra = {},
+                     const std::string &fontpath = "");
+    ~XServer();
+    XServer(const XServer &) = delete;
+    XServer &operator=(const XServer &) = delete;
+    const std::string &name() const { return display; }   // empty when it did not start
+
+private:
+    std::string display;
+    int pid = -1;
+};
+
+// The bitmap font directories that exist here, comma-separated.
+std::string bitmapFontPath();
 
 // The private X server of this test program, started on first use with
 // -displayfd, no TCP, a 24-bit screen and the bitmap font directories only,
