@@ -332,7 +332,7 @@ int gadget::Create()
     p->keyqueuecount = p->xkeyqueuecount = 0;
 
     for (int n = 1; n <= 5; n++) {
-        char name[16];
+        char name[24];
         snprintf(name, sizeof name, "button%d", n);
         if (char *value = GetResource(name)) {
             int v = atoi(value);

@@ -1,0 +1,379 @@
+/* The gadget object: what Create makes on the server, what Free takes back,
+ * weight, fonts with their fallbacks, callbacks and identifiers. */
+#include "gadget_fixture.h"
+
+#include "core/Xcolors_p.h"
+#include "gadget/gadget_p.h"
+#include "ketrel_config.h"
+#include "resource.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include "win_list.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+
+namespace {
+
+long baseMask()
+{
+    return KeyPressMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
+           ExposureMask | StructureNotifyMask;
+}
+
+unsigned long pixelAt(Display *d, Window w, int x, int y)
+{
+    XImage *image = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return pixel;
+}
+
+}  // namespace
+
+TEST_F(GadgetTest, CreateMakesAMappedChildWindowWithClassHintAndGC)
+{
+    std::unique_ptr<Probe> g(place(new Probe("ok"), 10, 20, 60, 30));
+    ASSERT_NE(g->gg_win(), 0u);
+    EXPECT_NE(g->gg_gc(), nullptr);
+
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(d, g->gg_win(), &a));
+    EXPECT_EQ(a.x, 10);
+    EXPECT_EQ(a.y, 20);
+    EXPECT_EQ(a.width, 60);
+    EXPECT_EQ(a.height, 30);
+    EXPECT_EQ(a.border_width, 0);
+    EXPECT_EQ(a.map_state, IsViewable);
+    EXPECT_EQ(a.backing_store, WhenMapped);
+    EXPECT_EQ(GetParentWindow(d, g->gg_win()), window->window());
+
+    XClassHint hint;
+    ASSERT_TRUE(XGetClassHint(d, g->gg_win(), &hint));
+    EXPECT_STREQ(hint.res_name, "ok");
+    EXPECT_STREQ(hint.res_class, "demo.main.ok");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+
+    EXPECT_EQ(FindGG(g->gg_win(), 0)->gg, g.get());
+    EXPECT_EQ(g->whitepixel, WhitePixel(d, DefaultScreen(d)));
+    EXPECT_EQ(g->blackpixel, BlackPixel(d, DefaultScreen(d)));
+    EXPECT_EQ(pixelAt(d, g->gg_win(), 5, 5), g->whitepixel) << "white background by default";
+}
+
+TEST_F(GadgetTest, TheEventMaskFollowsTheModeBits)
+{
+    struct Case {
+        unsigned mode;
+        unsigned events;
+        long added;
+    } cases[] = {
+        {0, 0, 0},
+        {0x20, 0, ButtonMotionMask},
+        {0x4000000, 0, OwnerGrabButtonMask},
+        {0x40000325, PointerMotionMask, ButtonMotionMask | PointerMotionMask},
+        {0x80 | 0x40, 0, 0},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<Probe> g(new Probe);
+        g->SetEvents(c.events);
+        g->Mode(c.mode);
+        place(g.get());
+        XWindowAttributes a;
+        ASSERT_TRUE(XGetWindowAttributes(d, g->gg_win(), &a));
+        long filter = 0;
+        if (pgadget::of(g.get())->ic)
+            XGetICValues(pgadget::of(g.get())->ic, XNFilterEvents, &filter, nullptr);
+        EXPECT_EQ(a.your_event_mask, baseMask() | c.added | filter) << std::hex << c.mode;
+        EXPECT_EQ(g->gg_mode(), c.mode);
+
+        g->Mode(0x20);      // a created gadget changes its mask at once
+        ASSERT_TRUE(XGetWindowAttributes(d, g->gg_win(), &a));
+        EXPECT_EQ(a.your_event_mask, baseMask() | ButtonMotionMask | filter | long(c.events));
+    }
+}
+
+TEST_F(GadgetTest, ResourcesReadByCreate)
+{
+    setResource("demo.main.colours.winbackground", "#102030");
+    setResource("demo.main.heavy.weight", "7");
+    setResource("demo.main.nothing.weight", "0");
+    setResource("demo.main.held.locked", "TRUE");
+    setResource("demo.main.flat.backingstore", "false");
+    setResource("demo.main.kept.backingstore", "tRUE");
+    setResource("demo.main.swapped.button1", "3");
+    setResource("demo.main.swapped.button2", "9");
+    setResource("demo.main.swapped.button3", "0");
+
+    std::unique_ptr<Probe> colours(place(new Probe("colours")));
+    EXPECT_EQ(pixelAt(d, colours->gg_win(), 1, 1), 0x102030u);
+    EXPECT_EQ(colours->Background(), 0x102030u);
+
+    std::unique_ptr<Probe> heavy(place(new Probe("heavy")));
+    EXPECT_EQ(heavy->gg_weight(), 70) << "the resource is stored without division";
+    std::unique_ptr<Probe> nothing(place(new Probe("nothing")));
+    EXPECT_EQ(nothing->gg_weight(), 10) << "a weight of 0 never reaches the layout";
+
+    std::unique_ptr<Probe> held(place(new Probe("held")));
+    EXPECT_EQ(held->gg_locked(), 1);
+    held->Unlock();
+    EXPECT_EQ(held->gg_locked(), 1) << "the resource keeps it locked";
+
+    XWindowAttributes a;
+    std::unique_ptr<Probe> flat(place(new Probe("flat")));
+    XGetWindowAttributes(d, flat->gg_win(), &a);
+    EXPECT_EQ(a.backing_store, NotUseful);
+    std::unique_ptr<Probe> kept(place(new Probe("kept")));
+    XGetWindowAttributes(d, kept->gg_win(), &a);
+    EXPECT_EQ(a.backing_store, WhenMapped);
+
+    std::unique_ptr<Probe> swapped(place(new Probe("swapped")));
+    const unsigned char *map = pgadget::of(swapped.get())->buttonmap;
+    EXPECT_EQ(std::vector<int>(map, map + 5), (std::vector<int>{3, 2, 3, 4, 5}));
+}
+
+TEST_F(GadgetTest, FreeGivesEverythingBackAndCreateMakesItAgain)
+{
+    std::unique_ptr<Probe> g(new Probe("cycle"));
+    g->Mode(0x20);
+    g->Background(0x405060);
+    place(g.get());
+    g->GSetLimits();
+    Window first = g->gg_win();
+    g->active = 0x01 | 0x02 | 0x04;
+    g->inside = 1;
+    XClearArea(d, first, 0, 0, 0, 0, True);     // an Expose now queued for it
+    XSync(d, False);
+
+    g->Free();
+    EXPECT_EQ(g->gg_win(), 0u);
+    EXPECT_EQ(g->gg_gc(), nullptr);
+    EXPECT_EQ(g->limits_valid, 0);
+    EXPECT_EQ(FindGG(first, 0), nullptr);
+    EXPECT_EQ(g->gg_active(), 0u) << "a re-created gadget must not start pressed";
+    EXPECT_EQ(g->inside, 0);
+    XEvent ev;
+    EXPECT_FALSE(XCheckWindowEvent(d, first, ~0L, &ev)) << "its queued events are gone";
+    XWindowAttributes a;
+    {
+        kt_test::StderrCapture quiet;
+        EXPECT_FALSE(XGetWindowAttributes(d, first, &a));
+    }
+
+    ASSERT_EQ(g->Create(), 1);
+    EXPECT_NE(g->gg_win(), 0u);
+    XGetWindowAttributes(d, g->gg_win(), &a);
+    EXPECT_TRUE(a.your_event_mask & ButtonMotionMask) << "options survive";
+    EXPECT_EQ(pixelAt(d, g->gg_win(), 1, 1), 0x405060u);
+}
+
+TEST_F(GadgetTest, ASizeOfZeroOrNoParentCreatesNothing)
+{
+    struct Case {
+        int w, h;
+        bool parent;
+        const char *warning;
+    } cases[] = {
+        {0, 20, true, "This gadget object will get a width of 0 - this will fail!"},
+        {20, 0, true, "This gadget object will get a height of 0 - this will fail!"},
+        {20, 20, false, nullptr},
+    };
+    for (const Case &c : cases) {
+        Probe g("empty");
+        g.ParentClass(window);
+        g.Dimensions(c.parent ? window->window() : 0, 0, 0, c.w, c.h);
+        kt_test::StderrCapture capture;
+        EXPECT_EQ(g.Create(), 0);
+        EXPECT_EQ(g.gg_win(), 0u);
+        std::string report = capture.text();
+        if (c.warning)
+            EXPECT_EQ(report, std::string("Warning in class demo.main.empty:\n") + c.warning + "\n");
+        else
+            EXPECT_EQ(report, "");
+    }
+}
+
+TEST(GadgetWeight, IsStoredDividedByTenWithinOneTo300)
+{
+    struct Case {
+        int given, shown;
+    } cases[] = {{5, 10}, {10, 10}, {100, 100}, {2999, 2990}, {5000, 3000}, {0, 10}, {-30, 10}};
+    for (const Case &c : cases) {
+        gadget g;
+        g.Weight(c.given);
+        EXPECT_EQ(g.gg_weight(), c.shown) << c.given;
+    }
+}
+
+TEST_F(GadgetTest, UnknownFontsFallBackToFixedWithOneWarningPerName)
+{
+    std::unique_ptr<Probe> a(place(new Probe("a")));
+    std::unique_ptr<Probe> b(place(new Probe("b")));
+    XFontStruct *fixed = XLoadQueryFont(d, "fixed");
+    {
+        kt_test::StderrCapture capture;
+        XFontStruct *f = a->Font("-no-such-font-*");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->max_bounds.width, fixed->max_bounds.width);
+        EXPECT_EQ(f->ascent, fixed->ascent);
+        EXPECT_EQ(capture.text(), "Warning in class demo.main.a:\nCan't open font -no-such-font-*\n");
+    }
+    {
+        kt_test::StderrCapture capture;
+        EXPECT_EQ(b->Font("-no-such-font-*"), a->gg_font());
+        EXPECT_EQ(capture.text(), "") << "the fallback was remembered under the name";
+    }
+    XFreeFont(d, fixed);
+
+    EXPECT_EQ(b->Font(3), 1);
+    XFontStruct *configured = b->gg_font();
+    EXPECT_EQ(configured, FindFont(defaults.font[3]));
+    a->CopyFont(b.get());
+    EXPECT_EQ(a->gg_font(), configured);
+}
+
+TEST(GadgetFont, NeedsADisplay)
+{
+    gadget g;
+    kt_test::StderrCapture capture;
+    EXPECT_EQ(g.Font("fixed"), nullptr);
+    EXPECT_EQ(capture.text(), "Error in class gadget:\nIllegal font set for no display.\n");
+}
+
+TEST(GadgetFont, WithoutTheDefaultFontTheProgramEnds)
+{
+    // A server whose only fonts are the 13-pixel "fixed" and the cursor.
+    kt_test::TempHome dir;
+    std::string fonts = dir.path() + "/fonts";
+    ASSERT_EQ(mkdir(fonts.c_str(), 0755), 0);
+    for (const char *file : {"6x13-ISO8859-1.pcf.gz", "cursor.pcf.gz"})
+        ASSERT_EQ(symlink(("/usr/share/fonts/X11/misc/" + std::string(file)).c_str(),
+                          (fonts + "/" + file).c_str()),
+                  0);
+    FILE *f = fopen((fonts + "/fonts.dir").c_str(), "w");
+    fputs("2\n6x13-ISO8859-1.pcf.gz -misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso8859-1\n"
+          "cursor.pcf.gz cursor\n", f);
+    fclose(f);
+    f = fopen((fonts + "/fonts.alias").c_str(), "w");
+    fputs("fixed -misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso8859-1\n", f);
+    fclose(f);
+    kt_test::XServer server("320x200x24", {}, fonts);
+    ASSERT_FALSE(server.name().empty());
+
+    EXPECT_EXIT(
+        {
+            KTprogram program("demo", 0);
+            program.Init(server.name().c_str());
+            gadget g;
+            g.Font(0);
+            g.gg_font();
+        },
+        testing::ExitedWithCode(10), "Error:\nNo default X font found, terminating!\n");
+}
+
+namespace {
+
+std::vector<void *> got;
+
+void plain(gadget *g, int n)
+{
+    got = {g, reinterpret_cast<void *>(static_cast<intptr_t>(n))};
+}
+
+void withData(void *data, gadget *g, int n)
+{
+    got = {data, g, reinterpret_cast<void *>(static_cast<intptr_t>(n))};
+}
+
+class Receiver : public callable {
+public:
+    void clicked(gadget *g, int n)
+    {
+        self = this;
+        got = {g, reinterpret_cast<void *>(static_cast<intptr_t>(n))};
+    }
+    Receiver *self = nullptr;
+};
+
+using dataFn = void (*)(gadget *, int);
+
+}  // namespace
+
+TEST(GadgetCallback, EachFormIsCalledWithTheGadget)
+{
+    gadget g;
+    Receiver r;
+    int data = 0;
+    kt_test::StderrCapture quiet;
+
+    g.Callback(plain);
+    g.CallCallback();
+    EXPECT_EQ(got, (std::vector<void *>{&g, nullptr}));
+
+    g.Callback(&r, static_cast<void (callable::*)(gadget *, int)>(&Receiver::clicked));
+    g.CallCallback();
+    EXPECT_EQ(r.self, &r);
+    EXPECT_EQ(got, (std::vector<void *>{&g, nullptr}));
+
+    g.Callback(&data, reinterpret_cast<dataFn>(reinterpret_cast<void (*)()>(withData)));
+    g.CallCallback();
+    EXPECT_EQ(got, (std::vector<void *>{&data, &g, nullptr}));
+
+    g.ID(plain, 42);
+    EXPECT_EQ(g.ID(), 42);
+    g.CallCallback();
+    EXPECT_EQ(got, (std::vector<void *>{&g, nullptr}));
+}
+
+TEST(GadgetCallback, ObsoleteFormsWarnWithinTheirLimits)
+{
+    EXPECT_EXIT(
+        {
+            gadget g;
+            int data = 0;
+            kt_test::StderrCapture capture;
+            auto fn = reinterpret_cast<dataFn>(reinterpret_cast<void (*)()>(withData));
+            for (int i = 0; i < 6; i++)
+                g.Callback(&data, fn);
+            for (int i = 0; i < 6; i++)
+                g.Callback(static_cast<void *>(&data), fn, 0);   // the variable-argument form
+            g.ID(plain);
+            g.ID(plain, 3);
+            std::string text = capture.text();
+            auto count = [&](const std::string &what) {
+                int n = 0;
+                for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+                    n++;
+                return n;
+            };
+            bool ok = count("with casted methods") == 6 && count("with VarArg") == 4 &&
+                      count("obsolete ID() way") == 1 && count("Looks like this program uses the old way") == 10;
+            exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GadgetTest, TheClipboardAtomIsInternedWhenTheGadgetIsCreated)
+{
+    std::unique_ptr<Probe> g(new Probe);
+    g->Mode(0x1000000);
+    EXPECT_EQ(pgadget::of(g.get())->clipatom, 0u);
+    place(g.get());
+    Atom atom = XInternAtom(d, "Ketrel_clipboard_property_(Ketrel by Dorvan)", True);
+    EXPECT_NE(atom, 0u);
+    EXPECT_EQ(pgadget::of(g.get())->clipatom, atom);
+}
+
+TEST_F(GadgetTest, ForwardingThatWouldLoopIsRefused)
+{
+    Probe a("a"), b("b"), c("c");
+    a.SendEventTo(&b);
+    b.SendEventTo(&c);
+    kt_test::StderrCapture capture;
+    c.SendEventTo(&a);
+    EXPECT_NE(capture.text().find("would make a loop"), std::string::npos);
+    EXPECT_EQ(pgadget::of(&c)->sendto, nullptr);
+}

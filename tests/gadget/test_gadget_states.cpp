@@ -1,0 +1,270 @@
+/* Lock and busy states with their deferral, the keyboard focus they take
+ * and give back, pointer grabs and the input restriction. */
+#include "gadget_fixture.h"
+
+#include "gadget/gadget_p.h"
+#include "resource.h"
+
+#include <X11/cursorfont.h>
+
+#include <memory>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// What the dispatcher does when a press or a hover ends.
+void endOfPress(gadget *g)
+{
+    g->active &= ~0x03u;
+    pgadget::of(g)->Glock();
+    pgadget::of(g)->Gblock();
+}
+
+}  // namespace
+
+TEST_F(GadgetTest, LockRedrawsAtOnceWhenIdleAndAfterAPressOtherwise)
+{
+    std::unique_ptr<Probe> g(place(new Probe));
+    g->Lock();
+    EXPECT_EQ(g->gg_locked(), 1);
+    EXPECT_EQ(g->take(), Calls{"expose"});
+    g->Lock();
+    EXPECT_EQ(g->take(), Calls{}) << "locking twice draws once";
+    g->Unlock();
+    EXPECT_EQ(g->gg_locked(), 0);
+    EXPECT_EQ(g->take(), Calls{"expose"});
+
+    g->active = 0x01;                       // pressed
+    g->Lock();
+    EXPECT_EQ(g->gg_locked(), 0) << "the press finishes first";
+    g->Unlock();                            // while pending: stays pending
+    endOfPress(g.get());
+    EXPECT_EQ(g->gg_locked(), 1);
+    EXPECT_EQ(g->take(), Calls{"expose"});
+}
+
+TEST_F(GadgetTest, LockingAHoverEndsItAtOnceOnlyWhenTheModeSaysSo)
+{
+    std::unique_ptr<Probe> waits(place(new Probe("waits")));
+    waits->Mode(0x40);
+    waits->active = 0x02;
+    waits->Lock();
+    EXPECT_EQ(waits->gg_locked(), 0);
+    EXPECT_EQ(waits->take(), Calls{});
+    endOfPress(waits.get());
+    EXPECT_EQ(waits->gg_locked(), 1);
+
+    std::unique_ptr<Probe> ends(place(new Probe("ends")));
+    ends->Mode(0x80000040u);
+    ends->active = 0x02;
+    ends->Lock();
+    EXPECT_EQ(ends->gg_locked(), 1);
+    EXPECT_EQ(ends->gg_active() & 0x02, 0u);
+    EXPECT_EQ(ends->take(), (Calls{"release 7", "expose"}));
+}
+
+TEST_F(GadgetTest, BusyTakesTheFocusAndUnblockGivesItBack)
+{
+    std::unique_ptr<Probe> g(new Probe);
+    g->Mode(0x80);
+    place(g.get());
+    g->ActivateKey();
+    EXPECT_EQ(keyactive, g.get());
+    EXPECT_EQ(g->take(), Calls{"press 4"});
+
+    g->Block(0);
+    EXPECT_TRUE(pgadget::of(g.get())->busy());
+    EXPECT_EQ(keyactive, nullptr);
+    EXPECT_EQ(window->Keyactive(nullptr), g.get()) << "its window remembers it";
+    EXPECT_EQ(g->take(), Calls{"release 4"});
+    g->ActivateKey();
+    EXPECT_EQ(keyactive, nullptr) << "a busy gadget cannot take the focus";
+
+    focuswindow = window->window();
+    g->Unblock(0);
+    EXPECT_FALSE(pgadget::of(g.get())->busy());
+    EXPECT_EQ(keyactive, g.get());
+    EXPECT_EQ(g->take(), Calls{"press 4"});
+    focuswindow = 0;
+    g->DeactivateKey();
+}
+
+TEST_F(GadgetTest, TheWatchShowsWhileBusyAndTheChosenCursorAfter)
+{
+    std::unique_ptr<Probe> g(place(new Probe));
+    pgadget *p = pgadget::of(g.get());
+    g->Block(0);
+    Cursor watch = p->cursor;
+    EXPECT_NE(watch, 0u);
+    g->MCursor(XC_xterm);
+    EXPECT_EQ(p->cursor, watch) << "the watch stays while busy";
+    EXPECT_EQ(p->cursorshape, XC_xterm);
+    g->Unblock(0);
+    EXPECT_NE(p->cursor, 0u);
+    EXPECT_NE(p->cursor, watch);
+    EXPECT_EQ(p->cursorshape, XC_xterm);
+}
+
+TEST_F(GadgetTest, UnblockBeforeTheBusyStateTookEffectCancelsIt)
+{
+    std::unique_ptr<Probe> g(place(new Probe));
+    g->Mode(0x40);
+    g->active = 0x02;               // hovering: Block waits for the hover's end
+    g->Block(0);
+    EXPECT_FALSE(pgadget::of(g.get())->busy());
+    g->Unblock(0);                  // e.g. a modal dialog closed by keyboard
+    endOfPress(g.get());
+    EXPECT_FALSE(pgadget::of(g.get())->busy()) << "it must not turn busy for good";
+}
+
+TEST_F(GadgetTest, FocusMovesBetweenGadgetsAndTheOldWindowRemembersItsOwn)
+{
+    std::unique_ptr<Probe> a(new Probe("a")), b(new Probe("b")), deaf(new Probe("deaf"));
+    a->Mode(0x80);
+    b->Mode(0x80);
+    place(a.get());
+    place(b.get(), 100);
+    place(deaf.get(), 200);
+    a->ActivateKey();
+    b->ActivateKey();
+    EXPECT_EQ(keyactive, b.get());
+    EXPECT_EQ(a->take(), (Calls{"press 4", "release 4"}));
+    EXPECT_EQ(window->Keyactive(nullptr), a.get());
+    EXPECT_EQ(a->gg_active() & 0x04, 0u);
+    EXPECT_EQ(b->gg_active() & 0x04, 0x04u);
+
+    deaf->ActivateKey();
+    EXPECT_EQ(keyactive, b.get()) << "without mode 0x80 a gadget takes no focus";
+
+    b.reset();
+    EXPECT_EQ(keyactive, nullptr) << "a deleted gadget is forgotten";
+    a.reset();
+    EXPECT_EQ(window->Keyactive(nullptr), nullptr);
+}
+
+TEST_F(GadgetTest, RestrictionLevelsNestAndEvictAFocusOutside)
+{
+    std::unique_ptr<Probe> inner(new Probe("inner")), outer(new Probe("outer"));
+    outer->Mode(0x80);
+    place(inner.get());
+    place(outer.get(), 100);
+    outer->ActivateKey();
+    outer->take();
+
+    Window w1 = inner->gg_win(), w2 = window->window();
+    inner->IgnoreExcept(w1);
+    EXPECT_EQ(onlywindow, w1);
+    EXPECT_EQ(keyactive, nullptr);
+    EXPECT_EQ(outer->take(), Calls{"release 4"});
+    EXPECT_EQ(window->Keyactive(nullptr), nullptr) << "evicted, not remembered";
+    outer->ActivateKey();
+    EXPECT_EQ(keyactive, nullptr) << "the focus cannot leave the restriction";
+
+    inner->IgnoreExcept(w2);
+    EXPECT_EQ(onlywindow, w2);
+    gadget::IgnoreNothing();
+    EXPECT_EQ(onlywindow, w1);
+    gadget::IgnoreNothing();
+    EXPECT_EQ(onlywindow, 0u);
+    gadget::IgnoreNothing();
+    EXPECT_EQ(onlywindow, 0u) << "an empty stack leaves no restriction";
+}
+
+TEST_F(GadgetTest, TooManyRestrictionLevelsAreRefusedSymmetrically)
+{
+    std::unique_ptr<Probe> g(place(new Probe));
+    kt_test::StderrCapture capture;
+    for (Window w = 1; w <= 42; w++)
+        g->IgnoreExcept(w);
+    EXPECT_EQ(onlywindow, 40u);
+    for (int i = 0; i < 2; i++)
+        gadget::IgnoreNothing();
+    EXPECT_EQ(onlywindow, 40u) << "the refused levels are popped first";
+    for (int i = 0; i < 40; i++)
+        gadget::IgnoreNothing();
+    EXPECT_EQ(onlywindow, 0u);
+    EXPECT_NE(capture.text().find("Too many nested input restrictions"), std::string::npos);
+}
+
+namespace {
+
+// Whether another client can grab the pointer right now.
+bool pointerIsFree(Display *other)
+{
+    int status = XGrabPointer(other, DefaultRootWindow(other), False, ButtonPressMask, GrabModeAsync,
+                              GrabModeAsync, None, None, CurrentTime);
+    if (status == GrabSuccess)
+        XUngrabPointer(other, CurrentTime);
+    XSync(other, False);
+    return status == GrabSuccess;
+}
+
+}  // namespace
+
+TEST_F(GadgetTest, NestedGrabsRenewTheOuterOneAndLiftTheRestrictionMeanwhile)
+{
+    std::unique_ptr<Probe> popupWindow(place(new Probe("popupwindow")));
+    std::unique_ptr<Probe> menu(place(new Probe("menu"), 100));
+    std::unique_ptr<Probe> submenu(place(new Probe("submenu"), 200));
+    Display *other = kt_test::openDisplay();
+    ASSERT_TRUE(pointerIsFree(other));
+
+    popupWindow->IgnoreExcept(popupWindow->gg_win());
+    EXPECT_EQ(menu->GrabPointer(False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None), GrabSuccess);
+    XSync(d, False);
+    EXPECT_EQ(onlywindow, 0u) << "the grab confines the pointer itself";
+    EXPECT_FALSE(pointerIsFree(other));
+
+    EXPECT_EQ(submenu->GrabPointer(False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None), GrabSuccess);
+    submenu->UngrabPointer();
+    XSync(d, False);
+    EXPECT_FALSE(pointerIsFree(other)) << "the outer grab is renewed";
+    EXPECT_TRUE(pgadget::of(menu.get())->flags & pgadget::GRABBED);
+
+    menu->UngrabPointer();
+    XSync(d, False);
+    EXPECT_TRUE(pointerIsFree(other));
+    EXPECT_EQ(onlywindow, popupWindow->gg_win()) << "the restriction is back";
+    gadget::IgnoreNothing();
+    XCloseDisplay(other);
+}
+
+TEST_F(GadgetTest, AFailedGrabLeavesNothingBehind)
+{
+    std::unique_ptr<Probe> hidden(new Probe("hidden"));
+    place(hidden.get());
+    XUnmapWindow(d, hidden->gg_win());
+    XSync(d, False);
+    std::unique_ptr<Probe> shown(place(new Probe("shown"), 100));
+    Display *other = kt_test::openDisplay();
+
+    EXPECT_EQ(hidden->GrabPointer(False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None),
+              GrabNotViewable);
+    EXPECT_FALSE(pgadget::of(hidden.get())->flags & pgadget::GRABBED);
+    hidden->UngrabPointer();
+    EXPECT_EQ(shown->GrabPointer(False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None), GrabSuccess);
+    shown->UngrabPointer();
+    XSync(d, False);
+    EXPECT_TRUE(pointerIsFree(other)) << "no stale record was grabbed again";
+    EXPECT_EQ(onlywindow, 0u);
+    XCloseDisplay(other);
+}
+
+TEST_F(GadgetTest, ADeletedGadgetLeavesTheGrabStack)
+{
+    std::unique_ptr<Probe> outer(place(new Probe("outer")));
+    Probe *inner = place(new Probe("inner"), 100);
+    Display *other = kt_test::openDisplay();
+    outer->GrabPointer(False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None);
+    inner->GrabPointer(False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None);
+    delete inner;                       // without ungrabbing
+    XSync(d, False);
+    EXPECT_TRUE(pgadget::of(outer.get())->flags & pgadget::GRABBED);
+    EXPECT_FALSE(pointerIsFree(other));
+    outer->UngrabPointer();
+    gadget::IgnoreNothing();            // the level the deleted gadget's grab entered
+    XSync(d, False);
+    EXPECT_TRUE(pointerIsFree(other));
+    XCloseDisplay(other);
+}
