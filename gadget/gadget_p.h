@@ -91,6 +91,18 @@ Xwindows *topLevelOf(gadget *g);
 // Forgets g in the grab stack (gadget_states.cpp).
 void forgetGrabs(gadget *g);
 
+// Focus events of top-level windows, as the dispatcher hands them on;
+// returns the dispatcher's result (0).
+int focusEvent(XEvent *ev);
+
+// Places the input-method areas of g's input context after g's window
+// changed its size.
+void inputMethodAreas(gadget *g);
+
+// The invisible gadget "helpdummy" that handles key presses while no gadget
+// has the keyboard focus; built on first use.
+gadget *dummyGadget();
+
 // Pop-up menus derive from gadget; the pop-up unit supplies these calls on
 // the context pop-up a gadget keeps.  Until pop-up menus exist no gadget
 // can hold one.

@@ -273,6 +273,26 @@ void gadget::DeactivateKey()
     keyactive = nullptr;
 }
 
+namespace kt_internal {
+
+// The key-binding unit replaces these three with the focus bookkeeping of
+// top-level windows, input-method areas and the key gadget.
+int focusEvent(XEvent *) { return 0; }
+
+void inputMethodAreas(gadget *) {}
+
+gadget *dummyGadget()
+{
+    static gadget *dummy = [] {
+        gadget *g = new gadget;
+        g->Name("helpdummy");
+        return g;
+    }();
+    return dummy;
+}
+
+}  // namespace kt_internal
+
 int gadget::DefaultKeyHandler(XEvent *ev)
 {
     if (!ev || ev->type != KeyPress)
