@@ -166,6 +166,8 @@ bool checkObject(pKetrel *p)
 
 namespace kt_internal {
 
+bool isRegistered(Ketrel *obj) { return parentExists(obj); }
+
 void forgetCachedFullNames()
 {
     if (!registry)

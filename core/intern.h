@@ -23,6 +23,11 @@ Ketrel *programObject();
 // Called by the program object's constructor and destructor.
 void setProgramObject(Ketrel *program);
 
+// Whether `obj` is a registered object right now.  Unlike objectExists this
+// always asks the registry, for pointers that may have outlived their object
+// across several callbacks.
+bool isRegistered(Ketrel *obj);
+
 // The directory of the system-wide settings and resource files, with its
 // trailing '/' ("/usr/lib/X11/Ketrel/" unless changed).  Tests point it at
 // a directory of their own; it is not part of the public interface.

@@ -8,7 +8,13 @@
 #include "callback.h"
 #include "gadget.h"
 
+// The application windows re-arm their busy-pointer alarm at the start of
+// every dispatch.
+void aw_unalarm();
+
 struct ggs;
+
+class Xwindows;
 
 class pgadget : public callable {
 public:
@@ -64,6 +70,15 @@ public:
     void GBPress(XEvent *ev, gadget *receiver, int type);
     void GBRelease(XEvent *ev, gadget *receiver, int type);
     void GBExpose(XEvent *ev, gadget *receiver);
+    int GBActivate(XEvent *ev, int type, gadget *receiver);
+    int GBSelected(XEvent *ev, int type, int inside, gadget *receiver);
+    int GBMove(XEvent *ev, gadget *receiver);
+    int GClipH(int kind, char *data, int len, gadget *receiver);
+    bool CheckVars();
+    int ButtonAllowed(unsigned &button);
+    int SendKey(XEvent *ev);
+    int allevents(XEvent *ev);
+    void funccall();
 
     /* lock and busy (gadget_states.cpp) */
     void Glock();
@@ -102,6 +117,27 @@ void inputMethodAreas(gadget *g);
 // The invisible gadget "helpdummy" that handles key presses while no gadget
 // has the keyboard focus; built on first use.
 gadget *dummyGadget();
+
+// The type of the in-process select event a hook-select key binding puts
+// back into the queue; the gadget's address is stored in the event's window
+// word.  No server can send it: wire event types have seven bits.
+constexpr int kSelectEvent = static_cast<int>(0x80000000u);
+void setSelectEventGadget(XEvent *ev, gadget *g);
+gadget *selectEventGadget(XEvent *ev);
+
+// Help bubbles: the dispatcher starts the countdown when the pointer enters
+// a gadget (how 1), counts down on ticks (how 0) and closes the bubble on
+// input (quick: with the short re-open delay).  The help-bubble unit
+// supplies the bubble itself.
+void openHelp(int how);
+void closeHelp(bool quick);
+
+// The PRIMARY selection events of a gadget that owns the selection; the
+// selection unit supplies them.  Returns the dispatcher's result.
+int selectionEvent(gadget *g, XEvent *ev);
+
+// Opens a pop-up menu at a root position (the pop-up unit supplies it).
+void popupOpen(popup *p, int x, int y);
 
 // Pop-up menus derive from gadget; the pop-up unit supplies these calls on
 // the context pop-up a gadget keeps.  Until pop-up menus exist no gadget

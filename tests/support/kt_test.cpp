@@ -2,6 +2,7 @@
 #include "kt_test.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -152,6 +153,42 @@ std::string StderrCapture::text()
 {
     restore();
     return captured;
+}
+
+void movePointer(Display *d, int x, int y)
+{
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    XSync(d, False);
+}
+
+void pressButton(Display *d, unsigned button)
+{
+    XTestFakeButtonEvent(d, button, True, CurrentTime);
+    XSync(d, False);
+}
+
+void releaseButton(Display *d, unsigned button)
+{
+    XTestFakeButtonEvent(d, button, False, CurrentTime);
+    XSync(d, False);
+}
+
+void click(Display *d, unsigned button)
+{
+    pressButton(d, button);
+    releaseButton(d, button);
+}
+
+void pressKey(Display *d, unsigned long keysym)
+{
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, keysym), True, CurrentTime);
+    XSync(d, False);
+}
+
+void releaseKey(Display *d, unsigned long keysym)
+{
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, keysym), False, CurrentTime);
+    XSync(d, False);
 }
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)

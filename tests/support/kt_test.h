@@ -70,6 +70,15 @@ private:
     std::string captured;
 };
 
+// Real input through the XTest extension on connection `d`, synced so the
+// server has produced the events when these return.
+void movePointer(Display *d, int x, int y);
+void pressButton(Display *d, unsigned button);
+void releaseButton(Display *d, unsigned button);
+void click(Display *d, unsigned button);
+void pressKey(Display *d, unsigned long keysym);
+void releaseKey(Display *d, unsigned long keysym);
+
 // Polls `condition` until it holds or `timeoutMs` milliseconds passed.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
 

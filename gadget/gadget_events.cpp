@@ -1,0 +1,674 @@
+/* The dispatcher: every X event of the process and every tick enters here
+ * (gadget::HandleEvent).  It finds the gadget that owns the event's window,
+ * calls the outermost owner's handlers through the ritual, keeps the press,
+ * hover, focus and context-menu state, and reports selections: the callback
+ * runs and the identifier is returned to the loop (gadget_loop.cpp). */
+#include "gadget.h"
+
+#include "Ketrel.h"
+#include "Xwindows.h"
+#include "core/intern.h"
+#include "gadget/gadget_p.h"
+#include "ketrel_config.h"
+#include "message.h"
+#include "win_list.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using kt_internal::currenthelp;
+using kt_internal::lastgg;
+using kt_internal::tickactive;
+
+namespace {
+
+popup *contextactive = nullptr;     // opened by the last button-3 press, until the release
+int dklick = 0;
+Time lastklick = 0;
+int lastx = 0, lasty = 0;
+
+gadget *gadgetOf(Window w)
+{
+    ggs *r = FindGG(w, 0);
+    return r ? r->gg : nullptr;
+}
+
+}  // namespace
+
+/* ---- seams filled by later units ---- */
+
+void aw_unalarm() {}
+
+namespace kt_internal {
+
+void setSelectEventGadget(XEvent *ev, gadget *g)
+{
+    memset(ev, 0, sizeof *ev);
+    ev->type = kSelectEvent;
+    memcpy(&ev->xany.window, &g, sizeof g);
+}
+
+gadget *selectEventGadget(XEvent *ev)
+{
+    gadget *g;
+    memcpy(&g, &ev->xany.window, sizeof g);
+    return g;
+}
+
+// Help bubbles do not exist yet: nothing counts down, nothing opens.
+void openHelp(int) {}
+void closeHelp(bool) { currenthelp = nullptr; }
+
+// Until the selection unit exists, selection events take the path of every
+// other event.
+int selectionEvent(gadget *g, XEvent *ev) { return pgadget::of(g)->allevents(ev); }
+
+void popupOpen(popup *, int, int) {}
+
+}  // namespace kt_internal
+
+/* ---- the handler ritual: activate, selected, move, clip ---- */
+
+namespace {
+
+gadget *calledObject(pgadget *p, gadget *receiver)
+{
+    if (p->contextpopup && kt_internal::popupIsOpen(p->contextpopup))
+        if (gadget *menu = kt_internal::popupGadget(p->contextpopup))
+            return menu;
+    return receiver;
+}
+
+// Bit 1 of a handler's result asks the called object's value link to pass
+// the value on.
+void notifyLink(gadget *called, int result, int why)
+{
+    if (!(result & 1) || !objectExists(called))
+        return;
+    if (message *link = pgadget::of(called)->message)
+        link->Msg(called, why);
+}
+
+struct Coordinates {
+    int x = 0, y = 0, xroot = 0, yroot = 0;
+};
+
+Coordinates coordinatesOf(XEvent *ev)
+{
+    if (!ev)
+        return {};
+    switch (ev->type) {
+    case ButtonPress:
+    case ButtonRelease:
+        return {ev->xbutton.x, ev->xbutton.y, ev->xbutton.x_root, ev->xbutton.y_root};
+    case MotionNotify:
+        return {ev->xmotion.x, ev->xmotion.y, ev->xmotion.x_root, ev->xmotion.y_root};
+    case EnterNotify:
+    case LeaveNotify:
+        return {ev->xcrossing.x, ev->xcrossing.y, ev->xcrossing.x_root, ev->xcrossing.y_root};
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
+int pgadget::GBActivate(XEvent *ev, int type, gadget *receiver)
+{
+    if (busy() && type != 8)
+        return 0;
+    SetVars();
+    gadget *saved = tickactive;
+    gadget *called = calledObject(this, receiver);
+    int result = called->GActivate(ev, type);
+    tickactive = saved;
+    if (objectExists(owner))
+        ClearVars();
+    notifyLink(called, result, 1);
+    return result & 2;
+}
+
+int pgadget::GBSelected(XEvent *ev, int type, int inside, gadget *receiver)
+{
+    if (busy() && type != 8)
+        return 0;
+    SetVars();
+    gadget *saved = tickactive;
+    gadget *called = calledObject(this, receiver);
+    int result = called->GSelected(ev, type, inside);
+    tickactive = saved;
+    if (objectExists(owner))
+        ClearVars();
+    notifyLink(called, result, 2);
+    return result & 2;
+}
+
+int pgadget::GBMove(XEvent *ev, gadget *receiver)
+{
+    if (busy())
+        return 0;
+    Coordinates c = coordinatesOf(ev);
+    SetVars();
+    gadget *saved = tickactive;
+    gadget *called = calledObject(this, receiver);
+    int result = called->GMouseMove(c.x, c.y, c.xroot, c.yroot, state, button);
+    tickactive = saved;
+    if (objectExists(owner))
+        ClearVars();
+    notifyLink(called, result, 1);
+    return result & 2;
+}
+
+int pgadget::GClipH(int kind, char *data, int len, gadget *receiver)
+{
+    SetVars();
+    gadget *saved = tickactive;
+    int result = receiver->GClipHandler(kind, data, len);
+    tickactive = saved;
+    if (objectExists(owner))
+        ClearVars();
+    notifyLink(receiver, result, 2);
+    return result & 2;
+}
+
+// Clears the double-click bit along the chain; tells whether the outermost
+// gadget had it.
+bool pgadget::CheckVars()
+{
+    gadget *outermost = owner;
+    for (gadget *up = sendto; up; up = pgadget::of(up)->sendto)
+        outermost = up;
+    bool had = outermost->active & 0x20;
+    owner->active &= ~0x20u;
+    for (gadget *up = sendto; up; up = pgadget::of(up)->sendto)
+        up->active &= ~0x20u;
+    return had;
+}
+
+int pgadget::ButtonAllowed(unsigned &b)
+{
+    if (b >= 1 && b <= 5)
+        b = buttonmap[b - 1];
+    if (b < 1 || b > 5)
+        return 0;
+    return (mode & (1u << (b - 1))) ? static_cast<int>(b) : 0;
+}
+
+void pgadget::funccall()
+{
+    resetObjectCheck();
+    cb.call(owner, nullptr, nullptr, nullptr);
+}
+
+namespace {
+
+// A selection of the receiver: its callback runs, its identifier is the
+// result.  The callback may delete it.
+int reportSelection(gadget *receiver)
+{
+    pgadget *p = pgadget::of(receiver);
+    int id = p->id;
+    p->funccall();
+    if (objectExists(receiver))
+        lastgg = receiver;
+    return id;
+}
+
+// Deferred lock and busy requests complete when a press or hover ends,
+// unless a callback deleted the gadget.
+void completeDeferred(gadget *g)
+{
+    if (!objectExists(g))
+        return;
+    pgadget::of(g)->Glock();
+    pgadget::of(g)->Gblock();
+}
+
+}  // namespace
+
+/* ---- the key path ---- */
+
+int pgadget::SendKey(XEvent *ev)
+{
+    gadget *receiver = FindReceiver();
+    if (!GBActivate(ev, 4, receiver))
+        return -1;
+    if (!objectExists(owner))
+        return 0;
+    owner->active |= 0x04;
+    owner->ActivateKey();
+    if (!GBSelected(ev, 4, 1, receiver))
+        return 0;
+    return 1;
+}
+
+namespace {
+
+int keyPress(XEvent *ev)
+{
+    kt_internal::closeHelp(false);
+    gadget *g = keyactive;
+    if (!g) {
+        kt_internal::dummyGadget()->DefaultKeyHandler(ev);
+        return 0;
+    }
+    pgadget *p = pgadget::of(g);
+    if (p->busy())
+        return 0;
+    gadget *receiver = p->FindReceiver();
+    int sent = p->SendKey(ev);
+    if (sent <= 0)
+        return sent;
+    if (objectExists(g))
+        dklick = pgadget::of(g)->CheckVars() ? 1 : 0;
+    return reportSelection(receiver);
+}
+
+/* ---- buttons ---- */
+
+// "button%dredirect" names the gadget that takes presses of that button
+// instead: relative to g and its ancestors with a leading '*', else a full
+// object name.
+gadget *redirected(gadget *g, unsigned button)
+{
+    Xwindows *top = kt_internal::topLevelOf(g);
+    if (!top)
+        return g;
+    char resource[40];
+    snprintf(resource, sizeof resource, "button%uredirect", button);
+    char *value = g->GetResource(resource);
+    if (!value)
+        value = top->GetResource(resource);
+    if (!value)
+        return g;
+    std::string name = value;     // the query buffer is reused by FindObject's lookups
+    Ketrel *target = nullptr;
+    if (name[0] == '*') {
+        for (Ketrel *at = g; at && !target; at = at->ParentClass())
+            target = FindObject(at->FullName(), name.c_str() + 1);
+    } else {
+        target = FindObject(name.c_str());
+    }
+    gadget *other = dynamic_cast<gadget *>(target);
+    if (other && other->gg_win() && FindGG(other->gg_win(), 0))
+        return other;
+    return g;
+}
+
+void openContextPopup(gadget *g, XEvent *ev)
+{
+    for (gadget *at = g; at; at = gadgetOf(at->parentwin)) {
+        pgadget *p = pgadget::of(at);
+        if (!p->contextpopup || at->gg_locked() || p->busy())
+            continue;
+        int x, y;
+        GetPositionOnRoot(g->display(), g->gg_win(), x, y);
+        kt_internal::popupOpen(p->contextpopup, x + ev->xbutton.x, y + ev->xbutton.y);
+        if (gadget *menu = kt_internal::popupGadget(p->contextpopup))
+            menu->active |= 0x01;
+        contextactive = p->contextpopup;
+        return;
+    }
+}
+
+int buttonPress(XEvent *ev)
+{
+    kt_internal::closeHelp(false);
+    gadget *g = gadgetOf(ev->xbutton.window);
+    if (!g)
+        return 0;
+    g = redirected(g, ev->xbutton.button);
+    if (helpmode) {
+        helpmode = 0;
+        return -1;
+    }
+    pgadget *p = pgadget::of(g);
+    unsigned button = ev->xbutton.button;
+    int accepted = p->ButtonAllowed(button);
+    ev->xbutton.button = button;
+    if (!accepted) {
+        if (button == 3)
+            openContextPopup(g, ev);
+        return -1;
+    }
+    if (g->gg_locked()) {
+        XBell(g->display(), -75);
+        return -1;
+    }
+    gadget *receiver = p->FindReceiver();
+    p->button = static_cast<int>(button);
+    p->state = ev->xbutton.state;
+    unsigned since = static_cast<unsigned>(ev->xbutton.time - lastklick);
+    bool doubleClick = since < static_cast<unsigned>(defaults.doubleclickdelay) &&
+                       abs(ev->xbutton.x - lastx) <= 3 && abs(ev->xbutton.y - lasty) <= 3;
+    lastklick = ev->xbutton.time;
+    lastx = ev->xbutton.x;
+    lasty = ev->xbutton.y;
+    if (doubleClick)
+        g->active |= 0x20;
+    if (p->GBActivate(ev, 1, receiver) && objectExists(g))
+        g->active |= 0x01;
+    if (objectExists(g) && (g->active & 0x01)) {
+        tickactive = g;
+        g->inside = 1;
+        p->GBPress(ev, receiver, 1);
+    }
+    return -1;
+}
+
+int buttonRelease(XEvent *ev)
+{
+    gadget *target = contextactive ? kt_internal::popupGadget(contextactive) : tickactive;
+    if (!target) {
+        contextactive = nullptr;
+        return 0;
+    }
+    pgadget *p = pgadget::of(target);
+    unsigned button = ev->xbutton.button;
+    int accepted = p->ButtonAllowed(button);
+    ev->xbutton.button = button;
+    // The release of another button (a wheel step, say) leaves the press in
+    // place: its own release still ends it.
+    if (!accepted)
+        return -1;
+    contextactive = nullptr;
+    tickactive = nullptr;
+    if (!(target->active & 0x01))
+        return -1;
+
+    gadget *receiver = p->FindReceiver();
+    int wasInside = target->inside;
+    target->active &= ~0x01u;
+    p->button = static_cast<int>(button);
+    p->state = ev->xbutton.state;
+    p->GBRelease(ev, receiver, 1);
+    int result = -1;
+    if (objectExists(target)) {
+        target->inside = 0;
+        if (p->GBSelected(ev, 1, wasInside, receiver)) {
+            if (objectExists(target))
+                dklick = p->CheckVars() ? 1 : 0;
+            result = reportSelection(receiver);
+        } else if (objectExists(target)) {
+            p->CheckVars();
+        }
+    }
+    completeDeferred(target);
+    return result;
+}
+
+/* ---- crossing and motion ---- */
+
+int enterNotify(XEvent *ev)
+{
+    gadget *g = gadgetOf(ev->xcrossing.window);
+    if (!g)
+        return 0;
+    if (currenthelp)
+        kt_internal::closeHelp(true);
+    XEvent next;
+    Display *d = g->display();
+    if (XEventsQueued(d, QueuedAlready) > 0) {
+        XPeekEvent(d, &next);
+        if (next.type == LeaveNotify && next.xcrossing.window == ev->xcrossing.window &&
+            next.xcrossing.mode == ev->xcrossing.mode && next.xcrossing.detail == ev->xcrossing.detail) {
+            XNextEvent(d, &next);
+            return -1;
+        }
+    }
+    pgadget *p = pgadget::of(g);
+    gadget *receiver = p->FindReceiver();
+    if (!g->gg_locked()) {
+        if ((p->mode & 0x40) && !(g->active & 0x02)) {
+            unsigned before = g->active;
+            if (p->GBActivate(ev, 2, receiver) && objectExists(g))
+                g->active = before | 0x02;
+        }
+        if (objectExists(g)) {
+            currenthelp = g;
+            kt_internal::openHelp(1);
+        }
+    }
+    if (objectExists(g) && (g->active & 0x03)) {
+        g->inside = 1;
+        p->GBPress(ev, receiver, 2);
+    }
+    return -1;
+}
+
+int leaveNotify(XEvent *ev)
+{
+    gadget *g = gadgetOf(ev->xcrossing.window);
+    if (!g)
+        return 0;
+    if (currenthelp == g)
+        kt_internal::closeHelp(true);
+    pgadget *p = pgadget::of(g);
+    if (!(g->active & 0x03))
+        return -1;
+    gadget *receiver = p->FindReceiver();
+    if (!(g->active & 0x02)) {
+        g->inside = 0;
+        p->GBRelease(ev, receiver, 2);
+        return -1;
+    }
+    int wasInside = g->inside;
+    g->active &= ~0x02u;
+    p->GBRelease(ev, receiver, 2);
+    if (objectExists(g)) {
+        g->inside = 0;
+        if (p->GBSelected(ev, 2, wasInside, receiver))
+            reportSelection(receiver);
+    }
+    completeDeferred(g);
+    return -1;
+}
+
+int motionNotify(XEvent *ev)
+{
+    gadget *g = gadgetOf(ev->xmotion.window);
+    if (!g)
+        return 0;
+    if (currenthelp == g)
+        kt_internal::closeHelp(false);
+    pgadget *p = pgadget::of(g);
+    if (p->mode & 0x200)
+        while (XCheckTypedWindowEvent(g->display(), ev->xmotion.window, MotionNotify, ev))
+            ;
+    if (g->gg_locked() || !(p->mode & 0x20) || (!(g->active & 0x01) && !(p->mode & 0x100)))
+        return 0;
+    gadget *receiver = p->FindReceiver();
+    if (p->GBMove(ev, receiver))
+        return reportSelection(receiver);
+    lastgg = receiver;
+    return 0;
+}
+
+/* ---- exposure ---- */
+
+int expose(XEvent *ev)
+{
+    gadget *g = gadgetOf(ev->xany.window);
+    if (!g)
+        return 0;
+    pgadget *p = pgadget::of(g);
+    if ((p->mode & 0x40000000) && ev->type == Expose) {
+        bool sawLast = false;
+        while (XCheckTypedWindowEvent(g->display(), ev->xexpose.window, Expose, ev))
+            sawLast = sawLast || ev->xexpose.count == 0;
+        // Only the last event of a series (count 0) draws.
+        if (ev->xexpose.count != 0 && !sawLast)
+            return -1;
+    }
+    p->GBExpose(ev, p->FindReceiver());
+    return -1;
+}
+
+/* ---- in-process select, other events ---- */
+
+int selectEvent(XEvent *ev)
+{
+    gadget *g = kt_internal::selectEventGadget(ev);
+    // The binding that put the event back may have outlived its gadget.
+    if (!kt_internal::isRegistered(g) || !dynamic_cast<gadget *>(static_cast<Ketrel *>(g)))
+        return 0;
+    pgadget *p = pgadget::of(g);
+    if (p->busy())
+        return 0;
+    return reportSelection(p->FindReceiver());
+}
+
+}  // namespace
+
+int pgadget::allevents(XEvent *ev)
+{
+    if (!(mode & 0x2000000))
+        return 0;
+    gadget *receiver = FindReceiver();
+    if (!GBActivate(ev, 16, receiver))
+        return 0;
+    if (!objectExists(owner) || !GBSelected(ev, 16, 0, receiver))
+        return -1;
+    int id = pgadget::of(receiver)->id;
+    pgadget::of(receiver)->funccall();
+    lastgg = objectExists(owner) ? owner : nullptr;
+    return id;
+}
+
+namespace {
+
+int otherEvent(XEvent *ev)
+{
+    gadget *g = gadgetOf(ev->xany.window);
+    return g ? pgadget::of(g)->allevents(ev) : 0;
+}
+
+/* ---- ticks ---- */
+
+// Ticks g: activation with type 8, then a selection check when it was
+// accepted.  Returns whether a selection was reported.
+bool tick(gadget *g)
+{
+    pgadget *p = pgadget::of(g);
+    unsigned before = g->active;
+    gadget *receiver = p->FindReceiver();
+    int accepted = p->GBActivate(nullptr, 8, receiver);
+    if (!objectExists(g))
+        return false;
+    g->active = before | (accepted ? 0x08 : 0);
+    if (!(g->active & 0x08))
+        return false;
+    g->active &= ~0x08u;
+    return p->GBSelected(nullptr, 8, 1, receiver) != 0;
+}
+
+int tickPass()
+{
+    if (currenthelp && !tickactive)
+        kt_internal::openHelp(0);
+
+    // Handlers may create and delete gadgets: the ticked ones are collected
+    // first and each is checked before its turn.
+    std::vector<gadget *> ticked;
+    for (ggs *r = NextGG(nullptr, 0); r; r = NextGG(r, 0))
+        if ((pgadget::of(r->gg)->mode & 0x10000000) && r->gg != tickactive && r->gg != keyactive)
+            ticked.push_back(r->gg);
+    for (gadget *g : ticked)
+        if (kt_internal::isRegistered(g))
+            tick(g);
+
+    if (keyactive && (pgadget::of(keyactive)->mode & 0x8000000))
+        tick(keyactive);
+
+    gadget *pressed = tickactive;
+    if (pressed && (pgadget::of(pressed)->mode & 0x20000000) && tick(pressed) && objectExists(pressed))
+        return reportSelection(pgadget::of(pressed)->FindReceiver());
+    return 0;
+}
+
+}  // namespace
+
+/* ---- the entry ---- */
+
+int gadget::HandleEvent(XEvent *ev)
+{
+    aw_unalarm();
+    dklick = 0;
+    lastgg = nullptr;
+    if (!ev)
+        return tickPass();
+
+    // Before any Xlib routine sees it: the select event's type is no real
+    // event type, and its gadget may be gone.
+    if (ev->type == kt_internal::kSelectEvent)
+        return selectEvent(ev);
+    if (XFilterEvent(ev, None))
+        return 0;
+
+    if (onlywindow) {
+        switch (ev->type) {
+        case Expose:
+        case NoExpose:
+        case GraphicsExpose:
+        case FocusIn:
+        case FocusOut:
+        case MappingNotify:
+        case KeyPress:
+            break;
+        default: {
+            gadget *g = gadgetOf(ev->xany.window);
+            if (!g || !IsParentWindow(g->display(), g->gg_win(), onlywindow))
+                return 0;
+        }
+        }
+    }
+
+    switch (ev->type) {
+    case KeyPress:
+        return keyPress(ev);
+    case ButtonPress:
+        return buttonPress(ev);
+    case ButtonRelease:
+        return buttonRelease(ev);
+    case MotionNotify:
+        return motionNotify(ev);
+    case EnterNotify:
+        return enterNotify(ev);
+    case LeaveNotify:
+        return leaveNotify(ev);
+    case FocusIn:
+    case FocusOut:
+        return kt_internal::focusEvent(ev);
+    case Expose:
+    case GraphicsExpose:
+    case NoExpose:
+        return expose(ev);
+    case ConfigureNotify:
+        if (gadget *g = gadgetOf(ev->xconfigure.window))
+            kt_internal::inputMethodAreas(g);
+        return 0;
+    case SelectionClear:
+    case SelectionRequest:
+    case SelectionNotify: {
+        gadget *g = gadgetOf(ev->xany.window);
+        if (!g)
+            return 0;
+        if (pgadget::of(g)->mode & 0x1000000)
+            return kt_internal::selectionEvent(g, ev);
+        return pgadget::of(g)->allevents(ev);
+    }
+    case MappingNotify:
+        if (ev->xmapping.request == MappingKeyboard)
+            XRefreshKeyboardMapping(&ev->xmapping);
+        return -1;
+    default:
+        return otherEvent(ev);
+    }
+}
+
+int gadget::DoubleClick() { return dklick; }
+
+gadget *gadget::LastSelected() { return lastgg; }

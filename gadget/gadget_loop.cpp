@@ -1,0 +1,283 @@
+/* The event loop: one thread serves a tick every 90 ms, the X event queue
+ * (a pending pointer-enter first, then a button press, then the next event)
+ * and the descriptors the application watches, waiting in select() when
+ * nothing is queued.  Every event and tick goes to gadget::HandleEvent. */
+#include "gadget.h"
+
+#include "callback.h"
+#include "dlist.h"
+#include "eprintf.h"
+#include "gadget/gadget_p.h"
+
+#include <fcntl.h>
+#include <sys/select.h>
+#include <sys/time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdarg>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned kTickMicroseconds = 90000;
+
+struct watch : node {
+    callback cb;
+    int fd = -1;
+    int served = 0;
+    int kind = 0;               // 0 read, 1 write, 2 exception
+};
+
+// The application's descriptor watches.
+class fdlist {
+public:
+    fdlist()
+    {
+        for (fd_set &s : sets)
+            FD_ZERO(&s);
+    }
+
+    void add(int fd, int kind, const callback &cb)
+    {
+        if (fd < 0 || fd >= FD_SETSIZE) {
+            eprintf("A descriptor outside the range select() can watch was not added.");
+            return;
+        }
+        watch *w = new watch;
+        w->cb = cb;
+        w->fd = fd;
+        w->kind = kind;
+        list.AddTail(w);
+        maxfd = std::max(maxfd, fd);
+        FD_SET(fd, &sets[kind]);
+    }
+
+    void remove(int fd)
+    {
+        node *n = list.head;
+        while (n->next) {
+            watch *w = static_cast<watch *>(n);
+            n = n->next;
+            if (w->fd != fd)
+                continue;
+            list.Remove(w);
+            FD_CLR(fd, &sets[w->kind]);
+            delete w;
+        }
+    }
+
+    // Callbacks may add and remove watches: every call starts a new scan.
+    void serve(const fd_set &r, const fd_set &w, const fd_set &e)
+    {
+        const fd_set *ready[3] = {&r, &w, &e};
+        for (node *n = list.head; n->next; n = n->next)
+            static_cast<watch *>(n)->served = 0;
+        for (;;) {
+            watch *due = nullptr;
+            for (node *n = list.head; n->next && !due; n = n->next) {
+                watch *x = static_cast<watch *>(n);
+                if (!x->served && FD_ISSET(x->fd, ready[x->kind]))
+                    due = x;
+            }
+            if (!due)
+                return;
+            due->served = 1;
+            // The callback may remove its own watch: call through a copy.
+            callback cb = due->cb;
+            cb.call(reinterpret_cast<void *>(static_cast<intptr_t>(due->fd)), nullptr, nullptr, nullptr);
+        }
+    }
+
+    // A descriptor the application closed without RemoveFD makes select()
+    // fail at once: such watches are reported and dropped, or the loop would
+    // spin.
+    void dropClosed()
+    {
+        node *n = list.head;
+        while (n->next) {
+            watch *w = static_cast<watch *>(n);
+            n = n->next;
+            if (fcntl(w->fd, F_GETFD) != -1 || errno != EBADF)
+                continue;
+            char message[120];
+            snprintf(message, sizeof message, "Descriptor %d was closed while watched; its watch is removed.", w->fd);
+            eprintf(message);
+            remove(w->fd);
+            n = list.head;
+        }
+    }
+
+    dlist list;
+    int maxfd = 0;
+    fd_set sets[3];
+};
+
+fdlist &watches()
+{
+    static fdlist *list = new fdlist;
+    return *list;
+}
+
+timeval lasttick = {0, 0};
+
+unsigned microsecondsSince(const timeval &then)
+{
+    timeval now;
+    gettimeofday(&now, nullptr);
+    long long us = (now.tv_sec - then.tv_sec) * 1000000LL + (now.tv_usec - then.tv_usec);
+    return static_cast<unsigned>(us);
+}
+
+bool tickDue() { return microsecondsSince(lasttick) >= kTickMicroseconds; }
+
+int runTick()
+{
+    gettimeofday(&lasttick, nullptr);
+    return gadget::HandleEvent(nullptr);
+}
+
+// Member callbacks of (int) are stored in the callback record, which calls
+// with pointer-sized arguments; the descriptor arrives as the first.
+kt_cbmethod asRecordMethod(void (callable::*m)(int))
+{
+    kt_cbmethod stored;
+    static_assert(sizeof stored == sizeof m, "member pointers of one class share a layout");
+    memcpy(&stored, &m, sizeof stored);
+    return stored;
+}
+
+void addMember(int fd, int kind, callable *obj, void (callable::*m)(int))
+{
+    callback cb;
+    cb.set(obj, asRecordMethod(m));
+    watches().add(fd, kind, cb);
+}
+
+void addData(int fd, int kind, void *data, va_list ap)
+{
+    void (*fn)(void *, int) = va_arg(ap, void (*)(void *, int));
+    callback cb;
+    cb.set(data, reinterpret_cast<kt_cbfunc>(reinterpret_cast<void (*)()>(fn)));
+    watches().add(fd, kind, cb);
+}
+
+// One entry into the loop: mode 1 waits for a selection, 2 never waits,
+// 3 returns after at most one tick.
+int HEvent(XEvent *ev, int mode)
+{
+    XEvent local;
+    XEvent *buffer = ev ? ev : &local;
+    for (;;) {
+        Display *d = G_display;
+        if (tickDue()) {
+            int result = runTick();
+            if (result > 0) {
+                if (d)
+                    XFlush(d);
+                return result;
+            }
+            if (mode == 3)
+                return -1;
+        }
+
+        while (d && XEventsQueued(d, QueuedAfterReading)) {
+            if (!XCheckTypedEvent(d, EnterNotify, buffer) && !XCheckTypedEvent(d, ButtonPress, buffer))
+                XNextEvent(d, buffer);
+            int result = gadget::HandleEvent(buffer);
+            if (result > 0 || (result == 0 && ev)) {
+                XFlush(d);
+                return result;
+            }
+            if (tickDue()) {
+                result = runTick();
+                if (result > 0) {
+                    XFlush(d);
+                    return result;
+                }
+                if (mode == 3)
+                    return -1;
+            }
+            d = G_display;      // a callback may have ended the session
+        }
+
+        fdlist &w = watches();
+        fd_set r = w.sets[0], wr = w.sets[1], ex = w.sets[2];
+        if (d) {
+            XFlush(d);
+            w.maxfd = std::max(w.maxfd, ConnectionNumber(d));
+            FD_SET(ConnectionNumber(d), &r);
+        }
+        unsigned since = microsecondsSince(lasttick);
+        timeval timeout = {0, 1};
+        if (since >= kTickMicroseconds)
+            gettimeofday(&lasttick, nullptr);
+        else
+            timeout.tv_usec = static_cast<suseconds_t>(kTickMicroseconds - since + 1);
+
+        if (mode == 2) {
+            timeval zero = {0, 0};
+            int ready = select(w.maxfd + 1, &r, &wr, &ex, &zero);
+            if (ready > 0)
+                w.serve(r, wr, ex);
+            else if (ready < 0 && errno == EBADF)
+                w.dropClosed();
+            return -1;
+        }
+        int ready = select(w.maxfd + 1, &r, &wr, &ex, &timeout);
+        if (ready == 0) {
+            if (tickDue())
+                gettimeofday(&lasttick, nullptr);
+            int result = gadget::HandleEvent(nullptr);
+            if (result > 0)
+                return result;
+            if (mode == 3 && result == 0)
+                return -1;
+        } else if (ready > 0) {
+            w.serve(r, wr, ex);
+        } else if (errno == EBADF) {
+            w.dropClosed();
+        }
+    }
+}
+
+}  // namespace
+
+int gadget::NextEvent(XEvent *ev) { return HEvent(ev, 1); }
+
+int gadget::UpdateEvent(XEvent *ev) { return HEvent(ev, 2); }
+
+int gadget::TickEvent(XEvent *ev) { return HEvent(ev, 3); }
+
+void gadget::AddReadFD(int fd, callable *obj, void (callable::*m)(int)) { addMember(fd, 0, obj, m); }
+
+void gadget::AddWriteFD(int fd, callable *obj, void (callable::*m)(int)) { addMember(fd, 1, obj, m); }
+
+void gadget::AddExceptFD(int fd, callable *obj, void (callable::*m)(int)) { addMember(fd, 2, obj, m); }
+
+void gadget::AddReadFD(int fd, void *data, ...)
+{
+    va_list ap;
+    va_start(ap, data);
+    addData(fd, 0, data, ap);
+    va_end(ap);
+}
+
+void gadget::AddWriteFD(int fd, void *data, ...)
+{
+    va_list ap;
+    va_start(ap, data);
+    addData(fd, 1, data, ap);
+    va_end(ap);
+}
+
+void gadget::AddExceptFD(int fd, void *data, ...)
+{
+    va_list ap;
+    va_start(ap, data);
+    addData(fd, 2, data, ap);
+    va_end(ap);
+}
+
+void gadget::RemoveFD(int fd) { watches().remove(fd); }
