@@ -1,0 +1,357 @@
+/* The dispatcher and the loop with real input through XTest: what the
+ * application sees (identifiers, callbacks, 0 and -1), presses, releases and
+ * crossings, owner chains, double clicks, redirection, the restriction,
+ * compression, ticks and the in-process select event. */
+#include "gadget_fixture.h"
+
+#include "core/intern.h"
+#include "gadget/gadget_p.h"
+#include "ketrel_config.h"
+#include "resource.h"
+#include "win_list.h"
+
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// A gadget that accepts button 1 and records what happens to it.
+class Clicker : public Probe {
+public:
+    explicit Clicker(const char *name, int id) : Probe(name)
+    {
+        Mode(0x01);
+        ID(id);
+        Callback(&Clicker::clicked);
+    }
+    static void clicked(gadget *g, int) { static_cast<Clicker *>(g)->callbacks++; }
+    int GSelected(XEvent *ev, int type, int in) override
+    {
+        calls.push_back("selected " + std::to_string(type) + (in ? " in" : " out"));
+        return gadget::GSelected(ev, type, in);
+    }
+    int callbacks = 0;
+};
+
+// The identifiers the loop returns within `ms` milliseconds.
+std::vector<int> pump(int ms = 300)
+{
+    std::vector<int> ids;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int id = gadget::TickEvent(nullptr);
+        if (id > 0)
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+class Dispatch : public GadgetTest {
+protected:
+    // The pointer over the middle of g.
+    void pointAt(gadget *g, int dx = 0)
+    {
+        int x, y;
+        GetPositionOnRoot(d, g->gg_win(), x, y);
+        kt_test::movePointer(d, x + g->gg_width() / 2 + dx, y + g->gg_height() / 2);
+    }
+    void drain() { pump(100); }
+};
+
+}  // namespace
+
+TEST_F(Dispatch, AClickInsideSelectsAndRunsTheCallback)
+{
+    std::unique_ptr<Clicker> ok(place(new Clicker("ok", 7)));
+    drain();
+    pointAt(ok.get());
+    drain();
+    ok->take();
+    kt_test::click(d, 1);
+    EXPECT_EQ(pump(), std::vector<int>{7});
+    EXPECT_EQ(ok->callbacks, 1);
+    EXPECT_EQ(ok->take(), (Calls{"press 1", "release 1", "selected 1 in"}));
+    EXPECT_EQ(ok->gg_active() & 0x01, 0u);
+}
+
+TEST_F(Dispatch, ReleasingOutsideDoesNotSelect)
+{
+    std::unique_ptr<Clicker> ok(place(new Clicker("ok", 7), 10, 20, 60, 30));
+    std::unique_ptr<Clicker> other(place(new Clicker("other", 8), 150, 20, 60, 30));
+    drain();
+    pointAt(ok.get());
+    drain();
+    ok->take();
+    other->take();
+    kt_test::pressButton(d, 1);
+    pump(100);
+    pointAt(other.get());
+    pump(100);
+    kt_test::releaseButton(d, 1);
+    EXPECT_EQ(pump(), std::vector<int>{});
+    EXPECT_EQ(ok->callbacks, 0);
+    EXPECT_EQ(ok->take(), (Calls{"press 1", "release 2", "release 1", "selected 1 out"}));
+    EXPECT_EQ(other->take(), Calls{}) << "the release belongs to the pressed gadget";
+}
+
+TEST_F(Dispatch, UnacceptedButtonsAreConsumedAndDoNotEndAPress)
+{
+    std::unique_ptr<Clicker> ok(place(new Clicker("ok", 7)));
+    drain();
+    pointAt(ok.get());
+    drain();
+    ok->take();
+    kt_test::click(d, 2);           // not accepted
+    EXPECT_EQ(pump(), std::vector<int>{});
+    EXPECT_EQ(ok->take(), Calls{});
+
+    kt_test::pressButton(d, 1);
+    kt_test::click(d, 4);           // a wheel step during the press
+    kt_test::releaseButton(d, 1);
+    EXPECT_EQ(pump(), std::vector<int>{7}) << "the real release still selects";
+}
+
+TEST_F(Dispatch, EventsNoGadgetTakesComeBackAsZero)
+{
+    std::unique_ptr<Clicker> ok(place(new Clicker("ok", 7)));
+    drain();
+    XEvent message = {};                // a message for the top-level window
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window->window();
+    message.xclient.message_type = XInternAtom(d, "KT_TEST", False);
+    message.xclient.format = 32;
+    XSendEvent(d, window->window(), False, 0, &message);
+    XSync(d, False);
+    XEvent ev;
+    int result = -2;
+    for (int i = 0; i < 20 && result != 0; i++)
+        result = gadget::TickEvent(&ev);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ev.xany.window, window->window());
+}
+
+TEST_F(Dispatch, TheOutermostOwnerReceivesAndKnowsTheMember)
+{
+    class Owner : public Clicker {
+    public:
+        Owner() : Clicker("owner", 3) {}
+        void GActionPress(int x, int y, int xr, int yr, unsigned s, int b, int type) override
+        {
+            seen = pathchild;
+            Probe::GActionPress(x, y, xr, yr, s, b, type);
+        }
+        gadget *seen = nullptr;
+    };
+    Owner owner;
+    std::unique_ptr<Clicker> member(place(new Clicker("member", 9)));
+    member->SendEventTo(&owner);
+    drain();
+    pointAt(member.get());
+    drain();
+    owner.take();
+    kt_test::click(d, 1);
+    EXPECT_EQ(pump(), std::vector<int>{3}) << "the owner's identifier";
+    EXPECT_EQ(owner.seen, member.get());
+    EXPECT_EQ(owner.callbacks, 1);
+    EXPECT_EQ(member->callbacks, 0);
+    EXPECT_EQ(owner.take(), (Calls{"press 1", "release 1", "selected 1 in"}));
+    EXPECT_EQ(owner.gg_active(), 0u) << "the member's state was lent only for the call";
+}
+
+TEST_F(Dispatch, DoubleClicksNeedTheDelayAndThreePixels)
+{
+    std::unique_ptr<Clicker> ok(place(new Clicker("ok", 7)));
+    defaults.doubleclickdelay = 700;
+    struct Case {
+        Time gap;
+        int dx;
+        int doubleClick;
+    } cases[] = {{600, 3, 1}, {600, 4, 0}, {800, 0, 0}, {699, -3, 1}};
+    Time t = 100000;
+    for (const Case &c : cases) {
+        for (int second = 0; second < 2; second++) {
+            XEvent ev = {};
+            ev.xbutton.type = ButtonPress;
+            ev.xbutton.display = d;
+            ev.xbutton.window = ok->gg_win();
+            ev.xbutton.button = 1;
+            ev.xbutton.x = 10 + (second ? c.dx : 0);
+            ev.xbutton.y = 10;
+            ev.xbutton.time = t;
+            EXPECT_EQ(gadget::HandleEvent(&ev), -1);
+            ev.xbutton.type = ButtonRelease;
+            int id = gadget::HandleEvent(&ev);
+            if (second) {
+                EXPECT_EQ(id, 7);
+                EXPECT_EQ(gadget::DoubleClick(), c.doubleClick) << c.gap << " ms, " << c.dx << " px";
+                EXPECT_EQ(gadget::LastSelected(), ok.get());
+            }
+            t += c.gap;
+        }
+        t += 5000;
+    }
+}
+
+TEST_F(Dispatch, ARedirectedButtonGoesToTheNamedGadget)
+{
+    setResource("demo.main.button1redirect", "*target");
+    std::unique_ptr<Clicker> pressed(place(new Clicker("pressed", 1), 10, 20));
+    std::unique_ptr<Clicker> target(place(new Clicker("target", 2), 150, 20));
+    drain();
+    pointAt(pressed.get());
+    drain();
+    kt_test::click(d, 1);
+    EXPECT_EQ(pump(), std::vector<int>{2});
+    EXPECT_EQ(pressed->callbacks, 0);
+    EXPECT_EQ(target->callbacks, 1);
+}
+
+TEST_F(Dispatch, HelpModeSwallowsOnePress)
+{
+    std::unique_ptr<Clicker> ok(place(new Clicker("ok", 7)));
+    drain();
+    pointAt(ok.get());
+    drain();
+    helpmode = 1;
+    kt_test::click(d, 1);
+    EXPECT_EQ(pump(), std::vector<int>{});
+    EXPECT_EQ(helpmode, 0);
+    kt_test::click(d, 1);
+    EXPECT_EQ(pump(), std::vector<int>{7});
+}
+
+TEST_F(Dispatch, TheRestrictionKeepsPointerInputOutButNotKeys)
+{
+    std::unique_ptr<Clicker> ok(place(new Clicker("ok", 7)));
+    std::unique_ptr<Probe> allowed(place(new Probe("allowed"), 150, 20));
+    drain();
+    pointAt(ok.get());
+    drain();
+    allowed->IgnoreExcept(allowed->gg_win());
+    kt_test::click(d, 1);
+    EXPECT_EQ(pump(), std::vector<int>{});
+    EXPECT_EQ(ok->callbacks, 0);
+    gadget::IgnoreNothing();
+    kt_test::click(d, 1);
+    EXPECT_EQ(pump(), std::vector<int>{7});
+}
+
+TEST_F(Dispatch, HoverGadgetsSelectWhenThePointerLeaves)
+{
+    class Hover : public Clicker {
+    public:
+        Hover() : Clicker("hover", 5) { Mode(0x40); }
+    };
+    std::unique_ptr<Hover> h(place(new Hover));
+    std::unique_ptr<Probe> away(place(new Probe("away"), 150, 20));
+    drain();
+    h->take();
+    pointAt(h.get());
+    drain();
+    EXPECT_EQ(h->gg_active() & 0x02, 0x02u);
+    pointAt(away.get());
+    EXPECT_EQ(pump(), std::vector<int>{}) << "a hover selection runs the callback only";
+    EXPECT_EQ(h->callbacks, 1);
+    EXPECT_EQ(h->gg_active() & 0x02, 0u);
+    EXPECT_EQ(h->take(), (Calls{"press 2", "release 2", "selected 2 in"}));
+}
+
+TEST_F(Dispatch, ExposeCompressionDrawsOnceForASeries)
+{
+    std::unique_ptr<Probe> plain(place(new Probe("plain"), 10, 20));
+    std::unique_ptr<Probe> compressed(place(new Probe("compressed"), 150, 20));
+    compressed->Mode(0x40000000);
+    drain();
+    plain->take();
+    compressed->take();
+    for (Probe *g : {plain.get(), compressed.get()}) {
+        for (int count = 2; count >= 0; count--) {
+            XEvent ev = {};
+            ev.xexpose.type = Expose;
+            ev.xexpose.window = g->gg_win();
+            ev.xexpose.width = ev.xexpose.height = 5;
+            ev.xexpose.count = count;
+            XSendEvent(d, g->gg_win(), False, ExposureMask, &ev);
+        }
+    }
+    XSync(d, False);
+    drain();
+    EXPECT_EQ(plain->take().size(), 3u);
+    EXPECT_EQ(compressed->take(), Calls{"expose event"});
+}
+
+TEST_F(Dispatch, TicksReachGadgetsByTheirModes)
+{
+    class Ticking : public Probe {
+    public:
+        explicit Ticking(const char *name, unsigned mode, int id) : Probe(name)
+        {
+            Mode(mode);
+            ID(id);
+        }
+        int GActivate(XEvent *ev, int type) override
+        {
+            if (type != 8)
+                return gadget::GActivate(ev, type);
+            ticks++;
+            return 2;
+        }
+        int GSelected(XEvent *, int type, int) override { return type == 8 && selectOnTick ? 2 : 0; }
+        int ticks = 0;
+        bool selectOnTick = false;
+    };
+    std::unique_ptr<Ticking> always(place(new Ticking("always", 0x10000000, 1)));
+    std::unique_ptr<Ticking> focused(place(new Ticking("focused", 0x8000080, 2), 80));
+    std::unique_ptr<Ticking> pressed(place(new Ticking("pressed", 0x20000001, 3), 150));
+    std::unique_ptr<Ticking> idle(place(new Ticking("idle", 0x8000000, 4), 220));
+    always->selectOnTick = pressed->selectOnTick = true;
+
+    EXPECT_EQ(gadget::HandleEvent(nullptr), 0) << "only the pressed gadget reports a tick selection";
+    focused->ActivateKey();
+    kt_internal::tickactive = pressed.get();
+    pressed->active |= 0x01;
+    EXPECT_EQ(gadget::HandleEvent(nullptr), 3);
+    EXPECT_EQ(always->ticks, 2);
+    EXPECT_EQ(focused->ticks, 1);
+    EXPECT_EQ(pressed->ticks, 1);
+    EXPECT_EQ(idle->ticks, 0) << "ticks while focused only when focused";
+    kt_internal::tickactive = nullptr;
+    focused->DeactivateKey();
+}
+
+TEST_F(Dispatch, TheInProcessSelectEventIsDroppedWhenItsGadgetIsGone)
+{
+    std::unique_ptr<Clicker> live(place(new Clicker("live", 11)));
+    Clicker *doomed = place(new Clicker("doomed", 12), 150);
+    XEvent forLive, forDoomed;
+    kt_internal::setSelectEventGadget(&forLive, live.get());
+    kt_internal::setSelectEventGadget(&forDoomed, doomed);
+    delete doomed;
+    resetObjectCheck();     // as another callback would, hiding the deletion from objectExists
+    EXPECT_EQ(gadget::HandleEvent(&forDoomed), 0);
+    EXPECT_EQ(gadget::HandleEvent(&forLive), 11);
+    EXPECT_EQ(live->callbacks, 1);
+
+    XPutBackEvent(d, &forLive);     // through the queue, as the key bindings send it
+    EXPECT_EQ(pump(100), std::vector<int>{11});
+}
+
+TEST_F(Dispatch, ACallbackThatDeletesItsGadgetIsSafe)
+{
+    class SelfDeleting : public Clicker {
+    public:
+        SelfDeleting() : Clicker("gone", 21) { Callback(&SelfDeleting::vanish); }
+        static void vanish(gadget *g, int) { delete g; }
+    };
+    place(new SelfDeleting);
+    drain();
+    pointAt(FindGG(nohash_PrevGG(nullptr)->win, 0)->gg);
+    drain();
+    kt_test::click(d, 1);
+    EXPECT_EQ(pump(), std::vector<int>{21});
+    EXPECT_EQ(gadget::LastSelected(), nullptr);
+}

@@ -1,0 +1,217 @@
+/* The loop: the three entry modes, ticks, and descriptor watches on pipes;
+ * and a value link driven by a real selection. */
+#include "gadget_fixture.h"
+
+#include "message.h"
+#include "win_list.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+class Pipe {
+public:
+    Pipe() { EXPECT_EQ(pipe(fds), 0); }
+    ~Pipe()
+    {
+        closeRead();
+        closeWrite();
+    }
+    void put(const char *text) { EXPECT_GT(write(fds[1], text, strlen(text)), 0); }
+    void closeRead()
+    {
+        if (fds[0] >= 0)
+            close(fds[0]);
+        fds[0] = -1;
+    }
+    void closeWrite()
+    {
+        if (fds[1] >= 0)
+            close(fds[1]);
+        fds[1] = -1;
+    }
+    int in() const { return fds[0]; }
+    int out() const { return fds[1]; }
+
+private:
+    int fds[2] = {-1, -1};
+};
+
+class Reader : public callable {
+public:
+    void readable(int fd)
+    {
+        char buffer[64];
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            got.append(buffer, static_cast<size_t>(n));
+        calls++;
+        if (removeSelf)
+            gadget::RemoveFD(fd);
+    }
+    void writable(int) { writes++; }
+    std::string got;
+    int calls = 0, writes = 0;
+    bool removeSelf = false;
+};
+
+using handler = void (callable::*)(int);
+
+long long millisecondsOf(const std::function<void()> &f)
+{
+    auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+TEST(Loop, UpdateReturnsAtOnceAndTickAfterOneTick)
+{
+    gadget::TickEvent(nullptr);     // the first call ticks at once
+    EXPECT_LT(millisecondsOf([] { EXPECT_EQ(gadget::UpdateEvent(nullptr), -1); }), 50);
+    long long waited = millisecondsOf([] { EXPECT_EQ(gadget::TickEvent(nullptr), -1); });
+    EXPECT_LT(waited, 500);
+}
+
+TEST(Loop, ReadWatchesAreCalledWhileTheyAreReadable)
+{
+    Pipe p;
+    Reader r;
+    gadget::AddReadFD(p.in(), &r, static_cast<handler>(&Reader::readable));
+    gadget::UpdateEvent(nullptr);
+    EXPECT_EQ(r.calls, 0);
+    p.put("abc");
+    kt_test::waitUntil([&] {
+        gadget::TickEvent(nullptr);
+        return r.got == "abc";
+    });
+    EXPECT_EQ(r.got, "abc");
+    int calls = r.calls;
+    gadget::RemoveFD(p.in());
+    p.put("def");
+    gadget::TickEvent(nullptr);
+    gadget::TickEvent(nullptr);
+    EXPECT_EQ(r.calls, calls) << "removed watches are not served";
+}
+
+TEST(Loop, AWatchThatRemovesItselfIsNotCalledAgainButOthersAre)
+{
+    Pipe a, b;
+    Reader first, second;
+    first.removeSelf = true;
+    gadget::AddReadFD(a.in(), &first, static_cast<handler>(&Reader::readable));
+    gadget::AddReadFD(b.in(), &second, static_cast<handler>(&Reader::readable));
+    a.put("1");
+    b.put("2");
+    kt_test::waitUntil([&] {
+        gadget::TickEvent(nullptr);
+        return second.calls > 0;
+    });
+    a.put("3");
+    gadget::TickEvent(nullptr);
+    gadget::TickEvent(nullptr);
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.got, "2");
+    gadget::RemoveFD(b.in());
+}
+
+TEST(Loop, OneRemoveEndsReadAndWriteWatchesAndTheDataFormWorks)
+{
+    Pipe p;
+    Reader r;
+    gadget::AddWriteFD(p.out(), &r, static_cast<handler>(&Reader::writable));
+    static int oldCalls = 0;
+    static void *oldData = nullptr;
+    kt_test::StderrCapture quiet;
+    gadget::AddWriteFD(p.out(), &r, reinterpret_cast<void (*)(void *, int)>(+[](void *data, int) {
+                           oldCalls++;
+                           oldData = data;
+                       }));
+    gadget::UpdateEvent(nullptr);
+    EXPECT_EQ(r.writes, 1);
+    EXPECT_EQ(oldCalls, 1);
+    EXPECT_EQ(oldData, &r);
+    gadget::RemoveFD(p.out());
+    gadget::UpdateEvent(nullptr);
+    EXPECT_EQ(r.writes, 1);
+    EXPECT_EQ(oldCalls, 1);
+}
+
+TEST(Loop, AClosedWatchedDescriptorIsReportedAndDropped)
+{
+    Pipe p;
+    Reader r;
+    gadget::AddReadFD(p.in(), &r, static_cast<handler>(&Reader::readable));
+    p.closeRead();
+    kt_test::StderrCapture capture;
+    long long waited = millisecondsOf([] {
+        for (int i = 0; i < 3; i++)
+            gadget::TickEvent(nullptr);
+    });
+    EXPECT_LT(waited, 1000) << "the loop neither spins nor hangs";
+    EXPECT_NE(capture.text().find("was closed while watched"), std::string::npos);
+    EXPECT_EQ(r.calls, 0);
+}
+
+TEST(Loop, DescriptorsSelectCannotWatchAreRefused)
+{
+    Reader r;
+    kt_test::StderrCapture capture;
+    gadget::AddReadFD(-1, &r, static_cast<handler>(&Reader::readable));
+    gadget::AddReadFD(FD_SETSIZE, &r, static_cast<handler>(&Reader::readable));
+    EXPECT_EQ(gadget::UpdateEvent(nullptr), -1);
+    std::string text = capture.text();
+    EXPECT_NE(text.find("outside the range"), std::string::npos);
+}
+
+namespace {
+
+// A gadget holding a number or a text that reports selections with bit 1 so
+// that its value link passes the value on.
+class Holder : public Probe {
+public:
+    explicit Holder(const char *name) : Probe(name) { Mode(0x01); }
+    int GSelected(XEvent *, int, int in) override { return in ? 3 : 0; }
+    int number() { return value; }
+    void number(int v) { value = v; }
+    void text(char *buffer) { snprintf(buffer, 11, "%s", words.c_str()); }
+    void setText(char *t) { words = t; }
+    int value = 0;
+    std::string words;
+};
+
+}  // namespace
+
+TEST_F(GadgetTest, ASelectionPassesTheValueThroughTheLink)
+{
+    std::unique_ptr<Holder> number(place(new Holder("number"), 10, 20));
+    std::unique_ptr<Holder> text(place(new Holder("text"), 150, 20));
+    message link;
+    link.Add(number.get(), new msgget_int(number.get(), static_cast<int (callable::*)()>(&Holder::number)), nullptr,
+             new msgset_int(number.get(), static_cast<void (callable::*)(int)>(&Holder::number)), nullptr);
+    link.Add(text.get(),
+             new msgget_char(text.get(), static_cast<void (callable::*)(char *)>(&Holder::text), 10),
+             new msgconv_char2int,
+             new msgset_char(text.get(), static_cast<void (callable::*)(char *)>(&Holder::setText)),
+             new msgconv_int2char);
+
+    auto clickOn = [&](gadget *g) {
+        int x, y;
+        GetPositionOnRoot(d, g->gg_win(), x, y);
+        kt_test::movePointer(d, x + 5, y + 5);
+        kt_test::click(d, 1);
+        for (int i = 0; i < 5; i++)
+            gadget::TickEvent(nullptr);
+    };
+    number->value = 42;
+    clickOn(number.get());
+    EXPECT_EQ(text->words, "42");
+    text->words = "17";
+    clickOn(text.get());
+    EXPECT_EQ(number->value, 17);
+}
