@@ -1,0 +1,364 @@
+/* Ddraw: borders, fills, the focus mark, the locked look and label text,
+ * drawn into a gadget's window with its GC in colours of its palette.  The
+ * label text and the locked stipple are one shared gfx_text and gfx_locked,
+ * built on first use. */
+#include "Ddraw.h"
+
+#include "eprintf.h"
+#include "gadget.h"
+#include "gfx_builtin.h"
+#include "gfx_object.h"
+#include "ketrel_config.h"
+#include "resource.h"
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+class pDdraw {
+public:
+    explicit pDdraw(Ddraw *o, gadget *g) : owner(o), gg(g) {}
+
+    Ddraw *owner;
+    int bordersize = 1;
+    int keyborder = 0;
+    unsigned char markflags = 0;    // bit 0 striped focus mark; bit 1 "bordersize" read
+    gadget *gg;
+
+    // A gadget that draws without its focus border drops it for good.
+    void dropKeyBorderFor(gadget *g)
+    {
+        if (g && (g->drawflags & 1))
+            keyborder = 0;
+    }
+
+    void readBorderResource()
+    {
+        if (!gg || (markflags & 2))
+            return;
+        markflags |= 2;
+        const char *value = gg->GetResource("bordersize");
+        if (value && *value) {
+            long n = strtol(value, nullptr, 10);
+            bordersize = n < 0 ? 0 : n > 100 ? 100 : static_cast<int>(n);
+        }
+    }
+
+    int outline() const { return BLACKBORDER ? 1 : 0; }
+};
+
+namespace {
+
+gfx_text &txt()
+{
+    static gfx_text *text = new gfx_text;
+    return *text;
+}
+
+gfx_locked &lok()
+{
+    static gfx_locked *locked = new gfx_locked;
+    return *locked;
+}
+
+struct Pens {
+    unsigned long first, second;
+};
+
+enum class Look { Up, Down, Emboss };
+
+Pens levelPens(gadget *g, Look look, int i, int n)
+{
+    Pens raised = {g->col_shine(), g->col_shadow()};
+    Pens raised2 = {g->col_shine2(), g->col_shadow2()};
+    Pens sunken = {g->col_shadow(), g->col_shine()};
+    Pens sunken2 = {g->col_shadow2(), g->col_shine2()};
+    bool innermost = i == n - 1;
+    switch (look) {
+    case Look::Up:
+        return innermost && n > 1 ? raised2 : raised;
+    case Look::Down:
+        if (defaults.new3D)
+            return innermost ? sunken : sunken2;
+        return innermost && n > 1 ? sunken2 : sunken;
+    case Look::Emboss: {
+        int half = n / 2;
+        if (i < half)
+            return (i == half - 1 && i > 0) ? raised2 : raised;
+        return i == half ? sunken2 : sunken;
+    }
+    }
+    return raised;
+}
+
+void line(gadget *g, unsigned long pixel, int x1, int y1, int x2, int y2)
+{
+    XSetForeground(g->display(), g->gg_gc(), pixel);
+    XDrawLine(g->display(), g->gg_win(), g->gg_gc(), x1, y1, x2, y2);
+}
+
+// X takes unsigned sizes: an empty or negative box draws nothing rather
+// than flooding the window.
+void fill(gadget *g, unsigned long pixel, int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    XSetForeground(g->display(), g->gg_gc(), pixel);
+    XFillRectangle(g->display(), g->gg_win(), g->gg_gc(), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+}
+
+// The colour of the object the gadget lives in, which need not be a
+// colour object at all.
+unsigned long parentBackground(gadget *g)
+{
+    Xcolors *parent = dynamic_cast<Xcolors *>(g->ParentClass());
+    return parent ? parent->col_background() : g->col_background();
+}
+
+}  // namespace
+
+Ddraw::Ddraw() : Ddraw(nullptr) {}
+
+Ddraw::Ddraw(gadget *g) : ddraw_private(new (std::nothrow) pDdraw(this, g))
+{
+    if (!ddraw_private)
+        outOfMemory("Ddraw");
+}
+
+Ddraw::~Ddraw() { delete ddraw_private; }
+
+int Ddraw::BorderSize(int n)
+{
+    pDdraw *p = ddraw_private;
+    int old = p->bordersize;
+    p->bordersize = n < 0 ? 0 : n;
+    p->readBorderResource();
+    return old;
+}
+
+int Ddraw::RealSize()
+{
+    pDdraw *p = ddraw_private;
+    p->readBorderResource();
+    p->dropKeyBorderFor(p->gg);
+    return p->bordersize + p->keyborder + p->outline();
+}
+
+void Ddraw::KeyBorder()
+{
+    if (!NOKEY)
+        ddraw_private->keyborder = 1;
+}
+
+void Ddraw::NoKeyBorder() { ddraw_private->keyborder = 0; }
+
+void Ddraw::StripesMark() { ddraw_private->markflags |= 1; }
+
+void Ddraw::SolidMark() { ddraw_private->markflags &= ~1; }
+
+/* ---- borders ---- */
+
+namespace {
+
+void border(pDdraw *p, gadget *g, Look look, int x, int y, int w, int h)
+{
+    p->dropKeyBorderFor(g);
+    if (!g->gg_win())
+        return;
+    int k = p->keyborder, n = p->bordersize, b = p->outline();
+    int x0 = x + k, y0 = y + k, x1 = x + w - k - 1, y1 = y + h - k - 1;
+    if (x1 < x0 || y1 < y0)
+        return;
+    if (b) {
+        XSetForeground(g->display(), g->gg_gc(), g->col_black());
+        XDrawRectangle(g->display(), g->gg_win(), g->gg_gc(), x0, y0, static_cast<unsigned>(x1 - x0),
+                       static_cast<unsigned>(y1 - y0));
+    }
+    for (int i = 0; i < n; i++) {
+        int d = b + i;
+        if (x1 - d < x0 + d || y1 - d < y0 + d)
+            break;      // the box is used up
+        Pens pens = levelPens(g, look, i, n);
+        line(g, pens.first, x0 + d, y0 + d, x1 - d, y0 + d);
+        line(g, pens.first, x0 + d, y0 + d, x0 + d, y1 - d);
+        line(g, pens.second, x0 + d + 1, y1 - d, x1 - d, y1 - d);
+        line(g, pens.second, x1 - d, y0 + d + 1, x1 - d, y1 - d);
+    }
+}
+
+void filledBorder(pDdraw *p, gadget *g, Look look, unsigned long pixel, int x, int y, int w, int h)
+{
+    p->dropKeyBorderFor(g);
+    if (!g->gg_win())
+        return;
+    int inset = p->keyborder + p->outline() + p->bordersize;
+    fill(g, pixel, x + inset, y + inset, w - 2 * inset, h - 2 * inset);
+    border(p, g, look, x, y, w, h);
+}
+
+}  // namespace
+
+void Ddraw::borderUp(gadget *g, int x, int y, int w, int h) { border(ddraw_private, g, Look::Up, x, y, w, h); }
+
+void Ddraw::borderDown(gadget *g, int x, int y, int w, int h)
+{
+    border(ddraw_private, g, Look::Down, x, y, w, h);
+}
+
+void Ddraw::borderEmboss(gadget *g, int x, int y, int w, int h)
+{
+    border(ddraw_private, g, Look::Emboss, x, y, w, h);
+}
+
+void Ddraw::borderUpFill(gadget *g, int x, int y, int w, int h)
+{
+    filledBorder(ddraw_private, g, Look::Up, g->col_background(), x, y, w, h);
+}
+
+void Ddraw::borderDownFill(gadget *g, int x, int y, int w, int h)
+{
+    filledBorder(ddraw_private, g, Look::Down, g->col_selected(), x, y, w, h);
+}
+
+void Ddraw::borderEmbossFill(gadget *g, int x, int y, int w, int h)
+{
+    filledBorder(ddraw_private, g, Look::Emboss, g->col_background(), x, y, w, h);
+}
+
+void Ddraw::borderUpShineFill(gadget *g, int x, int y, int w, int h)
+{
+    filledBorder(ddraw_private, g, Look::Up, g->col_shinebackground(), x, y, w, h);
+}
+
+/* ---- focus mark and locked look ---- */
+
+void Ddraw::bordermark(gadget *g, int x, int y, int w, int h)
+{
+    pDdraw *p = ddraw_private;
+    p->dropKeyBorderFor(g);
+    if (NOKEY || !p->keyborder || !g->gg_win() || w < 1 || h < 1)
+        return;
+    Display *d = g->display();
+    GC gc = g->gg_gc();
+    bool striped = p->markflags & 1;
+    if (striped) {
+        static const char dashes[] = {2, 3};
+        XSetDashes(d, gc, 0, dashes, 2);
+        XSetLineAttributes(d, gc, 0, LineOnOffDash, CapButt, JoinRound);
+    }
+    XSetForeground(d, gc, g->col_black());
+    XDrawRectangle(d, g->gg_win(), gc, x, y, static_cast<unsigned>(w - 1), static_cast<unsigned>(h - 1));
+    if (striped)
+        XSetLineAttributes(d, gc, 0, LineSolid, CapButt, JoinRound);
+}
+
+void Ddraw::borderunmark(gadget *g, int x, int y, int w, int h)
+{
+    pDdraw *p = ddraw_private;
+    p->dropKeyBorderFor(g);
+    if (NOKEY || !p->keyborder || !g->gg_win() || w < 1 || h < 1)
+        return;
+    XSetForeground(g->display(), g->gg_gc(), parentBackground(g));
+    XDrawRectangle(g->display(), g->gg_win(), g->gg_gc(), x, y, static_cast<unsigned>(w - 1),
+                   static_cast<unsigned>(h - 1));
+}
+
+void Ddraw::borderlocked(gadget *g, int x, int y, int w, int h, int flags)
+{
+    pDdraw *p = ddraw_private;
+    p->dropKeyBorderFor(g);
+    if (!g->gg_win())
+        return;
+    if (!(flags & 1)) {
+        int inset = p->keyborder + p->bordersize + p->outline();
+        x += inset;
+        y += inset;
+        w -= 2 * inset;
+        h -= 2 * inset;
+    }
+    if (w > 0 && h > 0)
+        lok().draw_normal(g, x, y, w, h);
+}
+
+/* ---- label text ---- */
+
+namespace {
+
+enum class TextLook { Normal, Selected, Locked };
+
+// The shared text object set up for g: the gadget's "text" resource wins
+// over the program's label, so that measuring and drawing agree.
+void prepareText(gadget *g, const char *text, int adjust)
+{
+    const char *override = g->GetResource("text");
+    std::string label = override && *override ? override : (text ? text : "");
+    txt().Text(label.c_str());
+    txt().Adjust(adjust);
+}
+
+// Runs `use` with `font` as g's font, then restores g's own.
+template <class F>
+auto withFont(gadget *g, XFontStruct *font, F use)
+{
+    XFontStruct *saved = g->gg_font();
+    g->gg_font(font);
+    auto result = use();
+    g->gg_font(saved);
+    return result;
+}
+
+void drawText(pDdraw *p, gadget *g, TextLook look, int x, int y, int w, int h, const char *text, int adjust,
+              XFontStruct *font)
+{
+    p->dropKeyBorderFor(g);
+    if (!g->gg_win())
+        return;
+    int k = p->keyborder;
+    withFont(g, font, [&] {
+        prepareText(g, text, adjust);
+        if (look == TextLook::Normal)
+            txt().draw_normal(g, x + k, y + k, w - 2 * k, h - 2 * k);
+        else if (look == TextLook::Selected)
+            txt().draw_selected(g, x + k, y + k, w - 2 * k, h - 2 * k);
+        else
+            txt().draw_locked(g, x + k, y + k, w - 2 * k, h - 2 * k);
+        return 0;
+    });
+}
+
+}  // namespace
+
+void Ddraw::bordertext(gadget *g, int x, int y, int w, int h, const char *text, int adjust, XFontStruct *font)
+{
+    drawText(ddraw_private, g, TextLook::Normal, x, y, w, h, text, adjust, font);
+}
+
+void Ddraw::borderselectedtext(gadget *g, int x, int y, int w, int h, const char *text, int adjust,
+                               XFontStruct *font)
+{
+    drawText(ddraw_private, g, TextLook::Selected, x, y, w, h, text, adjust, font);
+}
+
+void Ddraw::borderlockedtext(gadget *g, int x, int y, int w, int h, const char *text, int adjust,
+                             XFontStruct *font)
+{
+    drawText(ddraw_private, g, TextLook::Locked, x, y, w, h, text, adjust, font);
+}
+
+int Ddraw::textheight(gadget *g, const char *text, XFontStruct *font)
+{
+    ddraw_private->dropKeyBorderFor(g);
+    return withFont(g, font, [&] {
+        prepareText(g, text, 0);
+        return txt().height(g);
+    });
+}
+
+int Ddraw::textlength(gadget *g, const char *text, XFontStruct *font)
+{
+    ddraw_private->dropKeyBorderFor(g);
+    return withFont(g, font, [&] {
+        prepareText(g, text, 0);
+        return txt().width(g);
+    });
+}
