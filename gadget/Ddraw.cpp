@@ -277,7 +277,7 @@ void Ddraw::borderlocked(gadget *g, int x, int y, int w, int h, int flags)
         h -= 2 * inset;
     }
     if (w > 0 && h > 0)
-        lok().draw_normal(g, x, y, w, h);
+        lok().draw_locked(g, x, y, w, h);
 }
 
 /* ---- label text ---- */

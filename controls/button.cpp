@@ -1,0 +1,211 @@
+/* Push buttons: the raised, pressed, released and lit looks drawn through
+ * Ddraw over the whole window, the key flash for Return and shortcuts, and
+ * the fixed-height variant.  Events arrive through the dispatcher; the
+ * pressed, focus and hover states are the gadget's activity bits. */
+#include "button.h"
+
+#include "eprintf.h"
+#include "gfx_object.h"
+#include "tools.h"
+
+#include <strings.h>
+
+#include <new>
+#include <string>
+
+class pbutton {
+public:
+    explicit pbutton(button *o) : owner(o) {}
+
+    button *owner;
+    std::string label;          // never null: empty until Text
+
+    // Centred horizontally and vertically.
+    static constexpr int kCentred = 5;
+
+    void drawRaised();
+    void drawPressed();
+    void drawReleased();
+    void drawLit();
+};
+
+class pfbutton {
+public:
+    explicit pfbutton(fbutton *o) : owner(o) {}
+    fbutton *owner;
+};
+
+namespace {
+
+const char *nameOf(const std::string &s) { return s.c_str(); }
+
+}  // namespace
+
+/* ---- the looks ---- */
+
+void pbutton::drawRaised()
+{
+    button *b = owner;
+    int w = b->gg_width(), h = b->gg_height();
+    b->borderUpFill(b, 0, 0, w, h);
+    b->bordertext(b, 0, 0, w, h, nameOf(label), kCentred, b->gg_font());
+    if (b->gg_locked()) {
+        b->borderlocked(b, 0, 0, w, h, 0);
+        b->borderlockedtext(b, 0, 0, w, h, nameOf(label), kCentred, b->gg_font());
+    }
+    if (b->gg_active() & 0x04)
+        b->bordermark(b, 0, 0, w, h);
+    else
+        b->borderunmark(b, 0, 0, w, h);
+}
+
+void pbutton::drawPressed()
+{
+    button *b = owner;
+    int w = b->gg_width(), h = b->gg_height();
+    b->borderDownFill(b, 0, 0, w, h);
+    b->borderselectedtext(b, 0, 0, w, h, nameOf(label), kCentred, b->gg_font());
+    if (b->gg_locked()) {
+        b->borderlockedtext(b, 0, 0, w, h, nameOf(label), kCentred, b->gg_font());
+        b->borderlocked(b, 0, 0, w, h, 0);
+    }
+}
+
+void pbutton::drawReleased()
+{
+    button *b = owner;
+    int w = b->gg_width(), h = b->gg_height();
+    b->borderUpFill(b, 0, 0, w, h);
+    b->bordertext(b, 0, 0, w, h, nameOf(label), kCentred, b->gg_font());
+    if (b->gg_locked()) {
+        b->borderlockedtext(b, 0, 0, w, h, nameOf(label), kCentred, b->gg_font());
+        b->borderlocked(b, 0, 0, w, h, 0);
+    }
+}
+
+void pbutton::drawLit()
+{
+    button *b = owner;
+    int w = b->gg_width(), h = b->gg_height();
+    b->borderUpShineFill(b, 0, 0, w, h);
+    b->bordertext(b, 0, 0, w, h, nameOf(label), kCentred, b->gg_font());
+}
+
+/* ---- button ---- */
+
+button::button() : Ddraw(this), button_private(new (std::nothrow) pbutton(this))
+{
+    if (!button_private)
+        outOfMemory("button");
+    Name("button");
+    SetKeyHandler(2);
+}
+
+button::~button()
+{
+    if (gg_win())
+        Free();
+    delete button_private;
+}
+
+char *button::Class()
+{
+    static char name[] = "button";
+    return name;
+}
+
+void button::Text(const char *label)
+{
+    button_private->label = label ? label : "";
+    if (char key = gfx_text::ShortCut(button_private->label.c_str()))
+        ApplyKey(key, 0);
+}
+
+int button::Create()
+{
+    Background(col_background());
+    BorderSize(2);
+    KeyBorder();
+    if (!gadget::Create())
+        return 0;
+    const char *hilight = GetResource("hilight");
+    if (hilight && strcasecmp(hilight, "True") == 0)
+        Mode(static_cast<unsigned>(0xc00000c1));
+    else
+        Mode(static_cast<unsigned>(0x40000081));
+    return 1;
+}
+
+void button::GSetLimits()
+{
+    minwidth = textlength(this, button_private->label.c_str(), gg_font()) + 14;
+    minheight = textheight(this, button_private->label.c_str(), gg_font()) + 10;
+    gadget::GSetLimits();
+}
+
+void button::GExpose(XEvent *) { button_private->drawRaised(); }
+
+void button::GActionPress(int, int, int, int, unsigned, int, int type)
+{
+    if ((gg_active() & 0x01) || (type & 1))
+        button_private->drawPressed();
+    if (type & 4)
+        bordermark(this, 0, 0, gg_width(), gg_height());
+}
+
+void button::GActionRelease(int, int, int, int, unsigned, int, int type)
+{
+    if ((gg_active() & 0x01) || (type & 1))
+        button_private->drawReleased();
+    if (type & 4)
+        borderunmark(this, 0, 0, gg_width(), gg_height());
+}
+
+int button::GActivate(XEvent *ev, int type)
+{
+    int key = DefaultKeyHandler(ev);
+    if (key == -2) {
+        if (type == 1)
+            ActivateKey();
+        else if (type == 2)
+            button_private->drawLit();
+        return 2;
+    }
+    if (key == 1) {
+        // The key flash: the user sees which button acted.
+        GActionPress(0, 0, 0, 0, 0, 0, 1);
+        XFlush(display());
+        go_sleep(200000);
+        GActionRelease(0, 0, 0, 0, 0, 0, 1);
+        return 2;
+    }
+    return 0;
+}
+
+int button::GSelected(XEvent *, int type, int inside)
+{
+    if (type == 2) {
+        borderUpFill(this, 0, 0, gg_width(), gg_height());
+        bordertext(this, 0, 0, gg_width(), gg_height(), button_private->label.c_str(), pbutton::kCentred,
+                   gg_font());
+        return 0;
+    }
+    return (type == 4 || inside) ? 3 : 0;
+}
+
+/* ---- fbutton ---- */
+
+fbutton::fbutton() : fbutton_private(new (std::nothrow) pfbutton(this))
+{
+    if (!fbutton_private)
+        outOfMemory("fbutton");
+    Name("fbutton");
+}
+
+fbutton::~fbutton() { delete fbutton_private; }
+
+void fbutton::GSetLimits()
+{
+    button::GSetLimits();
+    maxheight = minheight;
+}

@@ -1,0 +1,152 @@
+/* Push buttons: limits from the label, the mode "hilight" chooses, the
+ * looks read back from the server, and selection by the mouse. */
+#include "../gadget/gadget_fixture.h"
+
+#include "button.h"
+#include "resource.h"
+#include "win_list.h"
+
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+constexpr unsigned long kBackground = 0xa0a0a0, kSelected = 0x8f8f8f, kShineBackground = 0xc2c2c2;
+
+class ButtonTest : public GadgetTest {
+protected:
+    button *make(const char *name, const char *label, int x = 10, int w = 80, int h = 30)
+    {
+        button *b = new button;
+        b->Name(name);
+        b->Text(label);
+        b->Font("6x13");
+        b->GSetLimits();
+        return place(b, x, 20, w, h);
+    }
+    unsigned long pixel(gadget *g, int x, int y)
+    {
+        XSync(d, False);
+        XImage *image = XGetImage(d, g->gg_win(), x, y, 1, 1, AllPlanes, ZPixmap);
+        unsigned long p = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return p;
+    }
+    std::vector<int> pump(int ms = 300)
+    {
+        std::vector<int> ids;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < deadline)
+            if (int id = gadget::TickEvent(nullptr); id > 0)
+                ids.push_back(id);
+        return ids;
+    }
+    void pointAt(gadget *g, int dx = 0)
+    {
+        int x, y;
+        GetPositionOnRoot(d, g->gg_win(), x, y);
+        kt_test::movePointer(d, x + g->gg_width() / 2 + dx, y + g->gg_height() / 2);
+    }
+};
+
+}  // namespace
+
+TEST_F(ButtonTest, LimitsComeFromTheLabelWithoutItsShortcutMark)
+{
+    std::unique_ptr<button> b(make("cancel", "_Cancel"));
+    XFontStruct *font = b->gg_font();
+    EXPECT_EQ(b->gg_minwidth(), XTextWidth(font, "Cancel", 6) + 14);
+    EXPECT_EQ(b->gg_minheight(), font->ascent + font->descent + 10);
+    EXPECT_EQ(b->gg_maxheight(), 0xffffff);
+    EXPECT_EQ(b->limits_valid, 1);
+
+    fbutton f;
+    f.Text("Fixed");
+    f.Font("6x13");
+    f.GSetLimits();
+    EXPECT_EQ(f.gg_maxheight(), f.gg_minheight());
+    EXPECT_EQ(f.gg_maxwidth(), 0xffffff);
+    EXPECT_STREQ(f.Class(), "button");
+    EXPECT_TRUE(f.IsClassType("fbutton"));
+    EXPECT_TRUE(f.IsClassType("button"));
+}
+
+TEST_F(ButtonTest, HilightChoosesTheMode)
+{
+    setResource("demo.main.lit.hilight", "TRUE");
+    setResource("demo.main.plain.hilight", "yes");
+    std::unique_ptr<button> lit(make("lit", "Lit"));
+    std::unique_ptr<button> plain(make("plain", "Plain", 100));
+    std::unique_ptr<button> unset(make("unset", "Unset", 200));
+    EXPECT_EQ(lit->gg_mode(), 0xc00000c1u);
+    EXPECT_EQ(plain->gg_mode(), 0x40000081u);
+    EXPECT_EQ(unset->gg_mode(), 0x40000081u);
+    EXPECT_EQ(unset->GetKeyHandler(), 2) << "a shortcut selects a button";
+}
+
+TEST_F(ButtonTest, AClickDrawsPressedThenReleasedAndSelects)
+{
+    std::unique_ptr<button> ok(make("ok", "OK"));
+    ok->ID(5);
+    pump(100);
+    EXPECT_EQ(pixel(ok.get(), 40, 6), kBackground) << "raised";
+    pointAt(ok.get());
+    pump(100);
+    kt_test::pressButton(d, 1);
+    pump(100);
+    EXPECT_EQ(pixel(ok.get(), 40, 6), kSelected) << "pressed";
+    kt_test::releaseButton(d, 1);
+    EXPECT_EQ(pump(), std::vector<int>{5});
+    EXPECT_EQ(pixel(ok.get(), 40, 6), kBackground) << "released";
+    EXPECT_EQ(keyactive, ok.get()) << "a click gives the button the focus";
+}
+
+TEST_F(ButtonTest, ReleasingOutsideDoesNotSelect)
+{
+    std::unique_ptr<button> ok(make("ok", "OK"));
+    ok->ID(5);
+    pump(100);
+    pointAt(ok.get());
+    pump(100);
+    kt_test::pressButton(d, 1);
+    pump(100);
+    pointAt(ok.get(), 200);
+    pump(100);
+    EXPECT_EQ(pixel(ok.get(), 40, 6), kBackground) << "released look once the pointer left";
+    kt_test::releaseButton(d, 1);
+    EXPECT_EQ(pump(), std::vector<int>{});
+}
+
+TEST_F(ButtonTest, OnlyAHilightButtonLightsUpUnderThePointer)
+{
+    setResource("demo.main.lit.hilight", "True");
+    std::unique_ptr<button> lit(make("lit", "Lit"));
+    std::unique_ptr<button> plain(make("plain", "Plain", 150));
+    pump(100);
+    pointAt(lit.get());
+    pump(100);
+    EXPECT_EQ(pixel(lit.get(), 40, 6), kShineBackground);
+    pointAt(plain.get());
+    pump(100);
+    EXPECT_EQ(pixel(lit.get(), 40, 6), kBackground) << "leaving restores the raised look";
+    EXPECT_EQ(pixel(plain.get(), 40, 6), kBackground);
+}
+
+TEST_F(ButtonTest, ALockedButtonShowsTheStippleAndIgnoresClicks)
+{
+    std::unique_ptr<button> ok(make("ok", "OK"));
+    ok->ID(5);
+    ok->Lock();
+    pump(100);
+    int background = 0, other = 0;
+    for (int x = 4; x < 76; x++)
+        (pixel(ok.get(), x, 6) == kBackground ? background : other)++;
+    EXPECT_GT(other, 0) << "the stipple covers part of the inside";
+    EXPECT_GT(background, 0);
+    pointAt(ok.get());
+    pump(100);
+    kt_test::click(d, 1);
+    EXPECT_EQ(pump(), std::vector<int>{});
+}
