@@ -11,6 +11,7 @@
 #include "core/xerrors.h"
 #include "eprintf.h"
 #include "gadget/gadget_p.h"
+#include "gadget/message_p.h"
 #include "ketrel_config.h"
 #include "win_list.h"
 
@@ -135,6 +136,7 @@ gadget::~gadget()
     if (win)
         Free();
     gadget_private->forget();
+    kt_internal::forgetValueLinks(this);
     delete gadget_private;
 }
 

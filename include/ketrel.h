@@ -19,5 +19,7 @@
 #include "Xwindows.h"
 #include "KTprogram.h"
 #include "win_list.h"
+#include "message_tools.h"
+#include "message.h"
 
 #endif

@@ -1,0 +1,45 @@
+/* message: a value link that keeps several gadgets showing one value.  When
+ * a linked gadget's handler asks for it, the dispatcher calls Msg, which
+ * reads the value from that gadget and writes it into every other one; the
+ * application can also Set a value into all of them or Get it.  Reading,
+ * writing and converting go through the adapters of message_tools.h, which
+ * the link owns once they are handed to Add. */
+#ifndef KETREL_MESSAGE_H
+#define KETREL_MESSAGE_H
+
+#include "dlist.h"
+#include "message_tools.h"
+
+class gadget;
+
+class message {
+public:
+    message();
+    virtual ~message();
+    message(const message &) = delete;
+    message &operator=(const message &) = delete;
+
+    // Appends a record for g and makes this link g's value link.  Any of the
+    // adapters may be 0; so may g, for a record whose adapters reach an
+    // object that is not a gadget.
+    void Add(gadget *g, msg_get *get, msg_conv *getconv, msg_set *set, msg_conv *setconv);
+    void Add(gadget &g, msg_get *get, msg_conv *getconv, msg_set *set, msg_conv *setconv);
+    // Takes g's first record out and destroys its adapters.
+    void Remove(gadget *g);
+    void Remove(gadget &g);
+
+    // Propagates g's value to the other gadgets; why (1 activated,
+    // 2 selected) is not used.
+    virtual void Msg(gadget *g, int why);
+
+    void Set(void *value);
+    void Set(int value);
+    // The text is handed to the writers, which must not change it.
+    void Set(const char *text);
+    void *Get();
+
+private:
+    dlist records;
+};
+
+#endif
