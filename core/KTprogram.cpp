@@ -6,6 +6,8 @@
 #include "core/KTprogram_p.h"
 #include "core/intern.h"
 #include "eprintf.h"
+#include "gfx_xpm.h"
+#include "tools.h"
 #include "version.h"
 
 #include <X11/Xresource.h>
@@ -69,9 +71,15 @@ void requireVersion(const char *required)
     exit(1);
 }
 
-// The built-in logo is an XPM graphic object made from Ketrel_logo; the XPM
-// graphic unit will build it here.  Until then a program has no logo object.
-gfx_object *makeBuiltinLogo(KTprogram *) { return nullptr; }
+// The library's own logo as a picture below the program object; the
+// program never deletes it.
+gfx_object *makeBuiltinLogo(KTprogram *program)
+{
+    gfx_xpm *logo = new gfx_xpm(Ketrel_logo);
+    logo->Name("Ketrel_logo");
+    logo->ParentClass(program);
+    return logo;
+}
 
 // A credit tag fills its field of the current record; a new record starts
 // when there is none yet or the field is already taken.

@@ -19,6 +19,9 @@
 #include "Xwindows.h"
 #include "KTprogram.h"
 #include "win_list.h"
+#include "gfx_object.h"
+#include "gfx_builtin.h"
+#include "gfx_xpm.h"
 #include "message_tools.h"
 #include "message.h"
 

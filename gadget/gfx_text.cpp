@@ -1,0 +1,304 @@
+/* gfx_text: label text with the library's one label markup (lines, font
+ * tags, backslash escapes, an underlined shortcut letter) and alignment in
+ * its box.  Measures and draws with the fonts of the gadget it is given,
+ * switching the gadget to a configuration font for tagged parts; the
+ * drawing mix-in and most controls draw their labels through it. */
+#include "gfx_object.h"
+
+#include "eprintf.h"
+#include "gadget.h"
+#include "gadget/gadget_p.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// One run of text in one font.
+struct gtxt_part {
+    std::string text;       // after escapes and shortcut markers are removed
+    int underline = 0;      // position of the underlined character, from 1; 0 none
+    int font = 0;           // 0 the gadget's own, 1-6 a configuration font
+    int width = 0;
+    int ulstart = 0, ulend = 0;     // underline, relative to the part
+};
+
+struct gtxt_line {
+    int width = 0;          // sum of the parts' widths
+    int height = 0;         // largest ascent plus descent of the parts' fonts
+    int ascent = 0;         // largest ascent of the parts' fonts
+    std::vector<gtxt_part> parts;
+};
+
+// The tags after "FONT_" and the configuration font each one selects.
+const struct {
+    const char *name;
+    int font;
+} kFontTags[] = {
+    {"GADGET", 1}, {"GROUP", 2}, {"FIXED", 3}, {"SMALL", 4}, {"BIG", 5}, {"MENU", 6},
+};
+
+constexpr size_t kMaxTag = 99;
+
+// The font in force after a tag; `current` when the tag changes nothing.
+int fontAfterTag(std::string_view tag, int current)
+{
+    if (tag.size() > kMaxTag)
+        return current;
+    if (tag.substr(0, 5) == "/FONT")
+        return 0;
+    if (tag.substr(0, 5) != "FONT_")
+        return current;
+    for (const auto &t : kFontTags)
+        if (tag.substr(5) == t.name)
+            return t.font;
+    return current;
+}
+
+// Copies a segment of label text into a part: backslash pairs become their
+// second character; an underscore is dropped and underlines the character
+// stored after it (the last such underscore counts).  An underscore with
+// nothing after it in the segment marks nothing.
+gtxt_part makePart(std::string_view segment, int font, bool nounderline)
+{
+    gtxt_part part;
+    part.font = font;
+    bool marked = false;
+    for (size_t i = 0; i < segment.size(); i++) {
+        char c = segment[i];
+        if (c == '\\') {
+            if (++i == segment.size())
+                break;
+            c = segment[i];
+        } else if (c == '_' && !nounderline) {
+            marked = true;
+            continue;
+        }
+        part.text += c;
+        if (marked)
+            part.underline = static_cast<int>(part.text.size());
+        marked = false;
+    }
+    return part;
+}
+
+// While a label measures or draws itself, the gadget is switched to the
+// font of each part; afterwards it gets back both its font and its font
+// number, which font switching changes and CopyFont reads.
+class fontSwitch {
+public:
+    explicit fontSwitch(gadget *g)
+        : g(g), own(g->gg_font()), number(pgadget::of(g)->fontnumber) {}
+    ~fontSwitch()
+    {
+        g->gg_font(own);
+        pgadget::of(g)->fontnumber = number;
+    }
+
+    // Configuration font n for 1 to 6, the gadget's own font otherwise.
+    XFontStruct *select(int n)
+    {
+        if (n >= 1 && n <= 6) {
+            g->Font(n);
+            return g->gg_font();
+        }
+        g->gg_font(own);
+        return own;
+    }
+
+private:
+    gadget *g;
+    XFontStruct *own;
+    int number;
+};
+
+}  // namespace
+
+class pgfx_text {
+public:
+    explicit pgfx_text(gfx_text *o) : owner(o) {}
+
+    void parse(const char *s);
+    void measure(gadget *g);
+    void draw(gadget *g, int x, int y, int w, int h, unsigned long colour);
+
+    gfx_text *owner;
+    int width = 0, height = 0;      // 0: not measured since the last Text
+    std::vector<gtxt_line> lines;
+    int adjust = 0;
+    bool nounderline = false;
+};
+
+void pgfx_text::parse(const char *s)
+{
+    lines.assign(1, gtxt_line());
+    width = height = 0;
+    int font = 0;
+    auto endSegment = [&](const char *from, const char *to) {
+        lines.back().parts.push_back(makePart(std::string_view(from, to - from), font, nounderline));
+    };
+
+    const char *segment = s;
+    const char *c = s;
+    while (*c) {
+        if (*c == '\\') {
+            c += c[1] ? 2 : 1;
+        } else if (*c == '\n') {
+            endSegment(segment, c);
+            lines.emplace_back();
+            segment = ++c;
+        } else if (*c == '{') {
+            endSegment(segment, c);
+            const char *close = strchr(c + 1, '}');
+            if (!close) {       // an unclosed tag hides the rest of the label
+                nounderline = false;
+                return;
+            }
+            font = fontAfterTag(std::string_view(c + 1, close - c - 1), font);
+            segment = c = close + 1;
+        } else {
+            c++;
+        }
+    }
+    endSegment(segment, c);
+    nounderline = false;
+}
+
+void pgfx_text::measure(gadget *g)
+{
+    fontSwitch fonts(g);
+    width = 1;
+    height = 0;
+    for (gtxt_line &line : lines) {
+        line.width = line.height = line.ascent = 0;
+        for (gtxt_part &part : line.parts) {
+            XFontStruct *f = fonts.select(part.font);
+            part.width = 0;
+            if (!f)
+                continue;
+            int direction, ascent, descent;
+            XCharStruct overall;
+            const char *text = part.text.c_str();
+            XTextExtents(f, text, static_cast<int>(part.text.size()), &direction, &ascent, &descent,
+                         &overall);
+            part.width = overall.width;
+            line.width += part.width;
+            line.height = std::max(line.height, ascent + descent);
+            line.ascent = std::max(line.ascent, ascent);
+            if (part.underline) {
+                part.ulstart = XTextWidth(f, text, part.underline - 1);
+                part.ulend = XTextWidth(f, text, part.underline) - 1;
+            }
+        }
+        width = std::max(width, line.width);
+        height += line.height;
+    }
+}
+
+void pgfx_text::draw(gadget *g, int x, int y, int w, int h, unsigned long colour)
+{
+    owner->width(g);
+    Display *d = g->display();
+    Window win = g->gg_win();
+    GC gc = g->gg_gc();
+    if (!d || !win || !gc)
+        return;
+    XSetForeground(d, gc, colour);
+
+    int vertical = adjust & 12, horizontal = adjust & 3;
+    int top = vertical == 4 ? y + (h - height) / 2 : vertical == 8 ? y + h - height : y;
+    fontSwitch fonts(g);
+    for (const gtxt_line &line : lines) {
+        // A line that does not fit is left out whole; the next keeps its place.
+        if (w >= line.width && y + h - top >= line.height) {
+            int left = horizontal == 1   ? x + (w - line.width) / 2
+                       : horizontal == 2 ? x + w - line.width
+                                         : x;
+            int bottom = top + line.height - 1;
+            for (const gtxt_part &part : line.parts) {
+                fonts.select(part.font);
+                XDrawString(d, win, gc, left, top + line.ascent, part.text.c_str(),
+                            static_cast<int>(part.text.size()));
+                if (part.underline)
+                    XDrawLine(d, win, gc, left + part.ulstart, bottom, left + part.ulend, bottom);
+                left += part.width;
+            }
+        }
+        top += line.height;
+    }
+}
+
+gfx_text::gfx_text() : gfx_text(nullptr) {}
+
+gfx_text::gfx_text(const char *s) : gfx_text_private(new (std::nothrow) pgfx_text(this))
+{
+    if (!gfx_text_private)
+        outOfMemory("gfx_text");
+    Name("gfx_text");
+    Text(s);
+}
+
+gfx_text::~gfx_text() { delete gfx_text_private; }
+
+void gfx_text::Text(const char *s) { gfx_text_private->parse(s ? s : ""); }
+
+void gfx_text::NoUnderlineText(const char *s)
+{
+    gfx_text_private->nounderline = true;
+    Text(s);
+}
+
+char gfx_text::ShortCut()
+{
+    for (const gtxt_line &line : gfx_text_private->lines)
+        for (const gtxt_part &part : line.parts)
+            if (part.underline)
+                return static_cast<char>(tolower(static_cast<unsigned char>(part.text[part.underline - 1])));
+    return 0;
+}
+
+char gfx_text::ShortCut(const char *s)
+{
+    const char *mark = s ? strchr(s, '_') : nullptr;
+    return mark ? static_cast<char>(tolower(static_cast<unsigned char>(mark[1]))) : 0;
+}
+
+void gfx_text::Adjust(int a) { gfx_text_private->adjust = a; }
+
+int gfx_text::width(gadget *g)
+{
+    if (!gfx_text_private->width)
+        gfx_text_private->measure(g);
+    return gfx_text_private->width;
+}
+
+int gfx_text::height(gadget *g)
+{
+    if (!gfx_text_private->width)
+        gfx_text_private->measure(g);
+    return gfx_text_private->height;
+}
+
+void gfx_text::draw_normal(gadget *g, int x, int y, int w, int h)
+{
+    gfx_text_private->draw(g, x, y, w, h, col_text());
+}
+
+void gfx_text::draw_selected(gadget *g, int x, int y, int w, int h)
+{
+    gfx_text_private->draw(g, x + 1, y + 1, w, h, col_selectedtext());
+}
+
+// Engraved: a light copy one pixel down and right under the dark one.
+void gfx_text::draw_locked(gadget *g, int x, int y, int w, int h)
+{
+    gfx_text_private->draw(g, x + 1, y + 1, w, h, col_shine2());
+    gfx_text_private->draw(g, x, y, w, h, col_shadow2());
+}
+
+void gfx_text::draw_selectedlocked(gadget *g, int x, int y, int w, int h) { draw_locked(g, x, y, w, h); }

@@ -1,0 +1,70 @@
+/* Graphic objects: what controls draw inside their boxes.  A graphic object
+ * measures itself for a gadget and draws itself into a box of the gadget's
+ * window in four looks (normal, selected, locked, selected and locked), in
+ * the pens of its own palette.  gfx_text is the label text of buttons,
+ * menus, cards and frames, with the library's one label markup. */
+#ifndef KETREL_GFX_OBJECT_H
+#define KETREL_GFX_OBJECT_H
+
+#include "Xcolors.h"
+
+class gadget;
+class pgfx_text;
+
+class gfx_object : public Xcolors {
+public:
+    gfx_object();
+    virtual ~gfx_object();
+    gfx_object(const gfx_object &) = delete;
+    gfx_object &operator=(const gfx_object &) = delete;
+
+    // A style or alignment value; the base ignores it.
+    virtual void Adjust(int);
+    // Each draws into the window of g, inside the box x, y, w by h.
+    virtual void draw_normal(gadget *g, int x, int y, int w, int h);
+    virtual void draw_selected(gadget *g, int x, int y, int w, int h);
+    virtual void draw_locked(gadget *g, int x, int y, int w, int h);
+    virtual void draw_selectedlocked(gadget *g, int x, int y, int w, int h);
+    // Preferred size in pixels; -1 when the object has none.
+    virtual int height(gadget *g);
+    virtual int width(gadget *g);
+};
+
+/* Label markup: a line feed starts a new line; "\" makes the next character
+ * literal; "_" underlines the next character and makes it the shortcut;
+ * "{FONT_GADGET}", "{FONT_GROUP}", "{FONT_FIXED}", "{FONT_SMALL}",
+ * "{FONT_BIG}", "{FONT_MENU}" switch to a configuration font and "{/FONT}"
+ * back to the gadget's own; other tags are dropped.
+ *
+ * Alignment (Adjust): bits 0-1 place each line (0 left, 1 centred, 2 right),
+ * bits 2-3 the block of lines (0 top, 4 centred, 8 bottom). */
+class gfx_text : public gfx_object {
+public:
+    gfx_text();
+    explicit gfx_text(const char *s);
+    ~gfx_text() override;
+
+    void Text(const char *s);
+    // Underscores stay ordinary characters, for this text only.
+    void NoUnderlineText(const char *s);
+    // The underlined character in lower case, 0 when there is none.
+    char ShortCut();
+    // Without an object: the character after the first underscore of s,
+    // in lower case; 0 when there is none.
+    static char ShortCut(const char *s);
+
+    void Adjust(int a) override;
+    void draw_normal(gadget *g, int x, int y, int w, int h) override;
+    void draw_selected(gadget *g, int x, int y, int w, int h) override;
+    void draw_locked(gadget *g, int x, int y, int w, int h) override;
+    void draw_selectedlocked(gadget *g, int x, int y, int w, int h) override;
+    // Measured with g's fonts on first use after Text, then cached.
+    int height(gadget *g) override;
+    int width(gadget *g) override;
+
+private:
+    friend class pgfx_text;
+    pgfx_text *gfx_text_private;
+};
+
+#endif
