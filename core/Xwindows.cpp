@@ -9,9 +9,12 @@
 #include "KTprogram.h"
 #include "core/Xwindows_p.h"
 #include "core/intern.h"
+#include "core/key_p.h"
 #include "core/xerrors.h"
 #include "dlist.h"
 #include "eprintf.h"
+#include "gadget.h"
+#include "key.h"
 #include "resource.h"
 #include "tools.h"
 #include "win_list.h"
@@ -199,9 +202,12 @@ void discardPendingEvents(Display *d, Window w)
     }
 }
 
-// The keyboard-focus unit keeps the window that has the focus; it will
-// clear that record here when the window closes.
-void forgetFocusWindow(Xwindows *) {}
+// A window that is no longer shown has no keyboard focus to remember.
+void forgetFocusWindow(Xwindows *w)
+{
+    if (focuswindow && focuswindow == w->window())
+        focuswindow = 0;
+}
 
 }  // namespace
 
@@ -228,6 +234,7 @@ public:
     void deleteKeyTable();
     static std::vector<pXwindows *> &everyWindow();
     static void forgetKeyactive(gadget *g);
+    static void forgetKeyTable(keyclass *k);
     Display *display() { return owner->display(); }
 
     Xwindows *owner;
@@ -295,6 +302,15 @@ void pXwindows::forgetKeyactive(gadget *g)
 
 void kt_internal::forgetKeyactive(gadget *g) { pXwindows::forgetKeyactive(g); }
 
+void pXwindows::forgetKeyTable(keyclass *k)
+{
+    for (pXwindows *p : everyWindow())
+        if (p->keys == k)
+            p->keys = nullptr;
+}
+
+void kt_internal::forgetKeyTable(keyclass *k) { pXwindows::forgetKeyTable(k); }
+
 /* ---- construction ---- */
 
 Xwindows::Xwindows() : xwindows_private(new (std::nothrow) pXwindows(this))
@@ -312,6 +328,7 @@ Xwindows::~Xwindows()
 {
     Destroy();
     xwindows_private->deleteKeyTable();
+    kt_internal::forgetTableWindow(this);
     auto &every = pXwindows::everyWindow();
     every.erase(std::find(every.begin(), every.end(), xwindows_private));
     delete xwindows_private;
@@ -324,8 +341,12 @@ void pXwindows::adoptProgramParent()
         owner->ParentClass(program);
 }
 
-// The key-table unit will delete the window's table here.
-void pXwindows::deleteKeyTable() { keys = nullptr; }
+void pXwindows::deleteKeyTable()
+{
+    keyclass *k = keys;
+    keys = nullptr;
+    delete k;
+}
 
 /* ---- creation ---- */
 
@@ -666,6 +687,7 @@ void Xwindows::Destroy()
         p->releaseIconShare();
         XSync(d, False);
         discardPendingEvents(d, p->window);
+        forgetFocusWindow(this);
         p->window = 0;
     }
     p->state = 0;
@@ -1032,11 +1054,13 @@ void Xwindows::Lower()
 
 namespace {
 
-// Only the window manager's protocol message counts: type WM_PROTOCOLS in
-// 32-bit format, as every conforming window manager sends it.
+// The window manager's protocol message (type WM_PROTOCOLS), or the
+// library's own close request, whose type is the protocol itself; both in
+// 32-bit format with the protocol as first word.
 bool isProtocolMessage(const pXwindows *p, const XEvent *e, Atom protocol)
 {
-    return e && protocol && e->type == ClientMessage && e->xclient.message_type == p->wmProtocols &&
+    return e && protocol && e->type == ClientMessage &&
+           (e->xclient.message_type == p->wmProtocols || e->xclient.message_type == protocol) &&
            e->xclient.format == 32 && static_cast<Atom>(e->xclient.data.l[0]) == protocol;
 }
 
@@ -1063,8 +1087,16 @@ void Xwindows::DestroyContinue(const char *)
 
 Window Xwindows::window() { return xwindows_private->window; }
 
-// The key-table unit will create the window's table here on first call.
-keyclass *Xwindows::Keyclass() { return xwindows_private->keys; }
+keyclass *Xwindows::Keyclass()
+{
+    pXwindows *p = xwindows_private;
+    if (!p->keys) {
+        p->keys = new (std::nothrow) keyclass(this);
+        if (!p->keys)
+            outOfMemory("keyclass");
+    }
+    return p->keys;
+}
 
 gadget *Xwindows::Keyactive(gadget *g)
 {

@@ -40,8 +40,6 @@ gadget *gadgetOf(Window w)
 
 /* ---- seams filled by later units ---- */
 
-void aw_unalarm() {}
-
 namespace kt_internal {
 
 void setSelectEventGadget(XEvent *ev, gadget *g)

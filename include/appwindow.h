@@ -1,0 +1,78 @@
+/* appwindow: the application's main window and the window of every
+ * standard dialog.  A top-level window holding one layout group, an
+ * optional menu bar across its top and an optional extra group beside or
+ * below the content.  Its static next-event operations are the
+ * application's entry into the event loop. */
+#ifndef KETREL_APPWINDOW_H
+#define KETREL_APPWINDOW_H
+
+#include "Xwindows.h"
+
+class pappwindow;
+class group;
+class menu;
+
+class appwindow : public Xwindows {
+public:
+    appwindow();
+    explicit appwindow(const char *name);
+    ~appwindow() override;
+
+    /* ---- creation and geometry ---- */
+    int Init(int &argc, char **argv, const char *basecolor);
+    int Init(int &argc, char **argv);
+    int Init();
+    void InitSize(int x, int y, int width, int height);
+    void InitSize(int x, int y, int percent);
+    void InitSize(int percent);
+    void Adjust(int x, int y, int width, int height, int flags);
+    void Adjust(Xwindows *w, int flags);
+    void Adjust(Xwindows &w, int flags);
+    void SetGroup(group *g);
+    void SetGroup(group &g);
+    void SetExtraGroup(group *g);
+    void SetExtraGroup(group &g);
+    void SetMenu(menu *m);
+    void SetMenu(menu &m);
+    void ExtraRight();
+    void ExtraBottom();
+    void ShowExtra();
+    void HideExtra();
+    int Create();
+    void Close();
+
+    /* ---- the application's event entry ---- */
+    static int NextEvent();
+    static int TickEvent();
+    static int UpdateEvent();
+    static int ID();
+    static int DoubleClick();
+    static void CloseAll();
+    static void WakeUp();
+
+    int HandleEvent(XEvent *ev);
+    int CloseMe();
+    void Callback();
+    void Callback(void (*fn)(appwindow *));
+    void Callback(callable *obj, void (callable::*fn)(callable *, appwindow *));
+    void Callback(void *data, void (*fn)(appwindow *));     // obsolete
+    void Callback(void *data, ...);                         // obsolete
+    void Block(int n);
+    void Unblock(int n);
+    void BlockExcept(int n);
+    void UnblockExcept(int n);
+
+private:
+    friend class pappwindow;
+    pappwindow *appwindow_private;
+};
+
+// Busy-pointer delay in seconds: -1 not decided yet, 0 off, 2 on.
+extern int usealarm;
+
+// Re-arms the busy-pointer alarm; the dispatcher calls it for every event
+// and tick.  The SIGALRM handler that shows the busy pointer.
+void aw_unalarm();
+void aw_alarmhandler(int);
+
+#endif

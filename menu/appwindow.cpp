@@ -1,0 +1,852 @@
+/* appwindow: start-up with the command line (display, options, palette,
+ * embedding, geometry), layout and creation of the content, the menu bar
+ * and the extra group, re-layout on resize, closing with the stored
+ * geometry; the application's event entry with close requests, blocking,
+ * the wake-up message and the busy pointer after two seconds away. */
+#include "appwindow.h"
+
+#include "KTprogram.h"
+#include "callback.h"
+#include "core/intern.h"
+#include "dlist.h"
+#include "eprintf.h"
+#include "gadget.h"
+#include "group.h"
+#include "ketrel_config.h"
+#include "resource.h"
+#include "win_list.h"
+
+#include <algorithm>
+
+#include <X11/cursorfont.h>
+#include <signal.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+int usealarm = -1;
+
+class pappwindow : public callable {
+public:
+    explicit pappwindow(appwindow *o) : owner(o) {}
+
+    appwindow *owner;
+    node listnode;                      // in allapps(); data: the window while listed
+    int initx = -1, inity = -1;
+    int initwidth = 100, initheight = 60;
+    int percent = -1;
+    int placement = -1;
+    int refx = 0, refy = 0, refwidth = 0, refheight = 0;
+    int menuheight = 0;
+    unsigned char flags = 0;            // 1 close requested, 2 extra at the right, 4 extra shown, 8 blocked
+    callback closecb;
+    bool closeset = false;              // a close callback was given
+    menu *menubar = nullptr;
+    group *content = nullptr;
+    group *extra = nullptr;
+
+    enum : unsigned char { CLOSEREQUESTED = 1, EXTRARIGHT = 2, EXTRASHOWN = 4, BLOCKED = 8 };
+
+    static pappwindow *of(appwindow *w) { return w->appwindow_private; }
+    bool listed() const { return listnode.name != nullptr; }
+    void relayout();
+    void place();
+    void setSizeLimits();
+    void *closeFromCallback(void *, void *, void *, void *)
+    {
+        owner->Close();
+        return nullptr;
+    }
+};
+
+namespace {
+
+const char *allwname = nullptr;     // "-swallowall": the host of every window
+int lastID = 0;
+int blockedcount = 0;
+volatile sig_atomic_t alarmed = 0;
+
+appwindow *windowOf(node *n) { return reinterpret_cast<appwindow *>(n->name); }
+
+// The menu bar is a gadget of the menu unit; until menus exist no menu bar
+// can be handed over, so there is none to lay out.
+gadget *menuGadget(menu *) { return nullptr; }
+
+bool isBlocked(appwindow *w);
+
+// The pointer of every unblocked listed window (and `also`).
+void pointerForAll(int shape, appwindow *also = nullptr)
+{
+    dlist &apps = allapps();
+    for (node *n = apps.head; n->next; n = n->next)
+        if (!isBlocked(windowOf(n)))
+            windowOf(n)->MCursor(shape);
+    if (also && !isBlocked(also))
+        also->MCursor(shape);
+}
+
+constexpr unsigned kUnlimited = 0xffffff;
+
+}  // namespace
+
+/* ---- construction ---- */
+
+appwindow::appwindow() : appwindow_private(new (std::nothrow) pappwindow(this))
+{
+    if (!appwindow_private)
+        outOfMemory("appwindow");
+    Name("appwindow");
+}
+
+appwindow::appwindow(const char *name) : appwindow()
+{
+    Name(name);
+    if (!prgname)
+        prgname = const_cast<char *>(name);
+}
+
+appwindow::~appwindow()
+{
+    Close();
+    delete appwindow_private;
+}
+
+/* ---- initialisation ---- */
+
+namespace {
+
+// "-swallow" and "-swallowall" with their class names, removed from argv.
+const char *takeSwallowOptions(int &argc, char **argv)
+{
+    const char *swallow = nullptr;
+    for (int i = 1; i < argc;) {
+        bool all = strcasecmp(argv[i], "-swallowall") == 0;
+        if (!all && strcasecmp(argv[i], "-swallow") != 0) {
+            i++;
+            continue;
+        }
+        remarg(argc, argv, i);
+        argc--;
+        if (i < argc) {
+            (all ? allwname : swallow) = argv[i];
+            remarg(argc, argv, i);
+            argc--;
+        }
+    }
+    return swallow;
+}
+
+void embedInto(appwindow *w, const char *cls)
+{
+    if (!cls)
+        return;
+    if (Window host = FindWindowOnServer(w->display(), cls))
+        XReparentWindow(w->display(), w->window(), host, 0, 0);
+}
+
+void dressWindow(appwindow *w)
+{
+    Ketrel *program = kt_internal::programObject();
+    const char *name = program && program->Name() ? program->Name() : "";
+    w->Background(w->col_background());
+    w->Title(name);
+    w->IconTitle(name);
+    w->Class(name, "Ketrel");
+    w->Event(KeyPressMask | StructureNotifyMask | FocusChangeMask);
+}
+
+}  // namespace
+
+int appwindow::Init(int &argc, char **argv, const char *basecolor)
+{
+    pappwindow *p = appwindow_private;
+    if (!Xcolors::Init(argc, argv, basecolor))
+        return 0;
+    const char *swallow = takeSwallowOptions(argc, argv);
+    if (!Xwindows::Create(p->initx, p->inity, p->initwidth, p->initheight))
+        return 0;
+    embedInto(this, allwname);
+    embedInto(this, swallow);
+    Geometry(argc, argv);
+    dressWindow(this);
+    return 1;
+}
+
+int appwindow::Init(int &argc, char **argv) { return Init(argc, argv, nullptr); }
+
+int appwindow::Init()
+{
+    pappwindow *p = appwindow_private;
+    p->flags &= ~pappwindow::CLOSEREQUESTED;
+    if (!Xwindows::Create(p->initx, p->inity, p->initwidth, p->initheight))
+        return 0;
+    embedInto(this, allwname);
+    dressWindow(this);
+    return 1;
+}
+
+void appwindow::InitSize(int x, int y, int width, int height)
+{
+    pappwindow *p = appwindow_private;
+    p->initx = x;
+    p->inity = y;
+    p->initwidth = width;
+    p->initheight = height;
+}
+
+void appwindow::InitSize(int x, int y, int percent)
+{
+    appwindow_private->initx = x;
+    appwindow_private->inity = y;
+    if (percent < 0)
+        percent = 0;
+    appwindow_private->percent = percent > 200 ? 300 : 100 + percent;
+}
+
+void appwindow::InitSize(int percent)
+{
+    if (percent < 0)
+        percent = 0;
+    appwindow_private->percent = percent > 400 ? 500 : 100 + percent;
+}
+
+void appwindow::Adjust(int x, int y, int width, int height, int flags)
+{
+    pappwindow *p = appwindow_private;
+    p->refx = x;
+    p->refy = y;
+    p->refwidth = width;
+    p->refheight = height;
+    p->placement = flags;
+}
+
+void appwindow::Adjust(Xwindows *w, int flags)
+{
+    int x, y, width, height;
+    w->Position(x, y);
+    w->Size(width, height);
+    Adjust(x, y, width, height, flags);
+}
+
+void appwindow::Adjust(Xwindows &w, int flags) { Adjust(&w, flags); }
+
+void appwindow::SetGroup(group *g)
+{
+    appwindow_private->content = g;
+    if (g)
+        g->ParentClass(this);
+}
+
+void appwindow::SetGroup(group &g) { SetGroup(&g); }
+
+void appwindow::SetExtraGroup(group *g)
+{
+    appwindow_private->extra = g;
+    if (g)
+        g->ParentClass(this);
+}
+
+void appwindow::SetExtraGroup(group &g) { SetExtraGroup(&g); }
+
+void appwindow::SetMenu(menu *m)
+{
+    appwindow_private->menubar = m;
+    if (gadget *bar = menuGadget(m))
+        bar->ParentClass(this);
+}
+
+void appwindow::SetMenu(menu &m) { SetMenu(&m); }
+
+void appwindow::ExtraRight() { appwindow_private->flags |= pappwindow::EXTRARIGHT; }
+
+void appwindow::ExtraBottom() { appwindow_private->flags &= ~pappwindow::EXTRARIGHT; }
+
+/* ---- creation ---- */
+
+// Minimum size from the content and the menu bar; a maximum only when the
+// content has one.
+void pappwindow::setSizeLimits()
+{
+    gadget *bar = menuGadget(menubar);
+    int menuwidth = bar ? bar->gg_minwidth() : 0;
+    owner->MinSize(std::max(menuwidth, content->gg_minwidth()), content->gg_minheight() + menuheight);
+    if (static_cast<unsigned>(content->gg_maxwidth()) < kUnlimited ||
+        static_cast<unsigned>(content->gg_maxheight()) < kUnlimited) {
+        int w, h;
+        DisplaySize(owner->display(), w, h);
+        owner->MaxSize(std::min(w, content->gg_maxwidth()), std::min(h, content->gg_maxheight() + menuheight));
+    }
+}
+
+void pappwindow::place()
+{
+    Display *d = owner->display();
+    XSync(d, False);
+    int x, y;
+    GetPositionOnRoot(d, owner->window(), x, y);
+    XWindowAttributes a;
+    XGetWindowAttributes(d, owner->window(), &a);
+    x += a.x;
+    y += a.y;
+    owner->MakeFit();
+    XSync(d, False);
+    XGetWindowAttributes(d, owner->window(), &a);
+    int w = a.width, h = a.height;
+    switch (placement & 3) {
+    case 0: x = refx; break;
+    case 1: x = refx + (refwidth - w) / 2; break;
+    case 2: x = refx + refwidth - w; break;
+    default: break;
+    }
+    switch (placement & 12) {
+    case 0: y = refy; break;
+    case 4: y = refy + (refheight - h) / 2; break;
+    case 8: y = refy + refheight - h; break;
+    default: break;
+    }
+    owner->Move(std::max(x, 0), std::max(y, 0));
+}
+
+int appwindow::Create()
+{
+    pappwindow *p = appwindow_private;
+    Display *d = display();
+    if (!d || !window())
+        return 0;
+    pointerForAll(XC_watch, this);
+
+    gadget *bar = menuGadget(p->menubar);
+    if (bar) {
+        bar->GSetLimits();
+        p->menuheight = bar->gg_minheight();
+    }
+    if (!p->content) {
+        fprintf(stderr, "Appwindow %s has no group - this will fail\n", FullName());
+        pointerForAll(-1, this);
+        return 0;
+    }
+    p->content->GSetLimits();
+    if (p->extra)
+        p->extra->GSetLimits();
+    p->setSizeLimits();
+    MakeFit();
+
+    if (char *value = GetResource("percentsize"))
+        p->percent = atoi(value);
+    if (p->percent >= 0 && !UserSized()) {
+        Resize(p->content->gg_minwidth() * p->percent / 90,
+               (p->content->gg_minheight() + p->menuheight) * p->percent / 100);
+        XSync(d, False);
+        p->percent = -1;
+        XFlush(d);
+    }
+    if (p->placement >= 0)
+        p->place();
+
+    XSync(d, False);
+    const char *atonce = GetResource("openatonce");
+    if (atonce && strcasecmp(atonce, "true") == 0)
+        Open();
+
+    int w, h;
+    Size(w, h);
+    p->content->Create(window(), 0, p->menuheight, w, h - p->menuheight);
+    XFlush(d);
+    if (p->extra) {
+        bool right = p->flags & pappwindow::EXTRARIGHT;
+        p->extra->Create(window(), right ? w : 0, right ? p->menuheight : h, w, h - p->menuheight);
+        if (p->extra->gg_win())
+            XUnmapWindow(d, p->extra->gg_win());
+        p->flags &= ~pappwindow::EXTRASHOWN;
+    }
+    Size(w, h);
+    p->content->Resize(0, p->menuheight, w, h - p->menuheight);
+    if (p->extra) {
+        bool right = p->flags & pappwindow::EXTRARIGHT;
+        p->extra->Resize(right ? w : 0, right ? p->menuheight : h, w, h - p->menuheight);
+    }
+    if (bar) {
+        bar->Dimensions(window(), 0, 0, w, p->menuheight);
+        bar->Create();
+    }
+    Open();
+    if (!p->listed()) {
+        p->listnode.name = reinterpret_cast<char *>(this);
+        allapps().AddTail(&p->listnode);
+    }
+    XFlush(d);
+    MakeFit();
+    pointerForAll(-1, this);
+    return 1;
+}
+
+/* ---- the extra group ---- */
+
+void appwindow::ShowExtra()
+{
+    pappwindow *p = appwindow_private;
+    if (p->flags & pappwindow::EXTRASHOWN)
+        return;
+    p->flags |= pappwindow::EXTRASHOWN;
+    if (!p->extra || !p->content || !window())
+        return;
+    gadget *bar = menuGadget(p->menubar);
+    int sumw = p->content->gg_width() + p->extra->gg_width();
+    int sumh = p->content->gg_height() + p->menuheight + p->extra->gg_height();
+    int menuwidth = bar ? bar->gg_minwidth() : 0;
+    int x, y, w, h, dw, dh;
+    Position(x, y);
+    Size(w, h);
+    DisplaySize(display(), dw, dh);
+    if (p->extra->gg_win())
+        XMapRaised(display(), p->extra->gg_win());
+    if (!(p->flags & pappwindow::EXTRARIGHT)) {
+        Resize(w, sumh);
+        MinSize(std::max(menuwidth, p->content->gg_minwidth()),
+                p->content->gg_minheight() + p->extra->gg_minheight() + p->menuheight);
+        if (dh < sumh + y)
+            Move(x, std::max(0, dh - sumh));
+    } else {
+        Resize(sumw, h);
+        if (bar)
+            bar->Resize(sumw, p->menuheight);
+        MinSize(std::max(menuwidth, p->content->gg_minwidth() + p->extra->gg_minwidth()),
+                p->content->gg_minheight() + p->menuheight);
+        if (dw < sumw + x)
+            Move(std::max(0, dw - sumw), y);
+    }
+}
+
+void appwindow::HideExtra()
+{
+    pappwindow *p = appwindow_private;
+    if (!(p->flags & pappwindow::EXTRASHOWN))
+        return;
+    p->flags &= ~pappwindow::EXTRASHOWN;
+    if (!p->extra || !p->content || !window())
+        return;
+    int gw = p->content->gg_width(), gh = p->content->gg_height(), w, h;
+    Size(w, h);
+    if (p->extra->gg_win())
+        XUnmapWindow(display(), p->extra->gg_win());
+    p->setSizeLimits();
+    if (!(p->flags & pappwindow::EXTRARIGHT)) {
+        Resize(w, gh + p->menuheight);
+    } else {
+        Resize(gw, h);
+        if (gadget *bar = menuGadget(p->menubar))
+            bar->Resize(gw, p->menuheight);
+    }
+}
+
+/* ---- re-layout after a size change ---- */
+
+namespace {
+
+// The extra group's share of a new total, keeping the groups' ratio; a
+// difference of one pixel snaps back to the main group's size.
+void split(int main, int extra, int total, int &first, int &second)
+{
+    second = main + extra > 0 ? ((extra * 1000) / (main + extra)) * total / 1000 : 0;
+    first = total - second;
+    if (abs(first - main) <= 1) {
+        first = main;
+        second = total - main;
+    }
+}
+
+}  // namespace
+
+void pappwindow::relayout()
+{
+    if (!content)
+        return;
+    int W, H;
+    owner->Size(W, H);
+    if (!extra) {
+        content->Resize(owner->window(), menuheight, 0);
+    } else if (!(flags & EXTRARIGHT)) {
+        int mainh = content->gg_height() + menuheight, extrah = extra->gg_height();
+        int top = H, bottom = extrah;
+        if (flags & EXTRASHOWN)
+            split(mainh, extrah, H, top, bottom);
+        content->Resize(W, top - menuheight);
+        extra->Resize(0, top, W, bottom);
+    } else {
+        int mainw = content->gg_width(), extraw = extra->gg_width();
+        int left = W, right = extraw;
+        if (flags & EXTRASHOWN)
+            split(mainw, extraw, W, left, right);
+        content->Resize(left, H - menuheight);
+        extra->Resize(left, menuheight, right, H - menuheight);
+    }
+    if (gadget *bar = menuGadget(menubar))
+        bar->Resize(W, menuheight);
+}
+
+/* ---- closing ---- */
+
+void appwindow::Close()
+{
+    pappwindow *p = appwindow_private;
+    pointerForAll(XC_watch);
+    if (window()) {
+        if (p->listed()) {
+            allapps().Remove(&p->listnode);
+            p->listnode.name = nullptr;
+        }
+        HideExtra();
+        XFlush(display());
+        int x, y, w, h;
+        WMPosition(x, y);
+        Size(w, h);
+        // Offsets are written with their own sign after the '+', so that a
+        // window left of the screen edge comes back where it was.
+        char geometry[64];
+        snprintf(geometry, sizeof geometry, "%dx%d+%d+%d", w, h, x, y);
+        SetResource("geometry", geometry);
+        CloseU();
+        if (gadget *bar = menuGadget(p->menubar))
+            bar->Free();
+        if (p->extra)
+            p->extra->Free();
+        if (p->content)
+            p->content->Free();
+        Destroy();
+    }
+    p->menubar = nullptr;
+    p->extra = nullptr;
+    p->content = nullptr;
+    if (p->flags & pappwindow::BLOCKED)
+        Unblock(0);
+    pointerForAll(-1);
+}
+
+/* ---- the event entry ---- */
+
+namespace {
+
+bool isBlocked(appwindow *w) { return pappwindow::of(w)->flags & pappwindow::BLOCKED; }
+
+// 4: nothing left that could take input.
+bool nothingToWaitFor()
+{
+    int listed = allapps().Count();
+    return listed == 0 || blockedcount >= listed;
+}
+
+// One answer of the gadget loop turned into the application's result;
+// -2 means "go on waiting".
+int answer(int result, XEvent *ev, bool waiting)
+{
+    if (result == -1)
+        return 3;
+    if (result > 0) {
+        lastID = result;
+        return 1;
+    }
+    dlist &apps = allapps();
+    if (!apps.IsEmpty()) {
+        int handled = windowOf(apps.head)->HandleEvent(ev);
+        if (handled == 1)
+            return 2;
+        if (handled == 2)
+            return 5;
+    }
+    if (nothingToWaitFor())
+        return 4;
+    return waiting ? -2 : 0;
+}
+
+}  // namespace
+
+int appwindow::NextEvent()
+{
+    XEvent ev;
+    for (;;) {
+        int result = answer(gadget::NextEvent(&ev), &ev, true);
+        if (result != -2)
+            return result;
+    }
+}
+
+int appwindow::TickEvent()
+{
+    XEvent ev;
+    for (;;) {
+        int result = answer(gadget::TickEvent(&ev), &ev, true);
+        if (result != -2)
+            return result;
+    }
+}
+
+int appwindow::UpdateEvent()
+{
+    XEvent ev;
+    return answer(gadget::UpdateEvent(&ev), &ev, false);
+}
+
+int appwindow::ID() { return lastID; }
+
+int appwindow::DoubleClick() { return gadget::DoubleClick(); }
+
+namespace {
+
+void sendCloseRequest(appwindow *w)
+{
+    Display *d = w->display();
+    XEvent ev;
+    memset(&ev, 0, sizeof ev);
+    Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w->window();
+    ev.xclient.message_type = deleteWindow;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(deleteWindow);
+    XSendEvent(d, w->window(), False, KeyPressMask | LeaveWindowMask, &ev);
+}
+
+const char kWakeUp[] = "AppWakeUp";
+
+}  // namespace
+
+void appwindow::CloseAll()
+{
+    dlist &apps = allapps();
+    for (node *n = apps.head; n->next; n = n->next)
+        sendCloseRequest(windowOf(n));
+    if (G_display)
+        XFlush(G_display);
+}
+
+void appwindow::WakeUp()
+{
+    dlist &apps = allapps();
+    if (apps.IsEmpty())
+        return;
+    appwindow *w = windowOf(apps.head);
+    XEvent ev;
+    memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w->window();
+    ev.xclient.message_type = None;
+    ev.xclient.format = 8;
+    memcpy(ev.xclient.data.b, kWakeUp, sizeof kWakeUp);
+    XSendEvent(w->display(), w->window(), False, KeyPressMask | LeaveWindowMask, &ev);
+    XFlush(w->display());
+}
+
+int appwindow::HandleEvent(XEvent *ev)
+{
+    pappwindow *p = appwindow_private;
+    if (ev->xany.window != window()) {
+        if (ev->type != ConfigureNotify && ev->type != ClientMessage)
+            return 0;
+        // The listed window the event belongs to, if any, handles it.
+        dlist &apps = allapps();
+        for (node *n = apps.head; n->next; n = n->next)
+            if (windowOf(n) != this && windowOf(n)->window() == ev->xany.window)
+                return windowOf(n)->HandleEvent(ev);
+        return 0;
+    }
+    bool allowed = !onlywindow || onlywindow == window();
+    if (allowed && IsCloseEvent(ev) && !(p->flags & pappwindow::BLOCKED)) {
+        p->flags |= pappwindow::CLOSEREQUESTED;
+        if (!p->closeset)
+            return 1;
+        p->closecb.call(this, nullptr, nullptr, nullptr);
+        return 0;
+    }
+    if (IsDestroyEvent(ev)) {
+        DestroyContinue(nullptr);
+        return 0;
+    }
+    if (ev->type == ConfigureNotify) {
+        p->relayout();
+        return 0;
+    }
+    if (ev->type == ClientMessage && ev->xclient.format == 8 &&
+        memcmp(ev->xclient.data.b, kWakeUp, sizeof kWakeUp) == 0)
+        return 2;
+    return 0;
+}
+
+int appwindow::CloseMe() { return (appwindow_private->flags & pappwindow::CLOSEREQUESTED) ? -1 : 0; }
+
+namespace {
+
+kt_cbfunc asRecordFunction(void (*fn)(appwindow *))
+{
+    return reinterpret_cast<kt_cbfunc>(reinterpret_cast<void (*)()>(fn));
+}
+
+}  // namespace
+
+void appwindow::Callback()
+{
+    appwindow_private->closecb.set(appwindow_private, static_cast<kt_cbmethod>(&pappwindow::closeFromCallback));
+    appwindow_private->closeset = true;
+}
+
+void appwindow::Callback(void (*fn)(appwindow *))
+{
+    appwindow_private->closecb.set(asRecordFunction(fn));
+    appwindow_private->closeset = fn != nullptr;
+}
+
+void appwindow::Callback(callable *obj, void (callable::*fn)(callable *, appwindow *))
+{
+    kt_cbmethod stored;
+    static_assert(sizeof stored == sizeof fn, "member pointers of one class share a layout");
+    memcpy(&stored, &fn, sizeof stored);
+    appwindow_private->closecb.set(obj, stored);
+    appwindow_private->closeset = obj && fn;
+}
+
+void appwindow::Callback(void *data, void (*fn)(appwindow *))
+{
+    appwindow_private->closecb.set(data, asRecordFunction(fn));
+    appwindow_private->closeset = fn != nullptr;
+}
+
+void appwindow::Callback(void *data, ...)
+{
+    va_list ap;
+    va_start(ap, data);
+    void (*fn)(appwindow *) = va_arg(ap, void (*)(appwindow *));
+    va_end(ap);
+    Callback(data, fn);
+}
+
+/* ---- blocking ---- */
+
+void appwindow::Block(int n)
+{
+    pappwindow *p = appwindow_private;
+    if (p->flags & pappwindow::BLOCKED)
+        return;
+    if (gadget *bar = menuGadget(p->menubar))
+        bar->Block(n);
+    if (p->content)
+        p->content->Block(n);
+    if (p->extra)
+        p->extra->Block(n);
+    p->flags |= pappwindow::BLOCKED;
+    blockedcount++;
+    MCursor(XC_watch);
+    if (display())
+        XFlush(display());
+}
+
+void appwindow::Unblock(int n)
+{
+    pappwindow *p = appwindow_private;
+    if (!(p->flags & pappwindow::BLOCKED))
+        return;
+    if (gadget *bar = menuGadget(p->menubar))
+        bar->Unblock(n);
+    if (p->content)
+        p->content->Unblock(n);
+    if (p->extra)
+        p->extra->Unblock(n);
+    p->flags &= ~pappwindow::BLOCKED;
+    blockedcount--;
+    MCursor(-1);
+    if (display())
+        XFlush(display());
+}
+
+void appwindow::BlockExcept(int n)
+{
+    if (appwindow_private->flags & pappwindow::BLOCKED)
+        return;
+    dlist &apps = allapps();
+    for (node *at = apps.head; at->next; at = at->next) {
+        appwindow *w = windowOf(at);
+        if (w != this && !w->IsClassType("menubarwindow"))
+            w->Block(n);
+    }
+}
+
+void appwindow::UnblockExcept(int n)
+{
+    dlist &apps = allapps();
+    for (node *at = apps.head; at->next; at = at->next) {
+        appwindow *w = windowOf(at);
+        if (w != this && !w->IsClassType("menubarwindow"))
+            w->Unblock(n);
+    }
+}
+
+/* ---- the busy pointer ---- */
+
+namespace {
+
+// The alarm handler may interrupt any Xlib call on the shared connection,
+// so it draws through a connection of its own, prepared while arming: it
+// only queues cursor requests and flushes them.
+Display *alarmDisplay = nullptr;
+Cursor busyCursor = 0;
+
+void prepareAlarmConnection()
+{
+    if (alarmDisplay || !G_display)
+        return;
+    alarmDisplay = XOpenDisplay(DisplayString(G_display));
+    if (alarmDisplay)
+        busyCursor = XCreateFontCursor(alarmDisplay, 56);
+}
+
+}  // namespace
+
+void aw_alarmhandler(int)
+{
+    if (!alarmDisplay)
+        return;
+    dlist &apps = allapps();
+    for (node *n = apps.head; n->next; n = n->next) {
+        appwindow *w = windowOf(n);
+        if (!isBlocked(w) && w->window())
+            XDefineCursor(alarmDisplay, w->window(), busyCursor);
+    }
+    XFlush(alarmDisplay);
+    alarmed = 1;
+}
+
+void aw_unalarm()
+{
+    if (usealarm == -1) {
+        Ketrel *program = kt_internal::programObject();
+        if (!program)
+            return;
+        const char *value = program->GetResource("timeoutpointer");
+        usealarm = value && strcasecmp(value, "True") == 0 ? 2 : 0;
+    }
+    if (usealarm <= 0)
+        return;
+    prepareAlarmConnection();
+    signal(SIGALRM, aw_alarmhandler);
+    alarm(0);
+    if (alarmed) {
+        pointerForAll(-1);
+        alarmed = 0;
+    }
+    alarm(static_cast<unsigned>(usealarm));
+}
+
+appwindow *GetAppwindowOf(Display *d, Window w)
+{
+    dlist &apps = allapps();
+    for (node *n = apps.tailpred; n->prev; n = n->prev)
+        if (windowOf(n)->window() == w)
+            return windowOf(n);
+    for (node *n = apps.tailpred; n->prev; n = n->prev)
+        if (windowOf(n)->window() && IsParentWindow(d, w, windowOf(n)->window()))
+            return windowOf(n);
+    return nullptr;
+}

@@ -1,0 +1,287 @@
+/* The application window: start-up with the command line, the size it
+ * chooses, placement, the stored geometry, and the application's event
+ * entry with its result codes. */
+#include <gtest/gtest.h>
+
+#include "appwindow.h"
+#include "KTprogram.h"
+#include "group.h"
+#include "kt_test.h"
+#include "resource.h"
+
+#include <X11/Xutil.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A member with fixed limits.
+class Block : public gadget {
+public:
+    Block(int w, int h, bool stretch = true) : minw(w), minh(h), grows(stretch) { Name("block"); }
+    void GSetLimits() override
+    {
+        minwidth = minw;
+        minheight = minh;
+        if (!grows) {
+            maxwidth = minw;
+            maxheight = minh;
+        }
+        gadget::GSetLimits();
+    }
+    int minw, minh;
+    bool grows;
+};
+
+struct CommandLine {
+    explicit CommandLine(std::vector<std::string> words) : storage(std::move(words))
+    {
+        for (std::string &w : storage)
+            argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        argc = static_cast<int>(storage.size());
+    }
+    std::vector<std::string> args() const { return {argv.begin(), argv.begin() + argc}; }
+    std::vector<std::string> storage;
+    std::vector<char *> argv;
+    int argc;
+};
+
+class AppWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kt_test::displayName();
+        program = new KTprogram("demo", 0);
+    }
+    void TearDown() override
+    {
+        for (auto *w : windows)
+            delete w;
+        delete content;
+        delete member;
+        delete program;
+    }
+
+    // A new window; each gets its own name, so that the geometry one stores
+    // when it closes does not size the next.
+    appwindow *open(std::vector<std::string> extra = {}, int minw = 180, int minh = 100, bool grows = true)
+    {
+        std::vector<std::string> words = {"demo"};
+        words.insert(words.end(), extra.begin(), extra.end());
+        line.reset(new CommandLine(words));
+        appwindow *w = new appwindow;
+        if (!windows.empty())
+            w->Name(("window" + std::to_string(windows.size())).c_str());
+        windows.push_back(w);
+        EXPECT_EQ(w->Init(line->argc, line->argv.data()), 1);
+        if (!content) {
+            content = new group;
+            member = new Block(minw, minh, grows);
+            content->Add(member);
+        }
+        return w;
+    }
+    void drain()
+    {
+        for (int i = 0; i < 5; i++)
+            if (appwindow::UpdateEvent() == 3)
+                break;
+    }
+
+    kt_test::TempHome home;
+    KTprogram *program = nullptr;
+    std::unique_ptr<CommandLine> line;
+    std::vector<appwindow *> windows;
+    group *content = nullptr;
+    Block *member = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AppWindowTest, InitTakesTheEmbeddingOptionsOutOfTheCommandLine)
+{
+    appwindow *w = open({"-SWALLOW", "Nothing", "-x", "-swallow"});
+    EXPECT_EQ(line->args(), (std::vector<std::string>{"demo", "-x"}));
+    ASSERT_NE(w->window(), 0u);
+    XClassHint hint;
+    ASSERT_TRUE(XGetClassHint(w->display(), w->window(), &hint));
+    EXPECT_STREQ(hint.res_name, "demo");
+    EXPECT_STREQ(hint.res_class, "Ketrel");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+}
+
+TEST_F(AppWindowTest, CreateWithoutAGroupFails)
+{
+    appwindow *w = open();
+    kt_test::StderrCapture capture;
+    EXPECT_EQ(w->Create(), 0);
+    EXPECT_EQ(capture.text(), "Appwindow demo.appwindow has no group - this will fail\n");
+}
+
+TEST_F(AppWindowTest, TheWindowTakesTheGroupsMinimumOrAPercentageOfIt)
+{
+    struct Case {
+        int percent;        // -1: not given
+        int width, height;
+    } cases[] = {{-1, 180, 100}, {0, 200, 100}, {-5, 200, 100}, {20, 240, 120}, {450, 1000, 500}};
+    // Every window stays open: a closed one stores its geometry, which
+    // every later window of the class would take as the user's size.
+    std::vector<std::unique_ptr<group>> groups;
+    std::vector<std::unique_ptr<Block>> blocks;
+    for (const Case &c : cases) {
+        appwindow *w = open();
+        if (c.percent != -1)
+            w->InitSize(c.percent);
+        groups.emplace_back(new group);
+        blocks.emplace_back(new Block(180, 100));
+        groups.back()->Add(blocks.back().get());
+        w->SetGroup(groups.back().get());
+        ASSERT_EQ(w->Create(), 1);
+        XSync(w->display(), False);
+        int width, height;
+        w->Size(width, height);
+        EXPECT_EQ(width, c.width) << c.percent;
+        EXPECT_EQ(height, c.height) << c.percent;
+    }
+    for (appwindow *w : windows)
+        w->Close();
+}
+
+TEST_F(AppWindowTest, APercentsizeResourceIsTakenAsItIs)
+{
+    setResource("demo.appwindow.percentsize", "150");
+    appwindow *w = open();
+    w->SetGroup(content);
+    ASSERT_EQ(w->Create(), 1);
+    int width, height;
+    w->Size(width, height);
+    EXPECT_EQ(width, 180 * 150 / 90);
+    EXPECT_EQ(height, 150);
+}
+
+TEST_F(AppWindowTest, ALimitedGroupLimitsTheWindow)
+{
+    appwindow *w = open({}, 120, 80, false);
+    w->SetGroup(content);
+    ASSERT_EQ(w->Create(), 1);
+    XSizeHints hints;
+    long supplied;
+    ASSERT_TRUE(XGetWMNormalHints(w->display(), w->window(), &hints, &supplied));
+    EXPECT_TRUE(hints.flags & PMaxSize);
+    EXPECT_EQ(hints.max_width, 120);
+    EXPECT_EQ(hints.max_height, 80);
+    EXPECT_EQ(hints.min_width, 120);
+}
+
+TEST_F(AppWindowTest, PlacementCentresOnTheReferenceButNeverOffTheScreen)
+{
+    appwindow *w = open();
+    w->Adjust(100, 100, 400, 300, 1 | 4);
+    w->SetGroup(content);
+    ASSERT_EQ(w->Create(), 1);
+    XSync(w->display(), False);
+    int x, y;
+    w->WMPosition(x, y);
+    EXPECT_EQ(x, 100 + (400 - 180) / 2 + 1);
+    EXPECT_EQ(y, 100 + (300 - 100) / 2 + 1);
+    w->Close();
+
+    appwindow *left = open();
+    left->Adjust(-200, 0, 100, 100, 1);
+    left->SetGroup(content);
+    ASSERT_EQ(left->Create(), 1);
+    XSync(left->display(), False);
+    left->WMPosition(x, y);
+    EXPECT_EQ(x, 1) << "x = 0 plus the border";
+}
+
+TEST_F(AppWindowTest, CloseStoresTheGeometryForTheNextStart)
+{
+    appwindow *w = open();
+    w->SetGroup(content);
+    ASSERT_EQ(w->Create(), 1);
+    w->Move(10, 20);
+    w->Resize(300, 200);
+    XSync(w->display(), False);
+    int bx, by;
+    w->WMPosition(bx, by);
+    w->Close();
+    EXPECT_EQ(w->window(), 0u);
+    char expected[64];
+    snprintf(expected, sizeof expected, "300x200+%d+%d", bx, by);
+    EXPECT_STREQ(getResource("demo.appwindow.geometry", nullptr), expected);
+
+    EXPECT_EQ(w->Init(), 1);
+    kt_test::StderrCapture capture;
+    EXPECT_EQ(w->Create(), 0) << "Close forgot the group";
+    EXPECT_NE(capture.text().find("has no group"), std::string::npos);
+}
+
+TEST_F(AppWindowTest, CloseRequestsWakeUpsAndEmptyPasses)
+{
+    appwindow *first = open();
+    first->SetGroup(content);
+    ASSERT_EQ(first->Create(), 1);
+    drain();
+    EXPECT_EQ(appwindow::UpdateEvent(), 3) << "nothing to report";
+
+    appwindow::WakeUp();
+    int result = 0;
+    for (int i = 0; i < 20 && result != 5; i++)
+        result = appwindow::TickEvent();
+    EXPECT_EQ(result, 5);
+
+    appwindow::CloseAll();
+    result = 0;
+    for (int i = 0; i < 20 && result != 2; i++)
+        result = appwindow::TickEvent();
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(first->CloseMe(), -1);
+
+    first->Callback();              // a close request now closes the window
+    appwindow::CloseAll();
+    result = 0;
+    for (int i = 0; i < 20 && result != 4; i++)
+        result = appwindow::TickEvent();
+    EXPECT_EQ(result, 4) << "the last window closed";
+    EXPECT_EQ(first->window(), 0u);
+}
+
+TEST_F(AppWindowTest, BlockedWindowsIgnoreCloseRequestsAndCountTowardsTheEnd)
+{
+    appwindow *first = open();
+    first->SetGroup(content);
+    ASSERT_EQ(first->Create(), 1);
+    group other;
+    Block b(50, 50);
+    other.Add(&b);
+    appwindow *second = open();
+    second->SetGroup(&other);
+    ASSERT_EQ(second->Create(), 1);
+    drain();
+
+    second->BlockExcept(0);
+    EXPECT_TRUE(member->gg_active() == 0);
+    appwindow::CloseAll();
+    int result = 0;
+    for (int i = 0; i < 10 && result != 2; i++)
+        result = appwindow::TickEvent();
+    EXPECT_EQ(result, 2) << "the unblocked one still hears it";
+    EXPECT_EQ(first->CloseMe(), 0) << "the blocked one ignored it";
+    EXPECT_EQ(second->CloseMe(), -1);
+
+    second->Block(0);
+    second->Block(0);               // counted once
+    appwindow::WakeUp();            // goes to the first listed window
+    result = 0;
+    for (int i = 0; i < 10 && result != 5 && result != 4; i++)
+        result = appwindow::TickEvent();
+    EXPECT_EQ(result, 5);
+    second->UnblockExcept(0);
+    second->Unblock(0);
+    second->Close();        // before its group goes
+}
