@@ -24,5 +24,9 @@
 #include "gfx_xpm.h"
 #include "message_tools.h"
 #include "message.h"
+#include "group.h"
+#include "spacegroup.h"
+#include "bordergroup.h"
+#include "lefttext.h"
 
 #endif
