@@ -1,47 +1,118 @@
-/* The demo: builds a small tree of named objects the way an application
- * names its windows, groups and controls, finds them again by full name
- * and prints the library's class view of the tree. */
+/* The demo: a program object with its identity, an application window
+ * whose content is a tree of named groups, a framed showcase of the
+ * library's built-in graphics and a row of push buttons.  Nothing is given
+ * a pixel position: every part measures itself from its font.
+ *
+ *   ketrel_demo [-geometry WxH+X+Y] [-basecolor COLOUR] [-xrm RESOURCE] ...
+ *
+ * It prints which button was chosen and ends with "Quit" or a close
+ * request. */
 #include <ketrel.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
 
-int main()
+namespace {
+
+// A gadget that draws every built-in graphic in its normal and selected
+// looks on an etched field.
+class showcase : public gadget, public Ddraw {
+public:
+    showcase() : Ddraw(this), logo(Ketrel_logo), right(3), down(1)
+    {
+        Name("showcase");
+    }
+    void GSetLimits() override
+    {
+        minwidth = 8 * kCell + 2 * kMargin;
+        minheight = 2 * kCell + 2 * kMargin;
+        gadget::GSetLimits();
+    }
+    int Create() override
+    {
+        Background(col_background());
+        BorderSize(2);
+        return gadget::Create();
+    }
+    void GExpose(XEvent *) override
+    {
+        borderEmbossFill(this, 0, 0, gg_width(), gg_height());
+        gfx_object *items[] = {&knob, &right, &down, &check, &folder, &file, &command, &logo};
+        int x = (gg_width() - 8 * kCell) / 2, y = (gg_height() - 2 * kCell) / 2;
+        for (gfx_object *item : items) {
+            item->draw_normal(this, x + 4, y + 4, kCell - 8, kCell - 8);
+            item->draw_selected(this, x + 4, y + kCell + 4, kCell - 8, kCell - 8);
+            x += kCell;
+        }
+    }
+
+private:
+    static constexpr int kCell = 56, kMargin = 8;
+    gfx_knob knob;
+    gfx_xpm logo;
+    gfx_arrow right, down;
+    gfx_checkbox check;
+    gfx_dir folder;
+    gfx_file file;
+    gfx_command command;
+};
+
+enum { OK = 1, APPLY, QUIT };
+
+}  // namespace
+
+int main(int argc, char **argv)
 {
-    Ketrel *window = new Ketrel("main");
-    Ketrel *group = new Ketrel("buttons");
-    group->ParentClass(window);
-    const char *labels[] = {"ok", "cancel", "help"};
-    for (const char *label : labels) {
-        Ketrel *button = new Ketrel("button");
-        button->Name(label);
-        button->ParentClass(group);
-    }
-
-    printf("objects below main:\n");
-    for (Ketrel *o = Ketrel::ScanObjects("main.", nullptr); o; o = Ketrel::ScanObjects("main.", o))
-        printf("  %s\n", o->FullName());
-
-    Ketrel *ok = FindObject(".ok");
-    printf("found .ok: %s\n", ok ? ok->FullName() : "(none)");
-
-    char path[] = "/tmp/ketrel_demo.XXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0)
+    KTprogram program(argv[0], KTP_AUTHOR, "The libketrel authors", KTP_VERSION, "1.2.0",
+                      KTP_SUBTITLE, "A font-sensitive demo", KTP_KETRELLOGO, 0);
+    appwindow window("main");
+    if (!window.Init(argc, argv))
         return 1;
-    close(fd);
-    writeObjectTree(path);
-    printf("\nclass view:\n");
-    if (FILE *f = fopen(path, "r")) {
-        char line[256];
-        while (fgets(line, sizeof line, f))
-            fputs(line, stdout);
-        fclose(f);
-    }
-    unlink(path);
 
-    DeleteObjectTree("main", 0);
-    return FindObject("main") ? 1 : 0;
+    group top;
+    top.Name("top");
+    top.Vert();
+
+    bordergroup frame;
+    frame.Name("graphics");
+    frame.Title("Built-in graphics");
+    showcase show;
+    frame.Add(&show);
+
+    group buttons;
+    buttons.Name("buttons");
+    buttons.Horiz();
+    button ok, apply;
+    fbutton quit;
+    ok.Name("ok");
+    ok.Text("_OK");
+    ok.ID(OK);
+    apply.Name("apply");
+    apply.Text("_Apply");
+    apply.ID(APPLY);
+    quit.Name("quit");
+    quit.Text("_Quit");
+    quit.ID(QUIT);
+    buttons.Add(&ok);
+    buttons.Add(&apply);
+    buttons.Add(&quit);
+
+    top.Add(&frame);
+    top.Add(&buttons);
+    window.SetGroup(&top);
+    if (!window.Create())
+        return 1;
+
+    for (;;) {
+        int result = appwindow::NextEvent();
+        if (result == 2 || result == 4)
+            break;
+        if (result != 1)
+            continue;
+        if (appwindow::ID() == QUIT)
+            break;
+        printf("%s chosen\n", appwindow::ID() == OK ? "OK" : "Apply");
+        fflush(stdout);
+    }
+    window.Close();
+    return 0;
 }

@@ -19,6 +19,8 @@
 #include "Xwindows.h"
 #include "KTprogram.h"
 #include "win_list.h"
+#include "gadget.h"
+#include "Ddraw.h"
 #include "gfx_object.h"
 #include "gfx_builtin.h"
 #include "gfx_xpm.h"
@@ -28,5 +30,7 @@
 #include "spacegroup.h"
 #include "bordergroup.h"
 #include "lefttext.h"
+#include "button.h"
+#include "appwindow.h"
 
 #endif

@@ -46,9 +46,12 @@ while [ $i -lt 100 ] && kill -0 "$demo_pid" 2>/dev/null; do
 done
 
 if [ -n "$window" ] && [ "$headless" = 1 ]; then
+    # Let the demo draw its window before it is photographed.
     sleep 0.5
-    xwd -root -silent | convert xwd:- "$shot"
+    xwd -id "$window" -silent | convert xwd:- "$shot"
     echo "screenshot of the demo: $shot"
     kill "$demo_pid" 2>/dev/null || true
+    wait "$demo_pid" 2>/dev/null || true
+    exit 0
 fi
 wait "$demo_pid"
