@@ -8,6 +8,7 @@
 #include "KTprogram.h"
 #include "Xwindows.h"
 #include "core/Xwindows_p.h"
+#include "core/key_p.h"
 #include "core/xerrors.h"
 #include "eprintf.h"
 #include "gadget/gadget_p.h"
@@ -137,6 +138,7 @@ gadget::~gadget()
         Free();
     gadget_private->forget();
     kt_internal::forgetValueLinks(this);
+    kt_internal::forgetKeyBindings(this);
     delete gadget_private;
 }
 

@@ -10,8 +10,6 @@
 #include "gadget/gadget_p.h"
 #include "win_list.h"
 
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
 #include <strings.h>
 
 #include <vector>
@@ -246,9 +244,10 @@ void pgadget::Gunblock()
 void gadget::ActivateKey()
 {
     pgadget *p = gadget_private;
-    if (p->busy() || locked || keyactive == this || !(p->mode & 0x80))
+    // A gadget without a window has nowhere to show the focus mark.
+    if (p->busy() || locked || keyactive == this || !(p->mode & 0x80) || !win)
         return;
-    if (onlywindow && (!win || !IsParentWindow(display(), win, onlywindow)))
+    if (onlywindow && !IsParentWindow(display(), win, onlywindow))
         return;
     if (gadget *previous = keyactive) {
         if (Xwindows *top = kt_internal::topLevelOf(previous))
@@ -271,73 +270,6 @@ void gadget::DeactivateKey()
     if (win)
         gadget_private->GBRelease(nullptr, gadget_private->FindReceiver(), 4);
     keyactive = nullptr;
-}
-
-namespace kt_internal {
-
-// The key-binding unit replaces these three with the focus bookkeeping of
-// top-level windows, input-method areas and the key gadget.
-int focusEvent(XEvent *) { return 0; }
-
-void inputMethodAreas(gadget *) {}
-
-gadget *dummyGadget()
-{
-    static gadget *dummy = [] {
-        gadget *g = new gadget;
-        g->Name("helpdummy");
-        return g;
-    }();
-    return dummy;
-}
-
-}  // namespace kt_internal
-
-int gadget::DefaultKeyHandler(XEvent *ev)
-{
-    if (!ev || ev->type != KeyPress)
-        return -2;
-    // Tab traversal, Return and the window's key bindings come with the
-    // key-binding tables; until then no binding takes the key.
-    return 0;
-}
-
-void gadget::ApplyKey(char c, int qualifiers)
-{
-    pgadget *p = gadget_private;
-    if (!win) {
-        if (p->keyqueuecount < 7) {
-            p->keyqueue[p->keyqueuecount] = c;
-            p->keyqueuequal[p->keyqueuecount++] = qualifiers;
-        }
-        return;
-    }
-    // With a window the key is bound in its top-level window's key table,
-    // which the key-binding unit provides.
-}
-
-void gadget::ApplyXKey(int keysym, int qualifiers)
-{
-    pgadget *p = gadget_private;
-    if (!win) {
-        if (p->xkeyqueuecount < 7) {
-            p->xkeyqueue[p->xkeyqueuecount] = static_cast<KeySym>(keysym);
-            p->xkeyqueuequal[p->xkeyqueuecount++] = qualifiers;
-        }
-        return;
-    }
-    // Bound in the top-level window's key table, as for ApplyKey.
-}
-
-KeySym gadget::LookupKeysym(XEvent *ev) { return XLookupKeysym(&ev->xkey, 0); }
-
-int gadget::LookupString(XEvent *ev, char *buf, int len, KeySym &keysym, int &status)
-{
-    pgadget *p = gadget_private;
-    if (p->ic)
-        return XmbLookupString(p->ic, &ev->xkey, buf, len, &keysym, &status);
-    status = XLookupBoth;
-    return XLookupString(&ev->xkey, buf, len, &keysym, nullptr);
 }
 
 /* ---- pointer grabs and the modal restriction ---- */

@@ -17,6 +17,7 @@
 #include "Xdisplay.h"
 #include "Xcolors.h"
 #include "Xwindows.h"
+#include "key.h"
 #include "KTprogram.h"
 #include "win_list.h"
 #include "gadget.h"

@@ -1,0 +1,515 @@
+/* keyclass: the key-binding table of each top-level window.  Windows make
+ * their table on first need (Xwindows.cpp); gadgets bind their shortcuts
+ * into it (gadget_keys.cpp), and the gadget loop hands it every key press
+ * that the focused gadget did not consume.  Selections go back into the X
+ * queue as events for the dispatcher to report. */
+#include "key.h"
+
+#include "Xwindows.h"
+#include "core/Xwindows_p.h"
+#include "core/key_p.h"
+#include "eprintf.h"
+#include "gadget.h"
+#include "gadget/gadget_p.h"
+#include "win_list.h"
+
+#include <X11/keysym.h>
+
+#include <new>
+
+namespace {
+
+// The F11 and F12 keys of Sun keyboards send their own keysyms.
+constexpr unsigned long kSunF11 = 0x1005FF10;
+constexpr unsigned long kSunF12 = 0x1005FF11;
+
+constexpr unsigned kClassViewChord = 7;     // Shift+Control+Alt
+
+unsigned long sunTwin(unsigned long keysym)
+{
+    return keysym == XK_F11 ? kSunF11 : keysym == XK_F12 ? kSunF12 : 0;
+}
+
+unsigned long keysymOf(const char *key) { return key ? XStringToKeysym(key) : NoSymbol; }
+
+void writeClassView(XEvent *, unsigned long, char *, intptr_t) { writeObjectTree(); }
+
+// Hook-select targets watched while their hook runs: a hook that deletes
+// its gadget must not have a select event sent for it.
+struct TargetWatch {
+    explicit TargetWatch(gadget *g) : target(g), outer(innermost) { innermost = this; }
+    ~TargetWatch() { innermost = outer; }
+    TargetWatch(const TargetWatch &) = delete;
+    TargetWatch &operator=(const TargetWatch &) = delete;
+
+    gadget *target;
+    TargetWatch *outer;
+    static TargetWatch *innermost;
+};
+
+TargetWatch *TargetWatch::innermost = nullptr;
+
+pkeyclass *privateOf(node *n) { return reinterpret_cast<pkeyclass *>(n->name); }
+
+pkeyclass *tableServing(Ketrel *window)
+{
+    dlist &tables = kt_internal::allkeys();
+    for (node *n = tables.head; n->next; n = n->next)
+        if (privateOf(n)->window && static_cast<Ketrel *>(privateOf(n)->window) == window)
+            return privateOf(n);
+    return nullptr;
+}
+
+}  // namespace
+
+/* ---- hooks ---- */
+
+// A hook bound without a function (or object) does nothing and answers 0.
+int kt_internal::keyhook::call(XEvent *ev, unsigned long keysym, char *text, intptr_t argument) const
+{
+    switch (form) {
+    case FUNCTION:
+        if (function)
+            function(ev, keysym, text, argument);
+        return 0;
+    case METHOD:
+        if (object && method)
+            (object->*method)(ev, keysym, text, argument);
+        return 0;
+    case SELECTFUNCTION:
+        return selectfunction ? selectfunction(ev, keysym, text, argument) : 0;
+    case SELECTMETHOD:
+        return object && selectmethod ? (object->*selectmethod)(ev, keysym, text, argument) : 0;
+    case GADGET:
+        return pgadget::of(handler)->GKHandler(ev, keysym, text, 0);
+    case NONE:
+        break;
+    }
+    return 0;
+}
+
+bool kt_internal::isViewable(Display *d, Window w)
+{
+    XWindowAttributes a;
+    return w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+}
+
+/* ---- the table list ---- */
+
+dlist &kt_internal::allkeys()
+{
+    static dlist *tables = new dlist;
+    return *tables;
+}
+
+/* ---- construction ---- */
+
+keyclass::keyclass(Xwindows *w) : keyclass_private(new (std::nothrow) pkeyclass(this))
+{
+    if (!keyclass_private)
+        outOfMemory("keyclass");
+    Name("keyclass");
+    pkeyclass *p = keyclass_private;
+    p->window = w;
+    p->listnode.name = reinterpret_cast<char *>(p);
+    kt_internal::allkeys().AddTail(&p->listnode);
+    SendHookTo(XK_KP_Enter, kClassViewChord, writeClassView, 0);
+    if (w)
+        ParentClass(w);
+}
+
+keyclass::~keyclass()
+{
+    kt_internal::allkeys().Remove(&keyclass_private->listnode);
+    kt_internal::forgetKeyTable(this);
+    delete keyclass_private;
+}
+
+keyclass &keyclass::operator=(keyclass &other)
+{
+    keyclass_private->window = other.keyclass_private->window;
+    return *this;
+}
+
+keyclass &keyclass::operator=(keyclass *other)
+{
+    warn_printf("Program uses wrong way to copy keyclass for different windows.\n"
+                "Should be *x1=*x2, not *x1=x2.", this);
+    if (other)
+        *this = *other;
+    return *this;
+}
+
+/* ---- hashing ---- */
+
+unsigned pkeyclass::GetQualOf(XEvent *ev)
+{
+    unsigned state = ev->xkey.state;
+    return ((state & ShiftMask) ? 1u : 0u) | ((state & ControlMask) ? 2u : 0u) |
+           ((state & Mod1Mask) ? 4u : 0u);
+}
+
+// Probing visits every slot once from the keysym's own, which finds what
+// the search wrapping twice past the last slot finds.
+int pkeyclass::FindHash(unsigned long keysym, unsigned qual)
+{
+    int start = slotOf(keysym);
+    for (int step = 0; step < 256; step++) {
+        int i = (start + step) & 255;
+        const entry &e = entries[i];
+        if (e.mode >= SELECT && e.keysym == keysym && e.qualifier == qual)
+            return i;
+    }
+    return -1;
+}
+
+int pkeyclass::FreeHashEntry(unsigned long keysym)
+{
+    int start = slotOf(keysym);
+    for (int step = 0; step < 256; step++) {
+        int i = (start + step) & 255;
+        if (entries[i].mode == EMPTY || entries[i].mode == FREED)
+            return i;
+    }
+    return -1;
+}
+
+void pkeyclass::store(int mode, unsigned long keysym, unsigned qual, gadget *target,
+                      const kt_internal::keyhook &hook, intptr_t argument)
+{
+    if (!keysym)
+        return;
+    int i = FreeHashEntry(keysym);
+    if (i < 0) {
+        warn_printf("No free space found for key binding in hash table.", owner);
+        return;
+    }
+    entries[i] = {mode, keysym, qual, target, argument, hook};
+}
+
+void pkeyclass::SendTo(int mode, unsigned long keysym, unsigned qual, gadget *target,
+                       const kt_internal::keyhook &hook, intptr_t argument)
+{
+    store(mode, keysym, qual, target, hook, argument);
+    if (unsigned long twin = sunTwin(keysym))
+        store(mode, twin, qual, target, hook, argument);
+}
+
+void pkeyclass::FreeKey(unsigned long keysym, unsigned qual)
+{
+    int i = FindHash(keysym, qual);
+    if (i >= 0)
+        entries[i] = tombstone();
+    if (unsigned long twin = sunTwin(keysym))
+        FreeKey(twin, qual);
+}
+
+/* ---- binding: every form comes down to SendTo ---- */
+
+void keyclass::SendSelectTo(unsigned long keysym, unsigned qual, gadget *g)
+{
+    keyclass_private->SendTo(pkeyclass::SELECT, keysym, qual, g, {}, 0);
+}
+
+void keyclass::SendSelectTo(unsigned long keysym, unsigned qual, gadget &g)
+{
+    SendSelectTo(keysym, qual, &g);
+}
+
+void keyclass::SendSelectTo(const char *key, unsigned qual, gadget *g)
+{
+    SendSelectTo(keysymOf(key), qual, g);
+}
+
+void keyclass::SendSelectTo(const char *key, unsigned qual, gadget &g)
+{
+    SendSelectTo(keysymOf(key), qual, &g);
+}
+
+void keyclass::SendKeyTo(unsigned long keysym, unsigned qual, gadget *g)
+{
+    keyclass_private->SendTo(pkeyclass::KEY, keysym, qual, g, {}, 0);
+}
+
+void keyclass::SendKeyTo(unsigned long keysym, unsigned qual, gadget &g)
+{
+    SendKeyTo(keysym, qual, &g);
+}
+
+void keyclass::SendKeyTo(const char *key, unsigned qual, gadget *g)
+{
+    SendKeyTo(keysymOf(key), qual, g);
+}
+
+void keyclass::SendKeyTo(const char *key, unsigned qual, gadget &g)
+{
+    SendKeyTo(keysymOf(key), qual, &g);
+}
+
+void keyclass::SendActivateTo(unsigned long keysym, unsigned qual, gadget *g)
+{
+    keyclass_private->SendTo(pkeyclass::ACTIVATE, keysym, qual, g, {}, 0);
+}
+
+void keyclass::SendActivateTo(unsigned long keysym, unsigned qual, gadget &g)
+{
+    SendActivateTo(keysym, qual, &g);
+}
+
+void keyclass::SendActivateTo(const char *key, unsigned qual, gadget *g)
+{
+    SendActivateTo(keysymOf(key), qual, g);
+}
+
+void keyclass::SendActivateTo(const char *key, unsigned qual, gadget &g)
+{
+    SendActivateTo(keysymOf(key), qual, &g);
+}
+
+void keyclass::SendHookTo(unsigned long keysym, unsigned qual, kt_keyhook f, intptr_t arg)
+{
+    keyclass_private->SendTo(pkeyclass::HOOK, keysym, qual, nullptr, kt_internal::keyhook(f), arg);
+}
+
+void keyclass::SendHookTo(unsigned long keysym, unsigned qual, callable *o, kt_keymethod m, intptr_t arg)
+{
+    keyclass_private->SendTo(pkeyclass::HOOK, keysym, qual, nullptr, kt_internal::keyhook(o, m), arg);
+}
+
+void keyclass::SendHookTo(const char *key, unsigned qual, kt_keyhook f, intptr_t arg)
+{
+    SendHookTo(keysymOf(key), qual, f, arg);
+}
+
+void keyclass::SendHookTo(const char *key, unsigned qual, callable *o, kt_keymethod m, intptr_t arg)
+{
+    SendHookTo(keysymOf(key), qual, o, m, arg);
+}
+
+void keyclass::SendHookSelectTo(unsigned long keysym, unsigned qual, gadget *g, kt_keyselecthook f,
+                                intptr_t arg)
+{
+    keyclass_private->SendTo(pkeyclass::HOOKSELECT, keysym, qual, g, kt_internal::keyhook(f), arg);
+}
+
+void keyclass::SendHookSelectTo(unsigned long keysym, unsigned qual, gadget &g, kt_keyselecthook f,
+                                intptr_t arg)
+{
+    SendHookSelectTo(keysym, qual, &g, f, arg);
+}
+
+void keyclass::SendHookSelectTo(const char *key, unsigned qual, gadget *g, kt_keyselecthook f, intptr_t arg)
+{
+    SendHookSelectTo(keysymOf(key), qual, g, f, arg);
+}
+
+void keyclass::SendHookSelectTo(const char *key, unsigned qual, gadget &g, kt_keyselecthook f, intptr_t arg)
+{
+    SendHookSelectTo(keysymOf(key), qual, &g, f, arg);
+}
+
+void keyclass::SendHookSelectTo(unsigned long keysym, unsigned qual, gadget *g, callable *o,
+                                kt_keyselectmethod m, intptr_t arg)
+{
+    keyclass_private->SendTo(pkeyclass::HOOKSELECT, keysym, qual, g, kt_internal::keyhook(o, m), arg);
+}
+
+void keyclass::SendHookSelectTo(unsigned long keysym, unsigned qual, gadget &g, callable *o,
+                                kt_keyselectmethod m, intptr_t arg)
+{
+    SendHookSelectTo(keysym, qual, &g, o, m, arg);
+}
+
+void keyclass::SendHookSelectTo(const char *key, unsigned qual, gadget *g, callable *o, kt_keyselectmethod m,
+                                intptr_t arg)
+{
+    SendHookSelectTo(keysymOf(key), qual, g, o, m, arg);
+}
+
+void keyclass::SendHookSelectTo(const char *key, unsigned qual, gadget &g, callable *o, kt_keyselectmethod m,
+                                intptr_t arg)
+{
+    SendHookSelectTo(keysymOf(key), qual, &g, o, m, arg);
+}
+
+void keyclass::FreeKey(unsigned long keysym, unsigned qual) { keyclass_private->FreeKey(keysym, qual); }
+
+void keyclass::FreeKey(const char *key, unsigned qual) { FreeKey(keysymOf(key), qual); }
+
+void kt_internal::bindKeyHandler(keyclass *table, unsigned long keysym, unsigned qual, gadget *g, bool select)
+{
+    pkeyclass::of(table)->SendTo(select ? pkeyclass::HOOKSELECT : pkeyclass::HOOK, keysym, qual,
+                                 select ? g : nullptr, keyhook(g), 0);
+}
+
+/* ---- handling a key ---- */
+
+// Gadget entries act only while their gadget can be seen: the same key may
+// be bound on several cards, and the shown card's binding acts.  From the
+// entry found, later entries of the key are tried up to the first empty
+// slot; hook entries act at once.
+int pkeyclass::usableEntry(int found, unsigned long keysym, unsigned qual, Display *d)
+{
+    for (int step = 0; step < 256; step++) {
+        int i = (found + step) & 255;
+        const entry &e = entries[i];
+        if (step > 0) {
+            if (e.mode == EMPTY)
+                return -1;
+            if (e.mode < SELECT || e.keysym != keysym || e.qualifier != qual)
+                continue;
+        }
+        if (e.mode == HOOK || e.mode == HOOKSELECT)
+            return i;
+        if (e.target && kt_internal::isViewable(d, e.target->win))
+            return i;
+    }
+    return -1;
+}
+
+namespace {
+
+// A key for a gadget that contains the focused one belongs to the focused
+// gadget.
+bool focusIsInside(Display *d, gadget *target)
+{
+    return keyactive && keyactive->win && IsParentWindow(d, keyactive->win, target->win);
+}
+
+// The target takes the focus; a target that cannot (locked, busy, not
+// focusable) gets nothing, and neither does the gadget focused before it.
+bool focusTarget(gadget *target)
+{
+    target->ActivateKey();
+    return keyactive == target;
+}
+
+void putBack(Display *d, XEvent *ev, gadget *target, KeyCode keycode)
+{
+    ev->xkey.window = target->win;
+    if (keycode)
+        ev->xkey.keycode = keycode;
+    XPutBackEvent(d, ev);
+}
+
+}  // namespace
+
+int pkeyclass::Handle(XEvent *ev, unsigned long keysym, char *text)
+{
+    if (!ev)
+        return 0;
+    Display *d = ev->xany.display;
+    unsigned qual = GetQualOf(ev);
+    int found = FindHash(keysym, qual);
+    if (found >= 0)
+        found = usableEntry(found, keysym, qual, d);
+    if (found < 0)
+        return 0;
+
+    // A copy: hooks and focus handlers may rebind keys or delete this table.
+    const entry e = entries[found];
+    switch (e.mode) {
+    case SELECT:
+        if (focusTarget(e.target))
+            putBack(d, ev, e.target, XKeysymToKeycode(d, XK_Return));
+        return 2;
+    case KEY:
+        if (focusIsInside(d, e.target))
+            return 0;
+        if (focusTarget(e.target))
+            putBack(d, ev, e.target, 0);
+        return 2;
+    case ACTIVATE:
+        if (focusIsInside(d, e.target))
+            return 0;
+        e.target->ActivateKey();
+        return 2;
+    case HOOK:
+        e.hook.call(ev, keysym, text, e.argument);
+        return -1;
+    case HOOKSELECT: {
+        TargetWatch watch(e.target);
+        if (e.hook.call(ev, keysym, text, e.argument) && watch.target) {
+            kt_internal::setSelectEventGadget(ev, watch.target);
+            XPutBackEvent(d, ev);
+        }
+        return -1;
+    }
+    default:
+        return 0;
+    }
+}
+
+/* ---- routing ---- */
+
+namespace {
+
+// The help-bubble window holds the invisible key gadget: keys that come
+// through it belong to no window of the application.
+bool isHelpWindow(Ketrel *window)
+{
+    Xwindows *help = kt_internal::topLevelOf(kt_internal::dummyGadget());
+    return help && window == static_cast<Ketrel *>(help);
+}
+
+}  // namespace
+
+int KeyHandler(Ketrel *obj, XEvent *ev, unsigned long keysym, char *text)
+{
+    if (!obj)
+        return 0;
+    Ketrel *window = obj->IsClassType("Xwindows") ? obj : obj->ParentClassType("Xwindows");
+    pkeyclass *table;
+    if (!window || isHelpWindow(window)) {
+        dlist &tables = kt_internal::allkeys();
+        table = tables.head->next ? privateOf(tables.head) : nullptr;
+    } else {
+        table = tableServing(window);
+    }
+    return table ? table->Handle(ev, keysym, text) : 0;
+}
+
+keyclass *GetKeyclass(Display *d, Window w)
+{
+    dlist &tables = kt_internal::allkeys();
+    for (node *n = tables.head; n->next; n = n->next) {
+        Xwindows *window = privateOf(n)->window;
+        if (window && window->window() && IsParentWindow(d, w, window->window()))
+            return privateOf(n)->owner;
+    }
+    return nullptr;
+}
+
+keyclass *GetKeyclass(Ketrel *obj)
+{
+    if (!obj)
+        return nullptr;
+    Ketrel *up = obj->IsClassType("Xwindows") ? obj : obj->ParentClassType("Xwindows");
+    for (; up; up = up->ParentClassType("Xwindows"))
+        if (pkeyclass *table = tableServing(up))
+            return table->owner;
+    return nullptr;
+}
+
+/* ---- forgetting ---- */
+
+void kt_internal::forgetKeyBindings(gadget *g)
+{
+    dlist &tables = allkeys();
+    for (node *n = tables.head; n->next; n = n->next)
+        for (pkeyclass::entry &e : privateOf(n)->entries)
+            if (e.mode >= pkeyclass::SELECT &&
+                (e.target == g || e.hook.handler == g || e.hook.object == static_cast<callable *>(g)))
+                e = pkeyclass::tombstone();
+    for (TargetWatch *w = TargetWatch::innermost; w; w = w->outer)
+        if (w->target == g)
+            w->target = nullptr;
+}
+
+void kt_internal::forgetTableWindow(Xwindows *w)
+{
+    dlist &tables = allkeys();
+    for (node *n = tables.head; n->next; n = n->next)
+        if (privateOf(n)->window == w)
+            privateOf(n)->window = nullptr;
+}

@@ -1,0 +1,108 @@
+/* Private part of keyclass: 256 entries hashed on the keysym with linear
+ * probing, freed entries left as tombstones; and what the gadget and window
+ * units need from the tables beyond the public class. */
+#ifndef KETREL_CORE_KEY_P_H
+#define KETREL_CORE_KEY_P_H
+
+#include "dlist.h"
+#include "key.h"
+
+#include <array>
+
+namespace kt_internal {
+
+// The hook of an entry, called with its own type.
+struct keyhook {
+    enum Form { NONE, FUNCTION, METHOD, SELECTFUNCTION, SELECTMETHOD, GADGET };
+
+    keyhook() = default;
+    explicit keyhook(kt_keyhook f) : form(FUNCTION), function(f) {}
+    keyhook(callable *o, kt_keymethod m) : form(METHOD), method(m), object(o) {}
+    explicit keyhook(kt_keyselecthook f) : form(SELECTFUNCTION), selectfunction(f) {}
+    keyhook(callable *o, kt_keyselectmethod m) : form(SELECTMETHOD), selectmethod(m), object(o) {}
+    explicit keyhook(gadget *g) : form(GADGET), handler(g) {}
+
+    Form form = NONE;
+    kt_keyhook function = nullptr;
+    kt_keymethod method = nullptr;
+    kt_keyselecthook selectfunction = nullptr;
+    kt_keyselectmethod selectmethod = nullptr;
+    callable *object = nullptr;
+    gadget *handler = nullptr;      // GADGET: the gadget whose key handler is called
+
+    // The hook's answer; hooks of the plain kind answer 0.
+    int call(XEvent *ev, unsigned long keysym, char *text, intptr_t argument) const;
+};
+
+}  // namespace kt_internal
+
+class pkeyclass {
+public:
+    enum modes { EMPTY, FREED, SELECT, KEY, ACTIVATE, HOOK, HOOKSELECT };
+
+    struct entry {
+        int mode = EMPTY;
+        unsigned long keysym = 0;
+        unsigned qualifier = 0;
+        gadget *target = nullptr;
+        intptr_t argument = 0;
+        kt_internal::keyhook hook;
+    };
+
+    // A freed entry: lookups pass over it, bindings reuse it.
+    static entry tombstone()
+    {
+        entry e;
+        e.mode = FREED;
+        return e;
+    }
+
+    explicit pkeyclass(keyclass *o) : owner(o) {}
+    static pkeyclass *of(keyclass *k) { return k->keyclass_private; }
+
+    keyclass *owner;
+    node listnode;                  // in allkeys(); data pointer: this part
+    Xwindows *window = nullptr;
+    std::array<entry, 256> entries;
+
+    static int slotOf(unsigned long keysym) { return static_cast<int>((2 * keysym) & 255); }
+    // Shift 1, Control 2, Alt 4 from the key event's state.
+    static unsigned GetQualOf(XEvent *ev);
+
+    int FindHash(unsigned long keysym, unsigned qual);
+    int FreeHashEntry(unsigned long keysym);
+    void SendTo(int mode, unsigned long keysym, unsigned qual, gadget *target,
+                const kt_internal::keyhook &hook, intptr_t argument);
+    void FreeKey(unsigned long keysym, unsigned qual);
+    int Handle(XEvent *ev, unsigned long keysym, char *text);
+
+private:
+    void store(int mode, unsigned long keysym, unsigned qual, gadget *target,
+               const kt_internal::keyhook &hook, intptr_t argument);
+    int usableEntry(int found, unsigned long keysym, unsigned qual, Display *d);
+};
+
+namespace kt_internal {
+
+// Every key table in creation order; the nodes' data pointers are the
+// private parts.
+dlist &allkeys();
+
+// Binds the key to g's own key handler: a hook, or with `select` a
+// hook-select entry for g.
+void bindKeyHandler(keyclass *table, unsigned long keysym, unsigned qual, gadget *g, bool select);
+
+// Frees every binding that acts on g or calls into it; g is being deleted.
+// A gadget that is only freed keeps its bindings for when it is created
+// again, as it keeps its other options.
+void forgetKeyBindings(gadget *g);
+
+// Whether w and all its ancestors are mapped.
+bool isViewable(Display *d, Window w);
+
+// Tables that serve w serve no window any more; w is going away.
+void forgetTableWindow(Xwindows *w);
+
+}  // namespace kt_internal
+
+#endif

@@ -1,0 +1,293 @@
+/* Keys for gadgets: Tab and Shift+Tab traversal and Return on the focused
+ * gadget, other keys routed to the top-level window's key table (key.cpp),
+ * shortcuts bound there by the gadget's key-handler kind, text through the
+ * input context, and the focus a top-level window keeps while the X focus
+ * is elsewhere.  The dispatcher (gadget_events.cpp) calls in for key presses
+ * without a focused gadget, focus changes and resized input windows. */
+#include "gadget.h"
+
+#include "Xwindows.h"
+#include "core/KTprogram_p.h"
+#include "core/key_p.h"
+#include "eprintf.h"
+#include "gadget/gadget_p.h"
+#include "key.h"
+#include "win_list.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace {
+
+constexpr int kQueueMax = 7;            // shortcuts queued before Create, per kind
+constexpr int kTextMax = 32;            // text of one key press for the bindings
+
+gadget *dummy = nullptr;
+
+/* ---- Tab traversal ---- */
+
+gadget *outermostOwner(gadget *g)
+{
+    while (gadget *up = pgadget::of(g)->sendto)
+        g = up;
+    return g;
+}
+
+// Members of compound gadgets are reached through their owner, never by Tab.
+bool takesTabFocus(Display *d, gadget *g, Xwindows *top)
+{
+    pgadget *p = pgadget::of(g);
+    if (!(p->mode & 0x80) || g->locked || p->busy() || p->sendto)
+        return false;
+    if (kt_internal::topLevelOf(g) != top)
+        return false;
+    if (onlywindow && !IsParentWindow(d, g->win, onlywindow))
+        return false;
+    return kt_internal::isViewable(d, g->win);
+}
+
+// Walks the window table in creation order from `self` (or from its start
+// while nothing has the focus), wrapping at the ends, and gives the focus
+// to the first gadget of the same top-level window that can take it.
+void moveFocusByTab(gadget *self, XEvent *ev)
+{
+    Display *d = ev->xany.display;
+    ggs *at = nullptr;                  // null: before the first record
+    Xwindows *top;
+    if (!keyactive || self == dummy) {
+        top = GetXwindowsOf(d, focuswindow);
+    } else {
+        gadget *outer = outermostOwner(self);
+        at = pgadget::of(outer)->ggsrecord;
+        top = kt_internal::topLevelOf(outer);
+    }
+    bool backwards = ev->xkey.state & ShiftMask;
+    auto step = [backwards](ggs *r) { return backwards ? nohash_PrevGG(r) : nohash_NextGG(r); };
+    int wraps = 0;
+    for (;;) {
+        at = step(at);
+        if (!at) {
+            if (++wraps == 2)
+                return;
+            at = step(nullptr);
+            if (!at)
+                return;
+        }
+        if (takesTabFocus(d, at->gg, top)) {
+            at->gg->ActivateKey();
+            return;
+        }
+    }
+}
+
+/* ---- key bindings ---- */
+
+// The invisible key gadget stands for the top-level window that has the X
+// focus.
+Ketrel *bindingsOwner(gadget *g, Display *d)
+{
+    if (g == dummy && focuswindow)
+        return GetXwindowsOf(d, focuswindow);
+    return g;
+}
+
+void keyText(XEvent *ev, char (&text)[kTextMax])
+{
+    int n = XLookupString(&ev->xkey, text, kTextMax - 1, nullptr, nullptr);
+    text[n > 0 ? n : 0] = 0;
+}
+
+// A one-character key: its keysym name when the character is one (letters,
+// digits), else the character itself, which is its own keysym in Latin-1
+// ("." is named "period", so its name alone would bind nothing).
+unsigned long keysymOfChar(char c)
+{
+    const char name[2] = {c, 0};
+    KeySym k = XStringToKeysym(name);
+    if (k != NoSymbol)
+        return k;
+    unsigned char u = static_cast<unsigned char>(c);
+    return (u >= 0x20 && u < 0x7f) || u >= 0xa0 ? u : NoSymbol;
+}
+
+void bindShortcut(gadget *g, unsigned long keysym, int qualifiers)
+{
+    Xwindows *top = kt_internal::topLevelOf(g);
+    int kind = g->GetKeyHandler();
+    if (!top || !kind || !keysym)
+        return;
+    keyclass *keys = top->Keyclass();
+    unsigned qual = static_cast<unsigned>(qualifiers);
+    switch (kind) {
+    case 1:
+        keys->SendActivateTo(keysym, qual, g);
+        break;
+    case 2:
+        keys->SendSelectTo(keysym, qual, g);
+        break;
+    case 3:
+        keys->SendKeyTo(keysym, qual, g);
+        break;
+    case 4:
+        kt_internal::bindKeyHandler(keys, keysym, qual, g, false);
+        break;
+    case 5:
+        kt_internal::bindKeyHandler(keys, keysym, qual, g, true);
+        break;
+    default:
+        break;
+    }
+}
+
+/* ---- input-method areas ---- */
+
+XRectangle areaNeeded(XIC ic, const char *attributes, int width, int height)
+{
+    XRectangle want = {0, 0, static_cast<unsigned short>(width), static_cast<unsigned short>(height)};
+    XVaNestedList set = XVaCreateNestedList(0, XNAreaNeeded, &want, nullptr);
+    XSetICValues(ic, attributes, set, nullptr);
+    XFree(set);
+    XRectangle *got = nullptr;
+    XVaNestedList get = XVaCreateNestedList(0, XNAreaNeeded, &got, nullptr);
+    XGetICValues(ic, attributes, get, nullptr);
+    XFree(get);
+    XRectangle needed = got ? *got : want;
+    if (got)
+        XFree(got);
+    return needed;
+}
+
+void placeArea(XIC ic, const char *attributes, int x, int y, const XRectangle &size)
+{
+    XRectangle area = {static_cast<short>(x), static_cast<short>(y), size.width, size.height};
+    XVaNestedList set = XVaCreateNestedList(0, XNArea, &area, nullptr);
+    XSetICValues(ic, attributes, set, nullptr);
+    XFree(set);
+}
+
+}  // namespace
+
+/* ---- the dispatcher's calls ---- */
+
+namespace kt_internal {
+
+gadget *dummyGadget()
+{
+    if (!dummy) {
+        dummy = new gadget;
+        dummy->Name("helpdummy");
+        // Its parent by rights is the help-bubble window, which the help
+        // unit brings; until then the library's service object holds it.
+        dummy->ParentClass(serviceobjs());
+    }
+    return dummy;
+}
+
+int focusEvent(XEvent *ev)
+{
+    gadget *focused = keyactive;
+    Xwindows *top = focused ? topLevelOf(focused) : nullptr;
+    if (top)
+        top->Keyactive(focused);
+    if (ev->type == FocusIn) {
+        if (focused)
+            focused->DeactivateKey();
+        focuswindow = ev->xfocus.window;
+        if (Xwindows *window = GetXwindowsOf(ev->xany.display, focuswindow))
+            if (gadget *remembered = window->Keyactive(nullptr))
+                remembered->ActivateKey();
+    } else if (ev->type == FocusOut) {
+        if (top && ev->xfocus.window == top->window())
+            focused->DeactivateKey();
+    }
+    return 0;
+}
+
+void inputMethodAreas(gadget *g)
+{
+    XIC ic = pgadget::of(g)->ic;
+    if (!ic)
+        return;
+    if (best_style & XIMPreeditArea) {
+        XRectangle needed = areaNeeded(ic, XNPreeditAttributes, g->width * 4 / 5, 0);
+        placeArea(ic, XNPreeditAttributes, g->width - needed.width, g->height - needed.height, needed);
+    }
+    if (best_style & XIMStatusArea) {
+        XRectangle needed = areaNeeded(ic, XNStatusAttributes, g->width / 5, 0);
+        placeArea(ic, XNStatusAttributes, 0, g->height - needed.height, needed);
+    }
+}
+
+}  // namespace kt_internal
+
+/* ---- the gadget's key operations ---- */
+
+int gadget::DefaultKeyHandler(XEvent *ev)
+{
+    if (!ev || ev->type != KeyPress)
+        return -2;
+    KeySym keysym = XLookupKeysym(&ev->xkey, 0);
+    int result;
+    if (keysym == XK_Tab || keysym == XK_ISO_Left_Tab) {
+        moveFocusByTab(this, ev);
+        result = 2;
+    } else {
+        char text[kTextMax];
+        keyText(ev, text);
+        result = KeyHandler(bindingsOwner(this, ev->xany.display), ev, keysym, text);
+        if (!result && (keysym == XK_Return || keysym == XK_KP_Enter))
+            result = 1;
+    }
+    return result == 2 && keyactive == this ? -1 : result;
+}
+
+void gadget::ApplyKey(char c, int qualifiers)
+{
+    pgadget *p = gadget_private;
+    if (win) {
+        if (c)
+            bindShortcut(this, keysymOfChar(c), qualifiers);
+        return;
+    }
+    if (p->keyqueuecount < kQueueMax) {
+        p->keyqueue[p->keyqueuecount] = c;
+        p->keyqueuequal[p->keyqueuecount++] = qualifiers;
+    }
+}
+
+void gadget::ApplyXKey(int keysym, int qualifiers)
+{
+    pgadget *p = gadget_private;
+    if (win) {
+        bindShortcut(this, static_cast<unsigned long>(keysym), qualifiers);
+        return;
+    }
+    if (p->xkeyqueuecount < kQueueMax) {
+        p->xkeyqueue[p->xkeyqueuecount] = static_cast<KeySym>(keysym);
+        p->xkeyqueuequal[p->xkeyqueuecount++] = qualifiers;
+    }
+}
+
+KeySym gadget::LookupKeysym(XEvent *ev) { return XLookupKeysym(&ev->xkey, 0); }
+
+int gadget::LookupString(XEvent *ev, char *buf, int len, KeySym &keysym, int &status)
+{
+    ggs *record = FindGG(ev->xkey.window, 0);
+    XIC ic = record ? pgadget::of(record->gg)->ic : nullptr;
+    if (!ic) {
+        status = XLookupBoth;
+        XComposeStatus compose = {};
+        return XLookupString(&ev->xkey, buf, len, &keysym, &compose);
+    }
+    keysym = 0;
+    Status lookup = 0;
+    int n = XmbLookupString(ic, &ev->xkey, buf, len, &keysym, &lookup);
+    status = lookup;
+    if (lookup != XBufferOverflow)
+        return n;
+    // The count is then the size the text needs, not text in the buffer.
+    if (char *pending = XmbResetIC(ic))
+        XFree(pending);
+    warn_printf("gadget::LookupString buffer overflow", this);
+    return 0;
+}

@@ -1,0 +1,87 @@
+/* keyclass: the key-binding table of a top-level window.  It maps a key
+ * (keysym plus the qualifiers Shift 1, Control 2, Alt 4) to an action on a
+ * gadget or to a hook: select the gadget as if Return were pressed on it,
+ * pass it the key, give it the keyboard focus, call a hook, or call a hook
+ * whose answer decides whether the gadget is selected.  The gadget loop
+ * hands the table every key press that no focused gadget consumed. */
+#ifndef KETREL_KEY_H
+#define KETREL_KEY_H
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+
+#include "Ketrel.h"
+
+class pkeyclass;
+class Xwindows;
+class gadget;
+
+// Hooks get the event, the keysym, the text of the key and the argument
+// given at binding time; the argument is wide enough to carry a pointer.
+typedef void (*kt_keyhook)(XEvent *ev, unsigned long keysym, char *text, intptr_t argument);
+typedef void (callable::*kt_keymethod)(XEvent *ev, unsigned long keysym, char *text, intptr_t argument);
+// Hook-select hooks answer non-zero when their gadget is to be selected.
+typedef int (*kt_keyselecthook)(XEvent *ev, unsigned long keysym, char *text, intptr_t argument);
+typedef int (callable::*kt_keyselectmethod)(XEvent *ev, unsigned long keysym, char *text, intptr_t argument);
+
+class keyclass : public Ketrel {
+public:
+    explicit keyclass(Xwindows *w);
+    virtual ~keyclass();
+
+    void SendSelectTo(unsigned long keysym, unsigned qual, gadget *g);
+    void SendSelectTo(unsigned long keysym, unsigned qual, gadget &g);
+    void SendSelectTo(const char *key, unsigned qual, gadget *g);
+    void SendSelectTo(const char *key, unsigned qual, gadget &g);
+
+    void SendKeyTo(unsigned long keysym, unsigned qual, gadget *g);
+    void SendKeyTo(unsigned long keysym, unsigned qual, gadget &g);
+    void SendKeyTo(const char *key, unsigned qual, gadget *g);
+    void SendKeyTo(const char *key, unsigned qual, gadget &g);
+
+    void SendActivateTo(unsigned long keysym, unsigned qual, gadget *g);
+    void SendActivateTo(unsigned long keysym, unsigned qual, gadget &g);
+    void SendActivateTo(const char *key, unsigned qual, gadget *g);
+    void SendActivateTo(const char *key, unsigned qual, gadget &g);
+
+    void SendHookTo(unsigned long keysym, unsigned qual, kt_keyhook f, intptr_t arg);
+    void SendHookTo(unsigned long keysym, unsigned qual, callable *o, kt_keymethod m, intptr_t arg);
+    void SendHookTo(const char *key, unsigned qual, kt_keyhook f, intptr_t arg);
+    void SendHookTo(const char *key, unsigned qual, callable *o, kt_keymethod m, intptr_t arg);
+
+    void SendHookSelectTo(unsigned long keysym, unsigned qual, gadget *g, kt_keyselecthook f, intptr_t arg);
+    void SendHookSelectTo(unsigned long keysym, unsigned qual, gadget &g, kt_keyselecthook f, intptr_t arg);
+    void SendHookSelectTo(const char *key, unsigned qual, gadget *g, kt_keyselecthook f, intptr_t arg);
+    void SendHookSelectTo(const char *key, unsigned qual, gadget &g, kt_keyselecthook f, intptr_t arg);
+    void SendHookSelectTo(unsigned long keysym, unsigned qual, gadget *g, callable *o, kt_keyselectmethod m,
+                          intptr_t arg);
+    void SendHookSelectTo(unsigned long keysym, unsigned qual, gadget &g, callable *o, kt_keyselectmethod m,
+                          intptr_t arg);
+    void SendHookSelectTo(const char *key, unsigned qual, gadget *g, callable *o, kt_keyselectmethod m,
+                          intptr_t arg);
+    void SendHookSelectTo(const char *key, unsigned qual, gadget &g, callable *o, kt_keyselectmethod m,
+                          intptr_t arg);
+
+    void FreeKey(unsigned long keysym, unsigned qual);
+    void FreeKey(const char *key, unsigned qual);
+
+    // The table serves the other table's window from now on; its own
+    // entries stay.
+    keyclass &operator=(keyclass &other);
+    keyclass &operator=(keyclass *other);   // the wrong form: warns, then copies
+
+private:
+    friend class pkeyclass;
+    pkeyclass *keyclass_private;
+};
+
+// Routes a key event to the table of obj's top-level window; the table's
+// result: 2 taken, -1 a hook ran, 0 not bound.
+int KeyHandler(Ketrel *obj, XEvent *ev, unsigned long keysym, char *text);
+// The first table whose window is w or an ancestor of w.
+keyclass *GetKeyclass(Display *d, Window w);
+// The table of obj, or of its nearest ancestor that is a table's window.
+keyclass *GetKeyclass(Ketrel *obj);
+
+#endif
