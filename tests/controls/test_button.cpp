@@ -7,6 +7,7 @@
 #include "win_list.h"
 
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <memory>
@@ -149,4 +150,38 @@ TEST_F(ButtonTest, ALockedButtonShowsTheStippleAndIgnoresClicks)
     pump(100);
     kt_test::click(d, 1);
     EXPECT_EQ(pump(), std::vector<int>{});
+}
+
+TEST_F(ButtonTest, ReturnFlashesTheFocusedButtonThenSelectsIt)
+{
+    std::unique_ptr<button> ok(make("ok", "OK"));
+    ok->ID(5);
+    // Keys go to the focus window, or to the gadget under the pointer in it.
+    window->Event(KeyPressMask);
+    XSetInputFocus(d, window->window(), RevertToParent, CurrentTime);
+    pump(100);
+    ok->ActivateKey();
+    ASSERT_EQ(keyactive, ok.get());
+    auto start = std::chrono::steady_clock::now();
+    kt_test::pressKey(d, XK_Return);
+    kt_test::releaseKey(d, XK_Return);
+    EXPECT_EQ(pump(), std::vector<int>{5});
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200)) << "the flash";
+    EXPECT_EQ(pixel(ok.get(), 40, 6), kBackground) << "raised again";
+}
+
+TEST_F(ButtonTest, TheLabelsShortcutSelectsWithoutTheFocus)
+{
+    std::unique_ptr<button> save(make("save", "_Save"));
+    std::unique_ptr<button> other(make("other", "Other", 150));
+    save->ID(8);
+    other->ID(9);
+    pump(100);
+    other->ActivateKey();
+    window->Event(KeyPressMask);
+    XSetInputFocus(d, window->window(), RevertToParent, CurrentTime);
+    pump(100);
+    kt_test::pressKey(d, XK_s);
+    kt_test::releaseKey(d, XK_s);
+    EXPECT_EQ(pump(500), std::vector<int>{8});
 }
