@@ -35,15 +35,7 @@ protected:
         XDestroyImage(image);
         return p;
     }
-    std::vector<int> pump(int ms = 300)
-    {
-        std::vector<int> ids;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < deadline)
-            if (int id = gadget::TickEvent(nullptr); id > 0)
-                ids.push_back(id);
-        return ids;
-    }
+    std::vector<int> pump(int ms = 300) { return kt_test::pump(ms); }
     void pointAt(gadget *g, int dx = 0)
     {
         int x, y;

@@ -18,21 +18,6 @@
 
 namespace {
 
-// A command line that Init may shorten; args() shows what is left.
-struct CommandLine {
-    explicit CommandLine(std::vector<std::string> words) : storage(std::move(words))
-    {
-        for (std::string &w : storage)
-            argv.push_back(&w[0]);
-        argv.push_back(nullptr);
-        argc = static_cast<int>(storage.size());
-    }
-    std::vector<std::string> args() const { return {argv.begin(), argv.begin() + argc}; }
-
-    std::vector<std::string> storage;
-    std::vector<char *> argv;
-    int argc;
-};
 
 class Connection : public ::testing::Test {
 protected:
@@ -52,7 +37,7 @@ protected:
 
 TEST_F(Connection, OnlyTheFirstDisplayOptionIsTaken)
 {
-    CommandLine line({"/usr/bin/demo", "-Display", server, "-x", "-display", ":4711"});
+    kt_test::CommandLine line({"/usr/bin/demo", "-Display", server, "-x", "-display", ":4711"});
     Xdisplay display;
     ASSERT_EQ(display.Init(line.argc, line.argv.data()), 1);
     EXPECT_EQ(line.args(), (std::vector<std::string>{"/usr/bin/demo", "-x", "-display", ":4711"}));
@@ -66,7 +51,7 @@ TEST_F(Connection, OnlyTheFirstDisplayOptionIsTaken)
 
 TEST_F(Connection, ADisplayOptionWithoutNameFallsBackToDISPLAY)
 {
-    CommandLine line({"demo", "-objdebug", "-display"});
+    kt_test::CommandLine line({"demo", "-objdebug", "-display"});
     Xdisplay display;
     ASSERT_EQ(display.Init(line.argc, line.argv.data()), 1);
     EXPECT_EQ(line.args(), std::vector<std::string>{"demo"});
@@ -76,7 +61,7 @@ TEST_F(Connection, ADisplayOptionWithoutNameFallsBackToDISPLAY)
 
 TEST_F(Connection, LaterDisplayObjectsShareTheConnectionUntilTheLastCloses)
 {
-    CommandLine line({"demo"});
+    kt_test::CommandLine line({"demo"});
     Xdisplay *first = new Xdisplay(line.argc, line.argv.data());
     Display *connection = G_display;
     int objects = g_anzahl;   // the display object and the program object
@@ -118,7 +103,7 @@ TEST_F(Connection, ADisplayThatCannotBeOpened)
     EXPECT_EQ(display.Init(":4711"), 0);
     EXPECT_EQ(G_display, nullptr);
     EXPECT_EXIT(Xdisplay(":4711"), testing::ExitedWithCode(1), "Can't open display :4711");
-    CommandLine line({"demo", "-display", ":4711"});
+    kt_test::CommandLine line({"demo", "-display", ":4711"});
     EXPECT_EXIT(Xdisplay(line.argc, line.argv.data()), testing::ExitedWithCode(1), "");
 }
 
@@ -176,7 +161,7 @@ TEST_F(Connection, TheSessionReadsTheUserFileOfThisDisplayFirst)
 {
     writeText(home.path() + "/.Ketrel_demo", "help_wait=5\n");
     writeText(home.path() + "/.Ketrel_demo_" + server, "help_wait=77\n");
-    CommandLine line({"demo"});
+    kt_test::CommandLine line({"demo"});
     Xdisplay display;
     ASSERT_EQ(display.Init(line.argc, line.argv.data()), 1);
     EXPECT_EQ(defaults.help_wait, 77);
@@ -192,7 +177,7 @@ TEST_F(Connection, TheSessionMergesTheServersResources)
                     reinterpret_cast<const unsigned char *>(text), sizeof text - 1);
     XSync(other, False);
 
-    CommandLine line({"demo"});
+    kt_test::CommandLine line({"demo"});
     Xdisplay display;
     ASSERT_EQ(display.Init(line.argc, line.argv.data()), 1);
     EXPECT_STREQ(getResource("demo.fromserver", nullptr), "yes");

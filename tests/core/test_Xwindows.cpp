@@ -26,21 +26,6 @@
 
 namespace {
 
-// A command line that Geometry may shorten; args() shows what is left.
-struct CommandLine {
-    explicit CommandLine(std::vector<std::string> words) : storage(std::move(words))
-    {
-        for (std::string &w : storage)
-            argv.push_back(&w[0]);
-        argv.push_back(nullptr);
-        argc = static_cast<int>(storage.size());
-    }
-    std::vector<std::string> args() const { return {argv.begin(), argv.begin() + argc}; }
-
-    std::vector<std::string> storage;
-    std::vector<char *> argv;
-    int argc;
-};
 
 struct Rect {
     int x, y, w, h;
@@ -163,7 +148,7 @@ TEST_F(XwindowsTest, OpenSendsEveryPropertyTheWindowManagerReads)
     Xwindows &leader = make("leader");
     ASSERT_EQ(leader.Create(0, 0, 50, 50), 1);
     Xwindows &w = make("main");
-    CommandLine line({"/usr/bin/demo", "-geometry", "300x200+10+20", "notes.txt"});
+    kt_test::CommandLine line({"/usr/bin/demo", "-geometry", "300x200+10+20", "notes.txt"});
     w.Geometry(line.argc, line.argv.data());
     w.Title("Notes");
     w.IconTitle("Notes icon");
@@ -343,7 +328,7 @@ TEST_F(XwindowsTest, CommandLineGeometryAndIconifyAreTakenOutOfTheArguments)
     for (const Case &c : cases) {
         if (c.programGeometry)
             setResource("demo.geometry", c.programGeometry);
-        CommandLine line(c.line);
+        kt_test::CommandLine line(c.line);
         std::string label = "case " + std::to_string(&c - cases);
         Xwindows &w = make("cmdline");
         w.Geometry(line.argc, line.argv.data());
@@ -369,7 +354,7 @@ TEST_F(XwindowsTest, TheProgramResourceIconifyIsTrueInAnyCaseOnly)
     };
     for (const Case &c : cases) {
         setResource("demo.iconify", c.value);
-        CommandLine line({"demo"});
+        kt_test::CommandLine line({"demo"});
         Xwindows &w = make("iconic");
         w.Geometry(line.argc, line.argv.data());
         ASSERT_EQ(w.Create(0, 0, 50, 50), 1);
@@ -612,7 +597,7 @@ TEST_F(XwindowsTest, OnlyWindowManagerProtocolMessagesAreCloseOrSaveRequests)
 TEST_F(XwindowsTest, DestroyContinueAnswersSaveYourselfWithTheKeptCommandLine)
 {
     Xwindows &w = make("session");
-    CommandLine line({"demo", "-iconify", "letter.txt"});
+    kt_test::CommandLine line({"demo", "-iconify", "letter.txt"});
     w.Geometry(line.argc, line.argv.data());
     ASSERT_EQ(w.Create(0, 0, 50, 50), 1);
     w.Open();

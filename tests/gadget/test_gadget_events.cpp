@@ -37,18 +37,7 @@ public:
     int callbacks = 0;
 };
 
-// The identifiers the loop returns within `ms` milliseconds.
-std::vector<int> pump(int ms = 300)
-{
-    std::vector<int> ids;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-        int id = gadget::TickEvent(nullptr);
-        if (id > 0)
-            ids.push_back(id);
-    }
-    return ids;
-}
+using kt_test::pump;
 
 class Dispatch : public GadgetTest {
 protected:

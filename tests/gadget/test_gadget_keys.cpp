@@ -51,17 +51,7 @@ std::vector<intptr_t> hooked;
 void recordHook(XEvent *, unsigned long, char *, intptr_t argument) { hooked.push_back(argument); }
 
 // The identifiers the loop returns within `ms` milliseconds.
-Ids pump(int ms = 200)
-{
-    Ids ids;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-        int id = gadget::TickEvent(nullptr);
-        if (id > 0)
-            ids.push_back(id);
-    }
-    return ids;
-}
+Ids pump(int ms = 200) { return kt_test::pump(ms); }
 
 class Keys : public GadgetTest {
 protected:

@@ -35,19 +35,6 @@ public:
     bool grows;
 };
 
-struct CommandLine {
-    explicit CommandLine(std::vector<std::string> words) : storage(std::move(words))
-    {
-        for (std::string &w : storage)
-            argv.push_back(&w[0]);
-        argv.push_back(nullptr);
-        argc = static_cast<int>(storage.size());
-    }
-    std::vector<std::string> args() const { return {argv.begin(), argv.begin() + argc}; }
-    std::vector<std::string> storage;
-    std::vector<char *> argv;
-    int argc;
-};
 
 class AppWindowTest : public ::testing::Test {
 protected:
@@ -71,7 +58,7 @@ protected:
     {
         std::vector<std::string> words = {"demo"};
         words.insert(words.end(), extra.begin(), extra.end());
-        line.reset(new CommandLine(words));
+        line.reset(new kt_test::CommandLine(words));
         appwindow *w = new appwindow;
         if (!windows.empty())
             w->Name(("window" + std::to_string(windows.size())).c_str());
@@ -93,7 +80,7 @@ protected:
 
     kt_test::TempHome home;
     KTprogram *program = nullptr;
-    std::unique_ptr<CommandLine> line;
+    std::unique_ptr<kt_test::CommandLine> line;
     std::vector<appwindow *> windows;
     group *content = nullptr;
     Block *member = nullptr;

@@ -1,6 +1,8 @@
 /* Test support: private Xvfb, temporary HOME, stderr capture, waiting. */
 #include "kt_test.h"
 
+#include "gadget.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -189,6 +191,26 @@ void releaseKey(Display *d, unsigned long keysym)
 {
     XTestFakeKeyEvent(d, XKeysymToKeycode(d, keysym), False, CurrentTime);
     XSync(d, False);
+}
+
+CommandLine::CommandLine(std::vector<std::string> words) : storage(std::move(words))
+{
+    for (std::string &w : storage)
+        argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    argc = static_cast<int>(storage.size());
+}
+
+std::vector<std::string> CommandLine::args() const { return {argv.begin(), argv.begin() + argc}; }
+
+std::vector<int> pump(int ms)
+{
+    std::vector<int> ids;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline)
+        if (int id = gadget::TickEvent(nullptr); id > 0)
+            ids.push_back(id);
+    return ids;
 }
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)

@@ -79,6 +79,20 @@ void click(Display *d, unsigned button);
 void pressKey(Display *d, unsigned long keysym);
 void releaseKey(Display *d, unsigned long keysym);
 
+// A command line that the library may shorten; args() shows what is left.
+struct CommandLine {
+    explicit CommandLine(std::vector<std::string> words);
+    std::vector<std::string> args() const;
+
+    std::vector<std::string> storage;
+    std::vector<char *> argv;
+    int argc;
+};
+
+// Runs the library's loop (one tick at most per pass) for `ms`
+// milliseconds and returns the identifiers it reported.
+std::vector<int> pump(int ms = 300);
+
 // Polls `condition` until it holds or `timeoutMs` milliseconds passed.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
 
