@@ -622,22 +622,8 @@ int calcHash2(Ketrel *obj)
 int ohashtest()
 {
     int fill[kBuckets] = {};
-    int total = 0;
-    for (int i = 0; i < kBuckets; i++) {
-        printf("%02d ", i);
-        if (registry)
-            fill[i] = registry->hash2[i].Count();
-        total += fill[i];
-    }
-    printf("\n");
-    int least = fill[0], most = fill[0], empty = 0;
-    for (int i = 0; i < kBuckets; i++) {
-        printf("%02d ", fill[i]);
-        least = std::min(least, fill[i]);
-        most = std::max(most, fill[i]);
-        empty += fill[i] == 0;
-    }
-    printf("\n\n\nTotal items %d, Hash cells %d, Min fill %d, Max fill %d, Free cells %d (%d%%)\n",
-           total, kBuckets, least, most, empty, empty * 100 / kBuckets);
+    for (int i = 0; registry && i < kBuckets; i++)
+        fill[i] = registry->hash2[i].Count();
+    kt_internal::printBucketFill(fill, kBuckets);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 namespace kt_internal {
@@ -35,6 +36,24 @@ void setProgramObject(Ketrel *program)
     // Every object without a parent hangs below the program object, so a new
     // (or no) program object changes all of their full names at once.
     forgetCachedFullNames();
+}
+
+int printBucketFill(const int *fill, int buckets)
+{
+    int total = 0, least = fill[0], most = fill[0], empty = 0;
+    for (int i = 0; i < buckets; i++)
+        printf("%02d ", i);
+    printf("\n");
+    for (int i = 0; i < buckets; i++) {
+        printf("%02d ", fill[i]);
+        total += fill[i];
+        least = std::min(least, fill[i]);
+        most = std::max(most, fill[i]);
+        empty += fill[i] == 0;
+    }
+    printf("\n\n\nTotal items %d, Hash cells %d, Min fill %d, Max fill %d, Free cells %d (%d%%)\n", total,
+           buckets, least, most, empty, empty * 100 / buckets);
+    return most - least;
 }
 
 bool replaceFile(const char *path, const std::function<bool(const char *, FILE *)> &write)

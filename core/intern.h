@@ -55,6 +55,11 @@ const char *programFallback();
 // with the two in-memory sources that other units supply given directly.
 void mergeResourceSources(const char *fallback, const char *server);
 
+// Prints the fill of a hash table's buckets for the diagnostics: the bucket
+// numbers, the count of each, and the totals.  Returns the difference
+// between the fullest and the emptiest bucket.
+int printBucketFill(const int *fill, int buckets);
+
 // Writes a file through a temporary file created with mkstemp beside it and
 // renamed into place, so that a link planted under the final name is
 // replaced rather than followed and a failed write leaves the old file.

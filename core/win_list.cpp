@@ -5,6 +5,7 @@
 #include "win_list.h"
 
 #include "Xwindows.h"
+#include "core/intern.h"
 #include "core/xerrors.h"
 #include "dlist.h"
 
@@ -129,24 +130,10 @@ ggs *nohash_PrevGG(ggs *r) { return r ? r->listprev : nohash_end; }
 int hashtest()
 {
     int fill[kBuckets] = {};
-    int total = 0;
-    for (int i = 0; i < kBuckets; i++) {
-        printf("%02d ", i);
+    for (int i = 0; i < kBuckets; i++)
         for (ggs *r = alle[i]; r; r = r->hashnext)
             fill[i]++;
-        total += fill[i];
-    }
-    printf("\n");
-    int least = fill[0], most = fill[0], empty = 0;
-    for (int i = 0; i < kBuckets; i++) {
-        printf("%02d ", fill[i]);
-        least = std::min(least, fill[i]);
-        most = std::max(most, fill[i]);
-        empty += fill[i] == 0;
-    }
-    printf("\n\n\nTotal items %d, Hash cells %d, Min fill %d, Max fill %d, Free cells %d (%d%%)\n", total,
-           kBuckets, least, most, empty, empty * 100 / kBuckets);
-    bool good = most - least < 3;
+    bool good = kt_internal::printBucketFill(fill, kBuckets) < 3;
     printf(good ? "Hash table is well used!\n" : "Hash table is bad used.\n");
     return good ? 1 : 0;
 }
