@@ -56,14 +56,6 @@ gadget *selectEventGadget(XEvent *ev)
     return g;
 }
 
-// Help bubbles do not exist yet: nothing counts down, nothing opens.
-void openHelp(int) {}
-void closeHelp(bool) { currenthelp = nullptr; }
-
-// Until the selection unit exists, selection events take the path of every
-// other event.
-int selectionEvent(gadget *g, XEvent *ev) { return pgadget::of(g)->allevents(ev); }
-
 void popupOpen(popup *, int, int) {}
 
 }  // namespace kt_internal

@@ -176,9 +176,7 @@ gadget *dummyGadget()
     if (!dummy) {
         dummy = new gadget;
         dummy->Name("helpdummy");
-        // Its parent by rights is the help-bubble window, which the help
-        // unit brings; until then the library's service object holds it.
-        dummy->ParentClass(serviceobjs());
+        dummy->ParentClass(helpWindow());
     }
     return dummy;
 }

@@ -131,6 +131,9 @@ gadget *selectEventGadget(XEvent *ev);
 // supplies the bubble itself.
 void openHelp(int how);
 void closeHelp(bool quick);
+// The help-bubble window "helpwindow", built on first use below the
+// service object; the invisible key gadget is its child.
+Xwindows *helpWindow();
 
 // The PRIMARY selection events of a gadget that owns the selection; the
 // selection unit supplies them.  Returns the dispatcher's result.

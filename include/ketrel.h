@@ -22,6 +22,7 @@
 #include "win_list.h"
 #include "gadget.h"
 #include "Ddraw.h"
+#include "helpgadget.h"
 #include "gfx_object.h"
 #include "gfx_builtin.h"
 #include "gfx_xpm.h"

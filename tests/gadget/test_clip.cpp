@@ -1,0 +1,546 @@
+/* The PRIMARY selection against real clients: text offered with ClipTo as
+ * xclip and xsel read it, text they offer arriving in 32768-byte chunks,
+ * ownership lost to them and between two gadgets; and what a hostile or
+ * careless client can send: answers of other types, incremental transfers,
+ * requests without a property or from vanished windows, answers nobody
+ * asked for. */
+#include "gadget_fixture.h"
+
+#include "gadget/gadget_p.h"
+
+#include <X11/Xatom.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Records what the selection brings: losses of ownership and text chunks.
+class Paster : public Probe {
+public:
+    explicit Paster(const char *name = "paster") : Probe(name) { Mode(0x1000000); }
+    int GClipHandler(int kind, char *data, int len) override
+    {
+        if (kind == 1)
+            losses++;
+        if (kind == 2) {
+            chunks.push_back(len);
+            text.append(data, static_cast<size_t>(len));
+        }
+        return gadget::GClipHandler(kind, data, len);
+    }
+    int losses = 0;
+    std::vector<int> chunks;
+    std::string text;
+};
+
+// An xclip or xsel run: the given input on its standard input, its standard
+// output collected.  A run that outlives its test is ended.
+class Tool {
+public:
+    Tool(const std::vector<std::string> &args, const std::string &input = "")
+    {
+        int in[2], out[2];
+        EXPECT_EQ(pipe(in), 0);
+        EXPECT_EQ(pipe(out), 0);
+        pid = fork();
+        if (pid == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 2);
+            for (int fd = 3; fd < 256; fd++)
+                close(fd);
+            std::vector<char *> argv;
+            for (const std::string &a : args)
+                argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        output_fd = out[0];
+        fcntl(output_fd, F_SETFL, O_NONBLOCK);
+        for (size_t done = 0; done < input.size();) {
+            ssize_t n = write(in[1], input.data() + done, input.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        close(in[1]);
+    }
+    ~Tool()
+    {
+        if (pid > 0 && !finished()) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        close(output_fd);
+    }
+    // Collects what it printed so far; true once it has ended.
+    bool finished()
+    {
+        char buffer[65536];
+        ssize_t n;
+        while ((n = read(output_fd, buffer, sizeof buffer)) > 0)
+            output.append(buffer, static_cast<size_t>(n));
+        if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid)
+            pid = -1;
+        return pid < 0;
+    }
+    std::string output;
+    int status = -1;
+
+private:
+    pid_t pid = -1;
+    int output_fd = -1;
+};
+
+// Another client on its own connection: it owns PRIMARY and answers each
+// request as the test says, or sends what it likes.
+class OtherClient {
+public:
+    OtherClient()
+        : d(kt_test::openDisplay()),
+          w(XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0))
+    {
+    }
+    ~OtherClient()
+    {
+        XDestroyWindow(d, w);
+        XCloseDisplay(d);
+    }
+    Atom atom(const char *name) { return XInternAtom(d, name, False); }
+    void own()
+    {
+        XSetSelectionOwner(d, XA_PRIMARY, w, CurrentTime);
+        XSync(d, False);
+    }
+    // Answers the requests that arrived; the answer fills in the reply.
+    void serve(const std::function<void(const XSelectionRequestEvent &, XSelectionEvent &)> &answer)
+    {
+        while (XPending(d)) {
+            XEvent ev;
+            XNextEvent(d, &ev);
+            if (ev.type != SelectionRequest)
+                continue;
+            XEvent reply;
+            memset(&reply, 0, sizeof reply);
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = ev.xselectionrequest.requestor;
+            reply.xselection.selection = ev.xselectionrequest.selection;
+            reply.xselection.target = ev.xselectionrequest.target;
+            reply.xselection.property = ev.xselectionrequest.property;
+            reply.xselection.time = ev.xselectionrequest.time;
+            answer(ev.xselectionrequest, reply.xselection);
+            XSendEvent(d, reply.xselection.requestor, False, 0, &reply);
+            XSync(d, False);
+            served++;
+        }
+    }
+    // Waits for the next SelectionNotify to this client's window.
+    bool answer(XSelectionEvent &out)
+    {
+        XEvent ev;
+        if (!XCheckTypedWindowEvent(d, w, SelectionNotify, &ev))
+            return false;
+        out = ev.xselection;
+        return true;
+    }
+    std::string property(Window on, Atom name)
+    {
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char *data = nullptr;
+        std::string text;
+        if (XGetWindowProperty(d, on, name, 0, 1 << 20, False, AnyPropertyType, &type, &format, &items, &after,
+                               &data) == Success &&
+            data) {
+            text.assign(reinterpret_cast<char *>(data), items);
+            XFree(data);
+        }
+        return text;
+    }
+
+    Display *d;
+    Window w;
+    int served = 0;
+};
+
+std::string pattern(size_t n)
+{
+    std::string s;
+    for (size_t i = 0; i < n; i++)
+        s += static_cast<char>('a' + i % 26);
+    return s;
+}
+
+class ClipTest : public GadgetTest {
+protected:
+    void SetUp() override
+    {
+        GadgetTest::SetUp();
+        paster = place(new Paster);
+    }
+    void TearDown() override
+    {
+        delete paster;
+        GadgetTest::TearDown();
+    }
+
+    // Runs the loop until the condition holds (or the deadline passes).
+    bool pumpUntil(const std::function<bool()> &condition, int ms = 5000)
+    {
+        return kt_test::waitUntil(
+            [&] {
+                gadget::UpdateEvent(nullptr);
+                return condition();
+            },
+            ms);
+    }
+    // Everything the other client sent has reached the loop and was handled.
+    void settle(OtherClient &other)
+    {
+        XSync(other.d, False);
+        XSync(d, False);
+        gadget::UpdateEvent(nullptr);
+    }
+    // Offers the text; synced, so that other clients see the new owner.
+    void offer(const std::string &text)
+    {
+        paster->ClipTo(text.c_str(), static_cast<int>(text.size()));
+        XSync(d, False);
+    }
+    Window owner() { return XGetSelectionOwner(d, XA_PRIMARY); }
+    bool propertyOnPaster()
+    {
+        Atom type = None;
+        int format;
+        unsigned long items, after;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(d, paster->gg_win(), pgadget::of(paster)->clipatom, 0, 1, False, AnyPropertyType, &type,
+                           &format, &items, &after, &data);
+        if (data)
+            XFree(data);
+        return type != None;
+    }
+
+    Paster *paster = nullptr;
+};
+
+/* ---- with the real tools ---- */
+
+TEST_F(ClipTest, OfferedTextIsWhatOtherClientsPrint)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> reader;
+        size_t size;
+    };
+    const Case cases[] = {
+        {"xclip, its own choice of target", {"xclip", "-o", "-selection", "primary"}, 26},
+        {"xclip asking for STRING", {"xclip", "-o", "-selection", "primary", "-target", "STRING"}, 26},
+        {"xclip, 100,000 bytes", {"xclip", "-o", "-selection", "primary", "-target", "STRING"}, 100000},
+        {"xsel, 100,000 bytes", {"xsel", "-o", "-p"}, 100000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = pattern(c.size);
+        offer(text);
+        EXPECT_EQ(owner(), paster->gg_win());
+        Tool reader(c.reader);
+        ASSERT_TRUE(pumpUntil([&] { return reader.finished(); }));
+        EXPECT_EQ(reader.output.size(), text.size());
+        EXPECT_TRUE(reader.output == text);
+    }
+}
+
+TEST_F(ClipTest, TextOfferedByOtherClientsArrivesInChunksAndTheLossIsReported)
+{
+    const std::vector<int> inChunks = {32768, 32768, 32768, 1696};
+    const char *utf8Warning = "Do you know why another program sends UTF8_STRING\nwhile I requested STRING?\n";
+    struct Case {
+        const char *what;
+        std::vector<std::string> writer;
+        size_t size;
+        std::vector<int> chunks;    // none: nothing arrives
+        const char *warning;
+    };
+    const Case cases[] = {
+        {"xclip, its own choice of type", {"xclip", "-i", "-selection", "primary", "-quiet"}, 100000, inChunks,
+         utf8Warning},
+        {"xclip offering STRING", {"xclip", "-i", "-selection", "primary", "-target", "STRING", "-quiet"}, 100000,
+         inChunks, ""},
+        {"xsel, text that fits one request", {"xsel", "-i", "-p", "-n"}, 3000, {3000}, ""},
+        // xsel sends more than 4000 bytes incrementally, which is refused.
+        {"xsel, an incremental transfer", {"xsel", "-i", "-p", "-n"}, 100000, {}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = pattern(c.size);
+        offer("mine");
+        paster->losses = 0;
+        paster->chunks.clear();
+        paster->text.clear();
+
+        Tool writer(c.writer, text);
+        ASSERT_TRUE(pumpUntil([&] { return owner() != paster->gg_win() && owner() != None; }));
+        ASSERT_TRUE(pumpUntil([&] { return paster->losses > 0; }));
+        EXPECT_EQ(paster->losses, 1);
+
+        // The answer has been read when the gadget deletes it.
+        OtherClient watcher;
+        XSelectInput(watcher.d, paster->gg_win(), PropertyChangeMask);
+        XSync(watcher.d, False);
+        kt_test::StderrCapture err;
+        paster->ClipRequest();
+        bool read = pumpUntil([&] {
+            XEvent ev;
+            return XCheckTypedWindowEvent(watcher.d, paster->gg_win(), PropertyNotify, &ev) &&
+                   ev.xproperty.state == PropertyDelete;
+        });
+        std::string warning = err.text();
+        ASSERT_TRUE(read);
+        EXPECT_EQ(paster->chunks, c.chunks);
+        if (!c.chunks.empty()) {
+            EXPECT_TRUE(paster->text == text);
+        }
+        EXPECT_EQ(warning, c.warning);
+    }
+}
+
+/* ---- between gadgets of the program ---- */
+
+TEST_F(ClipTest, TakingTheSelectionTellsTheOtherGadgetAtOnceAndGivingItUpLeavesNoOwner)
+{
+    Paster *second = place(new Paster("second"), 100, 20);
+    std::unique_ptr<Paster> keep(second);
+    OtherClient other;
+
+    paster->ClipTo("first", 5);
+    second->ClipTo("second", 6);
+    ASSERT_TRUE(pumpUntil([&] { return paster->losses > 0; }));
+    EXPECT_EQ(paster->losses, 1);
+    EXPECT_EQ(second->losses, 0);
+    EXPECT_EQ(XGetSelectionOwner(other.d, XA_PRIMARY), second->gg_win());
+
+    second->ClipTo(nullptr, 0);
+    XSync(d, False);
+    EXPECT_EQ(XGetSelectionOwner(other.d, XA_PRIMARY), static_cast<Window>(None));
+    ASSERT_TRUE(pumpUntil([&] { return second->losses > 0; }));
+    EXPECT_EQ(paster->losses, 1);
+
+    // A gadget without the selection mode takes no part.
+    Probe plain("plain");
+    place(&plain, 200, 20);
+    plain.ClipTo("plain", 5);
+    EXPECT_EQ(XGetSelectionOwner(other.d, XA_PRIMARY), static_cast<Window>(None));
+}
+
+/* ---- answers of other clients ---- */
+
+TEST_F(ClipTest, OnlyEightBitTextIsTakenFromAnAnswerAndNothingHangs)
+{
+    struct Case {
+        const char *what;
+        const char *type;       // property type; null: the owner refuses
+        int format;
+        std::string data;
+        const char *target;     // target named in the answer; null: the requested one
+        std::string delivered;
+        const char *warning;
+    };
+    const std::string big = pattern(40000);
+    const Case cases[] = {
+        {"STRING", "STRING", 8, big, nullptr, big, ""},
+        {"UTF8_STRING for STRING", "UTF8_STRING", 8, "caf\xc3\xa9", nullptr, "caf\xc3\xa9",
+         "Do you know why another program sends UTF8_STRING\nwhile I requested STRING?\n"},
+        {"another target named", "STRING", 8, "text", "TEXT", "text",
+         "Do you know why another program sends TEXT\nwhile I requested STRING?\n"},
+        {"an atom that does not exist", "STRING", 8, "odd", "", "odd",
+         "Do you know why another program sends an unknown atom\nwhile I requested STRING?\n"},
+        {"an incremental transfer", "INCR", 32, std::string("\x40\x0d\x03\x00", 4), nullptr, "", ""},
+        {"numbers", "INTEGER", 32, std::string(8, '\x01'), nullptr, "", ""},
+        {"16-bit text", "STRING", 16, "abcd", nullptr, "", ""},
+        {"a refusal", nullptr, 8, "", nullptr, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        paster->text.clear();
+        paster->chunks.clear();
+        OtherClient other;
+        other.own();
+        kt_test::StderrCapture err;
+        paster->ClipRequest();
+        ASSERT_TRUE(pumpUntil([&] {
+            other.serve([&](const XSelectionRequestEvent &request, XSelectionEvent &reply) {
+                EXPECT_EQ(request.target, XA_STRING);
+                if (!c.type) {
+                    reply.property = None;
+                    return;
+                }
+                // Xlib takes 32-bit items from an array of long.
+                std::vector<long> longs(c.data.size() / 4, 0x40000);
+                const unsigned char *bytes = c.format == 32 ? reinterpret_cast<const unsigned char *>(longs.data())
+                                                            : reinterpret_cast<const unsigned char *>(c.data.data());
+                int units = static_cast<int>(c.data.size()) / (c.format / 8);
+                XChangeProperty(other.d, request.requestor, request.property, other.atom(c.type), c.format,
+                                PropModeReplace, bytes, units);
+                if (c.target)
+                    reply.target = *c.target ? other.atom(c.target) : static_cast<Atom>(0x7ffffff0);
+            });
+            return other.served > 0;
+        }));
+        settle(other);
+        EXPECT_EQ(err.text(), c.warning);
+        EXPECT_TRUE(paster->text == c.delivered);
+        EXPECT_FALSE(propertyOnPaster());
+    }
+}
+
+/* ---- what other clients may send unasked ---- */
+
+TEST_F(ClipTest, RequestsAreAnsweredWhateverTheyName)
+{
+    const std::string text = "offered text";
+    offer(text);
+    OtherClient other;
+    Atom into = other.atom("OTHER_PROPERTY");
+    struct Case {
+        const char *what;
+        Atom target, property;
+        Atom expected;          // the property named in the answer
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"STRING into a property", XA_STRING, into, into, text},
+        {"STRING without a property", XA_STRING, None, XA_STRING, text},
+        {"another target", other.atom("TARGETS"), into, None, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        XDeleteProperty(other.d, other.w, c.expected ? c.expected : into);
+        XConvertSelection(other.d, XA_PRIMARY, c.target, c.property, other.w, CurrentTime);
+        XSelectionEvent answer{};
+        ASSERT_TRUE(pumpUntil([&] {
+            XSync(other.d, False);
+            return other.answer(answer);
+        }));
+        EXPECT_EQ(answer.property, c.expected);
+        EXPECT_EQ(answer.target, c.target);
+        if (c.expected) {
+            EXPECT_TRUE(other.property(other.w, c.expected) == c.stored);
+        }
+    }
+}
+
+TEST_F(ClipTest, HostileEventsNeitherEndNorFoolTheProgram)
+{
+    offer("still here");
+    OtherClient other;
+    kt_test::StderrCapture err;
+
+    // A request from a window that is gone before the answer.
+    Window gone = XCreateSimpleWindow(other.d, other.w, 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(other.d, XA_PRIMARY, XA_STRING, other.atom("GONE"), gone, CurrentTime);
+    XDestroyWindow(other.d, gone);
+    // Made-up requests: a window and atoms that do not exist.
+    XEvent request;
+    memset(&request, 0, sizeof request);
+    request.xselectionrequest.type = SelectionRequest;
+    request.xselectionrequest.owner = paster->gg_win();
+    request.xselectionrequest.requestor = 0x3fffff0;
+    request.xselectionrequest.selection = XA_PRIMARY;
+    request.xselectionrequest.target = XA_STRING;
+    request.xselectionrequest.property = 0x7fffff0;
+    XSendEvent(other.d, paster->gg_win(), False, 0, &request);
+    request.xselectionrequest.requestor = other.w;
+    XSendEvent(other.d, paster->gg_win(), False, 0, &request);
+    // A made-up loss of the selection.
+    XEvent clear;
+    memset(&clear, 0, sizeof clear);
+    clear.xselectionclear.type = SelectionClear;
+    clear.xselectionclear.window = paster->gg_win();
+    clear.xselectionclear.selection = XA_PRIMARY;
+    XSendEvent(other.d, paster->gg_win(), False, 0, &clear);
+    settle(other);
+    EXPECT_EQ(err.text(), "");
+    EXPECT_EQ(paster->losses, 0);
+    EXPECT_EQ(owner(), paster->gg_win());
+    // The request that named an atom that does not exist was answered: None.
+    XSync(other.d, False);
+    std::vector<Atom> answered;
+    for (XSelectionEvent any; other.answer(any);)
+        answered.push_back(any.property);
+    EXPECT_EQ(answered, std::vector<Atom>{None});
+
+    // With nothing offered the requestor still hears: the answer is None.
+    paster->ClipTo(nullptr, 0);
+    request.xselectionrequest.property = other.atom("NOTHING");
+    XSendEvent(other.d, paster->gg_win(), False, 0, &request);
+    XSelectionEvent answer{};
+    ASSERT_TRUE(pumpUntil([&] {
+        XSync(other.d, False);
+        XSelectionEvent any;
+        while (other.answer(any))
+            answer = any;
+        return answer.requestor == other.w;
+    }));
+    EXPECT_EQ(answer.property, static_cast<Atom>(None));
+
+    // And the program still serves real clients.
+    offer("still here");
+    Tool reader({"xclip", "-o", "-selection", "primary", "-target", "STRING"});
+    ASSERT_TRUE(pumpUntil([&] { return reader.finished(); }));
+    EXPECT_EQ(reader.output, "still here");
+}
+
+TEST_F(ClipTest, TextNobodyAskedForIsNotTaken)
+{
+    OtherClient other;
+    Atom clipatom = pgadget::of(paster)->clipatom;
+    auto announce = [&](Atom property) {
+        const char injected[] = "rm -rf ~\n";
+        XChangeProperty(other.d, paster->gg_win(), clipatom, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(injected), sizeof injected - 1);
+        XEvent ev;
+        memset(&ev, 0, sizeof ev);
+        ev.xselection.type = SelectionNotify;
+        ev.xselection.requestor = paster->gg_win();
+        ev.xselection.selection = XA_PRIMARY;
+        ev.xselection.target = XA_STRING;
+        ev.xselection.property = property;
+        XSendEvent(other.d, paster->gg_win(), False, 0, &ev);
+        settle(other);
+    };
+
+    // Unasked.
+    announce(clipatom);
+    EXPECT_TRUE(paster->chunks.empty());
+
+    // Asked, but the answer names another property of the window.
+    other.own();
+    paster->ClipRequest();
+    announce(other.atom("SOMEWHERE_ELSE"));
+    EXPECT_TRUE(paster->chunks.empty());
+
+    // A locked gadget that asked takes nothing, and the answer is cleared away.
+    paster->Lock();
+    announce(clipatom);
+    EXPECT_TRUE(paster->chunks.empty());
+    EXPECT_FALSE(propertyOnPaster());
+
+    // The request was answered: a second answer is unasked again.
+    paster->Unlock();
+    announce(clipatom);
+    EXPECT_TRUE(paster->chunks.empty());
+}
+
+}  // namespace
