@@ -472,6 +472,7 @@ int Xwindows::Create(int x, int y, int w, int h)
     w = atLeastOne(w);
     h = atLeastOne(h);
 
+    kt_internal::xRequestFailed(d);     // an earlier request's error is not ours
     p->window = XCreateSimpleWindow(d, rootwindow(), std::abs(x), std::abs(y), w, h, 1,
                                     BlackPixel(d, screen()), WhitePixel(d, screen()));
     if (kt_internal::xRequestFailed(d)) {
@@ -506,6 +507,7 @@ int Xwindows::Create()
         Destroy();
     p->adoptProgramParent();
     Keyclass();
+    kt_internal::xRequestFailed(d);     // an earlier request's error is not ours
     p->window = XCreateSimpleWindow(d, rootwindow(), 0, 0, 10, 10, 3, BlackPixel(d, screen()),
                                     WhitePixel(d, screen()));
     if (kt_internal::xRequestFailed(d)) {

@@ -413,7 +413,7 @@ void pgadget::forget()
     if (tickactive == owner)
         tickactive = nullptr;
     if (currenthelp == owner)
-        currenthelp = nullptr;
+        kt_internal::closeHelp(false);      // its bubble goes with it
     if (lastgg == owner)
         lastgg = nullptr;
     kt_internal::forgetGrabs(owner);
