@@ -140,6 +140,14 @@ TEST(GroupLimits, MembersGapsAndModesGiveTheGroupsLimits)
         EXPECT_EQ(l.g.gg_width(), c.minw) << "the group starts at its minimum size";
         EXPECT_EQ(l.g.gg_height(), c.minh);
     }
+
+    group top;      // as Create(window) marks it: borders of 2 give 4 by 4
+    pgroup::of(&top)->mode |= pgroup::TOPGROUP;
+    top.GSetLimits();
+    EXPECT_EQ(top.border_top, 2);
+    EXPECT_EQ(top.minWidth(), 5);
+    EXPECT_EQ(top.minHeight(), 5);
+    EXPECT_EQ(top.maxWidth(), U);
 }
 
 TEST(GroupLimits, DialogModeWidensMembersOnceAndCapsThemAtTheWidest)

@@ -11,6 +11,7 @@
 #include "win_list.h"
 
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <memory>
@@ -249,6 +250,30 @@ TEST_F(GroupWindows, LockingAndBlockingReachEveryMemberAndPage)
     EXPECT_TRUE(pgadget::of(&three)->busy());
     outer.Unblock(0);
     EXPECT_FALSE(pgadget::of(&two)->busy());
+}
+
+TEST_F(GroupWindows, TheLabelsShortcutSelectsTheLabelledGadget)
+{
+    // Keys reach the window that has the X focus while the pointer is
+    // outside every window.
+    kt_test::movePointer(d, 1200, 1000);
+    window->Event(KeyPressMask | FocusChangeMask);
+    XSetInputFocus(d, window->window(), RevertToPointerRoot, CurrentTime);
+    Probe button("button");
+    button.ID(7);
+    button.SetKeyHandler(2);
+    button.Mode(0x80);      // like a button, it can take the keyboard focus
+    group g;
+    g.ParentClass(window);
+    g.Add(&button, "_Save");
+    ASSERT_NE(g.Create(window->window()), 0);
+    XSync(d, False);
+
+    kt_test::pump(100);
+    kt_test::pressKey(d, XK_s);
+    kt_test::releaseKey(d, XK_s);
+    EXPECT_EQ(kt_test::pump(500), std::vector<int>{7});
+    g.Free();
 }
 
 TEST_F(GroupWindows, ALabelledMemberGetsAWrapperThatFreeDeletes)
