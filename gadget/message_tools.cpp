@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -13,27 +14,35 @@ namespace {
 int intresult = 0;
 int convertedint = 0;
 
-// A member function pointer converted to another member function type and
-// back is the original again; the warning about the first conversion does
-// not apply to a pointer that is only stored in the other type.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wcast-function-type"
+// Members of several signatures are stored as one member type and turned
+// back into their own type before the call; member pointers of one class
+// share their representation, so copying the bits is the round trip.
+template <typename To, typename From>
+To sameBits(From m)
+{
+    static_assert(sizeof(To) == sizeof(From), "member pointers of one class share a layout");
+    To out;
+    memcpy(&out, &m, sizeof out);
+    return out;
+}
 
 template <typename M>
 msg_member generic(M m)
 {
-    return reinterpret_cast<msg_member>(m);
+    return sameBits<msg_member>(m);
 }
 
 template <typename M>
 M typed(msg_member m)
 {
-    return reinterpret_cast<M>(m);
+    return sameBits<M>(m);
 }
 
-#pragma GCC diagnostic pop
-
 }  // namespace
+
+// GCC 12 at -O1 with the sanitizers reports the member-pointer temporaries
+// of the calls below as possibly uninitialised; they are not.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 /* ---- readers ---- */
 
@@ -55,10 +64,13 @@ void *msgget_int::get()
 {
     if (!object || !member)
         return nullptr;
-    if (unsignedmember)
-        intresult = static_cast<int>((object->*typed<unsigned (callable::*)()>(member))());
-    else
-        intresult = (object->*typed<int (callable::*)()>(member))();
+    if (unsignedmember) {
+        auto read = typed<unsigned (callable::*)()>(member);
+        intresult = static_cast<int>((object->*read)());
+    } else {
+        auto read = typed<int (callable::*)()>(member);
+        intresult = (object->*read)();
+    }
     return &intresult;
 }
 
@@ -75,7 +87,8 @@ void *msgget_char::get()
     // A member that writes nothing leaves an empty text, not the last one;
     // and the last byte stays a terminator whatever the member wrote.
     buffer.front() = '\0';
-    (object->*typed<void (callable::*)(char *)>(member))(buffer.data());
+    auto read = typed<void (callable::*)(char *)>(member);
+    (object->*read)(buffer.data());
     buffer.back() = '\0';
     return buffer.data();
 }
@@ -101,10 +114,13 @@ void msgset_int::set(void *value)
     if (!value || !object || !member)
         return;
     int v = *static_cast<int *>(value);
-    if (unsignedmember)
-        (object->*typed<void (callable::*)(unsigned)>(member))(static_cast<unsigned>(v));
-    else
-        (object->*typed<void (callable::*)(int)>(member))(v);
+    if (unsignedmember) {
+        auto write = typed<void (callable::*)(unsigned)>(member);
+        (object->*write)(static_cast<unsigned>(v));
+    } else {
+        auto write = typed<void (callable::*)(int)>(member);
+        (object->*write)(v);
+    }
 }
 
 msgset_char::msgset_char(callable *obj, void (callable::*m)(char *)) : msg_set(obj, generic(m)) {}
@@ -113,7 +129,8 @@ void msgset_char::set(void *value)
 {
     if (!value || !object || !member)
         return;
-    (object->*typed<void (callable::*)(char *)>(member))(static_cast<char *>(value));
+    auto write = typed<void (callable::*)(char *)>(member);
+    (object->*write)(static_cast<char *>(value));
 }
 
 /* ---- converters ---- */
