@@ -133,8 +133,6 @@ Ketrel *effectiveParent(pKetrel *p)
     return program != p->owner ? program : nullptr;
 }
 
-bool checkObject(pKetrel *p);
-
 // The change check of one object: changed itself, or some ancestor of a
 // cached full name changed or vanished.
 bool checkObject(pKetrel *p)
