@@ -1,4 +1,4 @@
-/* The typed key=value reader and writer.  Item specifications are parsed
+/* The typed key=value reader and writer.  Item descriptions ("B:key", "T80:key") are parsed
  * from the caller's table as each line is read or written; files are found
  * through the candidate paths below (the end-user search order comes from
  * ketrel_config.cpp's program name) and written only through
@@ -46,7 +46,7 @@ int asciiUpper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The end of the part of a specification before its key.
+// The end of the part of an item description before its key.
 const char *specEnd(const char *spec)
 {
     const char *colon = strchr(spec, ':');
@@ -193,7 +193,7 @@ private:
     void store(const configopts *item, const char *value) const;
 };
 
-// The option letter of a specification: the role letter of "-M" (C or V),
+// The option letter of an item description: the role letter of "-M" (C or V),
 // 'O' for "-O", 0 when there is none.  E items carry no options, so a '-'
 // in their word list is a word.
 char pconfig::Opts(const char *spec) const
