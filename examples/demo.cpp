@@ -1,12 +1,14 @@
 /* The demo: a program object with its identity, an application window
  * whose content is a tree of named groups, a framed showcase of the
  * library's built-in graphics and a row of push buttons.  Nothing is given
- * a pixel position: every part measures itself from its font.
+ * a pixel position: every part measures itself from its font.  A menu bar
+ * with a File menu (Ctrl+O, Ctrl+S, Ctrl+Q) and the library's help menu,
+ * and a context menu on the showcase (mouse button 3).
  *
  *   ketrel_demo [-geometry WxH+X+Y] [-basecolor COLOUR] [-xrm RESOURCE] ...
  *
- * It prints which button was chosen and ends with "Quit" or a close
- * request. */
+ * It prints which button or menu item was chosen and ends with "Quit" or a
+ * close request. */
 #include <ketrel.h>
 
 #include <cstdio>
@@ -20,6 +22,12 @@ public:
     showcase() : Ddraw(this), logo(Ketrel_logo), right(3), down(1)
     {
         Name("showcase");
+    }
+    void Looks(bool selected)
+    {
+        showSelected = selected;
+        if (gg_win())
+            GExpose(nullptr);
     }
     void GSetLimits() override
     {
@@ -40,12 +48,16 @@ public:
         int x = (gg_width() - 8 * kCell) / 2, y = (gg_height() - 2 * kCell) / 2;
         for (gfx_object *item : items) {
             item->draw_normal(this, x + 4, y + 4, kCell - 8, kCell - 8);
-            item->draw_selected(this, x + 4, y + kCell + 4, kCell - 8, kCell - 8);
+            if (showSelected)
+                item->draw_selected(this, x + 4, y + kCell + 4, kCell - 8, kCell - 8);
+            else
+                item->draw_locked(this, x + 4, y + kCell + 4, kCell - 8, kCell - 8);
             x += kCell;
         }
     }
 
 private:
+    bool showSelected = true;
     static constexpr int kCell = 56, kMargin = 8;
     gfx_knob knob;
     gfx_xpm logo;
@@ -56,7 +68,13 @@ private:
     gfx_command command;
 };
 
-enum { OK = 1, APPLY, QUIT };
+enum { OK = 1, APPLY, QUIT, MENUBAR, CONTEXT };
+
+// Items of the File menu, and the radio run of the showcase's context menu.
+enum { FILE_OPEN = 1, FILE_SAVE, FILE_QUIT };
+enum { LOOKS = 1 };
+
+const char *const kLooks[] = {"Selected looks", "Locked looks", nullptr};
 
 }  // namespace
 
@@ -98,6 +116,22 @@ int main(int argc, char **argv)
 
     top.Add(&frame);
     top.Add(&buttons);
+
+    menu bar;
+    bar.ID(MENUBAR);
+    bar.AddMenu("File");
+    bar.Add("Open...", "o", FILE_OPEN);
+    bar.Add("Save", "s", FILE_SAVE);
+    bar.AddRuler();
+    bar.Add("Quit", "q", FILE_QUIT);
+
+    popup looks;
+    looks.ID(CONTEXT);
+    looks.AddHeadline("Showcase");
+    looks.AddMX(kLooks, nullptr, LOOKS);
+    show.ContextPopup(&looks);
+
+    window.SetMenu(&bar);
     window.SetGroup(&top);
     if (!window.Create())
         return 1;
@@ -108,9 +142,15 @@ int main(int argc, char **argv)
             break;
         if (result != 1)
             continue;
-        if (appwindow::ID() == QUIT)
+        int id = appwindow::ID();
+        if (id == QUIT || (id == MENUBAR && bar.Menu() == 1 && bar.MID() == FILE_QUIT))
             break;
-        printf("%s chosen\n", appwindow::ID() == OK ? "OK" : "Apply");
+        if (id == MENUBAR)
+            printf("menu %d item %d chosen\n", bar.Menu(), bar.MID());
+        else if (id == CONTEXT)
+            show.Looks(looks.Selected(LOOKS) == 0);
+        else
+            printf("%s chosen\n", id == OK ? "OK" : "Apply");
         fflush(stdout);
     }
     window.Close();

@@ -42,12 +42,6 @@ Xwindows *topLevelOf(gadget *g)
     return dynamic_cast<Xwindows *>(up);
 }
 
-int popupCreate(popup *, Window) { return 0; }
-void popupFree(popup *) {}
-void popupAdopt(popup *, gadget *) {}
-bool popupIsOpen(popup *) { return false; }
-gadget *popupGadget(popup *) { return nullptr; }
-
 }  // namespace kt_internal
 
 using kt_internal::currenthelp;

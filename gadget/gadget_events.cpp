@@ -56,8 +56,6 @@ gadget *selectEventGadget(XEvent *ev)
     return g;
 }
 
-void popupOpen(popup *, int, int) {}
-
 }  // namespace kt_internal
 
 /* ---- the handler ritual: activate, selected, move, clip ---- */

@@ -139,12 +139,10 @@ Xwindows *helpWindow();
 // selection unit supplies them.  Returns the dispatcher's result.
 int selectionEvent(gadget *g, XEvent *ev);
 
-// Opens a pop-up menu at a root position (the pop-up unit supplies it).
+// Opens a pop-up menu at a root position (popup.cpp).
 void popupOpen(popup *p, int x, int y);
 
-// Pop-up menus derive from gadget; the pop-up unit supplies these calls on
-// the context pop-up a gadget keeps.  Until pop-up menus exist no gadget
-// can hold one.
+// The calls on the context pop-up a gadget keeps (popup.cpp).
 int popupCreate(popup *p, Window parentwin);
 void popupFree(popup *p);
 void popupAdopt(popup *p, gadget *parent);

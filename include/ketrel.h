@@ -33,6 +33,8 @@
 #include "bordergroup.h"
 #include "lefttext.h"
 #include "button.h"
+#include "popup.h"
+#include "menu.h"
 #include "appwindow.h"
 
 #endif

@@ -13,6 +13,8 @@
 #include "gadget.h"
 #include "group.h"
 #include "ketrel_config.h"
+#include "menu.h"
+#include "menu/appwindow_p.h"
 #include "resource.h"
 #include "win_list.h"
 
@@ -73,9 +75,7 @@ volatile sig_atomic_t alarmed = 0;
 
 appwindow *windowOf(node *n) { return reinterpret_cast<appwindow *>(n->name); }
 
-// The menu bar is a gadget of the menu unit; until menus exist no menu bar
-// can be handed over, so there is none to lay out.
-gadget *menuGadget(menu *) { return nullptr; }
+gadget *menuGadget(menu *m) { return m; }
 
 bool isBlocked(appwindow *w);
 
@@ -597,7 +597,11 @@ int appwindow::DoubleClick() { return gadget::DoubleClick(); }
 
 namespace {
 
-void sendCloseRequest(appwindow *w)
+const char kWakeUp[] = "AppWakeUp";
+
+}  // namespace
+
+void kt_internal::sendCloseRequest(Xwindows *w)
 {
     Display *d = w->display();
     XEvent ev;
@@ -611,15 +615,11 @@ void sendCloseRequest(appwindow *w)
     XSendEvent(d, w->window(), False, KeyPressMask | LeaveWindowMask, &ev);
 }
 
-const char kWakeUp[] = "AppWakeUp";
-
-}  // namespace
-
 void appwindow::CloseAll()
 {
     dlist &apps = allapps();
     for (node *n = apps.head; n->next; n = n->next)
-        sendCloseRequest(windowOf(n));
+        kt_internal::sendCloseRequest(windowOf(n));
     if (G_display)
         XFlush(G_display);
 }

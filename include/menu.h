@@ -1,0 +1,83 @@
+/* menu: the menu bar of an application window.  A row of titles, each with
+ * a pop-up menu; pressing a title opens its menu, moving over another
+ * title switches to that one, and items are chosen with the mouse, the
+ * keys or their shortcuts.  A choice selects the bar; Selection() tells
+ * which menu and item.  Unless left out, every bar gets a help menu at its
+ * right end whose standard entries (identifiers 0x80000001 to 0x80000004,
+ * which applications must not use) the bar handles itself. */
+#ifndef KETREL_MENU_H
+#define KETREL_MENU_H
+
+#include "Ddraw.h"
+#include "gadget.h"
+
+class pmenu;
+
+class menu : public gadget, public Ddraw {
+public:
+    menu();
+    ~menu() override;
+
+    /* ---- titles and items; Add... go to the title added last ---- */
+    void AddMenu(const char *title);
+    // A title at the right end; the first one gets the standard entries.
+    void AddHelpMenu(const char *title);
+    void Add(const char *text, const char *shortcut, int id);
+    void Add(const char *text, int id);
+    void AddSel(const char *text, const char *shortcut, int id);
+    void AddSel(const char *text, int id);
+    void AddMX(const char *const *texts, const char *const *shortcuts, int id);
+    void AddMX(const char *const *texts, int id);
+    void AddHeadline(const char *text);
+    void AddRuler();
+    void AddSub(const char *text);
+    void EndSub();
+
+    // 1: no help menu when the bar `arg` has one; 2: none when the window
+    // `arg` is transient for another; 3: no settings entry in any help
+    // menu of a set-uid process run by a user other than root; 199: the
+    // settings entry is added locked.
+    void NoHelpMenu(int type, void *arg);
+    // Deletes every title with its menu and items.
+    void Clear();
+    // Takes in titles added after the bar was created.
+    void Recreate();
+
+    /* ---- items of the n-th menu (from 1) by identifier ---- */
+    virtual void LockItem(int n, int id);
+    virtual void UnlockItem(int n, int id);
+    virtual void LockHeadOf(int n, int id);
+    virtual void UnlockHeadOf(int n, int id);
+    virtual void State(int n, int id, int s);
+    virtual int State(int n, int id);
+    virtual void Selected(int n, int id, int k);
+    virtual int Selected(int n, int id);
+
+    /* ---- the last choice ---- */
+    virtual int Menu();                 // position of the menu, from 1
+    virtual int MID();                  // identifier of the item
+    virtual int Selection();            // Menu() << 24 | MID()
+
+    /* ---- the gadget protocol ---- */
+    char *Class() override;
+    void GExpose(XEvent *ev) override;
+    void GActionPress(int x, int y, int xroot, int yroot, unsigned state, int button, int type) override;
+    void GActionRelease(int x, int y, int xroot, int yroot, unsigned state, int button, int type) override;
+    int GMouseMove(int x, int y, int xroot, int yroot, unsigned state, int button) override;
+    int GActivate(XEvent *ev, int type) override;
+    int GSelected(XEvent *ev, int type, int inside) override;
+    void GSetLimits() override;
+    int Create() override;
+    void Free() override;
+    void Resize(int w, int h) override;
+    void Lock() override;
+    void Unlock() override;
+    void Block(int n) override;
+    void Unblock(int n) override;
+
+private:
+    friend class pmenu;
+    pmenu *menu_private;
+};
+
+#endif
