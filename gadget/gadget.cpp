@@ -412,6 +412,7 @@ void pgadget::forget()
         lastgg = nullptr;
     kt_internal::forgetGrabs(owner);
     kt_internal::forgetKeyactive(owner);
+    kt_internal::forgetDispatchState(owner);
 }
 
 /* ---- fonts ---- */

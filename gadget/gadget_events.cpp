@@ -42,6 +42,16 @@ gadget *gadgetOf(Window w)
 
 namespace kt_internal {
 
+void forgetDispatchState(gadget *g)
+{
+    if (contextactive && popupGadget(contextactive) == g)
+        contextactive = nullptr;
+}
+
+}  // namespace kt_internal
+
+namespace kt_internal {
+
 void setSelectEventGadget(XEvent *ev, gadget *g)
 {
     memset(ev, 0, sizeof *ev);
@@ -632,8 +642,11 @@ int gadget::HandleEvent(XEvent *ev)
         return kt_internal::focusEvent(ev);
     case Expose:
     case GraphicsExpose:
-    case NoExpose:
         return expose(ev);
+    case NoExpose:
+        // Nothing to redraw: a copy found everything it needed.  Drawing
+        // again would copy again and answer every NoExpose with another.
+        return gadgetOf(ev->xany.window) ? -1 : 0;
     case ConfigureNotify:
         if (gadget *g = gadgetOf(ev->xconfigure.window))
             kt_internal::inputMethodAreas(g);

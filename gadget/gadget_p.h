@@ -106,6 +106,9 @@ Xwindows *topLevelOf(gadget *g);
 // Forgets g in the grab stack (gadget_states.cpp).
 void forgetGrabs(gadget *g);
 
+// Forgets g as the dispatcher's open context pop-up (gadget_events.cpp).
+void forgetDispatchState(gadget *g);
+
 // Focus events of top-level windows, as the dispatcher hands them on;
 // returns the dispatcher's result (0).
 int focusEvent(XEvent *ev);

@@ -344,3 +344,33 @@ TEST_F(Dispatch, ACallbackThatDeletesItsGadgetIsSafe)
     EXPECT_EQ(pump(), std::vector<int>{21});
     EXPECT_EQ(gadget::LastSelected(), nullptr);
 }
+
+TEST_F(Dispatch, CopiesThatExposeNothingDoNotRedrawAgain)
+{
+    // A gadget that draws by copying from a pixmap: each copy answers with a
+    // NoExpose, which must not ask for another drawing.
+    class Copier : public Probe {
+    public:
+        Copier() : Probe("copier") {}
+        void GExpose(XEvent *ev) override
+        {
+            Probe::GExpose(ev);
+            if (!picture)
+                picture = XCreatePixmap(display(), gg_win(), 10, 10, 24);
+            XCopyArea(display(), picture, gg_win(), gg_gc(), 0, 0, 10, 10, 0, 0);
+        }
+        ~Copier() override
+        {
+            if (picture)
+                XFreePixmap(display(), picture);
+        }
+        Pixmap picture = 0;
+    };
+    std::unique_ptr<Copier> g(place(new Copier));
+    drain();
+    g->take();
+    XClearArea(d, g->gg_win(), 0, 0, 0, 0, True);
+    XSync(d, False);
+    pump(300);
+    EXPECT_EQ(g->take(), Calls{"expose event"});
+}
