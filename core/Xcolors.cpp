@@ -30,6 +30,7 @@ struct colentry {
     unsigned short red, green, blue;
     unsigned long pixel;
     int count;
+    bool allocated;     // by the server; a pixel computed here is never freed
 };
 
 P pens;                         // the shared palette
@@ -143,6 +144,58 @@ bool writableVisual(const Visual *v)
 
 /* ---- the colour table ---- */
 
+namespace kt_internal {
+
+bool trueColorPixel(Display *d, Colormap map, unsigned short r, unsigned short g, unsigned short b,
+                    unsigned long *pixel)
+{
+    if (!d)
+        return false;
+    int screen = DefaultScreen(d);
+    Visual *v = DefaultVisual(d, screen);
+    if (map != DefaultColormap(d, screen) || v->c_class != TrueColor)
+        return false;
+    unsigned long masks[3] = {v->red_mask, v->green_mask, v->blue_mask};
+    unsigned short channels[3] = {r, g, b};
+    unsigned long result = 0;
+    for (int i = 0; i < 3; i++) {
+        if (__builtin_popcountl(masks[i]) != 8)
+            return false;
+        result |= static_cast<unsigned long>(channels[i] >> 8) << __builtin_ctzl(masks[i]);
+    }
+    *pixel = result;
+    return true;
+}
+
+namespace {
+
+int localXpmColour(Display *d, Colormap map, char *name, XColor *c, void *)
+{
+    if (name && !XParseColor(d, map, name, c))
+        return -1;
+    return trueColorPixel(d, map, c->red, c->green, c->blue, &c->pixel) ? 1 : 0;
+}
+
+}  // namespace
+
+void useLocalXpmColours(Display *d, Colormap map, XpmAttributes &a)
+{
+    unsigned long probe;
+    if (!trueColorPixel(d, map, 0, 0, 0, &probe))
+        return;
+    a.alloc_color = localXpmColour;
+    a.valuemask |= XpmAllocColor;
+}
+
+void freeXpmPixels(Display *d, Colormap map, Pixel *pixels, int n)
+{
+    unsigned long probe;
+    if (n > 0 && pixels && !trueColorPixel(d, map, 0, 0, 0, &probe))
+        XFreeColors(d, map, pixels, n, 0);
+}
+
+}  // namespace kt_internal
+
 unsigned long AllocColor(Xdisplay *d, unsigned short r, unsigned short g, unsigned short b)
 {
     if (!cmap)
@@ -159,7 +212,11 @@ unsigned long AllocColor(Xdisplay *d, unsigned short r, unsigned short g, unsign
     c.blue = b;
     c.flags = DoRed | DoGreen | DoBlue;
     long pixel = -1;
-    if (XAllocColor(d->display(), cmap, &c))
+    unsigned long computed;
+    bool local = kt_internal::trueColorPixel(d->display(), cmap, r, g, b, &computed);
+    if (local)
+        pixel = static_cast<long>(computed);
+    else if (XAllocColor(d->display(), cmap, &c))
         pixel = static_cast<long>(c.pixel);
     else
         pixel = getclosecolor(d, r, g, b);
@@ -172,7 +229,7 @@ unsigned long AllocColor(Xdisplay *d, unsigned short r, unsigned short g, unsign
             return AllocColor(d, 0, 0, 0);
         return 0;
     }
-    cols.push_back({r, g, b, static_cast<unsigned long>(pixel), 1});
+    cols.push_back({r, g, b, static_cast<unsigned long>(pixel), 1, !local});
     return static_cast<unsigned long>(pixel);
 }
 
@@ -182,7 +239,7 @@ void FreeColor(Xdisplay *d, unsigned long pixel)
                           [pixel](const colentry &c) { return c.pixel == pixel; });
     if (e == cols.end() || --e->count > 0)
         return;
-    if (cmap && d->display())
+    if (cmap && d->display() && e->allocated)
         XFreeColors(d->display(), cmap, &pixel, 1, 0);
     cols.erase(e);
 }
@@ -192,7 +249,8 @@ void FreeColors(Xdisplay *d)
     Display *dpy = d ? d->display() : nullptr;
     if (dpy && cmap) {
         for (colentry &e : cols)
-            XFreeColors(dpy, cmap, &e.pixel, 1, 0);
+            if (e.allocated)
+                XFreeColors(dpy, cmap, &e.pixel, 1, 0);
         // One sync for all: the errors of any failed release are reported
         // here, before the map or the connection goes away.
         XSync(dpy, False);

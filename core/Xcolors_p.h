@@ -3,6 +3,8 @@
 #ifndef KETREL_CORE_XCOLORS_P_H
 #define KETREL_CORE_XCOLORS_P_H
 
+#include <X11/xpm.h>
+
 #include "Xcolors.h"
 
 #include <memory>
@@ -61,6 +63,18 @@ int colourTableSize();
 
 // The shared palette record.
 const palette_record &sharedPalette();
+
+// On a TrueColor screen of eight bits per primary the pixel of a colour is
+// its high bytes in place, exactly what the server would answer: computed
+// here, it costs no round trip.  False where that does not hold.
+bool trueColorPixel(Display *d, Colormap map, unsigned short r, unsigned short g, unsigned short b,
+                    unsigned long *pixel);
+
+// XPM pictures on such a screen get their colours the same way: this sets
+// the allocator of `a` when it applies to `map`.  Pixels it hands out were
+// never allocated, so they are released through freeXpmPixels only.
+void useLocalXpmColours(Display *d, Colormap map, XpmAttributes &a);
+void freeXpmPixels(Display *d, Colormap map, Pixel *pixels, int n);
 
 }  // namespace kt_internal
 

@@ -7,6 +7,7 @@
 #include "Xwindows.h"
 
 #include "KTprogram.h"
+#include "core/Xcolors_p.h"
 #include "core/Xwindows_p.h"
 #include "core/intern.h"
 #include "core/key_p.h"
@@ -152,9 +153,11 @@ void makeDefaultIcon(Display *d, Colormap cmap)
     DefaultIcon &icon = defaultIcon();
     icon.colormap = cmap ? cmap : DefaultColormap(d, DefaultScreen(d));
     icon.attributes = XpmAttributes{};
-    icon.attributes.valuemask = XpmColormap | XpmCloseness | XpmReturnPixels;
+    // Only the pixels libXpm allocated are released again.
+    icon.attributes.valuemask = XpmColormap | XpmCloseness | XpmReturnAllocPixels;
     icon.attributes.colormap = icon.colormap;
     icon.attributes.closeness = 0x9999;
+    kt_internal::useLocalXpmColours(d, icon.colormap, icon.attributes);
     // Positive results are warnings (inexact colours): the pixmap exists.
     if (XpmCreatePixmapFromData(d, DefaultRootWindow(d), const_cast<char **>(default_icon), &icon.pixmap,
                                 &icon.mask, &icon.attributes) < XpmSuccess) {
@@ -166,9 +169,8 @@ void makeDefaultIcon(Display *d, Colormap cmap)
 void freeDefaultIcon(Display *d)
 {
     DefaultIcon &icon = defaultIcon();
-    if (icon.attributes.valuemask & XpmReturnPixels) {
-        if (icon.attributes.npixels > 0)
-            XFreeColors(d, icon.colormap, icon.attributes.pixels, icon.attributes.npixels, 0);
+    if (icon.attributes.valuemask & XpmReturnAllocPixels) {
+        kt_internal::freeXpmPixels(d, icon.colormap, icon.attributes.alloc_pixels, icon.attributes.nalloc_pixels);
         XpmFreeAttributes(&icon.attributes);
     }
     if (icon.pixmap)

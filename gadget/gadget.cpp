@@ -276,16 +276,16 @@ int gadget::Create()
     if (height == 0)
         warn_printf("This gadget object will get a height of 0 - this will fail!", this);
     // The server refuses windows of size 0 and windows without a parent: such
-    // a gadget is not created at all rather than half made.
+    // a gadget is not created at all rather than half made.  The checks are
+    // made here rather than by waiting for the server's answer, so that
+    // creating a window of many gadgets costs no round trip per gadget; any
+    // other refusal is reported by the library's error handler.
     if (width <= 0 || height <= 0 || !parentwin)
         return 0;
 
-    kt_internal::xRequestFailed(d);
     win = XCreateSimpleWindow(d, parentwin, x, y, width, height, 0, p->border, p->background);
-    if (!win || kt_internal::xRequestFailed(d)) {
-        win = 0;
+    if (!win)
         return 0;
-    }
 
     XClassHint hint = {Name() ? Name() : const_cast<char *>(""), FullName()};
     XSetClassHint(d, win, &hint);

@@ -4,6 +4,8 @@
  * clip.  The program object's built-in logo is one of these. */
 #include "gfx_xpm.h"
 
+#include "core/Xcolors_p.h"
+
 #include "eprintf.h"
 #include "gadget.h"
 
@@ -53,6 +55,7 @@ bool pgfx_xpm::make()
     attributes.closeness = kCloseness;
     // The allocated pixels are asked for so that exactly those are freed.
     attributes.valuemask = XpmColormap | XpmCloseness | XpmReturnAllocPixels;
+    kt_internal::useLocalXpmColours(d, attributes.colormap, attributes);
     Pixmap pix = 0, shape = 0;
     int status = XpmCreatePixmapFromData(d, owner->rootwindow(), const_cast<char **>(data), &pix, &shape,
                                          &attributes);
@@ -75,8 +78,7 @@ void pgfx_xpm::release()
 {
     // A connection closed meanwhile took the server's side along.
     if (pixmap && made_on == g_display()) {
-        if (attributes.nalloc_pixels > 0 && attributes.alloc_pixels)
-            XFreeColors(made_on, attributes.colormap, attributes.alloc_pixels, attributes.nalloc_pixels, 0);
+        kt_internal::freeXpmPixels(made_on, attributes.colormap, attributes.alloc_pixels, attributes.nalloc_pixels);
         XpmFreeAttributes(&attributes);
         XFreePixmap(made_on, pixmap);
         if (mask)

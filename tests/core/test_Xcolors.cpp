@@ -565,3 +565,32 @@ TEST_F(XcolorsTest, FullColourMapGivesTheClosestShareableColourElseBlackWithAWar
 }
 
 }  // namespace
+
+TEST(TrueColourPixels, AreComputedExactlyAsTheServerWouldAllocateThem)
+{
+    Display *d = kt_test::openDisplay();
+    ASSERT_NE(d, nullptr);
+    Colormap map = DefaultColormap(d, DefaultScreen(d));
+    unsigned short samples[] = {0, 1, 0x00ff, 0x0100, 0x7fff, 0x8000, 0xa0a0, 0xfeff, 0xffff};
+    for (unsigned short r : samples)
+        for (unsigned short b : samples) {
+            XColor c = {};
+            c.red = r;
+            c.green = static_cast<unsigned short>(r ^ b);
+            c.blue = b;
+            unsigned long computed = 0;
+            ASSERT_TRUE(kt_internal::trueColorPixel(d, map, c.red, c.green, c.blue, &computed));
+            ASSERT_TRUE(XAllocColor(d, map, &c));
+            EXPECT_EQ(computed, c.pixel) << std::hex << r << " " << b;
+        }
+    XCloseDisplay(d);
+
+    // Five or six bits a primary round differently on the server: no shortcut.
+    kt_test::XServer sixteen("320x200x16");
+    ASSERT_FALSE(sixteen.name().empty());
+    Display *other = XOpenDisplay(sixteen.name().c_str());
+    ASSERT_NE(other, nullptr);
+    unsigned long pixel;
+    EXPECT_FALSE(kt_internal::trueColorPixel(other, DefaultColormap(other, 0), 0x8000, 0x8000, 0x8000, &pixel));
+    XCloseDisplay(other);
+}
