@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "appwindow.h"
+#include "button.h"
+#include "win_list.h"
 #include "KTprogram.h"
 #include "group.h"
 #include "kt_test.h"
@@ -11,6 +13,7 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -271,4 +274,89 @@ TEST_F(AppWindowTest, BlockedWindowsIgnoreCloseRequestsAndCountTowardsTheEnd)
     second->UnblockExcept(0);
     second->Unblock(0);
     second->Close();        // before its group goes
+}
+
+TEST_F(AppWindowTest, AClickOnAButtonComesBackFromTheApplicationsLoop)
+{
+    appwindow *w = open();
+    group row;
+    button hello;
+    hello.Text("_Hello");
+    hello.ID(12);
+    static int called = 0;
+    hello.Callback(+[](gadget *, int) { called++; });
+    row.Add(&hello);
+    w->SetGroup(&row);
+    ASSERT_EQ(w->Create(), 1);
+    for (int i = 0; i < 5; i++)
+        appwindow::UpdateEvent();
+    int x, y;
+    GetPositionOnRoot(w->display(), hello.gg_win(), x, y);
+    kt_test::movePointer(w->display(), x + 5, y + 5);
+    kt_test::click(w->display(), 1);
+    int result = 0;
+    for (int i = 0; i < 40 && result != 1; i++)
+        result = appwindow::TickEvent();
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(appwindow::ID(), 12);
+    EXPECT_EQ(called, 1);
+    w->Close();
+}
+
+TEST_F(AppWindowTest, AGeometryOptionGivesTheSize)
+{
+    appwindow *w = open({"-geometry", "400x300+7+9"});
+    w->SetGroup(content);
+    ASSERT_EQ(w->Create(), 1);
+    XSync(w->display(), False);
+    int width, height;
+    w->Size(width, height);
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 300);
+    EXPECT_EQ(content->gg_width(), 400);
+}
+
+TEST_F(AppWindowTest, TheWindowIsMappedOnlyAfterAllItsGadgetsExist)
+{
+    appwindow *w = open();
+    w->SetGroup(content);
+    // Another client watches the window: every child is created before
+    // the window itself is mapped, so no half-built frame is ever shown.
+    Display *watcher = kt_test::openDisplay();
+    XSelectInput(watcher, w->window(), StructureNotifyMask | SubstructureNotifyMask);
+    XSync(watcher, False);
+    ASSERT_EQ(w->Create(), 1);
+    XSync(w->display(), False);
+    std::vector<int> order;
+    kt_test::waitUntil([&] {
+        while (XPending(watcher)) {
+            XEvent ev;
+            XNextEvent(watcher, &ev);
+            if (ev.type == CreateNotify)
+                order.push_back(CreateNotify);
+            if (ev.type == MapNotify && ev.xmap.window == w->window())
+                order.push_back(MapNotify);
+        }
+        return !order.empty() && order.back() == MapNotify;
+    }, 2000);
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.back(), MapNotify);
+    EXPECT_EQ(order.front(), CreateNotify) << "the group's window (its member lies inside it)";
+    XCloseDisplay(watcher);
+}
+
+TEST_F(AppWindowTest, SwallowPutsTheWindowIntoAnotherClientsWindow)
+{
+    Display *host = kt_test::openDisplay();
+    Window frame = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 300, 200, 0, 0, 0);
+    XClassHint hint = {const_cast<char *>("host"), const_cast<char *>("HostFrame")};
+    XSetClassHint(host, frame, &hint);
+    XMapWindow(host, frame);
+    XSync(host, False);
+
+    appwindow *w = open({"-swallow", "HostFrame"});
+    XSync(w->display(), False);
+    EXPECT_EQ(GetParentWindow(w->display(), w->window()), frame);
+    XDestroyWindow(host, frame);
+    XCloseDisplay(host);
 }
