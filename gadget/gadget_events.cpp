@@ -618,7 +618,7 @@ int gadget::HandleEvent(XEvent *ev)
             break;
         default: {
             gadget *g = gadgetOf(ev->xany.window);
-            if (!g || !IsParentWindow(g->display(), g->gg_win(), onlywindow))
+            if (!g || !kt_internal::gadgetWindowInside(g->display(), g->gg_win(), onlywindow))
                 return 0;
         }
         }

@@ -41,7 +41,7 @@ bool takesTabFocus(Display *d, gadget *g, Xwindows *top)
         return false;
     if (kt_internal::topLevelOf(g) != top)
         return false;
-    if (onlywindow && !IsParentWindow(d, g->win, onlywindow))
+    if (onlywindow && !kt_internal::gadgetWindowInside(d, g->win, onlywindow))
         return false;
     return kt_internal::isViewable(d, g->win);
 }

@@ -103,6 +103,11 @@ extern gadget *lastgg;
 // The nearest top-level window among the gadget's ancestors, or null.
 Xwindows *topLevelOf(gadget *g);
 
+// Whether gadget window `w` is `outer` or lies inside it.  Walks the
+// gadgets' parent windows, which the process knows, and asks the server
+// only past them: the restriction checks every event while it holds.
+bool gadgetWindowInside(Display *d, Window w, Window outer);
+
 // Forgets g in the grab stack (gadget_states.cpp).
 void forgetGrabs(gadget *g);
 

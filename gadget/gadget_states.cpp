@@ -6,6 +6,7 @@
 #include "gadget.h"
 
 #include "Xwindows.h"
+#include "dlist.h"
 #include "eprintf.h"
 #include "gadget/gadget_p.h"
 #include "win_list.h"
@@ -15,6 +16,31 @@
 #include <vector>
 
 using kt_internal::tickactive;
+
+namespace kt_internal {
+
+bool gadgetWindowInside(Display *d, Window w, Window outer)
+{
+    if (!w || !outer)
+        return false;
+    for (;;) {
+        if (w == outer)
+            return true;
+        ggs *r = FindGG(w, 0);
+        if (!r)
+            break;
+        w = r->gg->parentwin;
+    }
+    // A top-level window of this process sits on the root (or a window
+    // manager's frame), never inside one of its own gadgets.
+    dlist &wins = allXwins();
+    for (node *n = wins.head; n->next; n = n->next)
+        if (reinterpret_cast<Xwindows *>(n->name)->window() == w)
+            return false;
+    return IsParentWindow(d, w, outer) != 0;
+}
+
+}  // namespace kt_internal
 
 /* ---- the handler ritual ---- */
 
@@ -247,7 +273,7 @@ void gadget::ActivateKey()
     // A gadget without a window has nowhere to show the focus mark.
     if (p->busy() || locked || keyactive == this || !(p->mode & 0x80) || !win)
         return;
-    if (onlywindow && !IsParentWindow(display(), win, onlywindow))
+    if (onlywindow && !kt_internal::gadgetWindowInside(display(), win, onlywindow))
         return;
     if (gadget *previous = keyactive) {
         if (Xwindows *top = kt_internal::topLevelOf(previous))
@@ -379,7 +405,7 @@ void gadget::IgnoreExcept(Window w)
     gadget *focused = keyactive;
     if (!focused || !w)
         return;
-    if (focused->win && IsParentWindow(focused->display(), focused->win, w))
+    if (focused->win && kt_internal::gadgetWindowInside(focused->display(), focused->win, w))
         return;
     // The focused gadget lies outside the new restriction: it loses the
     // focus, and its window does not remember it.

@@ -268,3 +268,28 @@ TEST_F(GadgetTest, ADeletedGadgetLeavesTheGrabStack)
     EXPECT_TRUE(pointerIsFree(other));
     XCloseDisplay(other);
 }
+
+TEST_F(GadgetTest, InsideTheRestrictionIsKnownWithoutAskingTheServer)
+{
+    std::unique_ptr<Probe> outer(place(new Probe("outer"), 10, 10, 200, 100));
+    std::unique_ptr<Probe> inner(new Probe("inner"));
+    inner->ParentClass(outer.get());
+    inner->Dimensions(outer->gg_win(), 5, 5, 50, 30);
+    ASSERT_EQ(inner->Create(), 1);
+    std::unique_ptr<Probe> beside(place(new Probe("beside"), 220, 10, 50, 30));
+    // A plain X window inside a gadget, unknown to the window table.
+    Window plain = XCreateSimpleWindow(d, inner->gg_win(), 0, 0, 5, 5, 0, 0, 0);
+    XSync(d, False);
+
+    unsigned long before = NextRequest(d);
+    EXPECT_TRUE(kt_internal::gadgetWindowInside(d, inner->gg_win(), outer->gg_win()));
+    EXPECT_TRUE(kt_internal::gadgetWindowInside(d, inner->gg_win(), window->window()));
+    EXPECT_TRUE(kt_internal::gadgetWindowInside(d, outer->gg_win(), outer->gg_win()));
+    EXPECT_FALSE(kt_internal::gadgetWindowInside(d, beside->gg_win(), outer->gg_win()));
+    EXPECT_FALSE(kt_internal::gadgetWindowInside(d, outer->gg_win(), inner->gg_win()));
+    EXPECT_EQ(NextRequest(d), before) << "no request for gadgets of this process";
+
+    EXPECT_TRUE(kt_internal::gadgetWindowInside(d, plain, outer->gg_win())) << "asked past the gadgets";
+    EXPECT_FALSE(kt_internal::gadgetWindowInside(d, 0, outer->gg_win()));
+    XDestroyWindow(d, plain);
+}
