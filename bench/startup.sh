@@ -6,9 +6,11 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
-if ! command -v xtrace >/dev/null 2>&1; then
-    [ "$(id -u)" -eq 0 ] && DEBIAN_FRONTEND=noninteractive apt-get install -y -q xtrace >/dev/null
-fi
+for tool in xtrace:xtrace /usr/bin/time:time; do
+    if ! command -v "${tool%%:*}" >/dev/null 2>&1 && [ "$(id -u)" -eq 0 ]; then
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${tool##*:}" >/dev/null || true
+    fi
+done
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j "$(nproc)" --target bench_startup >/dev/null
 bin=build/release/bench/bench_startup
