@@ -19,6 +19,7 @@
 #include <X11/Xutil.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +116,23 @@ Bool sameWindow(Display *, XEvent *ev, XPointer arg)
 
 }  // namespace
 
+namespace {
+
+// Sets g's owner, keeping the owners' lists of their forwarding members.
+void setForwarding(gadget *g, gadget *owner)
+{
+    pgadget *p = pgadget::of(g);
+    if (p->sendto) {
+        std::vector<gadget *> &list = pgadget::of(p->sendto)->forwarders;
+        list.erase(std::remove(list.begin(), list.end(), g), list.end());
+    }
+    p->sendto = owner;
+    if (owner)
+        pgadget::of(owner)->forwarders.push_back(g);
+}
+
+}  // namespace
+
 /* ---- construction ---- */
 
 gadget::gadget() : gadget_private(new (std::nothrow) pgadget(this))
@@ -130,6 +148,12 @@ gadget::~gadget()
 {
     if (win)
         Free();
+    // Members that forwarded their events here, and the owner this one
+    // forwarded to, let go of each other.
+    for (gadget *member : gadget_private->forwarders)
+        pgadget::of(member)->sendto = nullptr;
+    gadget_private->forwarders.clear();
+    setForwarding(this, nullptr);
     gadget_private->forget();
     kt_internal::forgetValueLinks(this);
     kt_internal::forgetKeyBindings(this);
@@ -678,5 +702,5 @@ void gadget::SendEventTo(gadget *owner)
             return;
         }
     }
-    gadget_private->sendto = owner;
+    setForwarding(this, owner);
 }

@@ -8,6 +8,8 @@
 #include "callback.h"
 #include "gadget.h"
 
+#include <vector>
+
 // The application windows re-arm their busy-pointer alarm at the start of
 // every dispatch.
 void aw_unalarm();
@@ -46,6 +48,7 @@ public:
     XIC ic = nullptr;
     unsigned char buttonmap[5] = {1, 2, 3, 4, 5};
     gadget *sendto = nullptr;
+    std::vector<gadget *> forwarders;   // the gadgets whose sendto is this one
     const char *helptext = nullptr;
     popup *contextpopup = nullptr;
     XFontStruct *font = nullptr;

@@ -377,3 +377,27 @@ TEST_F(GadgetTest, ForwardingThatWouldLoopIsRefused)
     EXPECT_NE(capture.text().find("would make a loop"), std::string::npos);
     EXPECT_EQ(pgadget::of(&c)->sendto, nullptr);
 }
+
+TEST(GadgetForwarding, ADeletedOwnerLeavesItsMembersAndADeletedMemberItsOwner)
+{
+    gadget *owner = new gadget;
+    gadget a, b;
+    a.SendEventTo(owner);
+    b.SendEventTo(owner);
+    delete owner;
+    EXPECT_EQ(pgadget::of(&a)->sendto, nullptr);
+    EXPECT_EQ(pgadget::of(&b)->sendto, nullptr);
+
+    gadget keeper;
+    gadget *member = new gadget;
+    member->SendEventTo(&keeper);
+    EXPECT_EQ(pgadget::of(&keeper)->forwarders.size(), 1u);
+    delete member;
+    EXPECT_TRUE(pgadget::of(&keeper)->forwarders.empty());
+
+    gadget other;
+    a.SendEventTo(&keeper);
+    a.SendEventTo(&other);      // moving to another owner leaves the first
+    EXPECT_TRUE(pgadget::of(&keeper)->forwarders.empty());
+    EXPECT_EQ(pgadget::of(&other)->forwarders, std::vector<gadget *>{&a});
+}
