@@ -40,6 +40,8 @@
 #include "text.h"
 #include "ruler.h"
 #include "popup.h"
+#include "Xshadow.h"
+#include "gpopup.h"
 #include "menu.h"
 #include "appwindow.h"
 
