@@ -65,6 +65,13 @@ protected:
         ASSERT_EQ(program->Init(kt_test::displayName()), 1);
         obs = kt_test::openDisplay();
         ASSERT_NE(obs, nullptr);
+        // Windows mapped before the manager runs would be adopted later in
+        // its own way: wait until it redirects the root's children.
+        ASSERT_TRUE(kt_test::waitUntil([&] {
+            XWindowAttributes root;
+            XGetWindowAttributes(obs, DefaultRootWindow(obs), &root);
+            return (root.all_event_masks & SubstructureRedirectMask) != 0;
+        }, 10000));
     }
     void TearDown() override
     {
@@ -74,7 +81,11 @@ protected:
         delete program;
         if (wm > 0) {
             kill(wm, SIGTERM);
-            waitpid(wm, nullptr, 0);
+            bool ended = kt_test::waitUntil([&] { return waitpid(wm, nullptr, WNOHANG) == wm; }, 3000);
+            if (!ended) {
+                kill(wm, SIGKILL);
+                waitpid(wm, nullptr, 0);
+            }
         }
     }
 
@@ -128,8 +139,8 @@ TEST_F(XwindowsUnderWM, TheFrameLandsAtTheUserPositionAndHoldsTheWindowBelowItsT
     ASSERT_TRUE(kt_test::waitUntil([&] { return managed(w) && wmState(w) == NormalState; }, 10000));
 
     Window top = w.window();
-    while (GetParentWindow(obs, top) != DefaultRootWindow(obs))
-        top = GetParentWindow(obs, top);
+    for (Window up = GetParentWindow(obs, top); up && up != DefaultRootWindow(obs); up = GetParentWindow(obs, top))
+        top = up;
     XWindowAttributes frame;
     ASSERT_TRUE(XGetWindowAttributes(obs, top, &frame));
     int fx, fy, cx, cy;
