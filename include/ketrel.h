@@ -35,6 +35,8 @@
 #include "button.h"
 #include "selgadget.h"
 #include "selbutton.h"
+#include "go_button.h"
+#include "go_selbutton.h"
 #include "selknob.h"
 #include "gfx_autotext.h"
 #include "text.h"
