@@ -41,6 +41,7 @@
 #include "gfx_autotext.h"
 #include "text.h"
 #include "ruler.h"
+#include "scroller.h"
 #include "popup.h"
 #include "Xshadow.h"
 #include "gpopup.h"

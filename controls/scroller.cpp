@@ -1,0 +1,557 @@
+/* The scroll bar: model (items, visible, position), knob drawing through
+ * Ddraw and plain Xlib lines, and the pointer, key and tick handling that the
+ * dispatcher in gadget_events.cpp drives.  Its owners (lists, text boxes,
+ * views) read Position() when it reports itself selected. */
+#include "scroller.h"
+#include "scroller_p.h"
+
+#include "eprintf.h"
+#include "ketrel_config.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <new>
+
+namespace kt_internal {
+
+ScrollKnob scrollerKnob(int track, int items, int visible, int position)
+{
+    if (track < 0)
+        track = 0;
+    if (visible >= items)
+        return {track, 0};
+    int length = static_cast<int>(static_cast<long long>(track) * visible / items);
+    if (length <= 4)
+        length = 5;
+    int room = std::max(track - length, 0);
+    int offset = static_cast<int>(static_cast<long long>(room) * position / (items - visible));
+    return {length, offset};
+}
+
+int scrollerPositionAt(int along, int track, int length, int items, int visible)
+{
+    if (items <= visible || track - length <= 0)
+        return 0;
+    return static_cast<int>(static_cast<long long>(along) * (items - visible) / (track - length));
+}
+
+}  // namespace kt_internal
+
+using kt_internal::scrollerKnob;
+using kt_internal::scrollerPositionAt;
+
+namespace {
+
+enum : unsigned char {
+    kHorizontal = 0x01,
+    kDragging = 0x02,
+    kArrows = 0x04,
+    kPageBack = 0x08,
+    kPageForward = 0x10,
+    kRepeatBits = 0x38,
+    kApart = 0x40,
+    kHighlight = 0x80,
+};
+
+enum Emboss { kNormal = 0, kIrix = 1, kPOS = 2 };
+
+constexpr int kArrowSize = 15;
+
+}  // namespace
+
+class pscroller {
+public:
+    explicit pscroller(scroller *o) : owner(o) {}
+
+    scroller *owner;
+    int knoblength = 0;
+    int drawnknoblength = 0;
+    int knoboffset = 0;
+    int drawnknoboffset = 0;
+    int graboffset = 0;
+    int countdown = 0;
+    int items = 0;
+    int position = 0;
+    int visible = 1;
+    int arrowstep = 1;
+    unsigned char flags = 0;
+    int emboss = kNormal;
+
+    void readConfiguration();
+    bool horizontal() const { return flags & kHorizontal; }
+    bool apart() const { return (flags & kArrows) && (flags & kApart); }
+    int along() const { return horizontal() ? owner->gg_width() : owner->gg_height(); }
+    int across() const { return horizontal() ? owner->gg_height() : owner->gg_width(); }
+    int before() const { return apart() ? kArrowSize : 0; }
+    int track() const;
+    int trackEnd() const;
+    int pointerAlong(int x, int y) const { return horizontal() ? x : y; }
+
+    void computeKnob();
+    void drawKnob(int mode);
+    void fillAlong(int from, int to);
+    void lineAcross(int at, int from, int to);
+    void line(int a0, int c0, int a1, int c1);
+    void drawFrame();
+    void drawLockOverlay();
+    void focusRect(bool marking, int &x, int &y, int &w, int &h) const;
+    void drawFocus(bool on);
+
+    void setPosition(int p);
+    int pointedPosition(int p) const;
+    int keyPress(XEvent *ev);
+    int press(XEvent *ev);
+    int tick();
+};
+
+void pscroller::readConfiguration()
+{
+    if (defaults.scroller_buttonstogether)
+        flags &= ~kApart;
+    else
+        flags |= kApart;
+    emboss = defaults.scroller_emboss;
+}
+
+int pscroller::track() const
+{
+    int t = along() - 2 * owner->RealSize() - ((flags & kArrows) ? 2 * kArrowSize : 0);
+    return std::max(t, 0);
+}
+
+// The pixel after the last track pixel: the arrow buttons lie beyond it.
+int pscroller::trackEnd() const
+{
+    int end = along() - owner->RealSize();
+    if (flags & kArrows)
+        end -= apart() ? kArrowSize : 2 * kArrowSize;
+    return end;
+}
+
+void pscroller::computeKnob()
+{
+    kt_internal::ScrollKnob k = scrollerKnob(track(), items, visible, position);
+    knoblength = k.length;
+    knoboffset = k.offset + before();
+}
+
+/* ---- drawing ---- */
+
+// A line given along and across the axis.
+void pscroller::line(int a0, int c0, int a1, int c1)
+{
+    Display *d = owner->display();
+    if (horizontal())
+        XDrawLine(d, owner->gg_win(), owner->gg_gc(), a0, c0, a1, c1);
+    else
+        XDrawLine(d, owner->gg_win(), owner->gg_gc(), c0, a0, c1, a1);
+}
+
+void pscroller::lineAcross(int at, int from, int to) { line(at, from, at, to); }
+
+// Fills track pixels [from, to) along the axis with the track colour.
+void pscroller::fillAlong(int from, int to)
+{
+    int r = owner->RealSize();
+    int thick = across() - 2 * r;
+    if (to <= from || thick <= 0)
+        return;
+    Display *d = owner->display();
+    XSetForeground(d, owner->gg_gc(), owner->col_darkbackground());
+    if (horizontal())
+        XFillRectangle(d, owner->gg_win(), owner->gg_gc(), from, r, to - from, thick);
+    else
+        XFillRectangle(d, owner->gg_win(), owner->gg_gc(), r, from, thick, to - from);
+}
+
+void pscroller::drawKnob(int mode)
+{
+    computeKnob();
+    if (!owner->gg_win())
+        return;
+    if (mode == 0 && knoboffset == drawnknoboffset && knoblength == drawnknoblength)
+        return;
+    drawnknoboffset = knoboffset;
+    drawnknoblength = knoblength;
+
+    int r = owner->RealSize();
+    int a0 = r + knoboffset, a1 = a0 + knoblength - 1;
+    int c0 = r, c1 = across() - r - 1;
+    fillAlong(r + before(), a0);
+    fillAlong(a1 + 1, trackEnd());
+    if (knoblength <= 1 || c1 <= c0)
+        return;
+
+    Display *d = owner->display();
+    GC gc = owner->gg_gc();
+    bool lit = mode == 2 || ((flags & kHighlight) && (owner->gg_active() & 0x02));
+    XSetForeground(d, gc, lit ? owner->col_shinebackground() : owner->col_selected());
+    if (horizontal())
+        XFillRectangle(d, owner->gg_win(), gc, a0, c0, a1 - a0, c1 - c0);
+    else
+        XFillRectangle(d, owner->gg_win(), gc, c0, a0, c1 - c0, a1 - a0);
+
+    if (knoblength > 14) {
+        int centre = r + knoboffset + knoblength / 2;
+        XSetForeground(d, gc, owner->col_shadow2());
+        for (int step : {-4, -1, 2})
+            lineAcross(centre + step, r + 3, across() - r - 4);
+        XSetForeground(d, gc, owner->col_shine2());
+        for (int step : {-3, 0, 3})
+            lineAcross(centre + step, r + 3, across() - r - 4);
+    }
+
+    XSetForeground(d, gc, owner->col_shine());
+    line(a0, c0, a1, c0);
+    line(a0, c0, a0, c1);
+    XSetForeground(d, gc, owner->col_shine2());
+    line(a0 + 1, c0 + 1, a1 - 1, c0 + 1);
+    line(a0 + 1, c0 + 1, a0 + 1, c1 - 1);
+    XSetForeground(d, gc, owner->col_shadow());
+    line(a0, c1, a1, c1);
+    line(a1, c0, a1, c1);
+    XSetForeground(d, gc, owner->col_shadow2());
+    line(a0 + 1, c1 - 1, a1 - 1, c1 - 1);
+    line(a1 - 1, c0 + 1, a1 - 1, c1 - 1);
+}
+
+void pscroller::drawFrame()
+{
+    int w = owner->gg_width(), h = owner->gg_height();
+    if (emboss == kNormal) {
+        owner->borderDown(owner, 0, 0, w, h);
+    } else if (emboss == kIrix) {
+        owner->borderUp(owner, 0, 0, w, h);
+    } else if (!(flags & kArrows)) {
+        owner->borderEmboss(owner, 0, 0, w, h);
+    } else {
+        int start = apart() ? kArrowSize : 0;
+        int cut = 2 * kArrowSize;
+        if (horizontal())
+            owner->borderEmboss(owner, start, 0, w - cut, h);
+        else
+            owner->borderEmboss(owner, 0, start, w, h - cut);
+    }
+}
+
+void pscroller::drawLockOverlay()
+{
+    int w = owner->gg_width(), h = owner->gg_height();
+    if (emboss == kPOS && apart()) {
+        if (horizontal())
+            owner->borderlocked(owner, kArrowSize, 0, w - 2 * kArrowSize, h, 0);
+        else
+            owner->borderlocked(owner, 0, kArrowSize, w, h - 2 * kArrowSize, 0);
+    } else {
+        owner->borderlocked(owner, 0, 0, w, h, 0);
+    }
+}
+
+// The focus mark leaves the arrow buttons alone; only the pOS style with
+// buttons apart also starts the mark after the first button.
+void pscroller::focusRect(bool marking, int &x, int &y, int &w, int &h) const
+{
+    x = 0;
+    y = 0;
+    w = owner->gg_width();
+    h = owner->gg_height();
+    int cut = 0;
+    if ((flags & kArrows) && emboss != kIrix)
+        cut = apart() ? kArrowSize : 2 * kArrowSize;
+    int start = (marking && emboss == kPOS && apart()) ? kArrowSize : 0;
+    if (horizontal()) {
+        x = start;
+        w -= cut + start;
+    } else {
+        y = start;
+        h -= cut + start;
+    }
+}
+
+void pscroller::drawFocus(bool on)
+{
+    int x, y, w, h;
+    focusRect(on, x, y, w, h);
+    if (on)
+        owner->bordermark(owner, x, y, w, h);
+    else
+        owner->borderunmark(owner, x, y, w, h);
+}
+
+/* ---- the model ---- */
+
+void pscroller::setPosition(int p)
+{
+    position = std::max(std::min(p, items - visible), 0);
+    if (!owner->gg_win()) {
+        computeKnob();
+        return;
+    }
+    drawKnob(0);
+    if (owner->gg_locked())
+        drawLockOverlay();
+}
+
+// The position whose knob would be centred on pointer coordinate p.
+int pscroller::pointedPosition(int p) const
+{
+    return scrollerPositionAt(p - knoblength / 2 - before(), track(), knoblength, items, visible);
+}
+
+/* ---- events ---- */
+
+int pscroller::keyPress(XEvent *ev)
+{
+    if (!ev || ev->type != KeyPress)
+        return 0;
+    char text[5];
+    KeySym key = NoSymbol;
+    XLookupString(&ev->xkey, text, sizeof text, &key, nullptr);
+    switch (key) {
+    case XK_Home:
+        setPosition(0);
+        return 2;
+    case XK_End:
+        setPosition(items - visible);
+        return 2;
+    case XK_Left:
+    case XK_Up:
+        setPosition(position - arrowstep);
+        return 2;
+    case XK_Right:
+    case XK_Down:
+        setPosition(position + arrowstep);
+        return 2;
+    default:
+        owner->DefaultKeyHandler(ev);
+        return 0;
+    }
+}
+
+int pscroller::press(XEvent *ev)
+{
+    owner->ActivateKey();
+    computeKnob();
+    int p = pointerAlong(ev->xbutton.x, ev->xbutton.y);
+    if (ev->xbutton.button == Button2) {
+        setPosition(pointedPosition(p));
+        graboffset = knoblength / 2;
+        flags |= kDragging;
+    } else if (ev->xbutton.button == Button1) {
+        int d = knoboffset - before();
+        int at = p - before();
+        if (at >= d && at <= d + knoblength) {
+            graboffset = p - knoboffset;
+            flags |= kDragging;
+        } else {
+            int q = pointedPosition(p);
+            if (q == position) {
+                graboffset = 0;
+                flags |= kDragging;
+            } else {
+                flags &= ~kRepeatBits;
+                flags |= q < position ? kPageBack : kPageForward;
+                setPosition(q < position ? position - visible : position + visible);
+            }
+        }
+    }
+    countdown = 3;
+    return 2;
+}
+
+int pscroller::tick()
+{
+    if (countdown > 0)
+        return countdown-- == 3 ? 2 : 0;
+    if (flags & kPageBack) {
+        setPosition(position - visible);
+        return 2;
+    }
+    if (flags & kPageForward) {
+        setPosition(position + visible);
+        return 2;
+    }
+    return 0;
+}
+
+/* ---- scroller ---- */
+
+scroller::scroller() : Ddraw(this), scroller_private(new (std::nothrow) pscroller(this))
+{
+    if (!scroller_private)
+        outOfMemory("scroller");
+    Name("scroller");
+    scroller_private->readConfiguration();
+}
+
+scroller::~scroller()
+{
+    if (gg_win())
+        Free();
+    delete scroller_private;
+}
+
+void scroller::Horiz()
+{
+    scroller_private->flags |= kHorizontal;
+    if (gg_win())
+        GExpose(nullptr);
+}
+
+void scroller::Vert()
+{
+    scroller_private->flags &= ~kHorizontal;
+    if (gg_win())
+        GExpose(nullptr);
+}
+
+void scroller::Arrows() { scroller_private->flags |= kArrows; }
+
+void scroller::ArrowStep(int n) { scroller_private->arrowstep = n; }
+
+void scroller::Items(int n)
+{
+    scroller_private->items = std::max(n, 0);
+    scroller_private->setPosition(scroller_private->position);
+}
+
+void scroller::Visible(int n)
+{
+    scroller_private->visible = std::max(n, 1);
+    scroller_private->setPosition(scroller_private->position);
+}
+
+void scroller::Position(int p) { scroller_private->setPosition(p); }
+
+int scroller::Position() { return scroller_private->position; }
+
+void scroller::GSetLimits()
+{
+    pscroller *p = scroller_private;
+    int r = RealSize();
+    int along = ((p->flags & kArrows) ? 55 : 25) + 2 * r;
+    if (p->emboss != kPOS)
+        along += 2 * r;
+    if (p->horizontal()) {
+        minwidth = along;
+        minheight = 12;
+    } else {
+        minwidth = 12;
+        minheight = along;
+    }
+    gadget::GSetLimits();
+}
+
+int scroller::Create()
+{
+    pscroller *p = scroller_private;
+    p->readConfiguration();
+    Background(col_darkbackground());
+    BorderSize(p->emboss == kIrix ? 1 : p->emboss == kPOS ? 3 : 2);
+    KeyBorder();
+    if (!gadget::Create())
+        return 0;
+    const char *hilight = GetResource("hilight");
+    if (hilight && strcasecmp(hilight, "True") == 0) {
+        Mode(static_cast<unsigned>(0xe00002e3));
+        p->flags |= kHighlight;
+    } else {
+        Mode(static_cast<unsigned>(0x600002a3));
+        p->flags &= ~kHighlight;
+    }
+    if (p->knoblength == 0)
+        p->knoblength = p->track();
+    return 1;
+}
+
+void scroller::Resize(int w, int h)
+{
+    gadget::Resize(w, h);
+    scroller_private->drawKnob(0);
+}
+
+void scroller::GExpose(XEvent *)
+{
+    pscroller *p = scroller_private;
+    if (!gg_win())
+        return;
+    p->drawFrame();
+    p->drawKnob(1);
+    if (gg_locked())
+        p->drawLockOverlay();
+    p->drawFocus(gg_active() & 0x04);
+    if (p->emboss == kPOS && (p->flags & kArrows)) {
+        XSetForeground(display(), gg_gc(), col_background());
+        int a = p->along(), b = p->across();
+        auto fill = [&](int from, int len) {
+            if (p->horizontal())
+                XFillRectangle(display(), gg_win(), gg_gc(), from, 0, len, b);
+            else
+                XFillRectangle(display(), gg_win(), gg_gc(), 0, from, b, len);
+        };
+        if (p->apart()) {
+            fill(0, kArrowSize);
+            fill(a - kArrowSize, kArrowSize);
+        } else {
+            fill(a - 2 * kArrowSize, 2 * kArrowSize);
+        }
+    }
+}
+
+void scroller::GActionPress(int, int, int, int, unsigned, int, int type)
+{
+    if (type & 4)
+        scroller_private->drawFocus(true);
+}
+
+void scroller::GActionRelease(int, int, int, int, unsigned, int, int type)
+{
+    if (type & 4)
+        scroller_private->drawFocus(false);
+}
+
+int scroller::GActivate(XEvent *ev, int type)
+{
+    pscroller *p = scroller_private;
+    if (type == 2 && (p->flags & kHighlight)) {
+        p->drawKnob(2);
+        return 2;
+    }
+    if (type == 4)
+        return p->keyPress(ev);
+    if (p->items <= p->visible)
+        return 0;
+    if (type == 1 && ev && ev->type == ButtonPress)
+        return p->press(ev);
+    if (type == 8)
+        return p->tick();
+    return 0;
+}
+
+int scroller::GMouseMove(int x, int y, int, int, unsigned, int)
+{
+    pscroller *p = scroller_private;
+    if (!(p->flags & kDragging))
+        return 0;
+    p->computeKnob();
+    int along = p->pointerAlong(x, y) - p->graboffset - p->before();
+    p->setPosition(scrollerPositionAt(along, p->track(), p->knoblength, p->items, p->visible));
+    return 3;
+}
+
+int scroller::GSelected(XEvent *, int type, int)
+{
+    pscroller *p = scroller_private;
+    if (type == 1) {
+        p->flags &= ~(kDragging | kRepeatBits);
+        return 3;
+    }
+    if (type == 2 && (p->flags & kHighlight)) {
+        p->drawKnob(1);
+        return 0;
+    }
+    return 3;
+}

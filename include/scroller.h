@@ -1,0 +1,43 @@
+/* scroller: the scroll bar.  A horizontal or vertical track with a bevelled
+ * knob showing which part of a sequence of items is visible (items, visible,
+ * position).  The user drags the knob, pages by pressing beside it (with
+ * auto-repeat), centres it with the middle button or uses the cursor keys;
+ * the owner reads Position() whenever the scroll bar reports itself. */
+#ifndef KETREL_SCROLLER_H
+#define KETREL_SCROLLER_H
+
+#include "Ddraw.h"
+#include "gadget.h"
+
+class pscroller;
+
+class scroller : public gadget, public Ddraw {
+public:
+    scroller();
+    ~scroller() override;
+
+    void Horiz();
+    void Vert();
+    void Arrows();
+    void ArrowStep(int n);
+    void Items(int n);
+    void Visible(int n);
+    void Position(int p);
+    int Position();
+
+    void GExpose(XEvent *ev) override;
+    void GActionPress(int x, int y, int xroot, int yroot, unsigned state, int button, int type) override;
+    void GActionRelease(int x, int y, int xroot, int yroot, unsigned state, int button, int type) override;
+    int GMouseMove(int x, int y, int xroot, int yroot, unsigned state, int button) override;
+    int GActivate(XEvent *ev, int type) override;
+    int GSelected(XEvent *ev, int type, int inside) override;
+    void GSetLimits() override;
+    int Create() override;
+    void Resize(int w, int h) override;
+
+private:
+    friend class pscroller;
+    pscroller *scroller_private;
+};
+
+#endif
