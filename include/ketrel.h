@@ -38,6 +38,8 @@
 #include "go_button.h"
 #include "go_selbutton.h"
 #include "selknob.h"
+#include "checkbox.h"
+#include "choice.h"
 #include "gfx_autotext.h"
 #include "text.h"
 #include "ruler.h"
