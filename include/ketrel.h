@@ -32,6 +32,7 @@
 #include "spacegroup.h"
 #include "bordergroup.h"
 #include "lefttext.h"
+#include "card.h"
 #include "button.h"
 #include "selgadget.h"
 #include "selbutton.h"
