@@ -1,11 +1,14 @@
 /* The scroll bar: model (items, visible, position), knob drawing through
  * Ddraw and plain Xlib lines, and the pointer, key and tick handling that the
- * dispatcher in gadget_events.cpp drives.  Its owners (lists, text boxes,
+ * dispatcher in gadget_events.cpp drives.  The arrow buttons are graphic push
+ * buttons that route their events here.  Its owners (lists, text boxes,
  * views) read Position() when it reports itself selected. */
 #include "scroller.h"
 #include "scroller_p.h"
 
 #include "eprintf.h"
+#include "gfx_builtin.h"
+#include "go_button.h"
 #include "ketrel_config.h"
 
 #include <X11/Xutil.h>
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace kt_internal {
 
@@ -64,7 +68,15 @@ constexpr int kArrowSize = 15;
 
 class pscroller {
 public:
-    explicit pscroller(scroller *o) : owner(o) {}
+    explicit pscroller(scroller *o) : owner(o)
+    {
+        up.Name("up");
+        down.Name("down");
+        up.ParentClass(o);
+        down.ParentClass(o);
+        uparrow.ParentClass(o);
+        downarrow.ParentClass(o);
+    }
 
     scroller *owner;
     int knoblength = 0;
@@ -79,6 +91,10 @@ public:
     int arrowstep = 1;
     unsigned char flags = 0;
     int emboss = kNormal;
+    go_button up;
+    go_button down;
+    gfx_arrow uparrow;
+    gfx_arrow downarrow;
 
     void readConfiguration();
     bool horizontal() const { return flags & kHorizontal; }
@@ -105,6 +121,10 @@ public:
     int keyPress(XEvent *ev);
     int press(XEvent *ev);
     int tick();
+
+    go_button *arrowButton(gadget *child);
+    int step(go_button *button) { return button == &up ? -arrowstep : arrowstep; }
+    void placeButtons(bool create);
 };
 
 void pscroller::readConfiguration()
@@ -301,6 +321,55 @@ int pscroller::pointedPosition(int p) const
     return scrollerPositionAt(p - knoblength / 2 - before(), track(), knoblength, items, visible);
 }
 
+/* ---- the arrow buttons ---- */
+
+go_button *pscroller::arrowButton(gadget *child)
+{
+    if ((flags & kArrows) && (child == &up || child == &down))
+        return static_cast<go_button *>(child);
+    return nullptr;
+}
+
+// Places both buttons (up before down) at their ends of the bar; creating
+// them the first time.
+void pscroller::placeButtons(bool create)
+{
+    int w = owner->gg_width(), h = owner->gg_height();
+    int i = emboss == kPOS ? 0 : owner->RealSize();
+    struct Rect {
+        int x, y, w, h;
+    } upRect, downRect;
+    if (horizontal()) {
+        upRect = {apart() ? i : w - 2 * kArrowSize - i, i, kArrowSize, h - 2 * i};
+        downRect = {w - kArrowSize - i, i, kArrowSize, h - 2 * i};
+    } else {
+        upRect = {i, apart() ? i : h - 2 * kArrowSize - i, w - 2 * i, kArrowSize};
+        downRect = {i, h - kArrowSize - i, w - 2 * i, kArrowSize};
+    }
+    if (!create) {
+        up.Move(upRect.x, upRect.y);
+        up.Resize(upRect.w, upRect.h);
+        down.Move(downRect.x, downRect.y);
+        down.Resize(downRect.w, downRect.h);
+        return;
+    }
+    uparrow.Direction(horizontal() ? 2 : 0);
+    downarrow.Direction(horizontal() ? 3 : 1);
+    const std::pair<go_button *, std::pair<gfx_arrow *, Rect>> buttons[] = {
+        {&up, {&uparrow, upRect}}, {&down, {&downarrow, downRect}}};
+    for (const auto &b : buttons) {
+        go_button *button = b.first;
+        const Rect &r = b.second.second;
+        button->SendTicks();
+        button->NoKeyBorder();
+        button->Object(b.second.first);
+        button->Dimensions(owner->gg_win(), r.x, r.y, r.w, r.h);
+        if (!button->Create())
+            return;
+        button->SendEventTo(owner);
+    }
+}
+
 /* ---- events ---- */
 
 int pscroller::keyPress(XEvent *ev)
@@ -464,18 +533,66 @@ int scroller::Create()
     }
     if (p->knoblength == 0)
         p->knoblength = p->track();
+    if (p->flags & kArrows)
+        p->placeButtons(true);
     return 1;
+}
+
+void scroller::Free()
+{
+    pscroller *p = scroller_private;
+    if (p->flags & kArrows) {
+        if (p->up.gg_win())
+            p->up.Free();
+        if (p->down.gg_win())
+            p->down.Free();
+    }
+    gadget::Free();
 }
 
 void scroller::Resize(int w, int h)
 {
     gadget::Resize(w, h);
+    if (scroller_private->flags & kArrows)
+        scroller_private->placeButtons(false);
     scroller_private->drawKnob(0);
 }
 
-void scroller::GExpose(XEvent *)
+void scroller::Lock()
+{
+    scroller_private->up.Lock();
+    scroller_private->down.Lock();
+    gadget::Lock();
+}
+
+void scroller::Unlock()
+{
+    scroller_private->up.Unlock();
+    scroller_private->down.Unlock();
+    gadget::Unlock();
+}
+
+void scroller::Block(int n)
+{
+    scroller_private->up.Block(n);
+    scroller_private->down.Block(n);
+    gadget::Block(n);
+}
+
+void scroller::Unblock(int n)
+{
+    scroller_private->up.Unblock(n);
+    scroller_private->down.Unblock(n);
+    gadget::Unblock(n);
+}
+
+void scroller::GExpose(XEvent *ev)
 {
     pscroller *p = scroller_private;
+    if (go_button *button = p->arrowButton(pathchild)) {
+        button->GExpose(ev);
+        return;
+    }
     if (!gg_win())
         return;
     p->drawFrame();
@@ -501,21 +618,43 @@ void scroller::GExpose(XEvent *)
     }
 }
 
-void scroller::GActionPress(int, int, int, int, unsigned, int, int type)
+void scroller::GActionPress(int x, int y, int xroot, int yroot, unsigned state, int button, int type)
 {
+    go_button *arrow = scroller_private->arrowButton(pathchild);
     if (type & 4)
         scroller_private->drawFocus(true);
+    else if (arrow)
+        arrow->GActionPress(x, y, xroot, yroot, state, button, type);
 }
 
-void scroller::GActionRelease(int, int, int, int, unsigned, int, int type)
+void scroller::GActionRelease(int x, int y, int xroot, int yroot, unsigned state, int button, int type)
 {
+    go_button *arrow = scroller_private->arrowButton(pathchild);
     if (type & 4)
         scroller_private->drawFocus(false);
+    else if (arrow)
+        arrow->GActionRelease(x, y, xroot, yroot, state, button, type);
 }
 
 int scroller::GActivate(XEvent *ev, int type)
 {
     pscroller *p = scroller_private;
+    if (go_button *arrow = p->arrowButton(pathchild)) {
+        if (type == 4)
+            return p->keyPress(ev);
+        if (type == 8) {
+            if (!arrow->GActivate(ev, 8))
+                return 0;
+            p->setPosition(p->position + p->step(arrow));
+            return 2;
+        }
+        if (type == 2) {
+            active &= ~0x02u;
+            p->drawKnob(1);
+        }
+        arrow->GActivate(ev, type);
+        return 2;
+    }
     if (type == 2 && (p->flags & kHighlight)) {
         p->drawKnob(2);
         return 2;
@@ -542,9 +681,16 @@ int scroller::GMouseMove(int x, int y, int, int, unsigned, int)
     return 3;
 }
 
-int scroller::GSelected(XEvent *, int type, int)
+int scroller::GSelected(XEvent *ev, int type, int inside)
 {
     pscroller *p = scroller_private;
+    if (go_button *arrow = p->arrowButton(pathchild)) {
+        // A key accepted while an arrow button has the focus has moved the
+        // position already; the button would answer it as a click.
+        if (type != 8 && type != 4 && arrow->GSelected(ev, type, inside))
+            p->setPosition(p->position + p->step(arrow));
+        return 3;
+    }
     if (type == 1) {
         p->flags &= ~(kDragging | kRepeatBits);
         return 3;

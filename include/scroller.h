@@ -1,7 +1,8 @@
 /* scroller: the scroll bar.  A horizontal or vertical track with a bevelled
  * knob showing which part of a sequence of items is visible (items, visible,
- * position).  The user drags the knob, pages by pressing beside it (with
- * auto-repeat), centres it with the middle button or uses the cursor keys;
+ * position), with optional arrow buttons.  The user drags the knob, pages by
+ * pressing beside it or holds an arrow (both with auto-repeat), centres the
+ * knob with the middle button or uses the cursor keys;
  * the owner reads Position() whenever the scroll bar reports itself. */
 #ifndef KETREL_SCROLLER_H
 #define KETREL_SCROLLER_H
@@ -33,7 +34,12 @@ public:
     int GSelected(XEvent *ev, int type, int inside) override;
     void GSetLimits() override;
     int Create() override;
+    void Free() override;
     void Resize(int w, int h) override;
+    void Lock() override;
+    void Unlock() override;
+    void Block(int) override;
+    void Unblock(int) override;
 
 private:
     friend class pscroller;

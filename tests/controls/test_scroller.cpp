@@ -13,6 +13,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <cstring>
 #include <memory>
 
 using kt_internal::scrollerKnob;
@@ -313,9 +314,8 @@ TEST_F(ScrollerTest, ApartArrowsInTheEmbossedStyleStartTheKnobAfterTheFirstButto
     place(&s, 10, 10, 20, 180);
     kt_test::pump(100);
     int real = s.RealSize();
-    EXPECT_EQ(pixel(&s, 10, 5), s.col_background()) << "the first button's area";
-    EXPECT_EQ(pixel(&s, real + 5, 15 + real + 4), s.col_selected()) << "the knob begins 15 + r in";
-    EXPECT_EQ(pixel(&s, 10, 175), s.col_background()) << "the last button's area";
+    EXPECT_EQ(pixel(&s, real + 5, 15 + real + 1), s.col_shine2()) << "the knob's bevel begins 15 + r in";
+    EXPECT_EQ(pixel(&s, real + 5, 15 + real + 2), s.col_selected());
 }
 
 TEST_F(ScrollerTest, HilightChoosesTheModeAndLightsTheKnob)
@@ -338,4 +338,114 @@ TEST_F(ScrollerTest, HilightChoosesTheModeAndLightsTheKnob)
     EXPECT_EQ(pixel(lit.get(), real + 5, real + 5), lit->col_shinebackground());
     pointAt(lit.get(), 200, 50);
     EXPECT_EQ(pixel(lit.get(), real + 5, real + 5), lit->col_selected()) << "leaving restores it";
+}
+
+namespace {
+
+// The arrow buttons are the scroll bar's children named "up" and "down".
+gadget *arrowButton(scroller *s, const char *name)
+{
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    gadget *found = nullptr;
+    XQueryTree(s->display(), s->gg_win(), &root, &parent, &children, &n);
+    for (unsigned i = 0; i < n; i++)
+        if (ggs *r = FindGG(children[i], 0); r && strcmp(r->gg->Name(), name) == 0)
+            found = r->gg;
+    if (children)
+        XFree(children);
+    return found;
+}
+
+}  // namespace
+
+TEST_F(ScrollerTest, ArrowButtonsSitAtTheirEnds)
+{
+    struct Case {
+        bool horizontal, together;
+        int emboss;
+    } cases[] = {{false, false, 0}, {false, true, 0}, {true, false, 1}, {true, true, 2}, {false, false, 2}};
+    const int W = 20, H = 150;
+    for (const Case &c : cases) {
+        defaults.scroller_emboss = c.emboss;
+        defaults.scroller_buttonstogether = c.together;
+        scroller s;
+        s.Arrows();
+        int w = c.horizontal ? H : W, h = c.horizontal ? W : H;
+        if (c.horizontal)
+            s.Horiz();
+        place(&s, 10, 10, w, h);
+        gadget *up = arrowButton(&s, "up"), *down = arrowButton(&s, "down");
+        ASSERT_TRUE(up && down);
+        int i = c.emboss == 2 ? 0 : s.RealSize();
+        int upAt = c.together ? (c.horizontal ? w : h) - 30 - i : i;
+        int downAt = (c.horizontal ? w : h) - 15 - i;
+        std::vector<int> upWanted = c.horizontal ? std::vector<int>{upAt, i, 15, h - 2 * i}
+                                                 : std::vector<int>{i, upAt, w - 2 * i, 15};
+        std::vector<int> downWanted = c.horizontal ? std::vector<int>{downAt, i, 15, h - 2 * i}
+                                                   : std::vector<int>{i, downAt, w - 2 * i, 15};
+        EXPECT_EQ((std::vector<int>{up->x, up->y, up->gg_width(), up->gg_height()}), upWanted)
+            << c.horizontal << c.together << c.emboss;
+        EXPECT_EQ((std::vector<int>{down->x, down->y, down->gg_width(), down->gg_height()}), downWanted)
+            << c.horizontal << c.together << c.emboss;
+    }
+
+    defaults.scroller_emboss = 0;
+    defaults.scroller_buttonstogether = 0;
+    scroller s;
+    s.Arrows();
+    place(&s, 10, 10, 20, 150);
+    s.Resize(20, 180);
+    gadget *down = arrowButton(&s, "down");
+    EXPECT_EQ(down->y, 180 - 15 - s.RealSize()) << "a resize moves the buttons along";
+    s.Lock();
+    EXPECT_TRUE(down->gg_locked()) << "the buttons lock with the bar";
+    s.Unlock();
+    EXPECT_FALSE(down->gg_locked());
+}
+
+TEST_F(ScrollerTest, ArrowsStepOnClickAndRepeatWhileHeld)
+{
+    defaults.scroller_buttonstogether = 0;
+    scroller *bar = new scroller;
+    bar->Arrows();
+    std::unique_ptr<scroller> s(bar);
+    s->Items(100);
+    s->Visible(10);
+    s->ArrowStep(2);
+    s->ID(7);
+    place(s.get(), 10, 10, 20, 200);
+    kt_test::pump(100);
+    gadget *up = arrowButton(s.get(), "up"), *down = arrowButton(s.get(), "down");
+    ASSERT_TRUE(up && down);
+
+    pointAt(down, 5, 5);
+    kt_test::click(d, 1);
+    EXPECT_EQ(drain(), std::vector<int>{7});
+    EXPECT_EQ(s->Position(), 2) << "a click steps forward";
+
+    kt_test::pressButton(d, 1);
+    drain();
+    std::vector<int> reports, positions;
+    for (int i = 0; i < 6; i++) {
+        reports.push_back(tick());
+        positions.push_back(s->Position());
+    }
+    EXPECT_EQ(reports, (std::vector<int>{7, 0, 0, 0, 7, 7}));
+    EXPECT_EQ(positions, (std::vector<int>{4, 4, 4, 4, 6, 8})) << "a step at once, then repeating";
+    kt_test::releaseButton(d, 1);
+    EXPECT_EQ(drain(), std::vector<int>{7});
+    EXPECT_EQ(s->Position(), 8) << "a held button does not step again at the release";
+
+    pointAt(up, 5, 5);
+    kt_test::click(d, 1);
+    EXPECT_EQ(drain(), std::vector<int>{7});
+    EXPECT_EQ(s->Position(), 6) << "the up button steps back";
+
+    for (unsigned long key : {XK_End, XK_Up}) {
+        kt_test::pressKey(d, key);
+        kt_test::releaseKey(d, key);
+        EXPECT_EQ(drain(), std::vector<int>{7});
+    }
+    EXPECT_EQ(s->Position(), 88) << "keys reach the bar while an arrow button has the focus, once each";
 }
