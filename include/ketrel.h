@@ -45,6 +45,7 @@
 #include "text.h"
 #include "ruler.h"
 #include "scroller.h"
+#include "slider.h"
 #include "popup.h"
 #include "Xshadow.h"
 #include "gpopup.h"
