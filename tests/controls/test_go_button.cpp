@@ -98,7 +98,14 @@ TEST_F(GoButtonTest, TheFaceIsDrawnInsideTheBorderOrAsACentredSquare)
 {
     RecordingFace arrow, icon(16, 16);
     std::unique_ptr<go_button> plain(make("plain", &arrow));
-    pump(100);
+    // Drawn at the first exposure, which a loaded machine delivers late.
+    auto drawnAs = [](RecordingFace &face, const std::string &look) {
+        return kt_test::waitUntil([&] {
+            kt_test::pump(20);
+            return face.last == look;
+        }, 3000);
+    };
+    drawnAs(arrow, "normal 3 3 74 24");
     EXPECT_EQ(arrow.last, "normal 3 3 74 24");
     EXPECT_EQ(arrow.adjust, 5) << "centred by Create";
 
@@ -114,8 +121,9 @@ TEST_F(GoButtonTest, TheFaceIsDrawnInsideTheBorderOrAsACentredSquare)
     b->Symmetric();
     b->GSetLimits();
     std::unique_ptr<go_button> sym(place(b, 100, 20, 30, 30));
-    pump(100);
     int at = (30 - side) / 2;
+    drawnAs(square, "normal " + std::to_string(at) + " " + std::to_string(at) + " " + std::to_string(side) + " " +
+                        std::to_string(side));
     EXPECT_EQ(square.last, "normal " + std::to_string(at) + " " + std::to_string(at) + " " + std::to_string(side) +
                                " " + std::to_string(side));
 
@@ -124,7 +132,7 @@ TEST_F(GoButtonTest, TheFaceIsDrawnInsideTheBorderOrAsACentredSquare)
     b->Symmetric();
     b->GSetLimits();
     std::unique_ptr<go_button> sized(place(b, 150, 20, 30, 30));
-    pump(100);
+    drawnAs(icon, "normal 3 3 24 24");
     EXPECT_EQ(icon.last, "normal 3 3 24 24") << "a face with a size clears the symmetric option";
 }
 

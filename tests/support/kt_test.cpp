@@ -210,6 +210,15 @@ std::vector<int> pump(int ms)
     while (std::chrono::steady_clock::now() < deadline)
         if (int id = gadget::TickEvent(nullptr); id > 0)
             ids.push_back(id);
+    // Then everything the server has produced for the requests made so far:
+    // a sync brings every such event into the queue, whatever the load.
+    for (int pass = 0; pass < 100 && G_display; pass++) {
+        XSync(G_display, False);
+        if (!XPending(G_display))
+            break;
+        if (int id = gadget::UpdateEvent(nullptr); id > 0)
+            ids.push_back(id);
+    }
     return ids;
 }
 
