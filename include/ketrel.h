@@ -49,6 +49,7 @@
 #include "popup.h"
 #include "Xshadow.h"
 #include "gpopup.h"
+#include "popbutton.h"
 #include "menu.h"
 #include "appwindow.h"
 

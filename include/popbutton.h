@@ -1,0 +1,36 @@
+/* popbutton: a push button that opens a movable pop-up window holding a
+ * gadget of the application (further settings, say).  Opening the window
+ * never reports the button; the button's own callback runs when the window
+ * is closed through one of the gadgets marked as closing. */
+#ifndef KETREL_POPBUTTON_H
+#define KETREL_POPBUTTON_H
+
+#include "button.h"
+
+class ppopbutton;
+
+class popbutton : public button {
+public:
+    popbutton();
+    ~popbutton() override;
+
+    // The content (not owned), the window's title (copied) and how much
+    // larger than its minimum size, in percent, the window opens.
+    void Apply(gadget *g, const char *title, int size);
+    // Selecting this content gadget closes the window.
+    void CloseGadget(gadget *g);
+    void CloseGadget(gadget &g);
+    // Runs just before the window opens.
+    void OpenCallback(void (*fn)());
+    void OpenCallback(callable *obj, void (callable::*m)());
+
+    int GSelected(XEvent *ev, int type, int inside) override;
+    int Create() override;
+    void Free() override;
+
+private:
+    friend class ppopbutton;
+    ppopbutton *popbutton_private;
+};
+
+#endif
