@@ -46,6 +46,8 @@
 #include "ruler.h"
 #include "scroller.h"
 #include "slider.h"
+#include "indicator.h"
+#include "xclock.h"
 #include "popup.h"
 #include "Xshadow.h"
 #include "gpopup.h"
