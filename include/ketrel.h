@@ -46,6 +46,7 @@
 #include "ruler.h"
 #include "scroller.h"
 #include "slider.h"
+#include "input.h"
 #include "indicator.h"
 #include "xclock.h"
 #include "popup.h"

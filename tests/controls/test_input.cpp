@@ -1,0 +1,488 @@
+/* The one-line text entry on the private server: typing and editing keys,
+ * the Shift marking rule, limits and modes, Return and shortcuts, drawing,
+ * and the PRIMARY selection between two inputs and by mouse. */
+#include "../gadget/gadget_fixture.h"
+
+#include "button.h"
+#include "input.h"
+#include "key.h"
+#include "ketrel_config.h"
+#include "message.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Counts the value-link notifications of the gadgets it is linked with.
+class CountingLink : public message {
+public:
+    void Msg(gadget *, int) override { ++count; }
+    int count = 0;
+};
+
+struct Key {
+    KeySym sym;
+    std::vector<KeySym> held;   // modifier keys held around it
+};
+
+class InputTest : public GadgetTest {
+protected:
+    void SetUp() override
+    {
+        GadgetTest::SetUp();
+        savedMode = defaults.inputmode;
+        defaults.inputmode = 2;
+    }
+    void TearDown() override
+    {
+        defaults.inputmode = savedMode;
+        GadgetTest::TearDown();
+    }
+    input *make(const char *name, const char *label = "Name:", int y = 20, int w = 200)
+    {
+        input *in = new input;
+        in->Name(name);
+        if (label)
+            in->Text(label);
+        in->Font("6x13");
+        in->GSetLimits();
+        return place(in, 10, y, w, in->gg_minheight());
+    }
+    void focus(input *in)
+    {
+        window->Event(KeyPressMask);
+        XSetInputFocus(d, window->window(), RevertToParent, CurrentTime);
+        kt_test::pump(50);
+        in->ActivateKey();
+        kt_test::pump(50);
+    }
+    std::vector<int> press(const Key &k)
+    {
+        for (KeySym m : k.held)
+            kt_test::pressKey(d, m);
+        kt_test::pressKey(d, k.sym);
+        kt_test::releaseKey(d, k.sym);
+        for (KeySym m : k.held)
+            kt_test::releaseKey(d, m);
+        return kt_test::pump(100);
+    }
+    void type(const std::vector<Key> &keys)
+    {
+        for (const Key &k : keys)
+            press(k);
+    }
+    static std::string text(input *in)
+    {
+        char buffer[256];
+        in->Input(buffer, sizeof buffer);
+        return buffer;
+    }
+    static std::string marked(input *in)
+    {
+        char buffer[256];
+        in->MarkedText(buffer, sizeof buffer);
+        return buffer;
+    }
+    Window field(input *in)
+    {
+        Window root, parent, *children = nullptr;
+        unsigned n = 0;
+        XQueryTree(d, in->gg_win(), &root, &parent, &children, &n);
+        Window w = n ? children[0] : 0;
+        if (children)
+            XFree(children);
+        return w;
+    }
+    // Moves the pointer to x (field coordinates) in the middle of the field.
+    void pointInField(input *in, int x)
+    {
+        int rx, ry;
+        Window child;
+        Window f = field(in);
+        XWindowAttributes a;
+        XGetWindowAttributes(d, f, &a);
+        XTranslateCoordinates(d, f, DefaultRootWindow(d), x, a.height / 2, &rx, &ry, &child);
+        kt_test::movePointer(d, rx, ry);
+    }
+    XImage *fieldImage(input *in)
+    {
+        XSync(d, False);
+        Window f = field(in);
+        XWindowAttributes a;
+        XGetWindowAttributes(d, f, &a);
+        return XGetImage(d, f, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
+                         ZPixmap);
+    }
+    Window primaryOwner() { return XGetSelectionOwner(d, XA_PRIMARY); }
+    int charWidth(input *in) { return XTextWidth(in->gg_font(), "m", 1); }
+
+    int savedMode = 0;
+};
+
+}  // namespace
+
+TEST_F(InputTest, KeysEditTheTextAndOnlyTextChangesNotifyTheValueLink)
+{
+    struct Case {
+        const char *name;
+        const char *start;
+        int cursor;
+        std::vector<Key> keys;
+        const char *text;
+        int cursorAfter;
+        bool notified;
+    };
+    const std::vector<Case> cases = {
+        {"a character is inserted at the cursor", "ac", 1, {{XK_b, {}}}, "abc", 2, true},
+        {"Latin-1 and punctuation are typed", "", 0, {{XK_exclam, {XK_Shift_L}}, {XK_space, {}}}, "! ", 2, true},
+        {"BackSpace on one character", "a", 1, {{XK_BackSpace, {}}}, "", 0, true},
+        {"BackSpace at the start rings and keeps the text", "ab", 0, {{XK_BackSpace, {}}}, "ab", 0, false},
+        {"Delete removes the character at the cursor", "abc", 1, {{XK_Delete, {}}}, "ac", 1, true},
+        {"Delete at the end rings and keeps the text", "ab", 2, {{XK_Delete, {}}}, "ab", 2, false},
+        {"Control+d deletes the character before the cursor", "abc", 2, {{XK_d, {XK_Control_L}}}, "ac", 1, true},
+        {"Control+u empties without notifying", "abc", 2, {{XK_u, {XK_Control_L}}}, "", 0, false},
+        {"Home, then typing", "bc", 2, {{XK_Home, {}}, {XK_a, {}}}, "abc", 1, true},
+        {"Control+a and Control+e", "abc", 1, {{XK_a, {XK_Control_L}}, {XK_e, {XK_Control_L}}}, "abc", 3, false},
+        {"Left stops at 0, Right at the end", "ab", 1,
+         {{XK_Left, {}}, {XK_Left, {}}, {XK_Right, {}}, {XK_Right, {}}, {XK_Right, {}}}, "ab", 2, false},
+        {"Control+b and Control+f", "abc", 1, {{XK_f, {XK_Control_L}}, {XK_f, {XK_Control_L}}, {XK_b, {XK_Control_L}}},
+         "abc", 2, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<input> in(make("name"));
+        CountingLink link;
+        in->MessageHandler(&link);
+        in->Default(c.start);
+        in->Cursor(c.cursor);
+        focus(in.get());
+        type(c.keys);
+        EXPECT_EQ(text(in.get()), c.text);
+        EXPECT_EQ(in->Cursor(), c.cursorAfter);
+        EXPECT_EQ(link.count > 0, c.notified);
+        in->MessageHandler(nullptr);
+    }
+}
+
+TEST_F(InputTest, TheMaximumAndIntegerModeBoundWhatIsInserted)
+{
+    std::unique_ptr<input> in(make("short"));
+    EXPECT_EQ(in->MaxChars(3), 3);
+    in->Default("abcdef");
+    EXPECT_EQ(text(in.get()), "abc") << "Default copies at most the maximum";
+    focus(in.get());
+    press({XK_d, {}});
+    EXPECT_EQ(text(in.get()), "abc") << "a fourth character does not fit";
+    in->Cursor(1);
+    in->MarkTo(2);
+    press({XK_x, {}});
+    EXPECT_EQ(text(in.get()), "axc") << "a typed character replaces the mark";
+
+    std::unique_ptr<input> number(make("number", "Count:", 60));
+    number->IntegerMode();
+    focus(number.get());
+    type({{XK_1, {}}, {XK_a, {}}, {XK_minus, {}}, {XK_2, {}}});
+    EXPECT_EQ(text(number.get()), "12");
+}
+
+TEST_F(InputTest, ShrinkingTheMaximumKeepsCursorAndTextInside)
+{
+    std::unique_ptr<input> in(make("shrink"));
+    in->Default("hello");
+    in->Cursor(5);
+    EXPECT_EQ(in->MaxChars(2), 2);
+    EXPECT_EQ(text(in.get()), "he");
+    EXPECT_LE(in->Cursor(), 2);
+    focus(in.get());
+    press({XK_x, {}});
+    EXPECT_EQ(text(in.get()), "he");
+    in->Cursor(-1);
+    EXPECT_EQ(in->Cursor(), 2) << "a negative position means the end";
+    EXPECT_EQ(in->MaxChars(-4), 2) << "a negative maximum is refused";
+
+    char small[3];
+    in->MaxChars(10);
+    in->Default("abcdefghij");
+    in->Input(small, sizeof small);
+    EXPECT_STREQ(small, "ab") << "the sized copy is bounded";
+}
+
+TEST_F(InputTest, ShiftWithCursorKeysMarksAndOffersTheMark)
+{
+    std::unique_ptr<input> in(make("mark"));
+    in->Default("abcdef");
+    in->Cursor(2);
+    focus(in.get());
+    type({{XK_Right, {XK_Shift_L}}, {XK_Right, {XK_Shift_L}}});
+    EXPECT_EQ(in->MarkSize(), 2);
+    EXPECT_EQ(marked(in.get()), "cd");
+    EXPECT_EQ(primaryOwner(), in->gg_win());
+    press({XK_Left, {XK_Shift_L}});
+    EXPECT_EQ(in->MarkSize(), 1) << "a new mark from 3 to 4";
+    EXPECT_EQ(marked(in.get()), "d");
+    press({XK_Left, {}});
+    EXPECT_EQ(in->MarkSize(), 0) << "a cursor key without Shift removes the mark";
+    press({XK_End, {XK_Shift_L}});
+    press({XK_BackSpace, {}});
+    EXPECT_EQ(text(in.get()), "ab") << "BackSpace deletes the marked range";
+}
+
+TEST_F(InputTest, ReturnRunsTheWindowsBindingAndReportsTheInput)
+{
+    static int hooked;
+    hooked = 0;
+    std::unique_ptr<input> in(make("name"));
+    in->ID(7);
+    window->Keyclass()->SendHookTo(XK_Return, 0, [](XEvent *, unsigned long, char *, intptr_t) { ++hooked; }, 0);
+    in->Default("abc");
+    focus(in.get());
+    press({XK_Left, {XK_Shift_L}});
+    EXPECT_EQ(press({XK_Return, {}}), std::vector<int>{7});
+    EXPECT_EQ(hooked, 1);
+    EXPECT_EQ(in->MarkSize(), 0);
+    EXPECT_NE(keyactive, static_cast<gadget *>(in.get()));
+    EXPECT_EQ(text(in.get()), "abc");
+}
+
+TEST_F(InputTest, AltWithALetterReachesTheShortcutAndAPlainLetterIsTyped)
+{
+    std::unique_ptr<input> in(make("name"));
+    std::unique_ptr<button> exit(new button);
+    exit->Name("exit");
+    exit->Text("E_xit");
+    exit->Font("6x13");
+    exit->GSetLimits();
+    place(exit.get(), 10, 100, 80, 30);
+    exit->ID(9);
+    focus(in.get());
+    EXPECT_EQ(press({XK_x, {}}), std::vector<int>{});
+    EXPECT_EQ(text(in.get()), "x");
+    EXPECT_EQ(press({XK_x, {XK_Alt_L}}), std::vector<int>{9});
+    EXPECT_EQ(text(in.get()), "x");
+}
+
+TEST_F(InputTest, LimitsModesAndThePointerShape)
+{
+    std::unique_ptr<input> in(make("name", "Name:"));
+    XFontStruct *font = in->gg_font();
+    int label = XTextWidth(font, "Name:", 5);
+    EXPECT_EQ(in->gg_minwidth(), 5 * (label / 5) + label + 12);
+    EXPECT_EQ(in->gg_minheight(), font->ascent + font->descent + 10);
+    EXPECT_EQ(in->gg_maxheight(), in->gg_minheight());
+    EXPECT_EQ(in->gg_before_x(), label + 9);
+    EXPECT_EQ(in->gg_mode(), 0x41000080u);
+
+    std::unique_ptr<input> bare(make("bare", nullptr, 60));
+    EXPECT_EQ(bare->gg_minwidth(),
+              5 * (XTextWidth(font, "MM", 2) / 2) + bare->textlength(bare.get(), "", font) + 12);
+    EXPECT_EQ(bare->gg_before_x(), 0);
+
+    struct Case {
+        int inputmode;
+        bool always;
+        bool click;
+    };
+    for (Case c : std::vector<Case>{{0, true, true}, {0, false, false}, {1, false, true}, {2, true, false}}) {
+        SCOPED_TRACE(c.inputmode);
+        defaults.inputmode = c.inputmode;
+        std::unique_ptr<input> m(new input);
+        m->Font("6x13");
+        if (c.always)
+            m->AlwaysMode();
+        m->GSetLimits();
+        place(m.get(), 10, 100, 150, m->gg_minheight());
+        // A pointer entering a mouse-mode field gives it the focus; a click-mode field waits for a click.
+        pointInField(m.get(), 5);
+        kt_test::pump(100);
+        EXPECT_EQ(keyactive != nullptr, !c.click);
+        kt_test::movePointer(d, 1000, 1000);
+        kt_test::pump(50);
+        if (keyactive)
+            keyactive->DeactivateKey();
+    }
+}
+
+TEST_F(InputTest, InvisibleTextShowsAsterisksAndIsNeverOffered)
+{
+    std::unique_ptr<input> secret(make("secret", nullptr));
+    secret->InvisibleMode();
+    std::unique_ptr<input> stars(make("stars", nullptr, 60));
+    secret->Default("abcde");
+    stars->Default("*****");
+    secret->Cursor(0);
+    stars->Cursor(0);
+    XImage *a = fieldImage(secret.get());
+    XImage *b = fieldImage(stars.get());
+    ASSERT_TRUE(a && b);
+    bool same = a->width == b->width && a->height == b->height;
+    for (int y = 0; same && y < a->height; ++y)
+        for (int x = 0; same && x < a->width; ++x)
+            same = XGetPixel(a, x, y) == XGetPixel(b, x, y);
+    XDestroyImage(a);
+    XDestroyImage(b);
+    EXPECT_TRUE(same);
+
+    secret->Cursor(1);
+    secret->MarkTo(4);
+    EXPECT_EQ(secret->MarkSize(), 0);
+    EXPECT_NE(primaryOwner(), secret->gg_win());
+    pointInField(secret.get(), 2);
+    kt_test::pump(50);
+    kt_test::pressButton(d, 1);
+    pointInField(secret.get(), 25);
+    kt_test::pump(100);
+    kt_test::releaseButton(d, 1);
+    kt_test::pump(100);
+    EXPECT_EQ(secret->MarkSize(), 0) << "a drag marks nothing";
+    EXPECT_NE(primaryOwner(), secret->gg_win());
+    focus(secret.get());
+    press({XK_z, {}});
+    EXPECT_EQ(text(secret.get()).size(), 6u) << "the cursor stayed within the text";
+}
+
+TEST_F(InputTest, DoubleClickMarksAllAndAnotherInputPastesIt)
+{
+    std::unique_ptr<input> from(make("from"));
+    std::unique_ptr<input> to(make("to", "To:", 60));
+    to->IntegerMode();
+    from->Default("a1-2b3");
+    pointInField(from.get(), 5);
+    kt_test::pump(50);
+    kt_test::click(d, 1);
+    kt_test::click(d, 1);
+    kt_test::pump(100);
+    EXPECT_EQ(from->MarkSize(), 6);
+    EXPECT_EQ(marked(from.get()), "a1-2b3");
+    EXPECT_EQ(primaryOwner(), from->gg_win());
+
+    focus(to.get());
+    press({XK_v, {XK_Control_L}});
+    EXPECT_TRUE(kt_test::waitUntil([&] {
+        kt_test::pump(20);
+        return text(to.get()) == "123";
+    }));
+    EXPECT_EQ(from->MarkSize(), 6) << "reading the selection keeps it";
+
+    // Another owner takes the selection: the mark goes.
+    to->Cursor(0);
+    to->MarkTo(2);
+    EXPECT_TRUE(kt_test::waitUntil([&] {
+        kt_test::pump(20);
+        return from->MarkSize() == 0;
+    }));
+}
+
+TEST_F(InputTest, MiddleClickPastesAtTheCursorNotAtThePointer)
+{
+    std::unique_ptr<input> from(make("from"));
+    std::unique_ptr<input> to(make("to", "To:", 60));
+    from->Default("xy");
+    from->Cursor(0);
+    from->MarkTo(2);
+    ASSERT_EQ(primaryOwner(), from->gg_win());
+    to->Default("abcdef");
+    to->Cursor(1);
+    pointInField(to.get(), 4 * charWidth(to.get()) + 2);
+    kt_test::pump(50);
+    kt_test::click(d, 2);
+    EXPECT_TRUE(kt_test::waitUntil([&] {
+        kt_test::pump(20);
+        return text(to.get()) == "axybcdef";
+    })) << text(to.get());
+}
+
+TEST_F(InputTest, DraggingPastTheEdgeScrollsTheMarkUntilRelease)
+{
+    std::unique_ptr<input> in(make("long", nullptr, 20, 80));
+    std::string longText(40, 'a');
+    for (size_t i = 0; i < longText.size(); ++i)
+        longText[i] = static_cast<char>('a' + i % 26);
+    in->Default(longText.c_str());
+    in->Cursor(0);
+    pointInField(in.get(), 2);
+    kt_test::pump(50);
+    kt_test::pressButton(d, 1);
+    kt_test::pump(50);
+    pointInField(in.get(), 200);
+    EXPECT_TRUE(kt_test::waitUntil([&] {
+        kt_test::pump(20);
+        return in->MarkSize() >= 20;
+    }));
+    kt_test::releaseButton(d, 1);
+    kt_test::pump(100);
+    int atRelease = in->MarkSize();
+    std::string offered = marked(in.get());
+    kt_test::pump(300);
+    EXPECT_EQ(in->MarkSize(), atRelease);
+    EXPECT_EQ(offered.size(), static_cast<size_t>(atRelease));
+    EXPECT_EQ(primaryOwner(), in->gg_win());
+
+    // A single click removes the mark.
+    pointInField(in.get(), 2);
+    kt_test::pump(400);
+    kt_test::click(d, 1);
+    kt_test::pump(100);
+    EXPECT_EQ(in->MarkSize(), 0);
+}
+
+TEST_F(InputTest, ALockedFieldIsDrawnInTheBackgroundColour)
+{
+    std::unique_ptr<input> in(make("locked", nullptr));
+    XImage *open = fieldImage(in.get());
+    unsigned long openPixel = XGetPixel(open, open->width - 2, 2);
+    XDestroyImage(open);
+    in->Lock();
+    kt_test::pump(100);
+    in->GExpose(nullptr);
+    XImage *locked = fieldImage(in.get());
+    bool background = false;
+    for (int x = locked->width - 8; x < locked->width - 1; ++x)
+        background |= XGetPixel(locked, x, 2) == in->col_background();
+    XDestroyImage(locked);
+    EXPECT_EQ(openPixel, in->col_markbackground());
+    EXPECT_TRUE(background);
+}
+
+TEST_F(InputTest, LongTextScrollsToKeepTheCursorVisible)
+{
+    auto sameField = [&](input *a, input *b) {
+        XImage *x = fieldImage(a), *y = fieldImage(b);
+        bool same = x && y && x->width == y->width && x->height == y->height;
+        for (int j = 0; same && j < x->height; ++j)
+            for (int i = 0; same && i < x->width; ++i)
+                same = XGetPixel(x, i, j) == XGetPixel(y, i, j);
+        if (x)
+            XDestroyImage(x);
+        if (y)
+            XDestroyImage(y);
+        return same;
+    };
+    std::string full;
+    for (int i = 0; i < 60; ++i)
+        full += static_cast<char>('a' + i % 26);
+    std::unique_ptr<input> in(make("long", nullptr, 20, 120));
+    std::unique_ptr<input> tail(make("tail", nullptr, 60, 120));
+    std::unique_ptr<input> head(make("head", nullptr, 100, 120));
+    XWindowAttributes a;
+    XGetWindowAttributes(d, field(in.get()), &a);
+    int fits = a.width / charWidth(in.get());
+    in->Default(full.c_str());
+    in->Cursor(60);
+    tail->Default(full.substr(static_cast<size_t>(60 - fits)).c_str());
+    tail->Cursor(fits);
+    EXPECT_TRUE(sameField(in.get(), tail.get())) << "the last characters are shown, the cursor after them";
+    head->Default(full.c_str());
+    head->Cursor(0);
+    focus(in.get());
+    press({XK_Home, {}});
+    ASSERT_NE(keyactive, nullptr);
+    keyactive->DeactivateKey();
+    kt_test::pump(50);
+    EXPECT_TRUE(sameField(in.get(), head.get())) << "Home shows the first character again";
+}
