@@ -1,0 +1,194 @@
+/* Animations on the private server, driven tick by tick through the
+ * dispatcher: which frame the window shows after each tick at different
+ * rates, pausing and resuming with a real click, the size taken from the
+ * first frame, frames that fail to load, no frames at all, and the logo
+ * animation cycling its frames and loading them again after Free. */
+#include "go_fixture.h"
+
+#include "anim.h"
+
+#include "core/xerrors.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Solid frames: the window's middle pixel tells which one is shown.
+const char *const kRed[] = {"8 6 1 1", "x c #FF0000", "xxxxxxxx", "xxxxxxxx", "xxxxxxxx",
+                            "xxxxxxxx", "xxxxxxxx", "xxxxxxxx"};
+const char *const kGreen[] = {"8 6 1 1", "x c #00FF00", "xxxxxxxx", "xxxxxxxx", "xxxxxxxx",
+                              "xxxxxxxx", "xxxxxxxx", "xxxxxxxx"};
+const char *const kBlue[] = {"4 4 1 1", "x c #0000FF", "xxxx", "xxxx", "xxxx", "xxxx"};
+const char *const kBroken[] = {"8 6 1 1", "x c #FFFF00", "xx"};
+
+const char *const *const kThree[] = {kRed, kGreen, kBlue, nullptr};
+const char *const *const kWithBroken[] = {kRed, kBroken, kGreen, nullptr};
+const char *const *const kNone[] = {nullptr};
+
+constexpr unsigned long kR = 0xff0000, kG = 0x00ff00, kB = 0x0000ff;
+
+class AnimTest : public GoTest {
+protected:
+    std::unique_ptr<anim> make(const char *const *const *frames, int rate = 0)
+    {
+        std::unique_ptr<anim> a(new anim);
+        a->Pics(frames);
+        if (rate)
+            a->Rate(rate);
+        a->GSetLimits();
+        place(a.get(), 10, 20, a->gg_minwidth(), a->gg_minheight());
+        drain();
+        a->GExpose(nullptr);
+        return a;
+    }
+    unsigned long shown(anim *a) { return pixel(a, 1, 1); }
+    // The frame colour shown after each of n ticks.
+    std::vector<unsigned long> run(anim *a, int n)
+    {
+        std::vector<unsigned long> out;
+        for (int i = 0; i < n; i++) {
+            EXPECT_EQ(tick(), 0) << "an animation is never reported";
+            out.push_back(shown(a));
+        }
+        return out;
+    }
+    std::vector<unsigned long> shot(gadget *g)
+    {
+        XSync(d, False);
+        std::vector<unsigned long> px;
+        XImage *im = XGetImage(d, g->gg_win(), 0, 0, static_cast<unsigned>(g->gg_width()),
+                               static_cast<unsigned>(g->gg_height()), AllPlanes, ZPixmap);
+        if (!im)
+            return px;
+        for (int y = 0; y < g->gg_height(); y++)
+            for (int x = 0; x < g->gg_width(); x++)
+                px.push_back(XGetPixel(im, x, y));
+        XDestroyImage(im);
+        return px;
+    }
+};
+
+}  // namespace
+
+TEST_F(AnimTest, FramesAdvanceEveryRateTicksAndTheNextTickAfterRateAdvances)
+{
+    const struct {
+        const char *name;
+        int rate;       // 0: the default
+        std::vector<unsigned long> after;
+    } cases[] = {
+        {"default rate 2", 0, {kG, kG, kB, kB, kR, kR}},
+        {"rate 1", 1, {kG, kB, kR, kG, kB, kR}},
+        {"rate 3", 3, {kG, kG, kG, kB, kB, kB}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<anim> a = make(kThree, c.rate);
+        ASSERT_EQ(shown(a.get()), kR) << "the first frame before any tick";
+        EXPECT_EQ(run(a.get(), 6), c.after);
+    }
+}
+
+TEST_F(AnimTest, TheSizeIsTheFirstFramesAndNoFramesGiveOnePixel)
+{
+    const struct {
+        const char *name;
+        const char *const *const *frames;
+        int w, h;
+    } cases[] = {
+        {"later frames smaller", kThree, 8, 6},
+        {"empty list", kNone, 1, 1},
+        {"never given", nullptr, 1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        anim a;
+        if (c.frames)
+            a.Pics(c.frames);
+        a.GSetLimits();
+        EXPECT_EQ(a.gg_minwidth(), c.w);
+        EXPECT_EQ(a.gg_maxwidth(), c.w);
+        EXPECT_EQ(a.gg_minheight(), c.h);
+        EXPECT_EQ(a.gg_maxheight(), c.h);
+    }
+    // Without frames ticks and exposures do nothing.
+    std::unique_ptr<anim> a = make(kNone, 1);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(tick(), 0);
+    a->GExpose(nullptr);
+    kt_internal::xRequestFailed(d);
+    a->Free();
+    EXPECT_FALSE(kt_internal::xRequestFailed(d));
+}
+
+TEST_F(AnimTest, AFrameThatFailedToLoadLeavesThePreviousOneShown)
+{
+    std::unique_ptr<anim> a = make(kWithBroken, 1);
+    EXPECT_EQ(run(a.get(), 3), (std::vector<unsigned long>{kR, kG, kR}));
+}
+
+TEST_F(AnimTest, AClickPausesTheNextResumesAndTheCountdownGoesOn)
+{
+    std::unique_ptr<anim> a = make(kThree);
+    pointAt(a.get());       // the loop runs meanwhile: start counting afresh
+    a->Rate(3);
+    const std::vector<unsigned long> order{kR, kG, kB};
+    size_t at = 0;
+    while (order[at] != shown(a.get()))
+        at++;
+    auto frame = [&](size_t steps) { return order[(at + steps) % order.size()]; };
+    EXPECT_EQ(run(a.get(), 2), (std::vector<unsigned long>{frame(1), frame(1)}));
+    kt_test::click(d, 1);
+    drain();
+    EXPECT_EQ(run(a.get(), 5), std::vector<unsigned long>(5, frame(1))) << "paused";
+    kt_test::click(d, 1);
+    drain();
+    // One tick of the three had passed before the pause.
+    EXPECT_EQ(run(a.get(), 2), (std::vector<unsigned long>{frame(1), frame(2)}));
+}
+
+TEST_F(AnimTest, ARedrawWithoutEventShowsTheCurrentFrameAndServerNoticesAreIgnored)
+{
+    std::unique_ptr<anim> a = make(kThree, 1);
+    run(a.get(), 1);
+    XClearWindow(d, a->gg_win());
+    XEvent ev{};
+    for (int type : {GraphicsExpose, NoExpose}) {
+        ev.type = type;
+        a->GExpose(&ev);
+        EXPECT_NE(shown(a.get()), kG) << type;
+    }
+    a->GExpose(nullptr);
+    EXPECT_EQ(shown(a.get()), kG);
+}
+
+TEST_F(AnimTest, TheLogoCyclesItsFramesOneATickAndReloadsAfterFree)
+{
+    ketrelanim logo;
+    logo.GSetLimits();
+    EXPECT_EQ(logo.gg_minwidth(), 48);
+    EXPECT_EQ(logo.gg_minheight(), 48);
+    logo.GSetLimits();      // a second load replaces the first
+    place(&logo, 10, 20, 48, 48);
+    drain();
+    logo.GExpose(nullptr);
+    const std::vector<unsigned long> first = shot(&logo);
+    std::vector<std::vector<unsigned long>> seen{first};
+    for (int i = 1; i <= 51; i++) {
+        tick();
+        seen.push_back(shot(&logo));
+    }
+    for (int i = 1; i < 51; i++)
+        EXPECT_NE(seen[static_cast<size_t>(i)], first) << "frame " << i;
+    EXPECT_EQ(seen[51], first) << "back to the first frame after 51 ticks";
+
+    logo.Free();
+    logo.Dimensions(window->window(), 10, 20, 48, 48);
+    ASSERT_EQ(logo.Create(), 1);
+    drain();
+    logo.GExpose(nullptr);
+    EXPECT_EQ(shot(&logo), first) << "the frames were loaded again";
+    tick();
+    EXPECT_EQ(shot(&logo), seen[1]);
+}
