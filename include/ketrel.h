@@ -56,6 +56,7 @@
 #include "Xshadow.h"
 #include "gpopup.h"
 #include "popbutton.h"
+#include "output.h"
 #include "menu.h"
 #include "appwindow.h"
 
