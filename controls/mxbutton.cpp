@@ -3,21 +3,16 @@
  * inner group and keeps one pressed, and destroys them again in Free. */
 #include "selbutton.h"
 
+#include "controls/mx_items_p.h"
 #include "eprintf.h"
 
-#include <memory>
 #include <new>
-#include <vector>
 
-class pmxbutton {
+class pmxbutton : public labelleditems<selbutton> {
 public:
     explicit pmxbutton(mxbutton *o) : owner(o) {}
 
     mxbutton *owner;
-    int count = 0;
-    const char *const *labels = nullptr;        // the caller's
-    std::unique_ptr<selbutton[]> buttons;       // destroyed last to first
-    std::vector<selgadget *> itemlist;          // null-terminated
 };
 
 mxbutton::mxbutton() : mxbutton_private(new (std::nothrow) pmxbutton(this))
@@ -38,33 +33,15 @@ mxbutton::~mxbutton()
 void mxbutton::Items(const char *const *labels)
 {
     pmxbutton *p = mxbutton_private;
-    // A second list replaces the first instead of leaving its buttons
+    // A second list replaces the first instead of leaving its toggles
     // behind in the inner group.
     if (p->count > 0)
         Free();
-    int n = 0;
-    while (labels && labels[n])
-        n++;
-    p->labels = labels;
-    p->count = n;
-    p->buttons = std::make_unique<selbutton[]>(static_cast<size_t>(n));
-    p->itemlist.assign(static_cast<size_t>(n) + 1, nullptr);
-    for (int k = 0; k < n; k++) {
-        selbutton &b = p->buttons[static_cast<size_t>(k)];
-        b.Text(labels[k]);
-        b.CopyFont(this);
-        p->itemlist[static_cast<size_t>(k)] = &b;
-    }
-    mxgadget::Items(p->itemlist.data());
+    mxgadget::Items(p->build(this, labels));
 }
 
 void mxbutton::Free()
 {
-    pmxbutton *p = mxbutton_private;
     mxgadget::Free();
-    if (p->count > 0) {
-        p->itemlist.clear();
-        p->buttons.reset();
-        p->count = 0;
-    }
+    mxbutton_private->release();
 }
