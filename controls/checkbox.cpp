@@ -5,6 +5,7 @@
  * what is shown. */
 #include "checkbox.h"
 
+#include "gadget/gfx_look_p.h"
 #include "eprintf.h"
 #include "gfx_builtin.h"
 #include "gfx_object.h"
@@ -52,16 +53,7 @@ void pcheckbox::drawBox()
 {
     checkbox *c = owner;
     int side = 2 * s + 4;
-    if (c->gg_locked()) {
-        if (state)
-            box.draw_selectedlocked(c, 1, 1, side, side);
-        else
-            box.draw_locked(c, 1, 1, side, side);
-    } else if (state) {
-        box.draw_selected(c, 1, 1, side, side);
-    } else {
-        box.draw_normal(c, 1, 1, side, side);
-    }
+    kt_internal::drawInLook(&box, c, state, c->gg_locked(), 1, 1, side, side);
     if (focusmark)
         c->bordermark(c, 0, 0, c->gg_width(), c->gg_height());
     else

@@ -7,6 +7,7 @@
 
 #include "gadget.h"
 #include "gfx_object.h"
+#include "gadget/gfx_look_p.h"
 
 namespace kt_internal {
 
@@ -61,15 +62,7 @@ inline void drawFace(gfx_object *face, gadget *g, const FaceBox &b, bool selecte
 {
     if (!face)
         return;
-    bool locked = g->gg_locked();
-    if (selected && locked)
-        face->draw_selectedlocked(g, b.x, b.y, b.w, b.h);
-    else if (selected)
-        face->draw_selected(g, b.x, b.y, b.w, b.h);
-    else if (locked)
-        face->draw_locked(g, b.x, b.y, b.w, b.h);
-    else
-        face->draw_normal(g, b.x, b.y, b.w, b.h);
+    drawInLook(face, g, selected, g->gg_locked(), b.x, b.y, b.w, b.h);
 }
 
 }  // namespace kt_internal

@@ -4,6 +4,7 @@
  * or Return; inside a radio group (mxknob.cpp) the group sets its state. */
 #include "selknob.h"
 
+#include "gadget/gfx_look_p.h"
 #include "eprintf.h"
 #include "gfx_builtin.h"
 #include "gfx_object.h"
@@ -47,16 +48,7 @@ void pselknob::drawKnob()
 {
     selknob *k = owner;
     int side = k->gg_height() - 2;
-    if (k->gg_locked()) {
-        if (state)
-            knob.draw_selectedlocked(k, 1, 1, side, side);
-        else
-            knob.draw_locked(k, 1, 1, side, side);
-    } else if (state) {
-        knob.draw_selected(k, 1, 1, side, side);
-    } else {
-        knob.draw_normal(k, 1, 1, side, side);
-    }
+    kt_internal::drawInLook(&knob, k, state, k->gg_locked(), 1, 1, side, side);
     if (focusmark)
         k->bordermark(k, 0, 0, k->gg_width(), k->gg_height());
     else

@@ -10,6 +10,7 @@
 #include "core/intern.h"
 #include "eprintf.h"
 #include "gadget/gadget_p.h"
+#include "gadget/gfx_look_p.h"
 #include "gfx_object.h"
 #include "key.h"
 #include "ketrel_config.h"
@@ -357,16 +358,7 @@ void ppopup::drawLine(gadget *g, zeilen *z, bool highlighted)
     }
     if (graphic) {
         int gx = b + 1 + r, gy = y + 3, gs = ch - 2;
-        if (!highlighted && !selectable) {
-            if (z->isChecked())
-                graphic->draw_selectedlocked(g, gx, gy, gs, gs);
-            else
-                graphic->draw_locked(g, gx, gy, gs, gs);
-        } else if (z->isChecked()) {
-            graphic->draw_selected(g, gx, gy, gs, gs);
-        } else {
-            graphic->draw_normal(g, gx, gy, gs, gs);
-        }
+        kt_internal::drawInLook(graphic, g, z->isChecked(), !highlighted && !selectable, gx, gy, gs, gs);
     }
 }
 
