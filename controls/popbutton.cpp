@@ -5,6 +5,7 @@
 #include "popbutton.h"
 
 #include "callback.h"
+#include "core/callback_adapter.h"
 #include "eprintf.h"
 #include "gpopup.h"
 #include "win_list.h"
@@ -20,16 +21,13 @@ public:
     int sizebonus = 50;
     gpopup popup;
     callback opencallback;
+    kt_internal::callbackAdapter openadapter;   // calls opencallback's handler with its own type
     bool hasopencallback = false;
 
     // The gpopup's callback has the (gadget *, int) form; the button's
     // callback takes the selection over.
     void closed(gadget *, int) { owner->CallCallback(); }
 };
-
-namespace {
-using anyfunc = void (*)();
-}  // namespace
 
 popbutton::popbutton() : popbutton_private(new (std::nothrow) ppopbutton(this))
 {
@@ -60,16 +58,19 @@ void popbutton::CloseGadget(gadget &g) { CloseGadget(&g); }
 
 void popbutton::OpenCallback(void (*fn)())
 {
-    popbutton_private->opencallback.set(reinterpret_cast<kt_cbfunc>(reinterpret_cast<anyfunc>(fn)));
+    kt_internal::callbackAdapter::body body;
+    if (fn)
+        body = [fn](void *, void *, void *) { fn(); };
+    popbutton_private->openadapter.bind(popbutton_private->opencallback, body);
     popbutton_private->hasopencallback = fn != nullptr;
 }
 
 void popbutton::OpenCallback(callable *obj, void (callable::*m)())
 {
-    kt_cbmethod stored;
-    static_assert(sizeof stored == sizeof m, "member pointers of one class share a layout");
-    memcpy(&stored, &m, sizeof stored);
-    popbutton_private->opencallback.set(obj, stored);
+    kt_internal::callbackAdapter::body body;
+    if (obj && m)
+        body = [obj, m](void *, void *, void *) { (obj->*m)(); };
+    popbutton_private->openadapter.bind(popbutton_private->opencallback, body);
     popbutton_private->hasopencallback = obj && m;
 }
 

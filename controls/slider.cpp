@@ -6,6 +6,7 @@
 #include "slider_p.h"
 
 #include "callback.h"
+#include "core/callback_adapter.h"
 #include "eprintf.h"
 #include "ketrel_config.h"
 
@@ -74,12 +75,6 @@ enum Emboss { kNormal = 0, kIrix = 1, kPOS = 2 };
 constexpr int kCentred = 5;
 constexpr int kTextSize = 40;
 
-// The callback record calls with four pointer-sized arguments; the text
-// function receives the first three.  The detour through a plain function
-// type says the cast is meant.
-using anyfunc = void (*)();
-using textfunc = void (*)(int, char *, int);
-using textmethod = void (callable::*)(int, char *, int);
 
 }  // namespace
 
@@ -102,6 +97,7 @@ public:
     int emboss = kNormal;
     char text[kTextSize] = "";
     callback textcallback;
+    kt_internal::callbackAdapter textadapter;   // calls textcallback's handler with its own type
     bool hascallback = false;
 
     bool horizontal() const { return flags & kHorizontal; }
@@ -125,8 +121,7 @@ public:
 void pslider::makeText()
 {
     if (hascallback) {
-        textcallback.call(reinterpret_cast<void *>(static_cast<intptr_t>(value)), text,
-                          reinterpret_cast<void *>(static_cast<intptr_t>(kTextSize)), nullptr);
+        textcallback.call(kt_internal::intArgument(value), text, kt_internal::intArgument(kTextSize), nullptr);
         // A callback that forgets the terminator must not make the drawing
         // read past the buffer.
         text[kTextSize - 1] = 0;
@@ -382,17 +377,24 @@ void slider::NoText() { slider_private->flags |= kNoText; }
 
 void slider::TextCallback(void (*fn)(int value, char *text, int size))
 {
-    slider_private->textcallback.set(reinterpret_cast<kt_cbfunc>(reinterpret_cast<anyfunc>(fn)));
+    kt_internal::callbackAdapter::body body;
+    if (fn)
+        body = [fn](void *v, void *t, void *n) {
+            fn(kt_internal::intFrom(v), static_cast<char *>(t), kt_internal::intFrom(n));
+        };
+    slider_private->textadapter.bind(slider_private->textcallback, body);
     slider_private->hascallback = fn != nullptr;
     slider_private->flags &= ~kNoText;
 }
 
 void slider::TextCallback(callable *object, void (callable::*method)(int value, char *text, int size))
 {
-    kt_cbmethod stored;
-    static_assert(sizeof stored == sizeof method, "member pointers of one class share a layout");
-    memcpy(&stored, &method, sizeof stored);
-    slider_private->textcallback.set(object, stored);
+    kt_internal::callbackAdapter::body body;
+    if (object && method)
+        body = [object, method](void *v, void *t, void *n) {
+            (object->*method)(kt_internal::intFrom(v), static_cast<char *>(t), kt_internal::intFrom(n));
+        };
+    slider_private->textadapter.bind(slider_private->textcallback, body);
     slider_private->hascallback = object && method;
     slider_private->flags &= ~kNoText;
 }

@@ -7,6 +7,7 @@
 #include "xclock_p.h"
 
 #include "callback.h"
+#include "core/callback_adapter.h"
 #include "eprintf.h"
 
 #include <algorithm>
@@ -24,11 +25,6 @@ enum Form { kCircular = 0, kCrazy = 1 };
 constexpr int kCentredTop = 1;
 constexpr int kTextSize = 50;
 constexpr int kTickType = 8;
-
-// The callback record calls with four pointer-sized arguments; the text
-// function receives the first three.  The detour through a plain function
-// type says the cast is meant.
-using anyfunc = void (*)();
 
 struct Hand {
     int xe = 0, xs = 0, ye = 0, ys = 0;
@@ -60,6 +56,7 @@ public:
     Hand hour, minute, second;
     int unit = 0;
     callback textcallback;
+    kt_internal::callbackAdapter textadapter;   // calls textcallback's handler with its own type
     bool hascallback = false;
     unsigned char flags = 0;
     int form = kCircular;
@@ -150,7 +147,7 @@ void pxclock::zeiger(time_t t)
 
     char text[kTextSize] = "";
     if (hascallback) {
-        textcallback.call(&now, text, reinterpret_cast<void *>(static_cast<intptr_t>(kTextSize)), nullptr);
+        textcallback.call(&now, text, kt_internal::intArgument(kTextSize), nullptr);
         // A callback that forgets the terminator must not make the drawing
         // read past the buffer.
         text[kTextSize - 1] = 0;
@@ -218,16 +215,23 @@ void xclock::FormCrazy() { xclock_private->form = kCrazy; }
 
 void xclock::TextCallback(void (*fn)(tm *time, char *text, int size))
 {
-    xclock_private->textcallback.set(reinterpret_cast<kt_cbfunc>(reinterpret_cast<anyfunc>(fn)));
+    kt_internal::callbackAdapter::body body;
+    if (fn)
+        body = [fn](void *when, void *t, void *n) {
+            fn(static_cast<tm *>(when), static_cast<char *>(t), kt_internal::intFrom(n));
+        };
+    xclock_private->textadapter.bind(xclock_private->textcallback, body);
     xclock_private->hascallback = fn != nullptr;
 }
 
 void xclock::TextCallback(callable *object, void (callable::*method)(tm *time, char *text, int size))
 {
-    kt_cbmethod stored;
-    static_assert(sizeof stored == sizeof method, "member pointers of one class share a layout");
-    memcpy(&stored, &method, sizeof stored);
-    xclock_private->textcallback.set(object, stored);
+    kt_internal::callbackAdapter::body body;
+    if (object && method)
+        body = [object, method](void *when, void *t, void *n) {
+            (object->*method)(static_cast<tm *>(when), static_cast<char *>(t), kt_internal::intFrom(n));
+        };
+    xclock_private->textadapter.bind(xclock_private->textcallback, body);
     xclock_private->hascallback = object && method;
 }
 

@@ -88,23 +88,28 @@ void warnObsoleteId(gadget *g)
     }
 }
 
-// The callback record calls with four pointer-sized arguments; a handler of
-// (gadget *, int) receives the first two (the gadget and 0), as the
-// record's users have always relied on.  The detour through a plain
-// function type is the documented way to say the cast is meant.
-using anyfunc = void (*)();
+// A handler of (gadget *, int) is called with the gadget and 0; the
+// deprecated data form hands its function the data first, the function the
+// application really wrote being (void *data, gadget *, int); it is cast
+// back to that type (through the generic function type) before the call.
+using dataHandler = void (*)(void *, gadget *, int);
 
-kt_cbfunc asRecordFunction(void (*fn)(gadget *, int))
+void bindHandler(pgadget *p, void (*fn)(gadget *, int))
 {
-    return reinterpret_cast<kt_cbfunc>(reinterpret_cast<anyfunc>(fn));
+    kt_internal::callbackAdapter::body body;
+    if (fn)
+        body = [fn](void *g, void *, void *) { fn(static_cast<gadget *>(g), 0); };
+    p->cbadapter.bind(p->cb, body);
 }
 
-kt_cbmethod asRecordMethod(void (callable::*m)(gadget *, int))
+void bindDataHandler(pgadget *p, void *data, void (*fn)(gadget *, int))
 {
-    kt_cbmethod stored;
-    static_assert(sizeof stored == sizeof m, "member pointers of one class share a layout");
-    memcpy(&stored, &m, sizeof stored);
-    return stored;
+    kt_internal::callbackAdapter::body body;
+    if (fn) {
+        dataHandler real = reinterpret_cast<dataHandler>(reinterpret_cast<void (*)()>(fn));
+        body = [real, data](void *g, void *, void *) { real(data, static_cast<gadget *>(g), 0); };
+    }
+    p->cbadapter.bindOld(p->cb, body);
 }
 
 bool isTrue(const char *value) { return value && strcasecmp(value, "True") == 0; }
@@ -556,11 +561,14 @@ int gadget::ID() { return gadget_private->id; }
 
 void gadget::ID(int id) { gadget_private->id = id; }
 
-void gadget::Callback(void (*fn)(gadget *, int)) { gadget_private->cb.set(asRecordFunction(fn)); }
+void gadget::Callback(void (*fn)(gadget *, int)) { bindHandler(gadget_private, fn); }
 
 void gadget::Callback(callable *obj, void (callable::*m)(gadget *, int))
 {
-    gadget_private->cb.set(obj, asRecordMethod(m));
+    kt_internal::callbackAdapter::body body;
+    if (obj && m)
+        body = [obj, m](void *g, void *, void *) { (obj->*m)(static_cast<gadget *>(g), 0); };
+    gadget_private->cbadapter.bind(gadget_private->cb, body);
 }
 
 void gadget::Callback(void *data, ...)
@@ -570,26 +578,26 @@ void gadget::Callback(void *data, ...)
     va_start(ap, data);
     void (*fn)(gadget *, int) = va_arg(ap, void (*)(gadget *, int));
     va_end(ap);
-    gadget_private->cb.set(data, asRecordFunction(fn));
+    bindDataHandler(gadget_private, data, fn);
 }
 
 void gadget::Callback(void *data, void (*fn)(gadget *, int))
 {
     warnObsolete(this, kCastWarning);
-    gadget_private->cb.set(data, asRecordFunction(fn));
+    bindDataHandler(gadget_private, data, fn);
 }
 
 void gadget::ID(void (*fn)(gadget *, int))
 {
     warnObsoleteId(this);
-    gadget_private->cb.set(asRecordFunction(fn));
+    bindHandler(gadget_private, fn);
 }
 
 void gadget::ID(void *data, void (*fn)(gadget *, int))
 {
     warnObsoleteId(this);
     warnObsolete(this, kCastWarning);
-    gadget_private->cb.set(data, asRecordFunction(fn));
+    bindDataHandler(gadget_private, data, fn);
 }
 
 void gadget::ID(void (*fn)(gadget *, int), int id)

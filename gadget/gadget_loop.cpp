@@ -5,6 +5,7 @@
 #include "gadget.h"
 
 #include "callback.h"
+#include "core/callback_adapter.h"
 #include "dlist.h"
 #include "eprintf.h"
 #include "gadget/gadget_p.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdarg>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -25,6 +27,7 @@ constexpr unsigned kTickMicroseconds = 90000;
 
 struct watch : node {
     callback cb;
+    std::shared_ptr<kt_internal::callbackAdapter> adapter;   // calls cb's handler with its own type
     int fd = -1;
     int served = 0;
     int kind = 0;               // 0 read, 1 write, 2 exception
@@ -39,7 +42,7 @@ public:
             FD_ZERO(&s);
     }
 
-    void add(int fd, int kind, const callback &cb)
+    void add(int fd, int kind, const callback &cb, std::shared_ptr<kt_internal::callbackAdapter> adapter)
     {
         if (fd < 0 || fd >= FD_SETSIZE) {
             eprintf("A descriptor outside the range select() can watch was not added.");
@@ -47,6 +50,7 @@ public:
         }
         watch *w = new watch;
         w->cb = cb;
+        w->adapter = std::move(adapter);
         w->fd = fd;
         w->kind = kind;
         list.AddTail(w);
@@ -84,9 +88,11 @@ public:
             if (!due)
                 return;
             due->served = 1;
-            // The callback may remove its own watch: call through a copy.
+            // The callback may remove its own watch: call through a copy
+            // that keeps the adapter alive.
             callback cb = due->cb;
-            cb.call(reinterpret_cast<void *>(static_cast<intptr_t>(due->fd)), nullptr, nullptr, nullptr);
+            std::shared_ptr<kt_internal::callbackAdapter> keep = due->adapter;
+            cb.call(kt_internal::intArgument(due->fd), nullptr, nullptr, nullptr);
         }
     }
 
@@ -138,29 +144,28 @@ int runTick()
     return gadget::HandleEvent(nullptr);
 }
 
-// Member callbacks of (int) are stored in the callback record, which calls
-// with pointer-sized arguments; the descriptor arrives as the first.
-kt_cbmethod asRecordMethod(void (callable::*m)(int))
-{
-    kt_cbmethod stored;
-    static_assert(sizeof stored == sizeof m, "member pointers of one class share a layout");
-    memcpy(&stored, &m, sizeof stored);
-    return stored;
-}
-
+// The descriptor reaches the handler as the record's first argument.
 void addMember(int fd, int kind, callable *obj, void (callable::*m)(int))
 {
+    auto adapter = std::make_shared<kt_internal::callbackAdapter>();
+    kt_internal::callbackAdapter::body body;
+    if (obj && m)
+        body = [obj, m](void *a, void *, void *) { (obj->*m)(kt_internal::intFrom(a)); };
     callback cb;
-    cb.set(obj, asRecordMethod(m));
-    watches().add(fd, kind, cb);
+    adapter->bind(cb, body);
+    watches().add(fd, kind, cb, adapter);
 }
 
 void addData(int fd, int kind, void *data, va_list ap)
 {
     void (*fn)(void *, int) = va_arg(ap, void (*)(void *, int));
+    auto adapter = std::make_shared<kt_internal::callbackAdapter>();
+    kt_internal::callbackAdapter::body body;
+    if (fn)
+        body = [fn, data](void *a, void *, void *) { fn(data, kt_internal::intFrom(a)); };
     callback cb;
-    cb.set(data, reinterpret_cast<kt_cbfunc>(reinterpret_cast<void (*)()>(fn)));
-    watches().add(fd, kind, cb);
+    adapter->bindOld(cb, body);
+    watches().add(fd, kind, cb, adapter);
 }
 
 // One entry into the loop: mode 1 waits for a selection, 2 never waits,

@@ -6,6 +6,7 @@
 #define KETREL_GADGET_GADGET_P_H
 
 #include "callback.h"
+#include "core/callback_adapter.h"
 #include "gadget.h"
 
 #include <vector>
@@ -27,6 +28,7 @@ public:
     gadget *owner;
     int id = 0;
     callback cb;
+    kt_internal::callbackAdapter cbadapter;    // calls cb's handler with its own type
     Cursor cursor = 0;
     int cursorshape = -1;
     unsigned mode = 0;

@@ -6,12 +6,14 @@
 #ifndef KETREL_DDRAW_H
 #define KETREL_DDRAW_H
 
+#include "kt_export.h"
+
 #include <X11/Xlib.h>
 
 class gadget;
 class pDdraw;
 
-class Ddraw {
+class KT_API Ddraw {
 public:
     Ddraw();
     explicit Ddraw(gadget *g);

@@ -5,6 +5,8 @@
 #ifndef KETREL_KTPROGRAM_H
 #define KETREL_KTPROGRAM_H
 
+#include "kt_export.h"
+
 #include "Xcolors.h"
 
 class pKTprogram;
@@ -31,7 +33,7 @@ enum : unsigned int {
     KTP_CREDITEMAIL = 0x80000043,
 };
 
-class KTprogram : public Xcolors {
+class KT_API KTprogram : public Xcolors {
 public:
     KTprogram(const char *name, ...);
     virtual ~KTprogram();

@@ -5,11 +5,13 @@
 #ifndef KETREL_KETREL_H
 #define KETREL_KETREL_H
 
+#include "kt_export.h"
+
 #include "callable.h"
 
 class pKetrel;
 
-class Ketrel : public callable {
+class KT_API Ketrel : public callable {
 public:
     Ketrel();
     explicit Ketrel(const char *name);
@@ -38,24 +40,24 @@ private:
     void *reserved;     // always null; kept so derived layouts stay stable
 };
 
-Ketrel *FindObject(const char *name);
-Ketrel *FindObject(const char *base, const char *name);
-void DeleteObjectTree(const char *path, int onlybelow);
-int objectExists(Ketrel *obj);
-void resetObjectCheck();
-int objectsChanged();
-void writeObjectTree();
-void writeObjectTree(const char *path);
+KT_API Ketrel *FindObject(const char *name);
+KT_API Ketrel *FindObject(const char *base, const char *name);
+KT_API void DeleteObjectTree(const char *path, int onlybelow);
+KT_API int objectExists(Ketrel *obj);
+KT_API void resetObjectCheck();
+KT_API int objectsChanged();
+KT_API void writeObjectTree();
+KT_API void writeObjectTree(const char *path);
 
-char *splitName(const char *name, int n);
-char *splitLastName(char *name);
-const char *splitLastName(const char *name);
-void TranslateName(char *name);
-int calcHash(const char *name);
-int calcHash2(Ketrel *obj);
-int ohashtest();
+KT_API char *splitName(const char *name, int n);
+KT_API char *splitLastName(char *name);
+KT_API const char *splitLastName(const char *name);
+KT_API void TranslateName(char *name);
+KT_API int calcHash(const char *name);
+KT_API int calcHash2(Ketrel *obj);
+KT_API int ohashtest();
 
 // Set by the "-objdebug" option: reports lookups that fail and stale parents.
-extern short OBJDEBUGMODE;
+extern KT_API short OBJDEBUGMODE;
 
 #endif

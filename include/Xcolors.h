@@ -6,11 +6,13 @@
 #ifndef KETREL_XCOLORS_H
 #define KETREL_XCOLORS_H
 
+#include "kt_export.h"
+
 #include "Xdisplay.h"
 
 class pXcolors;
 
-class Xcolors : public Xdisplay {
+class KT_API Xcolors : public Xdisplay {
 public:
     Xcolors();
     virtual ~Xcolors();
@@ -50,11 +52,11 @@ private:
     pXcolors *xcolors_private;
 };
 
-unsigned long AllocColor(Xdisplay *d, unsigned short r, unsigned short g, unsigned short b);
-void FreeColor(Xdisplay *d, unsigned long pixel);
-void FreeColors(Xdisplay *d);
+KT_API unsigned long AllocColor(Xdisplay *d, unsigned short r, unsigned short g, unsigned short b);
+KT_API void FreeColor(Xdisplay *d, unsigned long pixel);
+KT_API void FreeColors(Xdisplay *d);
 // The closest colour of the colour map, allocated; -1 when there is none.
-long getclosecolor(Xdisplay *d, unsigned short r, unsigned short g, unsigned short b);
-void farbeSW(Xdisplay *d);
+KT_API long getclosecolor(Xdisplay *d, unsigned short r, unsigned short g, unsigned short b);
+KT_API void farbeSW(Xdisplay *d);
 
 #endif

@@ -6,6 +6,8 @@
 #ifndef KETREL_XDISPLAY_H
 #define KETREL_XDISPLAY_H
 
+#include "kt_export.h"
+
 #include <X11/Xlib.h>
 
 #include "Ketrel.h"
@@ -13,7 +15,7 @@
 class pXdisplay;
 class Xcolors;
 
-class Xdisplay : public Ketrel {
+class KT_API Xdisplay : public Ketrel {
 public:
     Xdisplay();
     explicit Xdisplay(const char *name);        // exits with code 1 on failure
@@ -33,18 +35,18 @@ private:
     pXdisplay *xdisplay_private;
 };
 
-Display *g_display();
-void start_x_session(Xdisplay *d);
-void end_x_session(Xdisplay *d);
+KT_API Display *g_display();
+KT_API void start_x_session(Xdisplay *d);
+KT_API void end_x_session(Xdisplay *d);
 // Hooks the colour layer calls after building its palette and when its last
 // object closes; the session needs nothing from them.
-void init_x_session(Xcolors *c);
-void free_x_session(Xcolors *c);
+KT_API void init_x_session(Xcolors *c);
+KT_API void free_x_session(Xcolors *c);
 
-extern Display *G_display;      // the shared connection, null while closed
-extern int g_anzahl;            // live display objects of every class
-extern char *dspname;           // the display name last given to Init
-extern XIM xim;                 // the input method, null when none
-extern XIMStyle best_style;     // input style for input contexts, 0 = none
+extern KT_API Display *G_display;      // the shared connection, null while closed
+extern KT_API int g_anzahl;            // live display objects of every class
+extern KT_API char *dspname;           // the display name last given to Init
+extern KT_API XIM xim;                 // the input method, null when none
+extern KT_API XIMStyle best_style;     // input style for input contexts, 0 = none
 
 #endif

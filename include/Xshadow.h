@@ -6,11 +6,13 @@
 #ifndef KETREL_XSHADOW_H
 #define KETREL_XSHADOW_H
 
+#include "kt_export.h"
+
 #include "Xwindows.h"
 
 class pXshadow;
 
-class Xshadow : public Xwindows {
+class KT_API Xshadow : public Xwindows {
 public:
     Xshadow();
     virtual ~Xshadow();

@@ -6,6 +6,8 @@
 #ifndef KETREL_XWINDOWS_H
 #define KETREL_XWINDOWS_H
 
+#include "kt_export.h"
+
 #include "Xcolors.h"
 
 class pXwindows;
@@ -13,7 +15,7 @@ class keyclass;
 class gadget;
 class dlist;
 
-class Xwindows : public Xcolors {
+class KT_API Xwindows : public Xcolors {
 public:
     Xwindows();
     virtual ~Xwindows();
@@ -90,6 +92,6 @@ private:
 
 // Every library window that has an X window, oldest first; the nodes'
 // data pointers are the Xwindows objects.
-dlist &allXwins();
+KT_API dlist &allXwins();
 
 #endif

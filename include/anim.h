@@ -4,12 +4,14 @@
 #ifndef KETREL_ANIM_H
 #define KETREL_ANIM_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "gadget.h"
 
 class panim;
 
-class anim : public gadget, public Ddraw {
+class KT_API anim : public gadget, public Ddraw {
 public:
     anim();
     ~anim() override;
@@ -38,7 +40,7 @@ private:
 // The library's logo, 51 frames of 48 x 48 pixels, a frame per tick.  It
 // loads its frames itself whenever its limits are computed or it is created
 // without them.
-class ketrelanim : public anim {
+class KT_API ketrelanim : public anim {
 public:
     ketrelanim();
     ~ketrelanim() override;

@@ -6,13 +6,15 @@
 #ifndef KETREL_APPWINDOW_H
 #define KETREL_APPWINDOW_H
 
+#include "kt_export.h"
+
 #include "Xwindows.h"
 
 class pappwindow;
 class group;
 class menu;
 
-class appwindow : public Xwindows {
+class KT_API appwindow : public Xwindows {
 public:
     appwindow();
     explicit appwindow(const char *name);
@@ -68,11 +70,11 @@ private:
 };
 
 // Busy-pointer delay in seconds: -1 not decided yet, 0 off, 2 on.
-extern int usealarm;
+extern KT_API int usealarm;
 
 // Re-arms the busy-pointer alarm; the dispatcher calls it for every event
 // and tick.  The SIGALRM handler that shows the busy pointer.
-void aw_unalarm();
-void aw_alarmhandler(int);
+KT_API void aw_unalarm();
+KT_API void aw_alarmhandler(int);
 
 #endif

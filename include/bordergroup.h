@@ -4,12 +4,14 @@
 #ifndef KETREL_BORDERGROUP_H
 #define KETREL_BORDERGROUP_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "group.h"
 
 class pbordergroup;
 
-class bordergroup : public group, public Ddraw {
+class KT_API bordergroup : public group, public Ddraw {
 public:
     bordergroup();
     ~bordergroup() override;

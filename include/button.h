@@ -5,13 +5,15 @@
 #ifndef KETREL_BUTTON_H
 #define KETREL_BUTTON_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "gadget.h"
 
 class pbutton;
 class pfbutton;
 
-class button : public gadget, public Ddraw {
+class KT_API button : public gadget, public Ddraw {
 public:
     button();
     ~button() override;
@@ -32,7 +34,7 @@ private:
     pbutton *button_private;
 };
 
-class fbutton : public button {
+class KT_API fbutton : public button {
 public:
     fbutton();
     ~fbutton() override;

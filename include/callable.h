@@ -3,7 +3,9 @@
 #ifndef KETREL_CALLABLE_H
 #define KETREL_CALLABLE_H
 
-class callable {
+#include "kt_export.h"
+
+class KT_API callable {
 public:
     callable();
     ~callable();

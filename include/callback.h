@@ -4,12 +4,14 @@
 #ifndef KETREL_CALLBACK_H
 #define KETREL_CALLBACK_H
 
+#include "kt_export.h"
+
 #include "callable.h"
 
 typedef void *(*kt_cbfunc)(void *, void *, void *, void *);
 typedef void *(callable::*kt_cbmethod)(void *, void *, void *, void *);
 
-class callback {
+class KT_API callback {
 public:
     callback();
     ~callback();
@@ -29,6 +31,6 @@ private:
 };
 
 // Number of deprecated-form warnings printed so far.
-extern int old_callway;
+extern KT_API int old_callway;
 
 #endif

@@ -5,13 +5,15 @@
 #ifndef KETREL_CARD_H
 #define KETREL_CARD_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "gadget.h"
 
 class group;
 class pcard;
 
-class card : public gadget, public Ddraw {
+class KT_API card : public gadget, public Ddraw {
 public:
     card();
     ~card() override;

@@ -5,12 +5,14 @@
 #ifndef KETREL_CHECKBOX_H
 #define KETREL_CHECKBOX_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "selgadget.h"
 
 class pcheckbox;
 
-class checkbox : public selgadget, public Ddraw {
+class KT_API checkbox : public selgadget, public Ddraw {
 public:
     checkbox();
     ~checkbox() override;

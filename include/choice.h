@@ -6,12 +6,14 @@
 #ifndef KETREL_CHOICE_H
 #define KETREL_CHOICE_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "gadget.h"
 
 class pchoice;
 
-class choice : public gadget, public Ddraw {
+class KT_API choice : public gadget, public Ddraw {
 public:
     choice();
     ~choice() override;

@@ -6,6 +6,8 @@
 #ifndef KETREL_CONFIG_H
 #define KETREL_CONFIG_H
 
+#include "kt_export.h"
+
 class Xdisplay;
 class pconfig;
 
@@ -23,12 +25,12 @@ class pconfig;
 // element sharing one key, "-O" written only while elements are pending.
 // An S or T item without a width needs an array of at least 800 bytes (the
 // longest line read is 799 characters).
-struct configopts {
+struct KT_API configopts {
     const char *spec;
     void *value;
 };
 
-class config {
+class KT_API config {
 public:
     // The name selects the files: a name with '/' is a path, "~/file" is
     // HOME/file, any other name is HOME/.name or the system directory's

@@ -4,14 +4,16 @@
 #ifndef KETREL_DLIST_H
 #define KETREL_DLIST_H
 
-struct node {
+#include "kt_export.h"
+
+struct KT_API node {
     node *next = nullptr;   // following node; null for the tail sentinel
     node *prev = nullptr;   // preceding node; null for the head sentinel
     int nr = 0;             // 1-based position, valid while the list is counted
     char *name = nullptr;   // sort and search key, or a user's data pointer
 };
 
-class dlist {
+class KT_API dlist {
 public:
     dlist();
     ~dlist() = default;     // the nodes belong to their records: untouched
@@ -56,6 +58,6 @@ public:
 };
 
 // The comparison of the sort in progress (the sort is not re-entrant).
-extern int (*sortfunc)(node *, node *);
+extern KT_API int (*sortfunc)(node *, node *);
 
 #endif

@@ -3,12 +3,14 @@
 #ifndef KETREL_EPRINTF_H
 #define KETREL_EPRINTF_H
 
+#include "kt_export.h"
+
 class Ketrel;
 
-int eprintf(const char *msg);
-int error_printf(const char *msg, Ketrel *obj);
-int warn_printf(const char *msg, Ketrel *obj);
-int fatal_printf(const char *msg, Ketrel *obj);   // the program goes on
+KT_API int eprintf(const char *msg);
+KT_API int error_printf(const char *msg, Ketrel *obj);
+KT_API int warn_printf(const char *msg, Ketrel *obj);
+KT_API int fatal_printf(const char *msg, Ketrel *obj);   // the program goes on
 [[noreturn]] void outOfMemory(const char *cls);   // exit code 10
 
 #endif

@@ -7,6 +7,8 @@
 #ifndef KETREL_GADGET_H
 #define KETREL_GADGET_H
 
+#include "kt_export.h"
+
 #include <X11/Xlib.h>
 
 #include <cstdint>
@@ -17,7 +19,7 @@ class pgadget;
 class popup;
 class message;
 
-class gadget : public Xcolors {
+class KT_API gadget : public Xcolors {
 public:
     gadget();
     gadget(gadget &);
@@ -166,12 +168,12 @@ private:
 };
 
 // The gadget with the keyboard focus, or null.
-extern gadget *keyactive;
+extern KT_API gadget *keyactive;
 // The top-level window that has the X keyboard focus, or 0.
-extern Window focuswindow;
+extern KT_API Window focuswindow;
 // Input is restricted to this window and its descendants; 0: no restriction.
-extern Window onlywindow;
+extern KT_API Window onlywindow;
 // When set, the next button press is swallowed and clears it.
-extern int helpmode;
+extern KT_API int helpmode;
 
 #endif

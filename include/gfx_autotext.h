@@ -6,11 +6,13 @@
 #ifndef KETREL_GFX_AUTOTEXT_H
 #define KETREL_GFX_AUTOTEXT_H
 
+#include "kt_export.h"
+
 #include "gfx_object.h"
 
 class pgfx_autotext;
 
-class gfx_autotext : public gfx_object {
+class KT_API gfx_autotext : public gfx_object {
 public:
     gfx_autotext();
     explicit gfx_autotext(const char *s);

@@ -6,6 +6,8 @@
 #ifndef KETREL_GFX_BUILTIN_H
 #define KETREL_GFX_BUILTIN_H
 
+#include "kt_export.h"
+
 #include "gfx_object.h"
 
 class pgfx_knob;
@@ -14,7 +16,7 @@ class pgfx_dir;
 
 // Darkens one pixel in eight, in a diagonal pattern, in the locked looks;
 // the other looks draw nothing.  All instances share one stipple bitmap.
-class gfx_locked : public gfx_object {
+class KT_API gfx_locked : public gfx_object {
 public:
     gfx_locked();
     ~gfx_locked() override;
@@ -26,7 +28,7 @@ public:
 };
 
 // A bevelled diamond: knob toggles and menu radio items.
-class gfx_knob : public gfx_object {
+class KT_API gfx_knob : public gfx_object {
 public:
     gfx_knob();
     ~gfx_knob() override;
@@ -45,7 +47,7 @@ private:
 };
 
 // A filled arrow with a notch in its base: 0 up, 1 down, 2 left, 3 right.
-class gfx_arrow : public gfx_object {
+class KT_API gfx_arrow : public gfx_object {
 public:
     gfx_arrow();
     explicit gfx_arrow(int direction);
@@ -68,7 +70,7 @@ private:
 
 // A bevelled square; selected with the resource "check" set to "True" it
 // shows a check mark instead of the sunken fill.
-class gfx_checkbox : public gfx_object {
+class KT_API gfx_checkbox : public gfx_object {
 public:
     gfx_checkbox();
     ~gfx_checkbox() override;
@@ -82,7 +84,7 @@ public:
 };
 
 // File-list icon: a folder.
-class gfx_dir : public gfx_object {
+class KT_API gfx_dir : public gfx_object {
 public:
     gfx_dir();
     ~gfx_dir() override;
@@ -101,7 +103,7 @@ private:
 };
 
 // File-list icon: a page with a folded corner.
-class gfx_file : public gfx_object {
+class KT_API gfx_file : public gfx_object {
 public:
     gfx_file();
     ~gfx_file() override;
@@ -116,7 +118,7 @@ public:
 };
 
 // File-list icon: a command (a box with a slanted top and a lid).
-class gfx_command : public gfx_object {
+class KT_API gfx_command : public gfx_object {
 public:
     gfx_command();
     ~gfx_command() override;

@@ -6,12 +6,14 @@
 #ifndef KETREL_GFX_OBJECT_H
 #define KETREL_GFX_OBJECT_H
 
+#include "kt_export.h"
+
 #include "Xcolors.h"
 
 class gadget;
 class pgfx_text;
 
-class gfx_object : public Xcolors {
+class KT_API gfx_object : public Xcolors {
 public:
     gfx_object();
     virtual ~gfx_object();
@@ -38,7 +40,7 @@ public:
  *
  * Alignment (Adjust): bits 0-1 place each line (0 left, 1 centred, 2 right),
  * bits 2-3 the block of lines (0 top, 4 centred, 8 bottom). */
-class gfx_text : public gfx_object {
+class KT_API gfx_text : public gfx_object {
 public:
     gfx_text();
     explicit gfx_text(const char *s);

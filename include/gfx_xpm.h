@@ -5,11 +5,13 @@
 #ifndef KETREL_GFX_XPM_H
 #define KETREL_GFX_XPM_H
 
+#include "kt_export.h"
+
 #include "gfx_object.h"
 
 class pgfx_xpm;
 
-class gfx_xpm : public gfx_object {
+class KT_API gfx_xpm : public gfx_object {
 public:
     gfx_xpm();
     explicit gfx_xpm(const char *const *data);

@@ -6,13 +6,15 @@
 #ifndef KETREL_GO_BUTTON_H
 #define KETREL_GO_BUTTON_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "gadget.h"
 
 class gfx_object;
 class pgo_button;
 
-class go_button : public gadget, public Ddraw {
+class KT_API go_button : public gadget, public Ddraw {
 public:
     go_button();
     ~go_button() override;

@@ -6,13 +6,15 @@
 #ifndef KETREL_GO_SELBUTTON_H
 #define KETREL_GO_SELBUTTON_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "selgadget.h"
 
 class gfx_object;
 class pgo_selbutton;
 
-class go_selbutton : public selgadget, public Ddraw {
+class KT_API go_selbutton : public selgadget, public Ddraw {
 public:
     go_selbutton();
     ~go_selbutton() override;

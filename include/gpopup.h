@@ -7,12 +7,14 @@
 #ifndef KETREL_GPOPUP_H
 #define KETREL_GPOPUP_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "gadget.h"
 
 class pgpopup;
 
-class gpopup : public gadget, public Ddraw {
+class KT_API gpopup : public gadget, public Ddraw {
 public:
     gpopup();
     ~gpopup() override;

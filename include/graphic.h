@@ -5,12 +5,14 @@
 #ifndef KETREL_GRAPHIC_H
 #define KETREL_GRAPHIC_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "gadget.h"
 
 class pgraphic;
 
-class graphic : public gadget, public Ddraw {
+class KT_API graphic : public gadget, public Ddraw {
 public:
     graphic();
     ~graphic() override;

@@ -7,11 +7,13 @@
 #ifndef KETREL_GROUP_H
 #define KETREL_GROUP_H
 
+#include "kt_export.h"
+
 #include "gadget.h"
 
 class pgroup;
 
-class group : public gadget {
+class KT_API group : public gadget {
 public:
     group();
     virtual ~group();
@@ -85,6 +87,6 @@ private:
 // What Free does with the member list: non-zero (the default) empties it,
 // deleting what the group made itself; 0 keeps the members for the next
 // Create.
-extern int group_free_clear;
+extern KT_API int group_free_clear;
 
 #endif

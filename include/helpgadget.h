@@ -6,12 +6,14 @@
 #ifndef KETREL_HELPGADGET_H
 #define KETREL_HELPGADGET_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "gadget.h"
 
 class phelpgadget;
 
-class helpgadget : public gadget, public Ddraw {
+class KT_API helpgadget : public gadget, public Ddraw {
 public:
     helpgadget();
     ~helpgadget() override;

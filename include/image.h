@@ -4,13 +4,15 @@
 #ifndef KETREL_IMAGE_H
 #define KETREL_IMAGE_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "gadget.h"
 
 class gfx_object;
 class pimage;
 
-class image : public gadget, public Ddraw {
+class KT_API image : public gadget, public Ddraw {
 public:
     image();
     ~image() override;

@@ -5,12 +5,14 @@
 #ifndef KETREL_INDICATOR_H
 #define KETREL_INDICATOR_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "gadget.h"
 
 class pindicator;
 
-class indicator : public gadget, public Ddraw {
+class KT_API indicator : public gadget, public Ddraw {
 public:
     indicator();
     ~indicator() override;

@@ -6,12 +6,14 @@
 #ifndef KETREL_INPUT_H
 #define KETREL_INPUT_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "gadget.h"
 
 class pinput;
 
-class input : public gadget, public Ddraw {
+class KT_API input : public gadget, public Ddraw {
 public:
     input();
     ~input() override;

@@ -6,11 +6,13 @@
 #ifndef KETREL_KETREL_CONFIG_H
 #define KETREL_KETREL_CONFIG_H
 
+#include "kt_export.h"
+
 #include "config.h"
 
 class Xdisplay;
 
-struct defaultstruct {
+struct KT_API defaultstruct {
     char basecolor[20];         // X colour name or #rgb; empty: the grey base
     char font[8][80];           // slot 0 has no key; 1-7 gadget, group,
                                 // fixed, small, big, menu, help
@@ -34,20 +36,20 @@ struct defaultstruct {
     int inputmode;              // 0 program, 1 click, 2 mouse
 };
 
-extern defaultstruct defaults;
+extern KT_API defaultstruct defaults;
 
 // The keys of the record, in the order of a written file; 26 items and the
 // end row.
-extern configopts def_o[];
+extern KT_API configopts def_o[];
 
 // The program name that names the per-program files; set at start-up.
-extern char *prgname;
+extern KT_API char *prgname;
 
 // Fills `defaults` from the first configuration file found, in the order
 // HOME/.Ketrel_<program>_<display>, HOME/.Ketrel_<program>,
 // HOME/.Ketrel_<display>, HOME/.Ketrel, then the system directory's
 // Ketrel_<program> and Ketrel.  The base colour is emptied first, so only a
 // file sets it.
-void read_global_config(Xdisplay *d);
+KT_API void read_global_config(Xdisplay *d);
 
 #endif

@@ -7,6 +7,8 @@
 #ifndef KETREL_KEY_H
 #define KETREL_KEY_H
 
+#include "kt_export.h"
+
 #include <X11/Xlib.h>
 
 #include <cstdint>
@@ -25,7 +27,7 @@ typedef void (callable::*kt_keymethod)(XEvent *ev, unsigned long keysym, char *t
 typedef int (*kt_keyselecthook)(XEvent *ev, unsigned long keysym, char *text, intptr_t argument);
 typedef int (callable::*kt_keyselectmethod)(XEvent *ev, unsigned long keysym, char *text, intptr_t argument);
 
-class keyclass : public Ketrel {
+class KT_API keyclass : public Ketrel {
 public:
     explicit keyclass(Xwindows *w);
     virtual ~keyclass();
@@ -78,10 +80,10 @@ private:
 
 // Routes a key event to the table of obj's top-level window; the table's
 // result: 2 taken, -1 a hook ran, 0 not bound.
-int KeyHandler(Ketrel *obj, XEvent *ev, unsigned long keysym, char *text);
+KT_API int KeyHandler(Ketrel *obj, XEvent *ev, unsigned long keysym, char *text);
 // The first table whose window is w or an ancestor of w.
-keyclass *GetKeyclass(Display *d, Window w);
+KT_API keyclass *GetKeyclass(Display *d, Window w);
 // The table of obj, or of its nearest ancestor that is a table's window.
-keyclass *GetKeyclass(Ketrel *obj);
+KT_API keyclass *GetKeyclass(Ketrel *obj);
 
 #endif

@@ -5,11 +5,13 @@
 #ifndef KETREL_LEFTTEXT_H
 #define KETREL_LEFTTEXT_H
 
+#include "kt_export.h"
+
 #include "gadget.h"
 
 class plefttext;
 
-class lefttext : public gadget {
+class KT_API lefttext : public gadget {
 public:
     lefttext();
     explicit lefttext(const char *label);

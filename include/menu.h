@@ -8,12 +8,14 @@
 #ifndef KETREL_MENU_H
 #define KETREL_MENU_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "gadget.h"
 
 class pmenu;
 
-class menu : public gadget, public Ddraw {
+class KT_API menu : public gadget, public Ddraw {
 public:
     menu();
     ~menu() override;

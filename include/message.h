@@ -7,12 +7,14 @@
 #ifndef KETREL_MESSAGE_H
 #define KETREL_MESSAGE_H
 
+#include "kt_export.h"
+
 #include "dlist.h"
 #include "message_tools.h"
 
 class gadget;
 
-class message {
+class KT_API message {
 public:
     message();
     virtual ~message();

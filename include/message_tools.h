@@ -6,6 +6,8 @@
 #ifndef KETREL_MESSAGE_TOOLS_H
 #define KETREL_MESSAGE_TOOLS_H
 
+#include "kt_export.h"
+
 #include "callable.h"
 
 #include <vector>
@@ -15,7 +17,7 @@
 // calling it.
 typedef void (callable::*msg_member)();
 
-class msg_get {
+class KT_API msg_get {
 public:
     msg_get(callable *obj, msg_member member);
     virtual ~msg_get();
@@ -28,7 +30,7 @@ protected:
 
 // The result points to one int shared by all integer readers; it is valid
 // until the next get of any of them.
-class msgget_int : public msg_get {
+class KT_API msgget_int : public msg_get {
 public:
     msgget_int(callable *obj, int (callable::*m)());
     msgget_int(callable *obj, unsigned (callable::*m)());
@@ -40,7 +42,7 @@ private:
 
 // The member receives a buffer of len + 1 bytes and may write at most len
 // characters and the terminating NUL.
-class msgget_char : public msg_get {
+class KT_API msgget_char : public msg_get {
 public:
     msgget_char(callable *obj, void (callable::*m)(char *), int len);
     void *get() override;
@@ -49,7 +51,7 @@ private:
     std::vector<char> buffer;
 };
 
-class msg_set {
+class KT_API msg_set {
 public:
     msg_set(callable *obj, msg_member member);
     virtual ~msg_set();
@@ -60,7 +62,7 @@ protected:
     msg_member member;
 };
 
-class msgset_int : public msg_set {
+class KT_API msgset_int : public msg_set {
 public:
     msgset_int(callable *obj, void (callable::*m)(int));
     msgset_int(callable *obj, void (callable::*m)(unsigned));
@@ -70,13 +72,13 @@ private:
     bool unsignedmember;
 };
 
-class msgset_char : public msg_set {
+class KT_API msgset_char : public msg_set {
 public:
     msgset_char(callable *obj, void (callable::*m)(char *));
     void set(void *value) override;
 };
 
-class msg_conv {
+class KT_API msg_conv {
 public:
     msg_conv();
     virtual ~msg_conv();
@@ -85,7 +87,7 @@ public:
 
 // Formats the int with "%d" into a buffer of its own, valid until its next
 // conversion.
-class msgconv_int2char : public msg_conv {
+class KT_API msgconv_int2char : public msg_conv {
 public:
     msgconv_int2char();
     void *conv(void *value) override;
@@ -97,7 +99,7 @@ private:
 // Reads a decimal int (after optional blanks and sign) into one int shared
 // by all such converters; a text without a number leaves that int as the
 // previous conversion left it, and numbers out of range are clamped.
-class msgconv_char2int : public msg_conv {
+class KT_API msgconv_char2int : public msg_conv {
 public:
     msgconv_char2int();
     void *conv(void *value) override;

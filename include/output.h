@@ -6,12 +6,14 @@
 #ifndef KETREL_OUTPUT_H
 #define KETREL_OUTPUT_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "gadget.h"
 
 class poutput;
 
-class output : public gadget, public Ddraw {
+class KT_API output : public gadget, public Ddraw {
 public:
     output();
     ~output() override;

@@ -5,11 +5,13 @@
 #ifndef KETREL_POPBUTTON_H
 #define KETREL_POPBUTTON_H
 
+#include "kt_export.h"
+
 #include "button.h"
 
 class ppopbutton;
 
-class popbutton : public button {
+class KT_API popbutton : public button {
 public:
     popbutton();
     ~popbutton() override;

@@ -8,6 +8,8 @@
 #ifndef KETREL_POPUP_H
 #define KETREL_POPUP_H
 
+#include "kt_export.h"
+
 #include <cstdint>
 
 #include "Ddraw.h"
@@ -15,7 +17,7 @@
 
 class ppopup;
 
-class popup : public gadget, public Ddraw {
+class KT_API popup : public gadget, public Ddraw {
 public:
     popup();
     ~popup() override;

@@ -4,11 +4,13 @@
 #ifndef KETREL_RULER_H
 #define KETREL_RULER_H
 
+#include "kt_export.h"
+
 #include "gadget.h"
 
 class pruler;
 
-class ruler : public gadget {
+class KT_API ruler : public gadget {
 public:
     ruler();
     ~ruler() override;

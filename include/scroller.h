@@ -7,12 +7,14 @@
 #ifndef KETREL_SCROLLER_H
 #define KETREL_SCROLLER_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "gadget.h"
 
 class pscroller;
 
-class scroller : public gadget, public Ddraw {
+class KT_API scroller : public gadget, public Ddraw {
 public:
     scroller();
     ~scroller() override;

@@ -4,13 +4,15 @@
 #ifndef KETREL_SELBUTTON_H
 #define KETREL_SELBUTTON_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "selgadget.h"
 
 class pselbutton;
 class pmxbutton;
 
-class selbutton : public selgadget, public Ddraw {
+class KT_API selbutton : public selgadget, public Ddraw {
 public:
     selbutton();
     ~selbutton() override;
@@ -33,7 +35,7 @@ private:
     pselbutton *selbutton_private;
 };
 
-class mxbutton : public mxgadget {
+class KT_API mxbutton : public mxgadget {
 public:
     mxbutton();
     ~mxbutton() override;

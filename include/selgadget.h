@@ -6,13 +6,15 @@
 #ifndef KETREL_SELGADGET_H
 #define KETREL_SELGADGET_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "gadget.h"
 
 class pselgadget;
 class pmxgadget;
 
-class selgadget : public gadget {
+class KT_API selgadget : public gadget {
 public:
     selgadget();
     ~selgadget() override;
@@ -28,7 +30,7 @@ private:
     pselgadget *selgadget_private = nullptr;    // no state: never allocated
 };
 
-class mxgadget : public gadget, public Ddraw {
+class KT_API mxgadget : public gadget, public Ddraw {
 public:
     mxgadget();
     ~mxgadget() override;

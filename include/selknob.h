@@ -5,13 +5,15 @@
 #ifndef KETREL_SELKNOB_H
 #define KETREL_SELKNOB_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "selgadget.h"
 
 class pselknob;
 class pmxknob;
 
-class selknob : public selgadget, public Ddraw {
+class KT_API selknob : public selgadget, public Ddraw {
 public:
     selknob();
     ~selknob() override;
@@ -34,7 +36,7 @@ private:
     pselknob *selknob_private;
 };
 
-class mxknob : public mxgadget {
+class KT_API mxknob : public mxgadget {
 public:
     mxknob();
     ~mxknob() override;

@@ -6,13 +6,15 @@
 #ifndef KETREL_SLIDER_H
 #define KETREL_SLIDER_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "callable.h"
 #include "gadget.h"
 
 class pslider;
 
-class slider : public gadget, public Ddraw {
+class KT_API slider : public gadget, public Ddraw {
 public:
     slider();
     ~slider() override;

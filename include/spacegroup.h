@@ -4,11 +4,13 @@
 #ifndef KETREL_SPACEGROUP_H
 #define KETREL_SPACEGROUP_H
 
+#include "kt_export.h"
+
 #include "group.h"
 
 class pspacegroup;
 
-class spacegroup : public group {
+class KT_API spacegroup : public group {
 public:
     spacegroup();
     ~spacegroup() override;

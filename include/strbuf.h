@@ -3,7 +3,9 @@
 #ifndef KETREL_STRBUF_H
 #define KETREL_STRBUF_H
 
-class Ktl_strbuf {
+#include "kt_export.h"
+
+class KT_API Ktl_strbuf {
 public:
     Ktl_strbuf() = default;
     ~Ktl_strbuf();

@@ -6,12 +6,14 @@
 #ifndef KETREL_TEXT_H
 #define KETREL_TEXT_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "gadget.h"
 
 class ptext;
 
-class text : public gadget, public Ddraw {
+class KT_API text : public gadget, public Ddraw {
 public:
     text();
     // The string goes to both the label and the wrapping text.

@@ -5,6 +5,8 @@
 #ifndef KETREL_WIN_LIST_H
 #define KETREL_WIN_LIST_H
 
+#include "kt_export.h"
+
 #include <X11/Xlib.h>
 
 class gadget;
@@ -12,7 +14,7 @@ class Xwindows;
 class appwindow;
 class dlist;
 
-struct ggs {
+struct KT_API ggs {
     ggs *hashnext = nullptr;    // next record in the same bucket
     ggs **hashback = nullptr;   // the pointer that points at this record
     int bucket = 0;             // win % 25
@@ -22,32 +24,32 @@ struct ggs {
     gadget *gg = nullptr;
 };
 
-void Add(ggs *r);
-void Rem(ggs *r);
-ggs *FindGG(Window w, int unused);
-ggs *NextGG(ggs *r, int unused);
-ggs *nohash_NextGG(ggs *r);
-ggs *nohash_PrevGG(ggs *r);
-int hashtest();
+KT_API void Add(ggs *r);
+KT_API void Rem(ggs *r);
+KT_API ggs *FindGG(Window w, int unused);
+KT_API ggs *NextGG(ggs *r, int unused);
+KT_API ggs *nohash_NextGG(ggs *r);
+KT_API ggs *nohash_PrevGG(ggs *r);
+KT_API int hashtest();
 
-void fontAdd(const char *name, XFontStruct *font);
-XFontStruct *FindFont(const char *name);
-void FreeFonts(Display *d);
+KT_API void fontAdd(const char *name, XFontStruct *font);
+KT_API XFontStruct *FindFont(const char *name);
+KT_API void FreeFonts(Display *d);
 
-Xwindows *GetXwindowsOf(Display *d, Window w);
+KT_API Xwindows *GetXwindowsOf(Display *d, Window w);
 // Defined by the application-window unit, which owns the list it walks.
-appwindow *GetAppwindowOf(Display *d, Window w);
-Window FindWindowOnServer(Display *d, const char *cls);
-void GetPositionOnWindow(Display *d, Window w, Window other, int &x, int &y);
-void GetPositionOnRoot(Display *d, Window w, int &x, int &y);
-Window GetParentWindow(Display *d, Window w);
-int IsParentWindow(Display *d, Window w, Window p);
-void DisplaySize(Display *d, int &w, int &h);
-void WMPosition(Display *d, Window w, int &x, int &y);
-void WMPositionTranslate(Display *d, Window w, int &x, int &y);
+KT_API appwindow *GetAppwindowOf(Display *d, Window w);
+KT_API Window FindWindowOnServer(Display *d, const char *cls);
+KT_API void GetPositionOnWindow(Display *d, Window w, Window other, int &x, int &y);
+KT_API void GetPositionOnRoot(Display *d, Window w, int &x, int &y);
+KT_API Window GetParentWindow(Display *d, Window w);
+KT_API int IsParentWindow(Display *d, Window w, Window p);
+KT_API void DisplaySize(Display *d, int &w, int &h);
+KT_API void WMPosition(Display *d, Window w, int &x, int &y);
+KT_API void WMPositionTranslate(Display *d, Window w, int &x, int &y);
 
 // Every created application window in creation order; the nodes' data
 // pointers are the windows.
-dlist &allapps();
+KT_API dlist &allapps();
 
 #endif

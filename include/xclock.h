@@ -6,6 +6,8 @@
 #ifndef KETREL_XCLOCK_H
 #define KETREL_XCLOCK_H
 
+#include "kt_export.h"
+
 #include "Ddraw.h"
 #include "callable.h"
 #include "gadget.h"
@@ -14,7 +16,7 @@
 
 class pxclock;
 
-class xclock : public gadget, public Ddraw {
+class KT_API xclock : public gadget, public Ddraw {
 public:
     xclock();
     ~xclock() override;

@@ -7,6 +7,7 @@
 
 #include "KTprogram.h"
 #include "callback.h"
+#include "core/callback_adapter.h"
 #include "core/intern.h"
 #include "dlist.h"
 #include "eprintf.h"
@@ -47,6 +48,7 @@ public:
     int menuheight = 0;
     unsigned char flags = 0;            // 1 close requested, 2 extra at the right, 4 extra shown, 8 blocked
     callback closecb;
+    kt_internal::callbackAdapter closeadapter;  // calls closecb's handler with its own type
     bool closeset = false;              // a close callback was given
     menu *menubar = nullptr;
     group *content = nullptr;
@@ -680,10 +682,9 @@ int appwindow::CloseMe() { return (appwindow_private->flags & pappwindow::CLOSER
 
 namespace {
 
-kt_cbfunc asRecordFunction(void (*fn)(appwindow *))
-{
-    return reinterpret_cast<kt_cbfunc>(reinterpret_cast<void (*)()>(fn));
-}
+// The deprecated data form hands its function the data first: the function
+// the application really wrote is (void *data, appwindow *).
+using dataCloser = void (*)(void *, appwindow *);
 
 }  // namespace
 
@@ -695,22 +696,31 @@ void appwindow::Callback()
 
 void appwindow::Callback(void (*fn)(appwindow *))
 {
-    appwindow_private->closecb.set(asRecordFunction(fn));
+    kt_internal::callbackAdapter::body body;
+    if (fn)
+        body = [fn](void *w, void *, void *) { fn(static_cast<appwindow *>(w)); };
+    appwindow_private->closeadapter.bind(appwindow_private->closecb, body);
     appwindow_private->closeset = fn != nullptr;
 }
 
 void appwindow::Callback(callable *obj, void (callable::*fn)(callable *, appwindow *))
 {
-    kt_cbmethod stored;
-    static_assert(sizeof stored == sizeof fn, "member pointers of one class share a layout");
-    memcpy(&stored, &fn, sizeof stored);
-    appwindow_private->closecb.set(obj, stored);
+    // The window arrives as the first argument, the second stays null.
+    kt_internal::callbackAdapter::body body;
+    if (obj && fn)
+        body = [obj, fn](void *w, void *, void *) { (obj->*fn)(static_cast<appwindow *>(w), nullptr); };
+    appwindow_private->closeadapter.bind(appwindow_private->closecb, body);
     appwindow_private->closeset = obj && fn;
 }
 
 void appwindow::Callback(void *data, void (*fn)(appwindow *))
 {
-    appwindow_private->closecb.set(data, asRecordFunction(fn));
+    kt_internal::callbackAdapter::body body;
+    if (fn) {
+        dataCloser real = reinterpret_cast<dataCloser>(reinterpret_cast<void (*)()>(fn));
+        body = [real, data](void *w, void *, void *) { real(data, static_cast<appwindow *>(w)); };
+    }
+    appwindow_private->closeadapter.bindOld(appwindow_private->closecb, body);
     appwindow_private->closeset = fn != nullptr;
 }
 

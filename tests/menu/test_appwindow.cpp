@@ -360,3 +360,60 @@ TEST_F(AppWindowTest, SwallowPutsTheWindowIntoAnotherClientsWindow)
     XDestroyWindow(host, frame);
     XCloseDisplay(host);
 }
+
+namespace {
+
+std::vector<void *> closeArgs;
+
+class CloseReceiver : public callable {
+public:
+    void closing(callable *window, appwindow *second) { closeArgs = {this, window, second}; }
+};
+
+void closeRequest(appwindow *w, XEvent &ev)
+{
+    Display *d = w->display();
+    ev = {};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.display = d;
+    ev.xclient.window = w->window();
+    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+}
+
+}  // namespace
+
+TEST_F(AppWindowTest, EachCloseCallbackFormIsCalledWithTheWindow)
+{
+    appwindow *w = open();
+    w->SetGroup(content);
+    ASSERT_EQ(w->Create(), 1);
+    drain();
+    XEvent ev;
+    closeRequest(w, ev);
+    kt_test::StderrCapture quiet;   // the data form warns
+
+    w->Callback(+[](appwindow *win) { closeArgs = {win}; });
+    closeArgs.clear();
+    EXPECT_EQ(w->HandleEvent(&ev), 0);
+    EXPECT_EQ(closeArgs, (std::vector<void *>{w}));
+
+    CloseReceiver r;
+    w->Callback(&r, static_cast<void (callable::*)(callable *, appwindow *)>(&CloseReceiver::closing));
+    closeArgs.clear();
+    EXPECT_EQ(w->HandleEvent(&ev), 0);
+    EXPECT_EQ(closeArgs, (std::vector<void *>{&r, static_cast<callable *>(w), nullptr}));
+
+    int data = 0;
+    void (*withData)(void *, appwindow *) = [](void *d, appwindow *win) { closeArgs = {d, win}; };
+    w->Callback(&data, reinterpret_cast<void (*)(appwindow *)>(reinterpret_cast<void (*)()>(withData)));
+    closeArgs.clear();
+    EXPECT_EQ(w->HandleEvent(&ev), 0);
+    EXPECT_EQ(closeArgs, (std::vector<void *>{&data, w}));
+
+    w->Callback(static_cast<void (*)(appwindow *)>(nullptr));
+    closeArgs.clear();
+    EXPECT_EQ(w->HandleEvent(&ev), 1) << "without a callback the request is reported";
+    EXPECT_TRUE(closeArgs.empty());
+}
