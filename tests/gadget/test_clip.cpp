@@ -86,11 +86,14 @@ public:
     // Collects what it printed so far; true once it has ended.
     bool finished()
     {
+        bool ended = pid > 0 && waitpid(pid, &status, WNOHANG) == pid;
+        // Read after the check: what the tool wrote just before it ended is
+        // in the pipe by then.
         char buffer[65536];
         ssize_t n;
         while ((n = read(output_fd, buffer, sizeof buffer)) > 0)
             output.append(buffer, static_cast<size_t>(n));
-        if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid)
+        if (ended)
             pid = -1;
         return pid < 0;
     }
