@@ -1,158 +1,210 @@
-/* The demo: a program object with its identity, an application window
- * whose content is a tree of named groups, a framed showcase of the
- * library's built-in graphics and a row of push buttons.  Nothing is given
- * a pixel position: every part measures itself from its font.  A menu bar
- * with a File menu (Ctrl+O, Ctrl+S, Ctrl+Q) and the library's help menu,
- * and a context menu on the showcase (mouse button 3).
+/* The demo: a gallery of the library's controls on the pages of a tabbed
+ * card, one page per family (demo_pages.cpp), under a menu bar with a File
+ * menu (Ctrl+O, Ctrl+S, Ctrl+Q) and the library's help menu, above a line
+ * that shows what the event loop last reported.  Nothing is given a pixel
+ * position: every part measures itself from its font.
  *
- *   ketrel_demo [-geometry WxH+X+Y] [-basecolor COLOUR] [-xrm RESOURCE] ...
+ *   ketrel_demo [-tour] [-geometry WxH+X+Y] [-basecolor COLOUR] [-xrm RESOURCE] ...
  *
- * It prints which button or menu item was chosen and ends with "Quit" or a
- * close request. */
-#include <ketrel.h>
+ * It prints what the loop reports and ends with "Quit" or a close request.
+ * With -tour it shows each page in turn: when a page is drawn it prints
+ * "shot NAME WINDOW" (WINDOW an X window id, or "root" when a pop-up window
+ * is open as well) and waits for a line on its standard input before it
+ * goes on; after the last page it ends. */
+#include "demo.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
-// A gadget that draws every built-in graphic in its normal and selected
-// looks on an etched field.
-class showcase : public gadget, public Ddraw {
-public:
-    showcase() : Ddraw(this), logo(Ketrel_logo), right(3), down(1)
-    {
-        Name("showcase");
-    }
-    void Looks(bool selected)
-    {
-        showSelected = selected;
-        if (gg_win())
-            GExpose(nullptr);
-    }
-    void GSetLimits() override
-    {
-        minwidth = 8 * kCell + 2 * kMargin;
-        minheight = 2 * kCell + 2 * kMargin;
-        gadget::GSetLimits();
-    }
-    int Create() override
-    {
-        Background(col_background());
-        BorderSize(2);
-        return gadget::Create();
-    }
-    void GExpose(XEvent *) override
-    {
-        borderEmbossFill(this, 0, 0, gg_width(), gg_height());
-        gfx_object *items[] = {&knob, &right, &down, &check, &folder, &file, &command, &logo};
-        int x = (gg_width() - 8 * kCell) / 2, y = (gg_height() - 2 * kCell) / 2;
-        for (gfx_object *item : items) {
-            item->draw_normal(this, x + 4, y + 4, kCell - 8, kCell - 8);
-            if (showSelected)
-                item->draw_selected(this, x + 4, y + kCell + 4, kCell - 8, kCell - 8);
-            else
-                item->draw_locked(this, x + 4, y + kCell + 4, kCell - 8, kCell - 8);
-            x += kCell;
-        }
-    }
-
-private:
-    bool showSelected = true;
-    static constexpr int kCell = 56, kMargin = 8;
-    gfx_knob knob;
-    gfx_xpm logo;
-    gfx_arrow right, down;
-    gfx_checkbox check;
-    gfx_dir folder;
-    gfx_file file;
-    gfx_command command;
+// The gallery's pages in tab order.  `shot` names the page's screenshot.
+struct page_entry {
+    const char *tab;
+    const char *shot;
+    std::unique_ptr<demo_page> (*build)();
 };
 
-enum { OK = 1, APPLY, QUIT, MENUBAR, CONTEXT };
+const page_entry kPages[] = {
+    {"Toggles", "toggles", togglesPage},
+    {"Fields", "fields", fieldsPage},
+    {"Sliders", "sliders", slidersPage},
+    {"Indicators", "indicators", indicatorsPage},
+    {"Pictures", "pictures", picturesPage},
+    {"Pop-ups", "popups", popupsPage},
+    {"Graphic buttons", "graphic-buttons", graphicButtonsPage},
+    {"Built-in graphics", "graphics", graphicsPage},
+    // Further pages go here: each comes from a file of its own
+    // (demo_NAME.cpp, listed in CMakeLists.txt) with its builder declared
+    // in demo.h.
+};
 
-// Items of the File menu, and the radio run of the showcase's context menu.
+// The demo's own resource defaults: check boxes show a check mark.
+const char kFallback[] = "*check: True\n";
+
+enum { QUIT = 1, MENUBAR, CARD };
+
+// Items of the File menu.
 enum { FILE_OPEN = 1, FILE_SAVE, FILE_QUIT };
-enum { LOOKS = 1 };
 
-const char *const kLooks[] = {"Selected looks", "Locked looks", nullptr};
+// The window's content: the card with every page, and the report line.
+struct gallery {
+    std::vector<std::unique_ptr<demo_page>> pages;
+    card tabs;
+    ruler line;
+    output report;
+    fbutton quit;
+    group bottom;
+    group top;
+    menu bar;
+
+    gallery()
+    {
+        for (const page_entry &e : kPages) {
+            pages.push_back(e.build());
+            tabs.Add(e.tab, pages.back()->page);
+        }
+        tabs.ID(CARD);
+        tabs.Weight(1000);
+        report.Text("Last report:");
+        report.Output("(none yet)");
+        report.Weight(1000);
+        quit.Name("quit");
+        quit.Text("_Quit");
+        quit.ID(QUIT);
+        quit.Weight(10);
+        bottom.Horiz();
+        bottom.Add(report);
+        bottom.Add(quit);
+        top.Vert();
+        top.Add(tabs);
+        top.Add(line);
+        top.Add(bottom);
+
+        bar.ID(MENUBAR);
+        bar.AddMenu("File");
+        bar.Add("Open...", "o", FILE_OPEN);
+        bar.Add("Save", "s", FILE_SAVE);
+        bar.AddRuler();
+        bar.Add("Quit", "q", FILE_QUIT);
+    }
+
+    void say(const std::string &what)
+    {
+        report.Output(what.c_str());
+        printf("%s\n", what.c_str());
+        fflush(stdout);
+    }
+
+    // What the loop reported, shown and printed; false when it asks to end.
+    bool reported(int result)
+    {
+        if (result == 2 || result == 4)
+            return false;
+        if (result != 1)
+            return true;
+        const int id = appwindow::ID();
+        if (id == QUIT || (id == MENUBAR && bar.Menu() == 1 && bar.MID() == FILE_QUIT))
+            return false;
+        char line[120];
+        if (id == MENUBAR) {
+            snprintf(line, sizeof line, "menu %d item %d chosen", bar.Menu(), bar.MID());
+        } else if (id == CARD) {
+            snprintf(line, sizeof line, "page \"%s\" shown", kPages[tabs.Selected()].tab);
+        } else {
+            gadget *g = gadget::LastSelected();
+            const char *name = g ? g->Name() : nullptr;
+            snprintf(line, sizeof line, "\"%s\" selected (identifier %d)", name ? name : "?", id);
+        }
+        say(line);
+        return true;
+    }
+};
+
+/* ---- the tour ---- */
+
+// Handles events until the server has sent everything that drawing the
+// current state brings (exposures of newly mapped windows above all) and
+// has carried out the drawing.
+bool settle(gallery &g, Display *d)
+{
+    for (;;) {
+        XSync(d, False);
+        if (!XPending(d))
+            return true;
+        while (XPending(d))
+            if (!g.reported(appwindow::UpdateEvent()))
+                return false;
+    }
+}
+
+// Tells the photographer what to take and waits until it is taken.
+bool photograph(const std::string &name, const char *window)
+{
+    printf("shot %s %s\n", name.c_str(), window);
+    fflush(stdout);
+    char answer[16];
+    return fgets(answer, sizeof answer, stdin) != nullptr;
+}
+
+void tour(gallery &g, appwindow &window)
+{
+    Display *d = window.display();
+    char id[32];
+    snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(window.window()));
+    for (size_t i = 0; i < g.pages.size(); i++) {
+        g.tabs.Selected(static_cast<int>(i));
+        g.say(std::string("page \"") + kPages[i].tab + "\" shown");
+        const std::string shot = std::to_string(i + 1) + "-" + kPages[i].shot;
+        if (!settle(g, d) || !photograph(shot, id))
+            return;
+        if (g.pages[i]->TourWindow(true)) {
+            bool go_on = settle(g, d) && photograph(shot + "-window", "root");
+            g.pages[i]->TourWindow(false);
+            if (!go_on)
+                return;
+        }
+    }
+}
+
+bool wantsTour(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++)
+        if (strcmp(argv[i], "-tour") == 0)
+            return true;
+    return false;
+}
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
     KTprogram program(argv[0], KTP_AUTHOR, "The libketrel authors", KTP_VERSION, "1.2.0",
-                      KTP_SUBTITLE, "A font-sensitive demo", KTP_KETRELLOGO, 0);
+                      KTP_SUBTITLE, "A font-sensitive demo", KTP_KETRELLOGO, KTP_FALLBACK, kFallback, 0);
     appwindow window("main");
     if (!window.Init(argc, argv))
         return 1;
+    const bool touring = wantsTour(argc, argv);
 
-    group top;
-    top.Name("top");
-    top.Vert();
-
-    bordergroup frame;
-    frame.Name("graphics");
-    frame.Title("Built-in graphics");
-    showcase show;
-    frame.Add(&show);
-
-    group buttons;
-    buttons.Name("buttons");
-    buttons.Horiz();
-    button ok, apply;
-    fbutton quit;
-    ok.Name("ok");
-    ok.Text("_OK");
-    ok.ID(OK);
-    apply.Name("apply");
-    apply.Text("_Apply");
-    apply.ID(APPLY);
-    quit.Name("quit");
-    quit.Text("_Quit");
-    quit.ID(QUIT);
-    buttons.Add(&ok);
-    buttons.Add(&apply);
-    buttons.Add(&quit);
-
-    top.Add(&frame);
-    top.Add(&buttons);
-
-    menu bar;
-    bar.ID(MENUBAR);
-    bar.AddMenu("File");
-    bar.Add("Open...", "o", FILE_OPEN);
-    bar.Add("Save", "s", FILE_SAVE);
-    bar.AddRuler();
-    bar.Add("Quit", "q", FILE_QUIT);
-
-    popup looks;
-    looks.ID(CONTEXT);
-    looks.AddHeadline("Showcase");
-    looks.AddMX(kLooks, nullptr, LOOKS);
-    show.ContextPopup(&looks);
-
-    window.SetMenu(&bar);
-    window.SetGroup(&top);
+    // The content is deleted after the window has closed, which frees the
+    // X windows and resources of every gadget, and before the window and
+    // the program object go.
+    auto content = std::make_unique<gallery>();
+    window.SetMenu(&content->bar);
+    window.SetGroup(&content->top);
     if (!window.Create())
         return 1;
+    for (auto &page : content->pages)
+        page->Created();
 
-    for (;;) {
-        int result = appwindow::NextEvent();
-        if (result == 2 || result == 4)
-            break;
-        if (result != 1)
-            continue;
-        int id = appwindow::ID();
-        if (id == QUIT || (id == MENUBAR && bar.Menu() == 1 && bar.MID() == FILE_QUIT))
-            break;
-        if (id == MENUBAR)
-            printf("menu %d item %d chosen\n", bar.Menu(), bar.MID());
-        else if (id == CONTEXT)
-            show.Looks(looks.Selected(LOOKS) == 0);
-        else
-            printf("%s chosen\n", id == OK ? "OK" : "Apply");
-        fflush(stdout);
-    }
+    if (touring)
+        tour(*content, window);
+    else
+        while (content->reported(appwindow::NextEvent()))
+            ;
     window.Close();
+    content.reset();
     return 0;
 }
