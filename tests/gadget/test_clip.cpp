@@ -196,21 +196,15 @@ protected:
     }
 
     // Runs the loop until the condition holds (or the deadline passes).
-    bool pumpUntil(const std::function<bool()> &condition, int ms = 5000)
+    bool pumpUntil(const std::function<bool()> &condition)
     {
-        return kt_test::waitUntil(
-            [&] {
-                gadget::UpdateEvent(nullptr);
-                return condition();
-            },
-            ms);
+        return static_cast<bool>(kt_test::serveUntil(condition));
     }
     // Everything the other client sent has reached the loop and was handled.
     void settle(OtherClient &other)
     {
         XSync(other.d, False);
-        XSync(d, False);
-        gadget::UpdateEvent(nullptr);
+        kt_test::serve();
     }
     // Offers the text; synced, so that other clients see the new owner.
     void offer(const std::string &text)

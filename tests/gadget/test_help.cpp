@@ -72,19 +72,10 @@ protected:
     }
 
     // The events the pointer's move caused reach the dispatcher.
-    void pump()
-    {
-        XSync(d, False);
-        while (XPending(d)) {
-            XEvent ev;
-            XNextEvent(d, &ev);
-            gadget::HandleEvent(&ev);
-        }
-    }
     void pointAt(int x, int y)
     {
         kt_test::movePointer(d, x, y);
-        pump();
+        kt_test::drain();
     }
     // Moves the pointer to (dx, dy) inside g; returns that root position.
     void pointInto(gadget *g, int dx = 5, int dy = 5)
@@ -108,7 +99,7 @@ protected:
             if (condition())
                 return n;
             gadget::HandleEvent(nullptr);
-            pump();
+            kt_test::drain();
         }
         return kNever;
     }
@@ -214,7 +205,7 @@ TEST_F(HelpTest, InputClosesTheBubbleUntilThePointerEntersAgain)
         ASSERT_EQ(ticksUntilShown(), 20);
 
         c.input(d);
-        pump();
+        kt_test::drain();
         EXPECT_FALSE(shown());
         EXPECT_EQ(kt_internal::currenthelp, nullptr);
         EXPECT_EQ(ticksUntilShown(100), kNever);

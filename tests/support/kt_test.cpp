@@ -244,22 +244,25 @@ void pointAtMiddle(gadget *g, int dx) { pointAt(g, g->gg_width() / 2 + dx, g->gg
 
 namespace {
 
-// Rounds of "sync, then handle what is queued" until a round brings
-// nothing; `handleQueued` takes what is queued and returns whether it
-// handled anything.
-std::vector<int> settle(const char *what, const std::function<void(std::vector<int> &)> &handleQueued)
+// Rounds of "sync, then handle what is queued" until a sync brings nothing.
+// `handleQueued` stops early once `tooLate` says the deadline passed: a
+// fault that keeps events coming fails the test instead of hanging it.
+std::vector<int> settle(const char *what,
+                        const std::function<void(std::vector<int> &, const std::function<bool()> &)> &handleQueued)
 {
     std::vector<int> ids;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    bool late = false;
+    auto tooLate = [&] { return late = late || std::chrono::steady_clock::now() >= deadline; };
     while (Display *d = G_display) {
         XSync(d, False);
         if (!XEventsQueued(d, QueuedAlready))
             break;
-        if (std::chrono::steady_clock::now() >= deadline) {
+        handleQueued(ids, tooLate);
+        if (late) {
             ADD_FAILURE() << what << ": the events never stopped coming";
             break;
         }
-        handleQueued(ids);
     }
     return ids;
 }
@@ -268,9 +271,10 @@ std::vector<int> settle(const char *what, const std::function<void(std::vector<i
 
 std::vector<int> drain()
 {
-    return settle("drain", [](std::vector<int> &ids) {
-        // Only what is queued now: the next round syncs first.
-        for (int n = XEventsQueued(G_display, QueuedAlready); n > 0 && G_display; n--) {
+    return settle("drain", [](std::vector<int> &ids, const std::function<bool()> &tooLate) {
+        // Handlers take events out of the queue too (compression): what is
+        // left is counted again before each one.
+        while (G_display && XEventsQueued(G_display, QueuedAlready) && !tooLate()) {
             XEvent ev;
             XNextEvent(G_display, &ev);
             if (int id = gadget::HandleEvent(&ev); id > 0)
@@ -281,9 +285,10 @@ std::vector<int> drain()
 
 std::vector<int> serve()
 {
-    return settle("serve", [](std::vector<int> &ids) {
+    return settle("serve", [](std::vector<int> &ids, const std::function<bool()> &tooLate) {
         if (int id = gadget::UpdateEvent(nullptr); id > 0)
             ids.push_back(id);
+        tooLate();
     });
 }
 
