@@ -292,6 +292,14 @@ std::vector<int> serve()
     });
 }
 
+void serveWith(const std::function<void()> &pass)
+{
+    settle("serve", [&](std::vector<int> &, const std::function<bool()> &tooLate) {
+        pass();
+        tooLate();
+    });
+}
+
 std::vector<int> ticks(int n)
 {
     std::vector<int> results;

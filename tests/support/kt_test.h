@@ -118,6 +118,10 @@ std::vector<int> drain();
 // runs a tick when one is due: for tests of the loop and of what it adds.
 std::vector<int> serve();
 
+// serve() through another entry of the loop, such as the application
+// window's: `pass` serves what is queued once, without waiting.
+void serveWith(const std::function<void()> &pass);
+
 // `n` ticks, as the loop gives them (gadget::HandleEvent without an
 // event); what each returned.
 std::vector<int> ticks(int n);
