@@ -17,6 +17,7 @@
 #include <string>
 
 using namespace menutest;
+using kt_test::pixel;
 
 namespace {
 
@@ -62,19 +63,9 @@ protected:
     {
         return dynamic_cast<popup *>(FindObject((std::string(c->FullName()) + ".popup").c_str()));
     }
-    unsigned long pixel(gadget *g, int x, int y)
-    {
-        XSync(d, False);
-        XImage *image = XGetImage(d, g->gg_win(), x, y, 1, 1, AllPlanes, ZPixmap);
-        unsigned long p = XGetPixel(image, 0, 0);
-        XDestroyImage(image);
-        return p;
-    }
     void pressOn(gadget *g)
     {
-        int x, y;
-        GetPositionOnRoot(d, g->gg_win(), x, y);
-        kt_test::movePointer(d, x + 20, y + g->gg_height() / 2);
+        kt_test::pointAt(g, 20, g->gg_height() / 2);
         drain();
         kt_test::pressButton(d, 1);
     }

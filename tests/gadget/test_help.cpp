@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kNever = -1;
+constexpr int kNever = -1;     // what ticksUntil says for never
 
 class HelpTest : public GadgetTest {
 protected:
@@ -95,13 +95,7 @@ protected:
     // `limit` ticks.
     int ticksUntil(const std::function<bool()> &condition, int limit = 300)
     {
-        for (int n = 0; n <= limit; n++) {
-            if (condition())
-                return n;
-            gadget::HandleEvent(nullptr);
-            kt_test::drain();
-        }
-        return kNever;
+        return kt_test::ticksUntil(condition, limit);
     }
     int ticksUntilShown(int limit = 300) { return ticksUntil([&] { return shown(); }, limit); }
     int ticksUntilClosed(int limit = 300) { return ticksUntil([&] { return !shown(); }, limit); }

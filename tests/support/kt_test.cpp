@@ -300,12 +300,27 @@ void serveWith(const std::function<void()> &pass)
     });
 }
 
+int tick() { return gadget::HandleEvent(nullptr); }
+
 std::vector<int> ticks(int n)
 {
     std::vector<int> results;
     for (int i = 0; i < n; i++)
-        results.push_back(gadget::HandleEvent(nullptr));
+        results.push_back(tick());
     return results;
+}
+
+int ticksUntil(const std::function<bool()> &condition, int limit)
+{
+    for (int n = 0; n <= limit; n++) {
+        if (condition())
+            return n;
+        if (n < limit) {
+            tick();
+            drain();
+        }
+    }
+    return -1;
 }
 
 Served serveUntil(const std::function<bool()> &condition, int timeoutMs)
@@ -321,18 +336,6 @@ Served serveUntil(const std::function<bool()> &condition, int timeoutMs)
         },
         timeoutMs);
     return served;
-}
-
-std::vector<int> pump(int ms)
-{
-    std::vector<int> ids;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < deadline)
-        if (int id = gadget::TickEvent(nullptr); id > 0)
-            ids.push_back(id);
-    std::vector<int> rest = serve();
-    ids.insert(ids.end(), rest.begin(), rest.end());
-    return ids;
 }
 
 /* ---- reading back ---- */

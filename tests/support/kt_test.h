@@ -122,9 +122,14 @@ std::vector<int> serve();
 // window's: `pass` serves what is queued once, without waiting.
 void serveWith(const std::function<void()> &pass);
 
-// `n` ticks, as the loop gives them (gadget::HandleEvent without an
-// event); what each returned.
+// One tick, as the loop gives it (gadget::HandleEvent without an event);
+// what it returned.  ticks(n): n of them, what each returned.
+int tick();
 std::vector<int> ticks(int n);
+
+// Ticks, each followed by a drain(), until `condition` holds: how many it
+// took, or -1 when it still does not hold after `limit` ticks.
+int ticksUntil(const std::function<bool()> &condition, int limit);
 
 // Runs the library's loop (gadget::TickEvent, with its ticks) until
 // `condition` holds or `timeoutMs` milliseconds passed: for what takes
@@ -135,9 +140,6 @@ struct Served {
     explicit operator bool() const { return done; }
 };
 Served serveUntil(const std::function<bool()> &condition, int timeoutMs = kWaitMs);
-
-// Runs the loop for `ms` milliseconds (being replaced by the helpers above).
-std::vector<int> pump(int ms = 300);
 
 /* ---- the server's view ---- */
 
