@@ -1,6 +1,5 @@
 /* The setting of the graphic button tests: a face that reports a chosen
- * size and records which look it was asked for and in which box, and the
- * X events handed to the dispatcher without any tick in between. */
+ * size and records which look it was asked for and in which box. */
 #ifndef KT_TESTS_GO_FIXTURE_H
 #define KT_TESTS_GO_FIXTURE_H
 
@@ -44,21 +43,6 @@ private:
 class GoTest : public ToggleTest {
 protected:
     static constexpr unsigned long kBlack = 0x000000, kShineBackground = 0xc2c2c2;
-
-    // Hands every event the server has queued to the dispatcher, no ticks.
-    std::vector<int> drain()
-    {
-        std::vector<int> ids;
-        XSync(d, False);
-        while (XPending(d)) {
-            XEvent ev;
-            XNextEvent(d, &ev);
-            if (int id = gadget::HandleEvent(&ev); id > 0)
-                ids.push_back(id);
-        }
-        return ids;
-    }
-    int tick() { return gadget::HandleEvent(nullptr); }
 };
 
 #endif

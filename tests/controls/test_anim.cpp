@@ -14,6 +14,8 @@
 
 namespace {
 
+using kt_test::tick;
+
 // Solid frames: the window's middle pixel tells which one is shown.
 const char *const kRed[] = {"8 6 1 1", "x c #FF0000", "xxxxxxxx", "xxxxxxxx", "xxxxxxxx",
                             "xxxxxxxx", "xxxxxxxx", "xxxxxxxx"};
@@ -55,17 +57,7 @@ protected:
     }
     std::vector<unsigned long> shot(gadget *g)
     {
-        XSync(d, False);
-        std::vector<unsigned long> px;
-        XImage *im = XGetImage(d, g->gg_win(), 0, 0, static_cast<unsigned>(g->gg_width()),
-                               static_cast<unsigned>(g->gg_height()), AllPlanes, ZPixmap);
-        if (!im)
-            return px;
-        for (int y = 0; y < g->gg_height(); y++)
-            for (int x = 0; x < g->gg_width(); x++)
-                px.push_back(XGetPixel(im, x, y));
-        XDestroyImage(im);
-        return px;
+        return kt_test::pixels(d, g->gg_win(), 0, 0, g->gg_width(), g->gg_height());
     }
 };
 

@@ -27,22 +27,11 @@ protected:
         b->GSetLimits();
         return place(b, x, 20, w, h);
     }
-    unsigned long pixel(gadget *g, int x, int y)
-    {
-        XSync(d, False);
-        XImage *image = XGetImage(d, g->gg_win(), x, y, 1, 1, AllPlanes, ZPixmap);
-        unsigned long p = XGetPixel(image, 0, 0);
-        XDestroyImage(image);
-        return p;
-    }
-    std::vector<int> pump(int ms = 300) { return kt_test::pump(ms); }
-    void pointAt(gadget *g, int dx = 0)
-    {
-        int x, y;
-        GetPositionOnRoot(d, g->gg_win(), x, y);
-        kt_test::movePointer(d, x + g->gg_width() / 2 + dx, y + g->gg_height() / 2);
-    }
+    void pointAt(gadget *g, int dx = 0) { kt_test::pointAtMiddle(g, dx); }
 };
+
+using kt_test::drain;
+using kt_test::pixel;
 
 }  // namespace
 
@@ -83,15 +72,15 @@ TEST_F(ButtonTest, AClickDrawsPressedThenReleasedAndSelects)
 {
     std::unique_ptr<button> ok(make("ok", "OK"));
     ok->ID(5);
-    pump(100);
+    drain();
     EXPECT_EQ(pixel(ok.get(), 40, 6), kBackground) << "raised";
     pointAt(ok.get());
-    pump(100);
+    drain();
     kt_test::pressButton(d, 1);
-    pump(100);
+    drain();
     EXPECT_EQ(pixel(ok.get(), 40, 6), kSelected) << "pressed";
     kt_test::releaseButton(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{5});
+    EXPECT_EQ(drain(), std::vector<int>{5});
     EXPECT_EQ(pixel(ok.get(), 40, 6), kBackground) << "released";
     EXPECT_EQ(keyactive, ok.get()) << "a click gives the button the focus";
 }
@@ -100,16 +89,16 @@ TEST_F(ButtonTest, ReleasingOutsideDoesNotSelect)
 {
     std::unique_ptr<button> ok(make("ok", "OK"));
     ok->ID(5);
-    pump(100);
+    drain();
     pointAt(ok.get());
-    pump(100);
+    drain();
     kt_test::pressButton(d, 1);
-    pump(100);
+    drain();
     pointAt(ok.get(), 200);
-    pump(100);
+    drain();
     EXPECT_EQ(pixel(ok.get(), 40, 6), kBackground) << "released look once the pointer left";
     kt_test::releaseButton(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{});
+    EXPECT_EQ(drain(), std::vector<int>{});
 }
 
 TEST_F(ButtonTest, OnlyAHilightButtonLightsUpUnderThePointer)
@@ -117,12 +106,12 @@ TEST_F(ButtonTest, OnlyAHilightButtonLightsUpUnderThePointer)
     setResource("demo.main.lit.hilight", "True");
     std::unique_ptr<button> lit(make("lit", "Lit"));
     std::unique_ptr<button> plain(make("plain", "Plain", 150));
-    pump(100);
+    drain();
     pointAt(lit.get());
-    pump(100);
+    drain();
     EXPECT_EQ(pixel(lit.get(), 40, 6), kShineBackground);
     pointAt(plain.get());
-    pump(100);
+    drain();
     EXPECT_EQ(pixel(lit.get(), 40, 6), kBackground) << "leaving restores the raised look";
     EXPECT_EQ(pixel(plain.get(), 40, 6), kBackground);
 }
@@ -132,16 +121,16 @@ TEST_F(ButtonTest, ALockedButtonShowsTheStippleAndIgnoresClicks)
     std::unique_ptr<button> ok(make("ok", "OK"));
     ok->ID(5);
     ok->Lock();
-    pump(100);
+    drain();
     int background = 0, other = 0;
     for (int x = 4; x < 76; x++)
         (pixel(ok.get(), x, 6) == kBackground ? background : other)++;
     EXPECT_GT(other, 0) << "the stipple covers part of the inside";
     EXPECT_GT(background, 0);
     pointAt(ok.get());
-    pump(100);
+    drain();
     kt_test::click(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{});
+    EXPECT_EQ(drain(), std::vector<int>{});
 }
 
 TEST_F(ButtonTest, ReturnFlashesTheFocusedButtonThenSelectsIt)
@@ -151,13 +140,13 @@ TEST_F(ButtonTest, ReturnFlashesTheFocusedButtonThenSelectsIt)
     // Keys go to the focus window, or to the gadget under the pointer in it.
     window->Event(KeyPressMask);
     XSetInputFocus(d, window->window(), RevertToParent, CurrentTime);
-    pump(100);
+    drain();
     ok->ActivateKey();
     ASSERT_EQ(keyactive, ok.get());
     auto start = std::chrono::steady_clock::now();
     kt_test::pressKey(d, XK_Return);
     kt_test::releaseKey(d, XK_Return);
-    EXPECT_EQ(pump(), std::vector<int>{5});
+    EXPECT_EQ(drain(), std::vector<int>{5});
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200)) << "the flash";
     EXPECT_EQ(pixel(ok.get(), 40, 6), kBackground) << "raised again";
 }
@@ -168,12 +157,12 @@ TEST_F(ButtonTest, TheLabelsShortcutSelectsWithoutTheFocus)
     std::unique_ptr<button> other(make("other", "Other", 150));
     save->ID(8);
     other->ID(9);
-    pump(100);
+    drain();
     other->ActivateKey();
     window->Event(KeyPressMask);
     XSetInputFocus(d, window->window(), RevertToParent, CurrentTime);
-    pump(100);
+    drain();
     kt_test::pressKey(d, XK_s);
     kt_test::releaseKey(d, XK_s);
-    EXPECT_EQ(pump(500), std::vector<int>{8});
+    EXPECT_EQ(drain(), std::vector<int>{8});
 }

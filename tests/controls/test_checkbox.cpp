@@ -73,7 +73,7 @@ TEST_F(CheckboxTest, FixedSizeFromTheLabelAndTheFont)
 TEST_F(CheckboxTest, TheBoxSitsAtTheLeftAndTheLabelAfterIt)
 {
     std::unique_ptr<checkbox> c(make("opt", "Wide label", 10, 1));
-    pump(100);
+    drain();
     int s = unit(c.get()), side = 2 * s + 4;
     // The graphic draws its bevel two pixels inside the square it is given.
     EXPECT_NE(pixel(c.get(), 3, 3), kBackground) << "box edge";
@@ -92,11 +92,11 @@ TEST_F(CheckboxTest, TheBoxSitsAtTheLeftAndTheLabelAfterIt)
 TEST_F(CheckboxTest, PressFlipsAtOnceDraggingOutFlipsBackAndReleaseKeeps)
 {
     std::unique_ptr<checkbox> c(make("opt", "Option"));
-    pump(100);
+    drain();
     unsigned long off = inside(c.get());
     pointAt(c.get());
     kt_test::pressButton(d, 1);
-    pump(100);
+    drain();
     EXPECT_EQ(c->State(), 1);
     unsigned long on = inside(c.get());
     EXPECT_NE(on, off) << "the box is redrawn at the press";
@@ -106,16 +106,16 @@ TEST_F(CheckboxTest, PressFlipsAtOnceDraggingOutFlipsBackAndReleaseKeeps)
     pointAt(c.get());
     EXPECT_EQ(c->State(), 1);
     kt_test::releaseButton(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{9});
+    EXPECT_EQ(drain(), std::vector<int>{9});
     EXPECT_EQ(c->State(), 1);
     EXPECT_EQ(inside(c.get()), on);
     EXPECT_EQ(keyactive, c.get()) << "a click takes the focus";
 
     kt_test::pressButton(d, 1);
-    pump(100);
+    drain();
     pointAt(c.get(), 300);
     kt_test::releaseButton(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{}) << "released outside: nothing reported";
+    EXPECT_EQ(drain(), std::vector<int>{}) << "released outside: nothing reported";
     EXPECT_EQ(c->State(), 1) << "kept as before the press";
     EXPECT_EQ(callbacks, 1);
 }
@@ -124,19 +124,19 @@ TEST_F(CheckboxTest, ReturnAndTheShortcutFlipAndReport)
 {
     std::unique_ptr<checkbox> c(make("opt", "_Option"));
     std::unique_ptr<checkbox> other(make("plain", "Plain", 150));
-    pump(100);
+    drain();
     c->ActivateKey();
-    pump(100);
+    drain();
     key(XK_Return);
-    EXPECT_EQ(pump(), std::vector<int>{9});
+    EXPECT_EQ(drain(), std::vector<int>{9});
     EXPECT_EQ(c->State(), 1);
     other->ActivateKey();
-    pump(100);
+    drain();
     key(XK_o);
-    EXPECT_EQ(pump(), std::vector<int>{9});
+    EXPECT_EQ(drain(), std::vector<int>{9});
     EXPECT_EQ(c->State(), 0);
     key(XK_p);
-    EXPECT_EQ(pump(), std::vector<int>{}) << "a label without underscore binds no letter";
+    EXPECT_EQ(drain(), std::vector<int>{}) << "a label without underscore binds no letter";
     EXPECT_EQ(other->State(), 0);
     EXPECT_EQ(callbacks, 2);
 }
@@ -155,7 +155,7 @@ TEST_F(CheckboxTest, ThePresetIsAppliedAfterTheProgramsState)
     int x = 0;
     for (const Case &k : cases)
         made.emplace_back(make(k.name, k.name, x += 70, k.before));
-    pump(100);
+    drain();
     unsigned long off = inside(made[1].get()), on = inside(made[0].get());
     EXPECT_NE(on, off);
     for (size_t i = 0; i < made.size(); i++) {
@@ -168,14 +168,14 @@ TEST_F(CheckboxTest, ThePresetIsAppliedAfterTheProgramsState)
 TEST_F(CheckboxTest, OnlyAnExposureOrLeavingTheLockedLookClearsTheWindow)
 {
     std::unique_ptr<checkbox> c(make("opt", "Option"));
-    pump(100);
+    drain();
     int spot = c->gg_width() - 2;   // right of the label, inside the focus frame: drawing leaves it alone
     mark(c.get(), spot, 1);
     c->GExpose(nullptr);
     c->State(1);
     EXPECT_EQ(pixel(c.get(), spot, 1), 0x123456u) << "programmatic redraws do not clear";
     c->Lock();
-    pump(100);
+    drain();
     mark(c.get(), spot, 1);
     c->Unlock();
     c->GExpose(nullptr);
@@ -190,7 +190,7 @@ TEST_F(CheckboxTest, TheCheckMarkResourceIsLookedUpUnderTheCheckBox)
     setResource("demo.main.marked.gfx_checkbox.check", "True");
     std::unique_ptr<checkbox> plain(make("plain", "Plain", 10, 1));
     std::unique_ptr<checkbox> marked(make("marked", "Marked", 100, 1));
-    pump(100);
+    drain();
     // Near the inner corner of the box: the sunken fill, or the background
     // that a check mark is drawn on.
     int corner = 2 * unit(plain.get()) + 1;

@@ -17,6 +17,7 @@
 #include <string>
 
 using namespace menutest;
+using kt_test::pixel;
 
 namespace {
 
@@ -54,7 +55,7 @@ protected:
         if (create) {
             c->Dimensions(window->window(), 10, 40, 160, c->gg_minheight());
             EXPECT_EQ(c->Create(), 1);
-            pump(100);
+            drain();
         }
         return c;
     }
@@ -62,20 +63,10 @@ protected:
     {
         return dynamic_cast<popup *>(FindObject((std::string(c->FullName()) + ".popup").c_str()));
     }
-    unsigned long pixel(gadget *g, int x, int y)
-    {
-        XSync(d, False);
-        XImage *image = XGetImage(d, g->gg_win(), x, y, 1, 1, AllPlanes, ZPixmap);
-        unsigned long p = XGetPixel(image, 0, 0);
-        XDestroyImage(image);
-        return p;
-    }
     void pressOn(gadget *g)
     {
-        int x, y;
-        GetPositionOnRoot(d, g->gg_win(), x, y);
-        kt_test::movePointer(d, x + 20, y + g->gg_height() / 2);
-        pump(60);
+        kt_test::pointAt(g, 20, g->gg_height() / 2);
+        drain();
         kt_test::pressButton(d, 1);
     }
     // Clicks line n (from 0) of the open menu.
@@ -85,10 +76,10 @@ protected:
         zeilen *z = kt_internal::itemAt(ppopup::of(m)->items, n + 1);
         ASSERT_NE(z, nullptr);
         kt_test::movePointer(d, box.x + 10, box.y + z->y + z->lineheight / 2);
-        pump(60);
+        drain();
         kt_test::click(d, 1);
     }
-    Ids untilClosed(popup *m) { return pump(300, [m] { return m->PopupOpen() == 0; }); }
+    Ids untilClosed(popup *m) { return until([m] { return m->PopupOpen() == 0; }); }
 };
 
 }  // namespace
@@ -204,11 +195,11 @@ TEST_F(ChoiceTest, AClickOnAnEmptyChooserTakesTheFocusAndOpensNothing)
     std::unique_ptr<choice> c(make("chooser", none));
     popup *m = menuOf(c.get());
     pressOn(c.get());
-    pump(100);
+    drain();
     EXPECT_EQ(keyactive, c.get());
     EXPECT_EQ(m->PopupOpen(), 0);
     kt_test::releaseButton(d, 1);
-    EXPECT_EQ(pump(), Ids{});
+    EXPECT_EQ(drain(), Ids{});
 }
 
 TEST_F(ChoiceTest, AClickOpensTheMenuOverTheFieldAndPickingReports)
@@ -218,9 +209,9 @@ TEST_F(ChoiceTest, AClickOpensTheMenuOverTheFieldAndPickingReports)
     c->Selected(1);
     popup *m = menuOf(c.get());
     pressOn(c.get());
-    pump(150, [m] { return m->PopupOpen() != 0; });
+    until([m] { return m->PopupOpen() != 0; });
     kt_test::releaseButton(d, 1);
-    pump(60);
+    drain();
     ASSERT_EQ(m->PopupOpen(), -1) << "the release where it opened does not choose";
     int cx, cy;
     GetPositionOnRoot(d, c->gg_win(), cx, cy);
@@ -235,9 +226,9 @@ TEST_F(ChoiceTest, AClickOpensTheMenuOverTheFieldAndPickingReports)
     EXPECT_EQ(c->Selected(), 2);
 
     pressOn(c.get());
-    pump(150, [m] { return m->PopupOpen() != 0; });
+    until([m] { return m->PopupOpen() != 0; });
     kt_test::releaseButton(d, 1);
-    pump(60);
+    drain();
     clickLine(m, 2);
     EXPECT_EQ(untilClosed(m), Ids{5}) << "the current item picked again still reports";
     EXPECT_EQ(c->Selected(), 2);
@@ -249,9 +240,9 @@ TEST_F(ChoiceTest, ReturnOpensTheMenuAndTheKeysChooseInsideASubMenu)
     std::unique_ptr<choice> c(make("chooser", items));
     popup *m = menuOf(c.get());
     c->ActivateKey();
-    pump(60);
+    drain();
     type(d, XK_Return);
-    pump(150, [m] { return m->PopupOpen() != 0; });
+    until([m] { return m->PopupOpen() != 0; });
     ASSERT_EQ(m->PopupOpen(), -1);
     // Down past "plain" and the separator to the sub-menu head, Right into
     // it, Return.
@@ -272,10 +263,10 @@ TEST_F(ChoiceTest, AHighlightingChooserLightsUpUnderThePointer)
     int x, y;
     GetPositionOnRoot(d, c->gg_win(), x, y);
     kt_test::movePointer(d, x + 20, y + c->gg_height() / 2);
-    pump(100);
+    drain();
     EXPECT_NE(pixel(c.get(), 6, c->gg_height() / 2), plain);
     kt_test::movePointer(d, 1200, 1000);
-    pump(100);
+    drain();
     EXPECT_EQ(pixel(c.get(), 6, c->gg_height() / 2), plain);
 }
 
@@ -287,12 +278,12 @@ TEST_F(ChoiceTest, ACreatedAgainChooserKeepsItsMenu)
     Window menuwindow = ppopup::of(m)->mainwindow.window();
     c->Free();
     ASSERT_EQ(c->Create(), 1);
-    pump(100);
+    drain();
     EXPECT_EQ(ppopup::of(m)->mainwindow.window(), menuwindow) << "no second set of menu windows";
     pressOn(c.get());
-    pump(150, [m] { return m->PopupOpen() != 0; });
+    until([m] { return m->PopupOpen() != 0; });
     kt_test::releaseButton(d, 1);
-    pump(60);
+    drain();
     clickLine(m, 1);
     EXPECT_EQ(untilClosed(m), Ids{5});
     EXPECT_EQ(c->Selected(), 1);

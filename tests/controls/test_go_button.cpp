@@ -34,14 +34,9 @@ protected:
     }
     // The middle of the button, where the faces of these tests draw nothing.
     unsigned long fill(go_button *b) { return pixel(b, b->gg_width() / 2, b->gg_height() / 2); }
-    std::vector<int> ticks(int n)
-    {
-        std::vector<int> out;
-        for (int i = 0; i < n; i++)
-            out.push_back(tick());
-        return out;
-    }
 };
+
+using kt_test::ticks;
 
 }  // namespace
 
@@ -98,12 +93,9 @@ TEST_F(GoButtonTest, TheFaceIsDrawnInsideTheBorderOrAsACentredSquare)
 {
     RecordingFace arrow, icon(16, 16);
     std::unique_ptr<go_button> plain(make("plain", &arrow));
-    // Drawn at the first exposure, which a loaded machine delivers late.
+    // Drawn at the first exposure.
     auto drawnAs = [](RecordingFace &face, const std::string &look) {
-        return kt_test::waitUntil([&] {
-            kt_test::pump(20);
-            return face.last == look;
-        }, 3000);
+        return kt_test::serveUntil([&] { return face.last == look; });
     };
     drawnAs(arrow, "normal 3 3 74 24");
     EXPECT_EQ(arrow.last, "normal 3 3 74 24");
@@ -186,7 +178,7 @@ TEST_F(GoButtonTest, AHeldButtonSelectsOnItsTicksAndNotAgainOnRelease)
     std::unique_ptr<go_button> b(make("repeat", &face));
     b->SendTicks();
     std::unique_ptr<go_button> once(make("once", &face, 150));
-    pump(100);
+    drain();
     struct Case {
         go_button *button;
         int held;       // ticks while the mouse button is down
@@ -216,7 +208,7 @@ TEST_F(GoButtonTest, ReleasingOutsideDoesNotSelect)
 {
     RecordingFace face;
     std::unique_ptr<go_button> b(make("ok", &face));
-    pump(100);
+    drain();
     pointAt(b.get());
     kt_test::pressButton(d, 1);
     drain();
@@ -237,7 +229,7 @@ TEST_F(GoButtonTest, PressedLookIsSunkenWithABorderAndFlatWithout)
     b->NoBorder();
     b->GSetLimits();
     std::unique_ptr<go_button> flat(place(b, 150, 20, 80, 30));
-    pump(100);
+    drain();
     for (go_button *g : {framed.get(), flat.get()}) {
         SCOPED_TRACE(g->Name());
         EXPECT_EQ(fill(g), kBackground);
@@ -257,7 +249,7 @@ TEST_F(GoButtonTest, AHilightButtonLightsUpUnderThePointer)
     setResource("demo.main.lit.hilight", "True");
     RecordingFace face;
     std::unique_ptr<go_button> lit(make("lit", &face));
-    pump(100);
+    drain();
     pointAt(lit.get());
     EXPECT_EQ(fill(lit.get()), kShineBackground);
     EXPECT_EQ(face.last.rfind("normal", 0), 0u);
@@ -271,7 +263,7 @@ TEST_F(GoButtonTest, ALockedButtonDrawsTheLockedFaceAndTheStippleOnlyWhenAsked)
     std::unique_ptr<go_button> plain(make("plain", &face));
     std::unique_ptr<go_button> overlaid(make("overlaid", &face, 150));
     overlaid->UseLocked();
-    pump(100);
+    drain();
     for (go_button *g : {plain.get(), overlaid.get()}) {
         g->Lock();
         g->GExpose(nullptr);
@@ -288,7 +280,7 @@ TEST_F(GoButtonTest, ReturnFlashesThenSelectsAndNoTickReportsUntilTheNextActivat
     RecordingFace face;
     std::unique_ptr<go_button> b(make("ok", &face));
     b->SendTicks();
-    pump(100);
+    drain();
     b->ActivateKey();
     EXPECT_EQ(pixel(b.get(), 0, 0), kBlack) << "the focus mark";
     face.looks.clear();
@@ -317,7 +309,7 @@ TEST_F(GoButtonTest, ANewFaceOnACreatedButtonIsDrawnAtOnceAndKeepsTheLimits)
 {
     RecordingFace small(20, 10), big(40, 40);
     std::unique_ptr<go_button> b(make("swap", &small));
-    pump(100);
+    drain();
     b->Object(big);
     EXPECT_EQ(big.looks, std::vector<std::string>{"normal"});
     EXPECT_EQ(b->gg_minwidth(), 26);
@@ -327,7 +319,7 @@ TEST_F(GoButtonTest, ANewFaceOnACreatedButtonIsDrawnAtOnceAndKeepsTheLimits)
 TEST_F(GoButtonTest, AButtonWithoutAFaceIsAnEmptyButton)
 {
     std::unique_ptr<go_button> b(make("empty", nullptr));
-    pump(100);
+    drain();
     EXPECT_EQ(fill(b.get()), kBackground);
     pointAt(b.get());
     kt_test::pressButton(d, 1);

@@ -6,7 +6,6 @@
 #include "go_selbutton.h"
 #include "resource.h"
 
-#include <chrono>
 #include <memory>
 
 namespace {
@@ -64,7 +63,7 @@ TEST_F(GoSelbuttonTest, LimitsModeAndNoStatePreset)
     setResource("demo.main.preset.state", "PRESSED");
     RecordingFace face;
     std::unique_ptr<go_selbutton> b(make("preset", &face));
-    pump(100);
+    drain();
     EXPECT_EQ(b->gg_mode(), 0x40000081u);
     EXPECT_EQ(b->GetKeyHandler(), 2);
     EXPECT_EQ(b->State(), 0) << "the two-state resource is not read";
@@ -76,7 +75,7 @@ TEST_F(GoSelbuttonTest, EachClickFlipsAtThePressAndReports)
 {
     RecordingFace face;
     std::unique_ptr<go_selbutton> b(make("bold", &face));
-    pump(100);
+    drain();
     EXPECT_EQ(fill(b.get()), kBackground);
     pointAt(b.get());
     for (int expected : {1, 0}) {
@@ -97,7 +96,7 @@ TEST_F(GoSelbuttonTest, DraggingOutUndoesThePressAndReleasingOutsideReportsNothi
 {
     RecordingFace face;
     std::unique_ptr<go_selbutton> b(make("bold", &face));
-    pump(100);
+    drain();
     pointAt(b.get());
     kt_test::pressButton(d, 1);
     drain();
@@ -118,20 +117,19 @@ TEST_F(GoSelbuttonTest, ReturnFlipsTheFocusedToggleAtOnceAndReports)
 {
     RecordingFace face;
     std::unique_ptr<go_selbutton> b(make("bold", &face));
-    pump(100);
+    drain();
     b->ActivateKey();
     key(XK_Return);
+    XSync(d, False);
     XEvent ev;
     int reported = 0;
-    std::chrono::steady_clock::duration took{};
     do {
         XNextEvent(d, &ev);
-        auto start = std::chrono::steady_clock::now();
+        face.looks.clear();
         reported = gadget::HandleEvent(&ev);
-        took = std::chrono::steady_clock::now() - start;
     } while (ev.type != KeyPress);
     EXPECT_EQ(reported, 7);
-    EXPECT_LT(took, std::chrono::milliseconds(150)) << "no key flash";
+    EXPECT_EQ(face.looks, std::vector<std::string>{"selected"}) << "drawn once in the new state: no key flash";
     EXPECT_EQ(b->State(), 1);
     EXPECT_EQ(fill(b.get()), kSelected);
 }
@@ -140,7 +138,7 @@ TEST_F(GoSelbuttonTest, OnlyOneIsPressedAndOtherValuesAreKeptAsGiven)
 {
     RecordingFace face;
     std::unique_ptr<go_selbutton> b(make("odd", &face));
-    pump(100);
+    drain();
     struct Case {
         int given;
         bool pressed;
@@ -164,7 +162,7 @@ TEST_F(GoSelbuttonTest, ANewFaceShowsOnlyAtTheNextRedraw)
 {
     RecordingFace first, second;
     std::unique_ptr<go_selbutton> b(make("swap", &first));
-    pump(100);
+    drain();
     b->Object(second);
     EXPECT_TRUE(second.looks.empty());
     b->State(1);
@@ -176,7 +174,7 @@ TEST_F(GoSelbuttonTest, TheFocusMarkFollowsTheKeyboardFocus)
     RecordingFace face;
     std::unique_ptr<go_selbutton> b(make("one", &face));
     std::unique_ptr<go_selbutton> other(make("two", &face, 150));
-    pump(100);
+    drain();
     EXPECT_NE(pixel(b.get(), 0, 0), kBlack);
     b->ActivateKey();
     EXPECT_EQ(pixel(b.get(), 0, 0), kBlack);
@@ -193,7 +191,7 @@ TEST_F(GoSelbuttonTest, ALockedToggleDrawsTheLockedFacesAndTheStippleOnlyWhenAsk
     std::unique_ptr<go_selbutton> plain(make("plain", &face));
     std::unique_ptr<go_selbutton> overlaid(make("overlaid", &face, 150));
     overlaid->UseLocked();
-    pump(100);
+    drain();
     for (go_selbutton *g : {plain.get(), overlaid.get()}) {
         g->Lock();
         for (int state : {0, 1}) {
@@ -216,7 +214,7 @@ TEST_F(GoSelbuttonTest, WithoutABorderThePressedLookIsFlat)
     b->GSetLimits();
     EXPECT_EQ(b->gg_minwidth(), 4) << "no face; only the focus frame stays";
     std::unique_ptr<go_selbutton> flat(place(b, 10, 20, 80, 30));
-    pump(100);
+    drain();
     flat->State(1);
     EXPECT_EQ(fill(flat.get()), kBackground);
 }
@@ -226,7 +224,7 @@ TEST_F(GoSelbuttonTest, AFocusChangeWhileHeldDoesNotUndoTheClick)
     RecordingFace face;
     std::unique_ptr<go_selbutton> b(make("one", &face));
     std::unique_ptr<go_selbutton> other(make("two", &face, 150));
-    pump(100);
+    drain();
     pointAt(b.get());
     kt_test::pressButton(d, 1);
     drain();

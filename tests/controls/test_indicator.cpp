@@ -12,16 +12,10 @@
 
 namespace {
 
+using kt_test::pixel;
+
 class IndicatorTest : public GadgetTest {
 protected:
-    unsigned long pixel(gadget *g, int x, int y)
-    {
-        XImage *image = XGetImage(d, g->gg_win(), x, y, 1, 1, AllPlanes, ZPixmap);
-        unsigned long p = image ? XGetPixel(image, 0, 0) : ~0UL;
-        if (image)
-            XDestroyImage(image);
-        return p;
-    }
     // Columns inside the frame, on the middle row, that are not background.
     int filled(indicator &ind)
     {

@@ -58,19 +58,14 @@ protected:
     {
         window->Event(KeyPressMask);
         XSetInputFocus(d, window->window(), RevertToParent, CurrentTime);
-        kt_test::pump(50);
+        kt_test::drain();
         in->ActivateKey();
-        kt_test::pump(50);
+        kt_test::drain();
     }
     std::vector<int> press(const Key &k)
     {
-        for (KeySym m : k.held)
-            kt_test::pressKey(d, m);
-        kt_test::pressKey(d, k.sym);
-        kt_test::releaseKey(d, k.sym);
-        for (KeySym m : k.held)
-            kt_test::releaseKey(d, m);
-        return kt_test::pump(100);
+        kt_test::type(d, k.sym, k.held);
+        return kt_test::drain();
     }
     void type(const std::vector<Key> &keys)
     {
@@ -91,13 +86,8 @@ protected:
     }
     Window field(input *in)
     {
-        Window root, parent, *children = nullptr;
-        unsigned n = 0;
-        XQueryTree(d, in->gg_win(), &root, &parent, &children, &n);
-        Window w = n ? children[0] : 0;
-        if (children)
-            XFree(children);
-        return w;
+        std::vector<Window> children = kt_test::children(d, in->gg_win());
+        return children.empty() ? 0 : children[0];
     }
     // Moves the pointer to x (field coordinates) in the middle of the field.
     void pointInField(input *in, int x)
@@ -299,10 +289,10 @@ TEST_F(InputTest, LimitsModesAndThePointerShape)
         place(m.get(), 10, 100, 150, m->gg_minheight());
         // A pointer entering a mouse-mode field gives it the focus; a click-mode field waits for a click.
         pointInField(m.get(), 5);
-        kt_test::pump(100);
+        kt_test::drain();
         EXPECT_EQ(keyactive != nullptr, !c.click);
         kt_test::movePointer(d, 1000, 1000);
-        kt_test::pump(50);
+        kt_test::drain();
         if (keyactive)
             keyactive->DeactivateKey();
     }
@@ -333,12 +323,12 @@ TEST_F(InputTest, InvisibleTextShowsAsterisksAndIsNeverOffered)
     EXPECT_EQ(secret->MarkSize(), 0);
     EXPECT_NE(primaryOwner(), secret->gg_win());
     pointInField(secret.get(), 2);
-    kt_test::pump(50);
+    kt_test::drain();
     kt_test::pressButton(d, 1);
     pointInField(secret.get(), 25);
-    kt_test::pump(100);
+    kt_test::drain();
     kt_test::releaseButton(d, 1);
-    kt_test::pump(100);
+    kt_test::drain();
     EXPECT_EQ(secret->MarkSize(), 0) << "a drag marks nothing";
     EXPECT_NE(primaryOwner(), secret->gg_win());
     focus(secret.get());
@@ -353,29 +343,22 @@ TEST_F(InputTest, DoubleClickMarksAllAndAnotherInputPastesIt)
     to->IntegerMode();
     from->Default("a1-2b3");
     pointInField(from.get(), 5);
-    kt_test::pump(50);
-    kt_test::click(d, 1);
-    kt_test::click(d, 1);
-    kt_test::pump(100);
+    kt_test::drain();
+    kt_test::doubleClick(d, 1);
+    kt_test::drain();
     EXPECT_EQ(from->MarkSize(), 6);
     EXPECT_EQ(marked(from.get()), "a1-2b3");
     EXPECT_EQ(primaryOwner(), from->gg_win());
 
     focus(to.get());
     press({XK_v, {XK_Control_L}});
-    EXPECT_TRUE(kt_test::waitUntil([&] {
-        kt_test::pump(20);
-        return text(to.get()) == "123";
-    }));
+    EXPECT_TRUE(kt_test::serveUntil([&] { return text(to.get()) == "123"; }));
     EXPECT_EQ(from->MarkSize(), 6) << "reading the selection keeps it";
 
     // Another owner takes the selection: the mark goes.
     to->Cursor(0);
     to->MarkTo(2);
-    EXPECT_TRUE(kt_test::waitUntil([&] {
-        kt_test::pump(20);
-        return from->MarkSize() == 0;
-    }));
+    EXPECT_TRUE(kt_test::serveUntil([&] { return from->MarkSize() == 0; }));
 }
 
 TEST_F(InputTest, MiddleClickPastesAtTheCursorNotAtThePointer)
@@ -389,12 +372,9 @@ TEST_F(InputTest, MiddleClickPastesAtTheCursorNotAtThePointer)
     to->Default("abcdef");
     to->Cursor(1);
     pointInField(to.get(), 4 * charWidth(to.get()) + 2);
-    kt_test::pump(50);
+    kt_test::drain();
     kt_test::click(d, 2);
-    EXPECT_TRUE(kt_test::waitUntil([&] {
-        kt_test::pump(20);
-        return text(to.get()) == "axybcdef";
-    })) << text(to.get());
+    EXPECT_TRUE(kt_test::serveUntil([&] { return text(to.get()) == "axybcdef"; })) << text(to.get());
 }
 
 TEST_F(InputTest, DraggingPastTheEdgeScrollsTheMarkUntilRelease)
@@ -406,28 +386,27 @@ TEST_F(InputTest, DraggingPastTheEdgeScrollsTheMarkUntilRelease)
     in->Default(longText.c_str());
     in->Cursor(0);
     pointInField(in.get(), 2);
-    kt_test::pump(50);
+    kt_test::drain();
     kt_test::pressButton(d, 1);
-    kt_test::pump(50);
+    kt_test::drain();
     pointInField(in.get(), 200);
-    EXPECT_TRUE(kt_test::waitUntil([&] {
-        kt_test::pump(20);
-        return in->MarkSize() >= 20;
-    }));
+    kt_test::drain();
+    EXPECT_NE(kt_test::ticksUntil([&] { return in->MarkSize() >= 20; }, 40), -1) << "ticks scroll the mark on";
     kt_test::releaseButton(d, 1);
-    kt_test::pump(100);
+    kt_test::drain();
     int atRelease = in->MarkSize();
     std::string offered = marked(in.get());
-    kt_test::pump(300);
+    kt_test::ticks(5);
     EXPECT_EQ(in->MarkSize(), atRelease);
     EXPECT_EQ(offered.size(), static_cast<size_t>(atRelease));
     EXPECT_EQ(primaryOwner(), in->gg_win());
 
-    // A single click removes the mark.
-    pointInField(in.get(), 2);
-    kt_test::pump(400);
+    // A single click removes the mark (away from where the drag began: two
+    // presses close in place and time are a double click, which marks all).
+    pointInField(in.get(), 5 * charWidth(in.get()));
+    kt_test::drain();
     kt_test::click(d, 1);
-    kt_test::pump(100);
+    kt_test::drain();
     EXPECT_EQ(in->MarkSize(), 0);
 }
 
@@ -438,7 +417,7 @@ TEST_F(InputTest, ALockedFieldIsDrawnInTheBackgroundColour)
     unsigned long openPixel = XGetPixel(open, open->width - 2, 2);
     XDestroyImage(open);
     in->Lock();
-    kt_test::pump(100);
+    kt_test::drain();
     in->GExpose(nullptr);
     XImage *locked = fieldImage(in.get());
     bool background = false;
@@ -483,6 +462,6 @@ TEST_F(InputTest, LongTextScrollsToKeepTheCursorVisible)
     press({XK_Home, {}});
     ASSERT_NE(keyactive, nullptr);
     keyactive->DeactivateKey();
-    kt_test::pump(50);
+    kt_test::drain();
     EXPECT_TRUE(sameField(in.get(), head.get())) << "Home shows the first character again";
 }

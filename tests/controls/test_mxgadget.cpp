@@ -35,7 +35,7 @@ protected:
     {
         m->GSetLimits();
         place(m, 10, 10, m->gg_minwidth(), m->gg_minheight());
-        pump(100);
+        drain();
         return m;
     }
     // The states of all members, as "100".
@@ -81,7 +81,7 @@ TEST_F(RadioTest, ItemsAreNumberedStackedAndOneIsPressed)
     EXPECT_EQ(m->gg_mode(), 0x80u);
     int r = m->RealSize();
     EXPECT_EQ(r, 1);
-    std::vector<Window> inner = children(m->gg_win());
+    std::vector<Window> inner = kt_test::children(d, m->gg_win());
     ASSERT_EQ(inner.size(), 1u);
     gadget *g = FindGG(inner[0], 0)->gg;
     EXPECT_EQ(m->gg_minwidth(), g->gg_minwidth() + 2 * r) << "room for the focus frame";
@@ -132,17 +132,17 @@ TEST_F(RadioTest, ClickingAnotherItemSelectsItAndReportsTheGroup)
     std::vector<gadget *> items = members(m.get());
     pointAt(items[1]);
     kt_test::pressButton(d, 1);
-    pump(100);
+    drain();
     EXPECT_EQ(states(m.get()), "010") << "the held item shows as the chosen one";
     kt_test::releaseButton(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{40});
+    EXPECT_EQ(drain(), std::vector<int>{40});
     EXPECT_EQ(m->Selected(), 1);
     EXPECT_EQ(states(m.get()), "010");
     EXPECT_EQ(keyactive, items[1]);
     EXPECT_EQ(callbacks, 1);
 
     kt_test::click(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{}) << "the selected item ignores clicks";
+    EXPECT_EQ(drain(), std::vector<int>{}) << "the selected item ignores clicks";
     EXPECT_EQ(states(m.get()), "010");
     EXPECT_EQ(callbacks, 1);
 }
@@ -153,14 +153,14 @@ TEST_F(RadioTest, ReleasingOutsideRestoresTheSelection)
     std::vector<gadget *> items = members(m.get());
     pointAt(items[2]);
     kt_test::pressButton(d, 1);
-    pump(100);
+    drain();
     ASSERT_EQ(states(m.get()), "001");
     pointAt(items[2], 300);
     EXPECT_EQ(states(m.get()), "100");
     EXPECT_EQ(pixel(items[0], 20, 6), kSelected);
     EXPECT_EQ(pixel(items[2], 20, 6), kBackground);
     kt_test::releaseButton(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{});
+    EXPECT_EQ(drain(), std::vector<int>{});
     EXPECT_EQ(m->Selected(), 0);
     EXPECT_EQ(callbacks, 0);
 }
@@ -171,7 +171,7 @@ TEST_F(RadioTest, ArrowsMoveOnlyTheFocusAndReturnSelects)
     std::vector<gadget *> items = members(m.get());
     unsigned long unfocused = pixel(m.get(), 0, m->gg_height() / 2);
     m->ActivateKey();
-    pump(100);
+    drain();
     EXPECT_EQ(keyactive, items[0]) << "the focus goes on to the item at the focus index";
     EXPECT_NE(pixel(m.get(), 0, m->gg_height() / 2), unfocused) << "one frame around all items";
     struct Step {
@@ -180,18 +180,18 @@ TEST_F(RadioTest, ArrowsMoveOnlyTheFocusAndReturnSelects)
     } steps[] = {{XK_Up, 0}, {XK_Left, 0}, {XK_Down, 1}, {XK_Right, 2}, {XK_Down, 2}, {XK_Up, 1}};
     for (const Step &s : steps) {
         key(s.keysym);
-        EXPECT_EQ(pump(100), std::vector<int>{});
+        EXPECT_EQ(drain(), std::vector<int>{});
         EXPECT_EQ(keyactive, items[static_cast<size_t>(s.focused)]) << XKeysymToString(s.keysym);
         EXPECT_EQ(m->Selected(), 0) << "no wrap, and the selection stays";
     }
     key(XK_Return);
-    EXPECT_EQ(pump(), std::vector<int>{40});
+    EXPECT_EQ(drain(), std::vector<int>{40});
     EXPECT_EQ(m->Selected(), 1);
     EXPECT_EQ(states(m.get()), "010");
     EXPECT_EQ(callbacks, 1);
 
     items[1]->DeactivateKey();
-    pump(100);
+    drain();
     EXPECT_EQ(pixel(m.get(), 0, m->gg_height() / 2), unfocused) << "the frame goes with the focus";
 }
 
@@ -204,7 +204,7 @@ TEST_F(RadioTest, AnItemsShortcutSelectsIt)
     } cases[] = {{XK_h, "001"}, {XK_o, "100"}, {XK_t, "010"}};
     for (const Case &c : cases) {
         key(c.keysym);
-        EXPECT_EQ(pump(), std::vector<int>{40}) << XKeysymToString(c.keysym);
+        EXPECT_EQ(drain(), std::vector<int>{40}) << XKeysymToString(c.keysym);
         EXPECT_EQ(states(m.get()), c.states);
     }
 }
@@ -253,13 +253,13 @@ TEST_F(RadioTest, ManageOnlyLeavesPlacingAndBlockingToTheApplication)
 
     pointAt(&own.b[2]);
     kt_test::click(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{40});
+    EXPECT_EQ(drain(), std::vector<int>{40});
     EXPECT_EQ(own.states(), "001");
 
     m.Block(0);
     pointAt(&own.b[1]);
     kt_test::click(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{40}) << "blocking the group does not block the items";
+    EXPECT_EQ(drain(), std::vector<int>{40}) << "blocking the group does not block the items";
     m.Unblock(0);
 
     m.Lock();

@@ -53,8 +53,7 @@ public:
                     }
                 }
                 return a.arrived;
-            },
-            3000);
+            });
         if (a.property != None) {
             Atom type;
             int format;
@@ -92,20 +91,10 @@ protected:
         out->GSetLimits();
         place(out.get(), 10, 20, w, out->minheight);
         out->Output(text);
-        kt_test::pump(100);
+        kt_test::drain();
     }
     // Direct children of the output: the field first, then the two buttons.
-    std::vector<Window> children()
-    {
-        Window root, parent, *kids = nullptr;
-        unsigned n = 0;
-        std::vector<Window> result;
-        if (XQueryTree(d, out->gg_win(), &root, &parent, &kids, &n)) {
-            result.assign(kids, kids + n);
-            XFree(kids);
-        }
-        return result;
-    }
+    std::vector<Window> children() { return kt_test::children(d, out->gg_win()); }
     bool buttonsMapped()
     {
         std::vector<Window> kids = children();
@@ -146,12 +135,12 @@ protected:
         fieldPoint(x0, 3, x, y);
         kt_test::movePointer(d, x, y);
         kt_test::pressButton(d, 1);
-        kt_test::pump(50);
+        kt_test::drain();
         fieldPoint(x1, 3, x, y);
         kt_test::movePointer(d, x, y);
-        kt_test::pump(50);
+        kt_test::drain();
         kt_test::releaseButton(d, 1);
-        return kt_test::pump(100);
+        return kt_test::drain();
     }
     // The text as another client reads it.
     std::string primary()
@@ -226,7 +215,7 @@ TEST_F(OutputTest, ScrollButtonsShowOnlyWhileTheTextOverflowsAndNoTextClearsTheF
     }
     // Without text the buttons scroll nothing, and a click changes nothing.
     clickButton(1);
-    kt_test::pump(100);
+    kt_test::drain();
     EXPECT_FALSE(fieldHasInk());
 }
 
@@ -248,18 +237,19 @@ TEST_F(OutputTest, TheButtonsScrollByCharactersAndRightScrollingStopsAtTheLastCh
     for (const Step &s : steps) {
         SCOPED_TRACE(std::string(1, s.first));
         if (s.clicks == 0) {
-            // Held: one character at the press, then faster and faster,
-            // far more than the text holds.
+            // Held: one character at the press, then faster and faster; more
+            // ticks than the text has characters.
             pointAtButton(s.which);
             kt_test::pressButton(d, 1);
-            kt_test::pump(2500);
+            kt_test::drain();
+            kt_test::ticks(len);
             kt_test::releaseButton(d, 1);
-            kt_test::pump(60);
+            kt_test::drain();
         }
         std::vector<int> ids;
         for (int k = 0; k < s.clicks; k++) {
             clickButton(s.which);
-            std::vector<int> got = kt_test::pump(60);
+            std::vector<int> got = kt_test::drain();
             ids.insert(ids.end(), got.begin(), got.end());
         }
         // A quick click on a scroll button selects the output.
@@ -271,6 +261,7 @@ TEST_F(OutputTest, TheButtonsScrollByCharactersAndRightScrollingStopsAtTheLastCh
 TEST_F(OutputTest, DraggingPastEitherEndOfTheFieldScrollsWhileThePointerStaysOutside)
 {
     make(kLong);
+    int len = static_cast<int>(strlen(kLong));
     int fieldw = out->gg_width() - 2 * out->RealSize() - 5;
     int visible = fieldw / 6;
     int y0 = 0, x = 0, y = 0;
@@ -278,12 +269,13 @@ TEST_F(OutputTest, DraggingPastEitherEndOfTheFieldScrollsWhileThePointerStaysOut
     fieldPoint(1, 3, x, y0);
     kt_test::movePointer(d, x, y0);
     kt_test::pressButton(d, 1);
-    kt_test::pump(50);
+    kt_test::drain();
     fieldPoint(fieldw + 40, 3, x, y);
     kt_test::movePointer(d, x, y);
-    kt_test::pump(1000);                // ten ticks or more, each a character
+    kt_test::drain();
+    kt_test::ticks(15);                 // each scrolls a character on
     kt_test::releaseButton(d, 1);
-    kt_test::pump(60);
+    kt_test::drain();
     std::string marked = primary();
     EXPECT_EQ(marked.substr(0, 3), "abc");
     EXPECT_GT(static_cast<int>(marked.size()), visible + 5);
@@ -293,12 +285,13 @@ TEST_F(OutputTest, DraggingPastEitherEndOfTheFieldScrollsWhileThePointerStaysOut
     fieldPoint(fieldw - 20, 3, x, y0);      // clear of the scroll buttons
     kt_test::movePointer(d, x, y0);
     kt_test::pressButton(d, 1);
-    kt_test::pump(50);
+    kt_test::drain();
     fieldPoint(-30, 3, x, y);
     kt_test::movePointer(d, x, y);
-    kt_test::pump(1000);
+    kt_test::drain();
+    kt_test::ticks(len);                // back to the start from anywhere
     kt_test::releaseButton(d, 1);
-    kt_test::pump(60);
+    kt_test::drain();
     std::string back = primary();
     EXPECT_EQ(back.substr(0, 3), "abc");
     EXPECT_GT(static_cast<int>(back.size()), visible + 5);
@@ -323,10 +316,8 @@ TEST_F(OutputTest, ADoubleClickMarksAndOffersTheWholeText)
     int x, y;
     fieldPoint(10, 3, x, y);
     kt_test::movePointer(d, x, y);
-    kt_test::click(d, 1);
-    kt_test::pump(30);
-    kt_test::click(d, 1);
-    kt_test::pump(100);
+    kt_test::doubleClick(d, 1);
+    kt_test::drain();
     ASSERT_EQ(owner(), out->gg_win());
 
     // A real client reads it, while the loop serves its request.
@@ -337,22 +328,20 @@ TEST_F(OutputTest, ADoubleClickMarksAndOffersTheWholeText)
     ASSERT_NE(pipe, nullptr);
     int fd = fileno(pipe);
     std::string got;
-    bool ended = kt_test::waitUntil(
-        [&] {
-            kt_test::pump(20);
-            fd_set set;
-            FD_ZERO(&set);
-            FD_SET(fd, &set);
-            timeval none{0, 0};
-            if (select(fd + 1, &set, nullptr, nullptr, &none) <= 0)
-                return false;
-            char buffer[256];
-            ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n > 0)
-                got.append(buffer, static_cast<size_t>(n));
-            return n == 0;
-        },
-        5000);
+    auto readToTheEnd = [&] {
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(fd, &set);
+        timeval none{0, 0};
+        if (select(fd + 1, &set, nullptr, nullptr, &none) <= 0)
+            return false;
+        char buffer[256];
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            got.append(buffer, static_cast<size_t>(n));
+        return n == 0;
+    };
+    bool ended = kt_test::serveUntil(readToTheEnd).done;
     pclose(pipe);
     EXPECT_TRUE(ended);
     EXPECT_EQ(got, kLong);

@@ -72,14 +72,14 @@ protected:
     Ids clickOpen()
     {
         clickButton();
-        return pump(1500, [&] { return popupMapped(); });
+        return until([&] { return popupMapped(); });
     }
     void closeAndWait()
     {
         // The window is modal: Escape reaches it wherever the pointer is.
         kt_test::movePointer(d, 1200, 1000);
         type(d, XK_Escape);
-        pump(1500, [&] { return !popupMapped(); });
+        until([&] { return !popupMapped(); });
     }
 
     Block content;
@@ -95,7 +95,7 @@ TEST_F(PopbuttonTest, AClickRunsTheOpenCallbackFirstThenOpensAtTheTopMiddleZoomi
     pb->OpenCallback(+[] { events.push_back(self->popupMapped() ? "callback, open" : "callback, closed"); });
     pb->Callback(+[](gadget *, int) { events.push_back("button callback"); });
     place(pb.get(), 40, 50, 80, 30);
-    pump(100);
+    drain();
 
     Box b = rootBox(d, pb->gg_win());
     Ids ids = clickOpen();
@@ -121,7 +121,7 @@ TEST_F(PopbuttonTest, AClickRunsTheOpenCallbackFirstThenOpensAtTheTopMiddleZoomi
 TEST_F(PopbuttonTest, TheSizeBonusEnlargesEachOpeningByItsPercentage)
 {
     place(pb.get(), 40, 50, 80, 30);
-    pump(100);
+    drain();
     auto openedSize = [&] {
         clickOpen();
         Box top = rootBox(d, popupTop());
@@ -158,18 +158,18 @@ TEST_F(PopbuttonTest, SelectingTheClosingGadgetClosesTheWindowAndRunsTheButtonsC
         events.push_back("button callback");
     });
     place(pb.get(), 40, 50, 80, 30);
-    pump(100);
+    drain();
 
     clickButton();
     Window top = 0;
-    pump(1500, [&] {
+    until([&] {
         top = GetParentWindow(d, GetParentWindow(d, ok.gg_win()));
         return mapped(d, top);
     });
     ASSERT_TRUE(mapped(d, top));
     EXPECT_EQ(keyactive, &ok);
     type(d, XK_Return);
-    pump(1500, [&] { return !mapped(d, top); });
+    until([&] { return !mapped(d, top); });
     EXPECT_FALSE(mapped(d, top));
     EXPECT_EQ(events, std::vector<std::string>{"button callback"});
     EXPECT_EQ(reported, pb.get());

@@ -16,17 +16,9 @@ constexpr int kUnlimited = 0xffffff;
 
 enum Holder { NONE, HORIZONTAL_GROUP, VERTICAL_GROUP };
 
-class RulerTest : public GadgetTest {
-protected:
-    unsigned long pixel(gadget *g, int x, int y)
-    {
-        XImage *image = XGetImage(d, g->gg_win(), x, y, 1, 1, AllPlanes, ZPixmap);
-        unsigned long p = image ? XGetPixel(image, 0, 0) : ~0UL;
-        if (image)
-            XDestroyImage(image);
-        return p;
-    }
-};
+class RulerTest : public GadgetTest {};
+
+using kt_test::pixel;
 
 }  // namespace
 

@@ -21,6 +21,10 @@ using kt_internal::scrollerPositionAt;
 
 namespace {
 
+using kt_test::drain;
+using kt_test::pixel;
+using kt_test::tick;
+
 class ScrollerTest : public GadgetTest {
 protected:
     void SetUp() override
@@ -49,36 +53,12 @@ protected:
         place(s, 10, 10, width, 100);
         r = s->RealSize();
         s->Resize(width, track + 2 * r);
-        kt_test::pump(100);
+        kt_test::drain();
         return s;
     }
-    unsigned long pixel(gadget *g, int x, int y)
-    {
-        XSync(d, False);
-        XImage *image = XGetImage(d, g->gg_win(), x, y, 1, 1, AllPlanes, ZPixmap);
-        unsigned long p = XGetPixel(image, 0, 0);
-        XDestroyImage(image);
-        return p;
-    }
-    // Hands the queued X events to the dispatcher; the identifiers reported.
-    std::vector<int> drain()
-    {
-        XSync(d, False);
-        std::vector<int> ids;
-        while (XPending(d)) {
-            XEvent ev;
-            XNextEvent(d, &ev);
-            if (int id = gadget::HandleEvent(&ev); id > 0)
-                ids.push_back(id);
-        }
-        return ids;
-    }
-    int tick() { return gadget::HandleEvent(nullptr); }
     void pointAt(gadget *g, int x, int y)
     {
-        int rx, ry;
-        GetPositionOnRoot(d, g->gg_win(), rx, ry);
-        kt_test::movePointer(d, rx + x, ry + y);
+        kt_test::pointAt(g, x, y);
         drain();
     }
     void giveKeys(scroller *s)
@@ -312,7 +292,7 @@ TEST_F(ScrollerTest, ApartArrowsInTheEmbossedStyleStartTheKnobAfterTheFirstButto
     s.Items(100);
     s.Visible(10);
     place(&s, 10, 10, 20, 180);
-    kt_test::pump(100);
+    kt_test::drain();
     int real = s.RealSize();
     EXPECT_EQ(pixel(&s, real + 5, 15 + real + 1), s.col_shine2()) << "the knob's bevel begins 15 + r in";
     EXPECT_EQ(pixel(&s, real + 5, 15 + real + 2), s.col_selected());
@@ -331,7 +311,7 @@ TEST_F(ScrollerTest, HilightChoosesTheModeAndLightsTheKnob)
     place(lit.get(), 50, 10, 20, 100);
     EXPECT_EQ(plain->gg_mode(), 0x600002a3u);
     EXPECT_EQ(lit->gg_mode(), 0xe00002e3u);
-    kt_test::pump(100);
+    kt_test::drain();
     int real = lit->RealSize();
     EXPECT_EQ(pixel(lit.get(), real + 5, real + 5), lit->col_selected());
     pointAt(lit.get(), 10, 50);
@@ -415,7 +395,7 @@ TEST_F(ScrollerTest, ArrowsStepOnClickAndRepeatWhileHeld)
     s->ArrowStep(2);
     s->ID(7);
     place(s.get(), 10, 10, 20, 200);
-    kt_test::pump(100);
+    kt_test::drain();
     gadget *up = arrowButton(s.get(), "up"), *down = arrowButton(s.get(), "down");
     ASSERT_TRUE(up && down);
 

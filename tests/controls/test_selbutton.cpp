@@ -6,7 +6,6 @@
 #include "resource.h"
 #include "selbutton.h"
 
-#include <chrono>
 #include <memory>
 
 namespace {
@@ -49,16 +48,16 @@ TEST_F(SelbuttonTest, LimitsModeAndKeyKind)
 TEST_F(SelbuttonTest, EachClickFlipsAtThePressAndReports)
 {
     std::unique_ptr<selbutton> b(make("bold", "Bold"));
-    pump(100);
+    drain();
     EXPECT_EQ(face(b.get()), kBackground);
     pointAt(b.get());
     for (int expected : {1, 0}) {
         kt_test::pressButton(d, 1);
-        pump(100);
+        drain();
         EXPECT_EQ(b->State(), expected) << "flipped at the press";
         EXPECT_EQ(face(b.get()), expected ? kSelected : kBackground);
         kt_test::releaseButton(d, 1);
-        EXPECT_EQ(pump(), std::vector<int>{7});
+        EXPECT_EQ(drain(), std::vector<int>{7});
         EXPECT_EQ(b->State(), expected) << "kept after the release";
     }
     EXPECT_EQ(callbacks, 2);
@@ -68,10 +67,10 @@ TEST_F(SelbuttonTest, EachClickFlipsAtThePressAndReports)
 TEST_F(SelbuttonTest, DraggingOutUndoesThePressAndReleasingOutsideReportsNothing)
 {
     std::unique_ptr<selbutton> b(make("bold", "Bold"));
-    pump(100);
+    drain();
     pointAt(b.get());
     kt_test::pressButton(d, 1);
-    pump(100);
+    drain();
     ASSERT_EQ(b->State(), 1);
     pointAt(b.get(), 200);
     EXPECT_EQ(b->State(), 0);
@@ -80,28 +79,57 @@ TEST_F(SelbuttonTest, DraggingOutUndoesThePressAndReleasingOutsideReportsNothing
     EXPECT_EQ(b->State(), 1) << "re-entering presses it again";
     pointAt(b.get(), 200);
     kt_test::releaseButton(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{});
+    EXPECT_EQ(drain(), std::vector<int>{});
     EXPECT_EQ(b->State(), 0);
     EXPECT_EQ(callbacks, 0);
 }
 
 TEST_F(SelbuttonTest, ReturnFlipsTheFocusedButtonAtOnceAndReports)
 {
-    std::unique_ptr<selbutton> b(make("bold", "Bold"));
-    pump(100);
+    // Counts its drawings and the pointer-style presses and releases that a
+    // key flash would show.
+    class Counting : public selbutton {
+    public:
+        void GExpose(XEvent *ev) override
+        {
+            drawn++;
+            selbutton::GExpose(ev);
+        }
+        void GActionPress(int x, int y, int xr, int yr, unsigned s, int b, int type) override
+        {
+            pressed += (type & 3) != 0;
+            selbutton::GActionPress(x, y, xr, yr, s, b, type);
+        }
+        void GActionRelease(int x, int y, int xr, int yr, unsigned s, int b, int type) override
+        {
+            pressed += (type & 3) != 0;
+            selbutton::GActionRelease(x, y, xr, yr, s, b, type);
+        }
+        int drawn = 0, pressed = 0;
+    };
+    std::unique_ptr<Counting> b(new Counting);
+    b->Name("bold");
+    b->Text("Bold");
+    b->Font("6x13");
+    b->ID(7);
+    b->Callback(countCallback);
+    b->GSetLimits();
+    callbacks = 0;
+    place(b.get(), 10, 20, 80, 30);
+    drain();
     b->ActivateKey();
     key(XK_Return);
+    XSync(d, False);
     XEvent ev;
     int reported = 0;
-    std::chrono::steady_clock::duration took{};
     do {
         XNextEvent(d, &ev);
-        auto start = std::chrono::steady_clock::now();
+        b->drawn = b->pressed = 0;
         reported = gadget::HandleEvent(&ev);
-        took = std::chrono::steady_clock::now() - start;
     } while (ev.type != KeyPress);
     EXPECT_EQ(reported, 7);
-    EXPECT_LT(took, std::chrono::milliseconds(150)) << "no key flash";
+    EXPECT_EQ(b->pressed, 0) << "no key flash";
+    EXPECT_EQ(b->drawn, 1) << "drawn once, in the new state";
     EXPECT_EQ(b->State(), 1);
     EXPECT_EQ(face(b.get()), kSelected);
     EXPECT_EQ(callbacks, 1);
@@ -111,10 +139,10 @@ TEST_F(SelbuttonTest, TheLabelsShortcutFlipsIt)
 {
     std::unique_ptr<selbutton> b(make("bold", "_Bold"));
     std::unique_ptr<selbutton> other(make("other", "Other", 150));
-    pump(100);
+    drain();
     other->ActivateKey();
     key(XK_b);
-    EXPECT_EQ(pump(), std::vector<int>{7});
+    EXPECT_EQ(drain(), std::vector<int>{7});
     EXPECT_EQ(b->State(), 1);
     EXPECT_EQ(other->State(), 0);
 }
@@ -138,7 +166,7 @@ TEST_F(SelbuttonTest, StateSetByTheProgramOrPresetDrawsWithoutCallback)
     int x = 0;
     for (const Case &c : cases)
         made.emplace_back(make(c.name, c.name, x += 60, c.before));
-    pump(100);
+    drain();
     for (size_t i = 0; i < made.size(); i++) {
         EXPECT_EQ(made[i]->State(), cases[i].expected) << cases[i].name;
         EXPECT_EQ(pixel(made[i].get(), 30, 6), cases[i].expected ? kSelected : kBackground) << cases[i].name;
@@ -152,16 +180,16 @@ TEST_F(SelbuttonTest, AFocusChangeWhileHeldDoesNotUndoTheClick)
 {
     std::unique_ptr<selbutton> b(make("bold", "Bold"));
     std::unique_ptr<selbutton> other(make("other", "Other", 150));
-    pump(100);
+    drain();
     pointAt(b.get());
     kt_test::pressButton(d, 1);
-    pump(100);
+    drain();
     ASSERT_EQ(keyactive, b.get());
     key(XK_Tab);
-    pump(100);
+    drain();
     EXPECT_EQ(keyactive, other.get());
     EXPECT_EQ(b->State(), 1);
     kt_test::releaseButton(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{7});
+    EXPECT_EQ(drain(), std::vector<int>{7});
     EXPECT_EQ(b->State(), 1) << "reported with the state the click gave it";
 }

@@ -27,7 +27,7 @@ protected:
         k->GSetLimits();
         callbacks = 0;
         place(k, x, 20, 120, k->gg_minheight());
-        pump(100);
+        drain();
         return k;
     }
     // The middle of the knob: 6x13 gives a 15-pixel control and a knob
@@ -75,7 +75,7 @@ TEST_F(SelknobTest, AClickFlipsTheKnobAndReports)
     pointAt(k.get());
     for (int expected : {1, 0}) {
         kt_test::click(d, 1);
-        EXPECT_EQ(pump(), std::vector<int>{3});
+        EXPECT_EQ(drain(), std::vector<int>{3});
         EXPECT_EQ(k->State(), expected);
         EXPECT_EQ(knob(k.get()), expected ? kSelected : kBackground);
     }
@@ -86,7 +86,7 @@ TEST_F(SelknobTest, ReturnRedrawsOnlyTheKnob)
 {
     std::unique_ptr<selknob> k(make("bold", "Bold"));
     k->ActivateKey();
-    pump(100);
+    drain();
     // A pixel of the label's text, painted over: redrawing the label would
     // paint it back.
     int textX = -1, textY = -1;
@@ -98,13 +98,13 @@ TEST_F(SelknobTest, ReturnRedrawsOnlyTheKnob)
     mark(k.get(), textX, textY);
     mark(k.get(), kMarkX, kMarkY);
     key(XK_Return);
-    EXPECT_EQ(pump(), std::vector<int>{3});
+    EXPECT_EQ(drain(), std::vector<int>{3});
     EXPECT_EQ(k->State(), 1);
     EXPECT_EQ(knob(k.get()), kSelected);
     EXPECT_EQ(pixel(k.get(), textX, textY), 0x123456u) << "the label was not drawn again";
 
     XClearArea(d, k->gg_win(), 0, 0, 0, 0, True);
-    pump(100);
+    drain();
     EXPECT_FALSE(marked(k.get())) << "an exposure clears first";
     EXPECT_EQ(knob(k.get()), kSelected);
 }
@@ -114,10 +114,10 @@ TEST_F(SelknobTest, OnlyTheEndOfTheLockClearsTheWindow)
     std::unique_ptr<selknob> k(make("bold", "Bold"));
     mark(k.get(), kMarkX, kMarkY);
     k->Lock();
-    pump(100);
+    drain();
     EXPECT_TRUE(marked(k.get())) << "the locked looks are drawn over the old contents";
     k->Unlock();
-    pump(100);
+    drain();
     EXPECT_FALSE(marked(k.get())) << "unlocking clears once";
 
     mark(k.get(), kMarkX, kMarkY);
@@ -138,7 +138,7 @@ TEST_F(SelknobTest, TheRadioGroupIsBuiltFromLabels)
     m.ID(12);
     m.GSetLimits();
     place(&m, 10, 10, m.gg_minwidth(), m.gg_minheight());
-    pump(100);
+    drain();
     std::vector<gadget *> items = members(&m);
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[1]->y, items[0]->y) << "side by side";
@@ -147,21 +147,21 @@ TEST_F(SelknobTest, TheRadioGroupIsBuiltFromLabels)
     EXPECT_EQ(knob(items[2]), kBackground);
 
     key(XK_r);
-    EXPECT_EQ(pump(), std::vector<int>{12});
+    EXPECT_EQ(drain(), std::vector<int>{12});
     EXPECT_EQ(m.Selected(), 2);
     EXPECT_EQ(knob(items[0]), kBackground);
     EXPECT_EQ(knob(items[2]), kSelected);
 
     pointAt(items[1]);
     kt_test::click(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{12});
+    EXPECT_EQ(drain(), std::vector<int>{12});
     EXPECT_EQ(m.Selected(), 1);
 
     m.Free();
     m.Items(labels);
     m.GSetLimits();
     place(&m, 10, 10, m.gg_minwidth(), m.gg_minheight());
-    pump(100);
+    drain();
     EXPECT_EQ(members(&m).size(), 3u);
     EXPECT_EQ(knob(members(&m)[1]), kSelected) << "the selection outlives the rebuilding";
 }

@@ -23,6 +23,10 @@ using kt_internal::sliderValueAt;
 
 namespace {
 
+using kt_test::drain;
+using kt_test::pixel;
+using kt_test::tick;
+
 struct TextCall {
     int value = -1, size = -1;
 };
@@ -62,7 +66,7 @@ protected:
         r = s->RealSize();
         k = knobLength(s);
         s->Resize(s->gg_minwidth(), travel + 2 * r + 1 + k);
-        kt_test::pump(100);
+        kt_test::drain();
         return s;
     }
     static int knobLength(slider *s)
@@ -70,43 +74,13 @@ protected:
         XFontStruct *f = s->gg_font();
         return f->ascent + f->descent + 10;
     }
-    unsigned long pixel(gadget *g, int x, int y)
-    {
-        XSync(d, False);
-        XImage *image = XGetImage(d, g->gg_win(), x, y, 1, 1, AllPlanes, ZPixmap);
-        unsigned long p = XGetPixel(image, 0, 0);
-        XDestroyImage(image);
-        return p;
-    }
     std::vector<unsigned long> pixels(gadget *g, int x, int y, int w, int h)
     {
-        XSync(d, False);
-        XImage *image = XGetImage(d, g->gg_win(), x, y, w, h, AllPlanes, ZPixmap);
-        std::vector<unsigned long> out;
-        for (int j = 0; j < h; j++)
-            for (int i = 0; i < w; i++)
-                out.push_back(XGetPixel(image, i, j));
-        XDestroyImage(image);
-        return out;
+        return kt_test::pixels(d, g->gg_win(), x, y, w, h);
     }
-    std::vector<int> drain()
-    {
-        XSync(d, False);
-        std::vector<int> ids;
-        while (XPending(d)) {
-            XEvent ev;
-            XNextEvent(d, &ev);
-            if (int id = gadget::HandleEvent(&ev); id > 0)
-                ids.push_back(id);
-        }
-        return ids;
-    }
-    int tick() { return gadget::HandleEvent(nullptr); }
     void pointAt(gadget *g, int x, int y)
     {
-        int rx, ry;
-        GetPositionOnRoot(d, g->gg_win(), rx, ry);
-        kt_test::movePointer(d, rx + x, ry + y);
+        kt_test::pointAt(g, x, y);
         drain();
     }
 
@@ -328,7 +302,7 @@ TEST_F(SliderTest, HilightChoosesTheModeAndLightsTheKnob)
     place(lit.get(), 100, 10, 40, 150);
     EXPECT_EQ(plain->gg_mode(), 0x600002a3u);
     EXPECT_EQ(lit->gg_mode(), 0xe00002e3u);
-    kt_test::pump(100);
+    kt_test::drain();
     EXPECT_EQ(pixel(lit.get(), r + 3, r + 4), lit->col_selected());
     pointAt(lit.get(), 20, 100);
     EXPECT_EQ(pixel(lit.get(), r + 3, r + 4), lit->col_shinebackground());

@@ -31,15 +31,7 @@ protected:
         tzset();
         GadgetTest::SetUp();
     }
-    unsigned long pixel(gadget &g, int x, int y)
-    {
-        XSync(d, False);
-        XImage *image = XGetImage(d, g.gg_win(), x, y, 1, 1, AllPlanes, ZPixmap);
-        unsigned long p = image ? XGetPixel(image, 0, 0) : ~0UL;
-        if (image)
-            XDestroyImage(image);
-        return p;
-    }
+    unsigned long pixel(gadget &g, int x, int y) { return kt_test::pixel(&g, x, y); }
     // Whether the point at clock angle `degrees` (0 = twelve, clockwise)
     // and radius r from (cx, cy) is white, within one pixel.
     bool whiteAt(xclock &c, int cx, int cy, double degrees, int r)
@@ -197,8 +189,7 @@ TEST_F(XclockTest, TicksRedrawOnlyWhenTheSecondChanges)
 
     // A mark on the face must survive ticks within the drawn second.  The
     // wall clock may step on between the calls: try again then.
-    bool checked = false;
-    for (int attempt = 0; attempt < 5 && !checked; attempt++) {
+    bool checked = kt_test::waitUntil([&] {
         clock.GExpose(nullptr);
         const time_t drawn = clockLastDrawn(clock);
         XSetForeground(d, clock.gg_gc(), clock.col_black());
@@ -207,11 +198,11 @@ TEST_F(XclockTest, TicksRedrawOnlyWhenTheSecondChanges)
             clock.GActivate(nullptr, 8);
         const bool mark = pixel(clock, 21, 41) == clock.col_black();
         if (time(nullptr) != drawn)
-            continue;
-        checked = true;
+            return false;
         EXPECT_EQ(clockLastDrawn(clock), drawn);
         EXPECT_TRUE(mark);
-    }
+        return true;
+    });
     EXPECT_TRUE(checked);
 }
 

@@ -38,14 +38,7 @@ protected:
         defaults.new3D = 0;
         GadgetTest::TearDown();
     }
-    unsigned long pixel(int x, int y)
-    {
-        XSync(d, False);
-        XImage *image = XGetImage(d, canvas->gg_win(), x, y, 1, 1, AllPlanes, ZPixmap);
-        unsigned long p = XGetPixel(image, 0, 0);
-        XDestroyImage(image);
-        return p;
-    }
+    unsigned long pixel(int x, int y) { return kt_test::pixel(d, canvas->gg_win(), x, y); }
     void clear()
     {
         XClearWindow(d, canvas->gg_win());

@@ -14,15 +14,6 @@
 
 namespace {
 
-unsigned long pixelAt(Display *d, Window w, int x, int y)
-{
-    XImage *image = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    unsigned long pixel = image ? XGetPixel(image, 0, 0) : ~0UL;
-    if (image)
-        XDestroyImage(image);
-    return pixel;
-}
-
 std::set<unsigned long> coloursIn(Display *d, Window w, int x, int y, int width, int height)
 {
     std::set<unsigned long> out;
@@ -77,7 +68,7 @@ protected:
         frame.GExpose(nullptr);
         XSync(d, False);
     }
-    unsigned long at(int x, int y) { return pixelAt(d, frame.gg_win(), x, y); }
+    unsigned long at(int x, int y) { return kt_test::pixel(d, frame.gg_win(), x, y); }
 
     static constexpr int W = 120, H = 80;
     Probe inside{"inside"};

@@ -71,7 +71,7 @@ protected:
         tabs->Dimensions(window->window(), 10, 10, w, h);
         int ok = tabs->Create();
         XSync(d, False);
-        kt_test::pump(100);
+        kt_test::drain();
         return ok;
     }
 
@@ -107,42 +107,32 @@ protected:
         return shown;
     }
 
-    unsigned long pixel(int x, int y)
-    {
-        XSync(d, False);
-        XImage *image = XGetImage(d, tabs->gg_win(), x, y, 1, 1, AllPlanes, ZPixmap);
-        unsigned long p = XGetPixel(image, 0, 0);
-        XDestroyImage(image);
-        return p;
-    }
+    unsigned long pixel(int x, int y) { return kt_test::pixel(d, tabs->gg_win(), x, y); }
 
     void pointAt(gadget *g, int x, int y)
     {
-        int rx, ry;
-        GetPositionOnRoot(d, g->gg_win(), rx, ry);
-        kt_test::movePointer(d, rx + x, ry + y);
-        kt_test::pump(50);
+        kt_test::pointAt(g, x, y);
+        kt_test::drain();
     }
     std::vector<int> clickAt(int x, int y)
     {
         pointAt(tabs.get(), x, y);
         kt_test::click(d, 1);
-        return kt_test::pump(200);
+        return kt_test::drain();
     }
     void focusKeys()
     {
         // Keys go to the focus window, or to the gadget under the pointer in it.
         window->Event(KeyPressMask);
         XSetInputFocus(d, window->window(), RevertToParent, CurrentTime);
-        kt_test::pump(100);
+        kt_test::drain();
         tabs->ActivateKey();
         ASSERT_EQ(keyactive, tabs.get());
     }
     std::vector<int> key(unsigned long keysym)
     {
-        kt_test::pressKey(d, keysym);
-        kt_test::releaseKey(d, keysym);
-        return kt_test::pump(150);
+        kt_test::type(d, keysym);
+        return kt_test::drain();
     }
 
     std::vector<std::unique_ptr<Page>> pages;
@@ -280,10 +270,10 @@ TEST_F(CardTest, PressingOnOneTabAndReleasingOnAnotherSelectsNothing)
     ASSERT_EQ(create(), 1);
     pointAt(tabs.get(), 20, 10);
     kt_test::pressButton(d, 1);
-    kt_test::pump(100);
+    kt_test::drain();
     pointAt(tabs.get(), 60, 10);
     kt_test::releaseButton(d, 1);
-    EXPECT_EQ(kt_test::pump(200), std::vector<int>{});
+    EXPECT_EQ(kt_test::drain(), std::vector<int>{});
     EXPECT_EQ(tabs->Selected(), 2);
     EXPECT_EQ(shownPage(), 2);
 
@@ -411,7 +401,7 @@ TEST_F(CardTest, ALockedCardLeavesItsPagesUsable)
     };
     ASSERT_EQ(stippled(), 0);
     tabs->Lock();
-    kt_test::pump(100);
+    kt_test::drain();
     EXPECT_GT(stippled(), 0) << "the tab shows the locked overlay";
     EXPECT_EQ(clickAt(60, 10), std::vector<int>{}) << "the tabs take no clicks";
     EXPECT_EQ(tabs->Selected(), 0);
@@ -419,7 +409,7 @@ TEST_F(CardTest, ALockedCardLeavesItsPagesUsable)
     EXPECT_FALSE(ok->gg_locked());
     pointAt(ok.get(), ok->gg_width() / 2, ok->gg_height() / 2);
     kt_test::click(d, 1);
-    EXPECT_EQ(kt_test::pump(200), std::vector<int>{11});
+    EXPECT_EQ(kt_test::drain(), std::vector<int>{11});
 
     tabs->Unlock();
     EXPECT_EQ(clickAt(60, 10), std::vector<int>{7});

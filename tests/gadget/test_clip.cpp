@@ -198,22 +198,11 @@ protected:
         GadgetTest::TearDown();
     }
 
-    // Runs the loop until the condition holds (or the deadline passes).
-    bool pumpUntil(const std::function<bool()> &condition, int ms = 5000)
-    {
-        return kt_test::waitUntil(
-            [&] {
-                gadget::UpdateEvent(nullptr);
-                return condition();
-            },
-            ms);
-    }
     // Everything the other client sent has reached the loop and was handled.
     void settle(OtherClient &other)
     {
         XSync(other.d, False);
-        XSync(d, False);
-        gadget::UpdateEvent(nullptr);
+        kt_test::serve();
     }
     // Offers the text; synced, so that other clients see the new owner.
     void offer(const std::string &text)
@@ -259,7 +248,7 @@ TEST_F(ClipTest, OfferedTextIsWhatOtherClientsPrint)
         offer(text);
         EXPECT_EQ(owner(), paster->gg_win());
         Tool reader(c.reader);
-        ASSERT_TRUE(pumpUntil([&] { return reader.finished(); }));
+        ASSERT_TRUE(kt_test::serveUntil([&] { return reader.finished(); }));
         EXPECT_EQ(reader.output.size(), text.size());
         EXPECT_TRUE(reader.output == text);
     }
@@ -294,8 +283,8 @@ TEST_F(ClipTest, TextOfferedByOtherClientsArrivesInChunksAndTheLossIsReported)
         paster->text.clear();
 
         Tool writer(c.writer, text);
-        ASSERT_TRUE(pumpUntil([&] { return owner() != paster->gg_win() && owner() != None; }));
-        ASSERT_TRUE(pumpUntil([&] { return paster->losses > 0; }));
+        ASSERT_TRUE(kt_test::serveUntil([&] { return owner() != paster->gg_win() && owner() != None; }));
+        ASSERT_TRUE(kt_test::serveUntil([&] { return paster->losses > 0; }));
         EXPECT_EQ(paster->losses, 1);
 
         // The answer has been read when the gadget deletes it.
@@ -304,7 +293,7 @@ TEST_F(ClipTest, TextOfferedByOtherClientsArrivesInChunksAndTheLossIsReported)
         XSync(watcher.d, False);
         kt_test::StderrCapture err;
         paster->ClipRequest();
-        bool read = pumpUntil([&] {
+        kt_test::Served read = kt_test::serveUntil([&] {
             XEvent ev;
             return XCheckTypedWindowEvent(watcher.d, paster->gg_win(), PropertyNotify, &ev) &&
                    ev.xproperty.state == PropertyDelete;
@@ -329,7 +318,7 @@ TEST_F(ClipTest, TakingTheSelectionTellsTheOtherGadgetAtOnceAndGivingItUpLeavesN
 
     paster->ClipTo("first", 5);
     second->ClipTo("second", 6);
-    ASSERT_TRUE(pumpUntil([&] { return paster->losses > 0; }));
+    ASSERT_TRUE(kt_test::serveUntil([&] { return paster->losses > 0; }));
     EXPECT_EQ(paster->losses, 1);
     EXPECT_EQ(second->losses, 0);
     EXPECT_EQ(XGetSelectionOwner(other.d, XA_PRIMARY), second->gg_win());
@@ -337,7 +326,7 @@ TEST_F(ClipTest, TakingTheSelectionTellsTheOtherGadgetAtOnceAndGivingItUpLeavesN
     second->ClipTo(nullptr, 0);
     XSync(d, False);
     EXPECT_EQ(XGetSelectionOwner(other.d, XA_PRIMARY), static_cast<Window>(None));
-    ASSERT_TRUE(pumpUntil([&] { return second->losses > 0; }));
+    ASSERT_TRUE(kt_test::serveUntil([&] { return second->losses > 0; }));
     EXPECT_EQ(paster->losses, 1);
 
     // A gadget without the selection mode takes no part.
@@ -382,7 +371,7 @@ TEST_F(ClipTest, OnlyEightBitTextIsTakenFromAnAnswerAndNothingHangs)
         other.own();
         kt_test::StderrCapture err;
         paster->ClipRequest();
-        ASSERT_TRUE(pumpUntil([&] {
+        ASSERT_TRUE(kt_test::serveUntil([&] {
             other.serve([&](const XSelectionRequestEvent &request, XSelectionEvent &reply) {
                 EXPECT_EQ(request.target, XA_STRING);
                 if (!c.type) {
@@ -432,7 +421,7 @@ TEST_F(ClipTest, RequestsAreAnsweredWhateverTheyName)
         XDeleteProperty(other.d, other.w, c.expected ? c.expected : into);
         XConvertSelection(other.d, XA_PRIMARY, c.target, c.property, other.w, CurrentTime);
         XSelectionEvent answer{};
-        ASSERT_TRUE(pumpUntil([&] {
+        ASSERT_TRUE(kt_test::serveUntil([&] {
             XSync(other.d, False);
             return other.answer(answer);
         }));
@@ -489,7 +478,7 @@ TEST_F(ClipTest, HostileEventsNeitherEndNorFoolTheProgram)
     request.xselectionrequest.property = other.atom("NOTHING");
     XSendEvent(other.d, paster->gg_win(), False, 0, &request);
     XSelectionEvent answer{};
-    ASSERT_TRUE(pumpUntil([&] {
+    ASSERT_TRUE(kt_test::serveUntil([&] {
         XSync(other.d, False);
         XSelectionEvent any;
         while (other.answer(any))
@@ -501,7 +490,7 @@ TEST_F(ClipTest, HostileEventsNeitherEndNorFoolTheProgram)
     // And the program still serves real clients.
     offer("still here");
     Tool reader({"xclip", "-o", "-selection", "primary", "-target", "STRING"});
-    ASSERT_TRUE(pumpUntil([&] { return reader.finished(); }));
+    ASSERT_TRUE(kt_test::serveUntil([&] { return reader.finished(); }));
     EXPECT_EQ(reader.output, "still here");
 }
 

@@ -24,14 +24,6 @@ long baseMask()
            ExposureMask | StructureNotifyMask;
 }
 
-unsigned long pixelAt(Display *d, Window w, int x, int y)
-{
-    XImage *image = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    unsigned long pixel = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return pixel;
-}
-
 }  // namespace
 
 TEST_F(GadgetTest, CreateMakesAMappedChildWindowWithClassHintAndGC)
@@ -61,7 +53,7 @@ TEST_F(GadgetTest, CreateMakesAMappedChildWindowWithClassHintAndGC)
     EXPECT_EQ(FindGG(g->gg_win(), 0)->gg, g.get());
     EXPECT_EQ(g->whitepixel, WhitePixel(d, DefaultScreen(d)));
     EXPECT_EQ(g->blackpixel, BlackPixel(d, DefaultScreen(d)));
-    EXPECT_EQ(pixelAt(d, g->gg_win(), 5, 5), g->whitepixel) << "white background by default";
+    EXPECT_EQ(kt_test::pixel(d, g->gg_win(), 5, 5), g->whitepixel) << "white background by default";
 }
 
 TEST_F(GadgetTest, TheEventMaskFollowsTheModeBits)
@@ -109,7 +101,7 @@ TEST_F(GadgetTest, ResourcesReadByCreate)
     setResource("demo.main.swapped.button3", "0");
 
     std::unique_ptr<Probe> colours(place(new Probe("colours")));
-    EXPECT_EQ(pixelAt(d, colours->gg_win(), 1, 1), 0x102030u);
+    EXPECT_EQ(kt_test::pixel(d, colours->gg_win(), 1, 1), 0x102030u);
     EXPECT_EQ(colours->Background(), 0x102030u);
 
     std::unique_ptr<Probe> heavy(place(new Probe("heavy")));
@@ -167,7 +159,7 @@ TEST_F(GadgetTest, FreeGivesEverythingBackAndCreateMakesItAgain)
     EXPECT_NE(g->gg_win(), 0u);
     XGetWindowAttributes(d, g->gg_win(), &a);
     EXPECT_TRUE(a.your_event_mask & ButtonMotionMask) << "options survive";
-    EXPECT_EQ(pixelAt(d, g->gg_win(), 1, 1), 0x405060u);
+    EXPECT_EQ(kt_test::pixel(d, g->gg_win(), 1, 1), 0x405060u);
 }
 
 TEST_F(GadgetTest, ASizeOfZeroOrNoParentCreatesNothing)

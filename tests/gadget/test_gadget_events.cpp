@@ -37,18 +37,13 @@ public:
     int callbacks = 0;
 };
 
-using kt_test::pump;
+// Events reach the gadgets through the loop here.
+using kt_test::serve;
 
 class Dispatch : public GadgetTest {
 protected:
     // The pointer over the middle of g.
-    void pointAt(gadget *g, int dx = 0)
-    {
-        int x, y;
-        GetPositionOnRoot(d, g->gg_win(), x, y);
-        kt_test::movePointer(d, x + g->gg_width() / 2 + dx, y + g->gg_height() / 2);
-    }
-    void drain() { pump(100); }
+    void pointAt(gadget *g) { kt_test::pointAtMiddle(g); }
 };
 
 }  // namespace
@@ -56,12 +51,12 @@ protected:
 TEST_F(Dispatch, AClickInsideSelectsAndRunsTheCallback)
 {
     std::unique_ptr<Clicker> ok(place(new Clicker("ok", 7)));
-    drain();
+    serve();
     pointAt(ok.get());
-    drain();
+    serve();
     ok->take();
     kt_test::click(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{7});
+    EXPECT_EQ(serve(), std::vector<int>{7});
     EXPECT_EQ(ok->callbacks, 1);
     EXPECT_EQ(ok->take(), (Calls{"press 1", "release 1", "selected 1 in"}));
     EXPECT_EQ(ok->gg_active() & 0x01, 0u);
@@ -71,17 +66,17 @@ TEST_F(Dispatch, ReleasingOutsideDoesNotSelect)
 {
     std::unique_ptr<Clicker> ok(place(new Clicker("ok", 7), 10, 20, 60, 30));
     std::unique_ptr<Clicker> other(place(new Clicker("other", 8), 150, 20, 60, 30));
-    drain();
+    serve();
     pointAt(ok.get());
-    drain();
+    serve();
     ok->take();
     other->take();
     kt_test::pressButton(d, 1);
-    pump(100);
+    serve();
     pointAt(other.get());
-    pump(100);
+    serve();
     kt_test::releaseButton(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{});
+    EXPECT_EQ(serve(), std::vector<int>{});
     EXPECT_EQ(ok->callbacks, 0);
     EXPECT_EQ(ok->take(), (Calls{"press 1", "release 2", "release 1", "selected 1 out"}));
     EXPECT_EQ(other->take(), Calls{}) << "the release belongs to the pressed gadget";
@@ -90,24 +85,24 @@ TEST_F(Dispatch, ReleasingOutsideDoesNotSelect)
 TEST_F(Dispatch, UnacceptedButtonsAreConsumedAndDoNotEndAPress)
 {
     std::unique_ptr<Clicker> ok(place(new Clicker("ok", 7)));
-    drain();
+    serve();
     pointAt(ok.get());
-    drain();
+    serve();
     ok->take();
     kt_test::click(d, 2);           // not accepted
-    EXPECT_EQ(pump(), std::vector<int>{});
+    EXPECT_EQ(serve(), std::vector<int>{});
     EXPECT_EQ(ok->take(), Calls{});
 
     kt_test::pressButton(d, 1);
     kt_test::click(d, 4);           // a wheel step during the press
     kt_test::releaseButton(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{7}) << "the real release still selects";
+    EXPECT_EQ(serve(), std::vector<int>{7}) << "the real release still selects";
 }
 
 TEST_F(Dispatch, EventsNoGadgetTakesComeBackAsZero)
 {
     std::unique_ptr<Clicker> ok(place(new Clicker("ok", 7)));
-    drain();
+    serve();
     XEvent message = {};                // a message for the top-level window
     message.xclient.type = ClientMessage;
     message.xclient.window = window->window();
@@ -116,10 +111,9 @@ TEST_F(Dispatch, EventsNoGadgetTakesComeBackAsZero)
     XSendEvent(d, window->window(), False, 0, &message);
     XSync(d, False);
     XEvent ev;
-    int result = -2;
-    for (int i = 0; i < 20 && result != 0; i++)
-        result = gadget::TickEvent(&ev);
-    EXPECT_EQ(result, 0);
+    // A tick may come first, as -1.
+    EXPECT_TRUE(kt_test::waitUntil([&] { return gadget::TickEvent(&ev) == 0; }));
+    EXPECT_EQ(ev.type, ClientMessage);
     EXPECT_EQ(ev.xany.window, window->window());
 }
 
@@ -138,12 +132,12 @@ TEST_F(Dispatch, TheOutermostOwnerReceivesAndKnowsTheMember)
     Owner owner;
     std::unique_ptr<Clicker> member(place(new Clicker("member", 9)));
     member->SendEventTo(&owner);
-    drain();
+    serve();
     pointAt(member.get());
-    drain();
+    serve();
     owner.take();
     kt_test::click(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{3}) << "the owner's identifier";
+    EXPECT_EQ(serve(), std::vector<int>{3}) << "the owner's identifier";
     EXPECT_EQ(owner.seen, member.get());
     EXPECT_EQ(owner.callbacks, 1);
     EXPECT_EQ(member->callbacks, 0);
@@ -190,11 +184,11 @@ TEST_F(Dispatch, ARedirectedButtonGoesToTheNamedGadget)
     setResource("demo.main.button1redirect", "*target");
     std::unique_ptr<Clicker> pressed(place(new Clicker("pressed", 1), 10, 20));
     std::unique_ptr<Clicker> target(place(new Clicker("target", 2), 150, 20));
-    drain();
+    serve();
     pointAt(pressed.get());
-    drain();
+    serve();
     kt_test::click(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{2});
+    EXPECT_EQ(serve(), std::vector<int>{2});
     EXPECT_EQ(pressed->callbacks, 0);
     EXPECT_EQ(target->callbacks, 1);
 }
@@ -202,31 +196,31 @@ TEST_F(Dispatch, ARedirectedButtonGoesToTheNamedGadget)
 TEST_F(Dispatch, HelpModeSwallowsOnePress)
 {
     std::unique_ptr<Clicker> ok(place(new Clicker("ok", 7)));
-    drain();
+    serve();
     pointAt(ok.get());
-    drain();
+    serve();
     helpmode = 1;
     kt_test::click(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{});
+    EXPECT_EQ(serve(), std::vector<int>{});
     EXPECT_EQ(helpmode, 0);
     kt_test::click(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{7});
+    EXPECT_EQ(serve(), std::vector<int>{7});
 }
 
 TEST_F(Dispatch, TheRestrictionKeepsPointerInputOutButNotKeys)
 {
     std::unique_ptr<Clicker> ok(place(new Clicker("ok", 7)));
     std::unique_ptr<Probe> allowed(place(new Probe("allowed"), 150, 20));
-    drain();
+    serve();
     pointAt(ok.get());
-    drain();
+    serve();
     allowed->IgnoreExcept(allowed->gg_win());
     kt_test::click(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{});
+    EXPECT_EQ(serve(), std::vector<int>{});
     EXPECT_EQ(ok->callbacks, 0);
     gadget::IgnoreNothing();
     kt_test::click(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{7});
+    EXPECT_EQ(serve(), std::vector<int>{7});
 }
 
 TEST_F(Dispatch, HoverGadgetsSelectWhenThePointerLeaves)
@@ -237,13 +231,13 @@ TEST_F(Dispatch, HoverGadgetsSelectWhenThePointerLeaves)
     };
     std::unique_ptr<Hover> h(place(new Hover));
     std::unique_ptr<Probe> away(place(new Probe("away"), 150, 20));
-    drain();
+    serve();
     h->take();
     pointAt(h.get());
-    drain();
+    serve();
     EXPECT_EQ(h->gg_active() & 0x02, 0x02u);
     pointAt(away.get());
-    EXPECT_EQ(pump(), std::vector<int>{}) << "a hover selection runs the callback only";
+    EXPECT_EQ(serve(), std::vector<int>{}) << "a hover selection runs the callback only";
     EXPECT_EQ(h->callbacks, 1);
     EXPECT_EQ(h->gg_active() & 0x02, 0u);
     EXPECT_EQ(h->take(), (Calls{"press 2", "release 2", "selected 2 in"}));
@@ -254,7 +248,7 @@ TEST_F(Dispatch, ExposeCompressionDrawsOnceForASeries)
     std::unique_ptr<Probe> plain(place(new Probe("plain"), 10, 20));
     std::unique_ptr<Probe> compressed(place(new Probe("compressed"), 150, 20));
     compressed->Mode(0x40000000);
-    drain();
+    serve();
     plain->take();
     compressed->take();
     for (Probe *g : {plain.get(), compressed.get()}) {
@@ -268,7 +262,7 @@ TEST_F(Dispatch, ExposeCompressionDrawsOnceForASeries)
         }
     }
     XSync(d, False);
-    drain();
+    serve();
     EXPECT_EQ(plain->take().size(), 3u);
     EXPECT_EQ(compressed->take(), Calls{"expose event"});
 }
@@ -326,7 +320,7 @@ TEST_F(Dispatch, TheInProcessSelectEventIsDroppedWhenItsGadgetIsGone)
     EXPECT_EQ(live->callbacks, 1);
 
     XPutBackEvent(d, &forLive);     // through the queue, as the key bindings send it
-    EXPECT_EQ(pump(100), std::vector<int>{11});
+    EXPECT_EQ(serve(), std::vector<int>{11});
 }
 
 TEST_F(Dispatch, ACallbackThatDeletesItsGadgetIsSafe)
@@ -337,11 +331,11 @@ TEST_F(Dispatch, ACallbackThatDeletesItsGadgetIsSafe)
         static void vanish(gadget *g, int) { delete g; }
     };
     place(new SelfDeleting);
-    drain();
+    serve();
     pointAt(FindGG(nohash_PrevGG(nullptr)->win, 0)->gg);
-    drain();
+    serve();
     kt_test::click(d, 1);
-    EXPECT_EQ(pump(), std::vector<int>{21});
+    EXPECT_EQ(serve(), std::vector<int>{21});
     EXPECT_EQ(gadget::LastSelected(), nullptr);
 }
 
@@ -367,10 +361,10 @@ TEST_F(Dispatch, CopiesThatExposeNothingDoNotRedrawAgain)
         Pixmap picture = 0;
     };
     std::unique_ptr<Copier> g(place(new Copier));
-    drain();
+    serve();
     g->take();
     XClearArea(d, g->gg_win(), 0, 0, 0, 0, True);
     XSync(d, False);
-    pump(300);
+    serve();
     EXPECT_EQ(g->take(), Calls{"expose event"});
 }

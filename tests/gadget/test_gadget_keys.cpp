@@ -50,8 +50,8 @@ std::vector<intptr_t> hooked;
 
 void recordHook(XEvent *, unsigned long, char *, intptr_t argument) { hooked.push_back(argument); }
 
-// The identifiers the loop returns within `ms` milliseconds.
-Ids pump(int ms = 200) { return kt_test::pump(ms); }
+// Keys reach the gadgets through the loop here.
+using kt_test::serve;
 
 class Keys : public GadgetTest {
 protected:
@@ -69,18 +69,14 @@ protected:
     void focusOn(Xwindows *w)
     {
         XSetInputFocus(d, w->window(), RevertToPointerRoot, CurrentTime);
-        pump(100);
+        serve();
     }
 
+    // Types the key; the identifiers the loop reported.
     Ids type(KeySym key, std::vector<KeySym> modifiers = {})
     {
-        for (KeySym m : modifiers)
-            kt_test::pressKey(d, m);
-        kt_test::pressKey(d, key);
-        kt_test::releaseKey(d, key);
-        for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
-            kt_test::releaseKey(d, *m);
-        return pump();
+        kt_test::type(d, key, modifiers);
+        return serve();
     }
 
     Field *field(const char *name, int x, int id = 0) { return place(new Field(name, id), x, 20, 40, 30); }
@@ -169,7 +165,7 @@ TEST_F(Keys, TabOnTheOnlyFocusableGadgetKeepsTheFocusQuietly)
     std::unique_ptr<Field> only(field("only", 10));
     std::unique_ptr<Probe> plain(place(new Probe("plain"), 60));
     only->ActivateKey();
-    pump(100);                              // the first exposure
+    serve();                                // the first exposure
     only->take();
     EXPECT_EQ(type(XK_Tab), Ids{});
     EXPECT_EQ(keyactive, only.get());
@@ -242,7 +238,7 @@ TEST_F(Keys, AShortcutSelectsItsGadgetAlsoWhileAnotherHasTheFocus)
     button->ApplyKey('o', 4);
     place(button.get(), 60);
     other->ActivateKey();
-    pump(100);
+    serve();
     other->take();
     EXPECT_EQ(type(XK_o, {XK_Alt_L}), Ids{7});
     EXPECT_EQ(keyactive, button.get());
@@ -334,7 +330,7 @@ TEST_F(Keys, AWindowGivesTheFocusBackToItsGadgetWhenItGetsTheXFocusAgain)
     std::unique_ptr<Xwindows> second = otherWindow();
     std::unique_ptr<Field> f(field("f", 10));
     f->ActivateKey();
-    pump(100);
+    serve();
     f->take();
 
     // Another client's window takes the X focus: only FocusOut arrives.
@@ -342,7 +338,7 @@ TEST_F(Keys, AWindowGivesTheFocusBackToItsGadgetWhenItGetsTheXFocusAgain)
     XMapWindow(d, foreign);
     XSync(d, False);
     XSetInputFocus(d, foreign, RevertToPointerRoot, CurrentTime);
-    pump(100);
+    serve();
     EXPECT_EQ(keyactive, nullptr);
     EXPECT_EQ(focuswindow, window->window()) << "kept until a window of ours gets the focus";
     EXPECT_EQ(window->Keyactive(nullptr), f.get());

@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <memory>
 
 namespace {
@@ -61,21 +60,39 @@ public:
 
 using handler = void (callable::*)(int);
 
-long long millisecondsOf(const std::function<void()> &f)
-{
-    auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-}
+// A gadget ticked in every pass of the loop, counting its ticks.
+class TickCounter : public Probe {
+public:
+    TickCounter() : Probe("counter") { Mode(0x10000000); }
+    int GActivate(XEvent *ev, int type) override
+    {
+        if (type == 8)
+            ticks++;
+        return gadget::GActivate(ev, type);
+    }
+    int ticks = 0;
+};
 
 }  // namespace
 
-TEST(Loop, UpdateReturnsAtOnceAndTickAfterOneTick)
+TEST_F(GadgetTest, TickReturnsAfterExactlyOneTickAndUpdateNeverWaitsForOne)
 {
-    gadget::TickEvent(nullptr);     // the first call ticks at once
-    EXPECT_LT(millisecondsOf([] { EXPECT_EQ(gadget::UpdateEvent(nullptr), -1); }), 50);
-    long long waited = millisecondsOf([] { EXPECT_EQ(gadget::TickEvent(nullptr), -1); });
-    EXPECT_LT(waited, 500);
+    std::unique_ptr<TickCounter> counter(place(new TickCounter));
+    kt_test::drain();
+    for (int i = 0; i < 3; i++) {
+        int before = counter->ticks;
+        EXPECT_EQ(gadget::TickEvent(nullptr), -1);
+        EXPECT_EQ(counter->ticks, before + 1);
+    }
+    // Right after a tick none is due, and an update returns without one.  A
+    // loaded machine may let the next fall due in between: then it ticks, and
+    // the pair is tried again.  An update that waited would tick every time.
+    EXPECT_TRUE(kt_test::waitUntil([&] {
+        gadget::TickEvent(nullptr);
+        int before = counter->ticks;
+        EXPECT_EQ(gadget::UpdateEvent(nullptr), -1);
+        return counter->ticks == before;
+    }));
 }
 
 TEST(Loop, ReadWatchesAreCalledWhileTheyAreReadable)
@@ -149,12 +166,13 @@ TEST(Loop, AClosedWatchedDescriptorIsReportedAndDropped)
     gadget::AddReadFD(p.in(), &r, static_cast<handler>(&Reader::readable));
     p.closeRead();
     kt_test::StderrCapture capture;
-    long long waited = millisecondsOf([] {
-        for (int i = 0; i < 3; i++)
-            gadget::TickEvent(nullptr);
-    });
-    EXPECT_LT(waited, 1000) << "the loop neither spins nor hangs";
-    EXPECT_NE(capture.text().find("was closed while watched"), std::string::npos);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(gadget::TickEvent(nullptr), -1);
+    // Reported once: a watch kept would fail every select() again.
+    std::string text = capture.text();
+    size_t at = text.find("was closed while watched");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(text.find("was closed while watched", at + 1), std::string::npos) << text;
     EXPECT_EQ(r.calls, 0);
 }
 
@@ -205,8 +223,7 @@ TEST_F(GadgetTest, ASelectionPassesTheValueThroughTheLink)
         GetPositionOnRoot(d, g->gg_win(), x, y);
         kt_test::movePointer(d, x + 5, y + 5);
         kt_test::click(d, 1);
-        for (int i = 0; i < 5; i++)
-            gadget::TickEvent(nullptr);
+        kt_test::serve();
     };
     number->value = 42;
     clickOn(number.get());

@@ -269,10 +269,9 @@ TEST_F(GroupWindows, TheLabelsShortcutSelectsTheLabelledGadget)
     ASSERT_NE(g.Create(window->window()), 0);
     XSync(d, False);
 
-    kt_test::pump(100);
-    kt_test::pressKey(d, XK_s);
-    kt_test::releaseKey(d, XK_s);
-    EXPECT_EQ(kt_test::pump(500), std::vector<int>{7});
+    kt_test::drain();
+    kt_test::type(d, XK_s);
+    EXPECT_EQ(kt_test::drain(), std::vector<int>{7});
     g.Free();
 }
 

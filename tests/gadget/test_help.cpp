@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kNever = -1;
+constexpr int kNever = -1;     // what ticksUntil says for never
 
 class HelpTest : public GadgetTest {
 protected:
@@ -72,19 +72,10 @@ protected:
     }
 
     // The events the pointer's move caused reach the dispatcher.
-    void pump()
-    {
-        XSync(d, False);
-        while (XPending(d)) {
-            XEvent ev;
-            XNextEvent(d, &ev);
-            gadget::HandleEvent(&ev);
-        }
-    }
     void pointAt(int x, int y)
     {
         kt_test::movePointer(d, x, y);
-        pump();
+        kt_test::drain();
     }
     // Moves the pointer to (dx, dy) inside g; returns that root position.
     void pointInto(gadget *g, int dx = 5, int dy = 5)
@@ -104,13 +95,7 @@ protected:
     // `limit` ticks.
     int ticksUntil(const std::function<bool()> &condition, int limit = 300)
     {
-        for (int n = 0; n <= limit; n++) {
-            if (condition())
-                return n;
-            gadget::HandleEvent(nullptr);
-            pump();
-        }
-        return kNever;
+        return kt_test::ticksUntil(condition, limit);
     }
     int ticksUntilShown(int limit = 300) { return ticksUntil([&] { return shown(); }, limit); }
     int ticksUntilClosed(int limit = 300) { return ticksUntil([&] { return !shown(); }, limit); }
@@ -214,7 +199,7 @@ TEST_F(HelpTest, InputClosesTheBubbleUntilThePointerEntersAgain)
         ASSERT_EQ(ticksUntilShown(), 20);
 
         c.input(d);
-        pump();
+        kt_test::drain();
         EXPECT_FALSE(shown());
         EXPECT_EQ(kt_internal::currenthelp, nullptr);
         EXPECT_EQ(ticksUntilShown(100), kNever);

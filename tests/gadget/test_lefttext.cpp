@@ -72,19 +72,6 @@ std::pair<int, int> inkRows(Display *d, Window w, int x, int y, int width, int h
     return {first, last};
 }
 
-std::vector<unsigned long> pixelsOf(Display *d, Window w, int x, int y, int width, int height)
-{
-    XSync(d, False);
-    std::vector<unsigned long> out;
-    XImage *image = XGetImage(d, w, x, y, width, height, AllPlanes, ZPixmap);
-    for (int row = 0; image && row < height; row++)
-        for (int col = 0; col < width; col++)
-            out.push_back(XGetPixel(image, col, row));
-    if (image)
-        XDestroyImage(image);
-    return out;
-}
-
 class LabelTest : public GadgetTest {
 protected:
     // Placed directly in the top-level window and created.
@@ -232,10 +219,10 @@ TEST_F(LabelTest, TheLabelIsNeverDrawnLocked)
     lefttext l("Name", &button);
     create(l, 200, 30);
     l.Middle();
-    auto plain = pixelsOf(d, l.gg_win(), 0, 0, 28, 30);
+    auto plain = kt_test::pixels(d, l.gg_win(), 0, 0, 28, 30);
     l.Lock();
     l.Middle();
-    EXPECT_EQ(pixelsOf(d, l.gg_win(), 0, 0, 28, 30), plain);
+    EXPECT_EQ(kt_test::pixels(d, l.gg_win(), 0, 0, 28, 30), plain);
     EXPECT_EQ(button.gg_locked(), 1);
     l.Unlock();
     l.Free();

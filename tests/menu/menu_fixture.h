@@ -1,7 +1,7 @@
-/* Shared by the menu tests: the loop served for a while with the
- * identifiers it reported, keys typed through XTest, root geometry of
- * windows, and the fonts pinned to "fixed" (6x13), so that every menu line
- * is 13 + 6 = 19 pixels high. */
+/* Shared by the menu tests: the loop served until a menu or window reached
+ * the state a test waits for, with the identifiers it reported, and the
+ * fonts pinned to "fixed" (6x13), so that every menu line is 13 + 6 = 19
+ * pixels high. */
 #ifndef KT_TESTS_MENU_FIXTURE_H
 #define KT_TESTS_MENU_FIXTURE_H
 
@@ -29,57 +29,21 @@ inline void fixedFonts()
         strcpy(font, "fixed");
 }
 
-// Serves the gadget loop for `ms` milliseconds, or until `done` holds;
-// the identifiers it reported.
-inline Ids pump(int ms = 150, const std::function<bool()> &done = nullptr)
-{
-    if (!done)
-        return kt_test::pump(ms);
-    Ids ids;
-    kt_test::waitUntil(
-        [&] {
-            if (int id = gadget::TickEvent(nullptr); id > 0)
-                ids.push_back(id);
-            return done();
-        },
-        ms);
-    return ids;
-}
+using kt_test::Box;
+using kt_test::drain;
+using kt_test::mapped;
+using kt_test::rootBox;
+using kt_test::type;
 
-// One key with its modifiers held, pressed and released.
-inline void type(Display *d, unsigned long key, const std::vector<unsigned long> &modifiers = {})
+// Serves the loop until `done` holds, then hands over what is still queued;
+// the identifiers reported meanwhile.  A state never reached fails the test.
+inline Ids until(const std::function<bool()> &done)
 {
-    for (unsigned long m : modifiers)
-        kt_test::pressKey(d, m);
-    kt_test::pressKey(d, key);
-    kt_test::releaseKey(d, key);
-    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
-        kt_test::releaseKey(d, *m);
-}
-
-// Root geometry of a window.
-struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
-inline Box rootBox(Display *d, Window w)
-{
-    Box b;
-    Window root, child;
-    unsigned width, height, border, depth;
-    int x, y;
-    if (!w || !XGetGeometry(d, w, &root, &x, &y, &width, &height, &border, &depth))
-        return b;
-    XTranslateCoordinates(d, w, root, 0, 0, &b.x, &b.y, &child);
-    b.w = static_cast<int>(width);
-    b.h = static_cast<int>(height);
-    return b;
-}
-
-inline bool mapped(Display *d, Window w)
-{
-    XWindowAttributes a;
-    return w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+    kt_test::Served served = kt_test::serveUntil(done);
+    EXPECT_TRUE(served.done) << "the awaited state never came";
+    Ids rest = drain();
+    served.ids.insert(served.ids.end(), rest.begin(), rest.end());
+    return served.ids;
 }
 
 // The gadget tests' window "main", with the X keyboard focus, for menus
@@ -94,7 +58,7 @@ protected:
         // Keys go to the focus window while the pointer is outside it.
         kt_test::movePointer(d, 1200, 1000);
         XSetInputFocus(d, window->window(), RevertToPointerRoot, CurrentTime);
-        pump(100);
+        drain();
     }
 };
 

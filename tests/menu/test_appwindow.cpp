@@ -74,11 +74,21 @@ protected:
         }
         return w;
     }
-    void drain()
+    // Everything queued reaches the application windows' loop.
+    static void drain()
     {
-        for (int i = 0; i < 5; i++)
-            if (appwindow::UpdateEvent() == 3)
-                break;
+        kt_test::serveWith([] { appwindow::UpdateEvent(); });
+    }
+    // Serves the application windows' loop until it answers `wanted` (or
+    // `orElse`); the last answer.
+    static int serveUntilAnswer(int wanted, int orElse = -1)
+    {
+        int result = 0;
+        kt_test::waitUntil([&] {
+            result = appwindow::TickEvent();
+            return result == wanted || result == orElse;
+        });
+        return result;
     }
 
     kt_test::TempHome home;
@@ -220,24 +230,15 @@ TEST_F(AppWindowTest, CloseRequestsWakeUpsAndEmptyPasses)
     EXPECT_EQ(appwindow::UpdateEvent(), 3) << "nothing to report";
 
     appwindow::WakeUp();
-    int result = 0;
-    for (int i = 0; i < 20 && result != 5; i++)
-        result = appwindow::TickEvent();
-    EXPECT_EQ(result, 5);
+    EXPECT_EQ(serveUntilAnswer(5), 5);
 
     appwindow::CloseAll();
-    result = 0;
-    for (int i = 0; i < 20 && result != 2; i++)
-        result = appwindow::TickEvent();
-    EXPECT_EQ(result, 2);
+    EXPECT_EQ(serveUntilAnswer(2), 2);
     EXPECT_EQ(first->CloseMe(), -1);
 
     first->Callback();              // a close request now closes the window
     appwindow::CloseAll();
-    result = 0;
-    for (int i = 0; i < 20 && result != 4; i++)
-        result = appwindow::TickEvent();
-    EXPECT_EQ(result, 4) << "the last window closed";
+    EXPECT_EQ(serveUntilAnswer(4), 4) << "the last window closed";
     EXPECT_EQ(first->window(), 0u);
 }
 
@@ -257,20 +258,14 @@ TEST_F(AppWindowTest, BlockedWindowsIgnoreCloseRequestsAndCountTowardsTheEnd)
     second->BlockExcept(0);
     EXPECT_TRUE(member->gg_active() == 0);
     appwindow::CloseAll();
-    int result = 0;
-    for (int i = 0; i < 10 && result != 2; i++)
-        result = appwindow::TickEvent();
-    EXPECT_EQ(result, 2) << "the unblocked one still hears it";
+    EXPECT_EQ(serveUntilAnswer(2), 2) << "the unblocked one still hears it";
     EXPECT_EQ(first->CloseMe(), 0) << "the blocked one ignored it";
     EXPECT_EQ(second->CloseMe(), -1);
 
     second->Block(0);
     second->Block(0);               // counted once
     appwindow::WakeUp();            // goes to the first listed window
-    result = 0;
-    for (int i = 0; i < 10 && result != 5 && result != 4; i++)
-        result = appwindow::TickEvent();
-    EXPECT_EQ(result, 5);
+    EXPECT_EQ(serveUntilAnswer(5, 4), 5);
     second->UnblockExcept(0);
     second->Unblock(0);
     second->Close();        // before its group goes
@@ -288,16 +283,12 @@ TEST_F(AppWindowTest, AClickOnAButtonComesBackFromTheApplicationsLoop)
     row.Add(&hello);
     w->SetGroup(&row);
     ASSERT_EQ(w->Create(), 1);
-    for (int i = 0; i < 5; i++)
-        appwindow::UpdateEvent();
+    drain();
     int x, y;
     GetPositionOnRoot(w->display(), hello.gg_win(), x, y);
     kt_test::movePointer(w->display(), x + 5, y + 5);
     kt_test::click(w->display(), 1);
-    int result = 0;
-    for (int i = 0; i < 40 && result != 1; i++)
-        result = appwindow::TickEvent();
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(serveUntilAnswer(1), 1);
     EXPECT_EQ(appwindow::ID(), 12);
     EXPECT_EQ(called, 1);
     w->Close();
@@ -338,7 +329,7 @@ TEST_F(AppWindowTest, TheWindowIsMappedOnlyAfterAllItsGadgetsExist)
                 order.push_back(MapNotify);
         }
         return !order.empty() && order.back() == MapNotify;
-    }, 2000);
+    });
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(order.back(), MapNotify);
     EXPECT_EQ(order.front(), CreateNotify) << "the group's window (its member lies inside it)";

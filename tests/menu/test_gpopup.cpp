@@ -51,8 +51,8 @@ struct Outline {
 };
 std::vector<Outline> outlines;
 
-// Whether a second client gets through to the server within a second: it
-// does not while the server is grabbed.
+// Whether a second client gets through to the server: it does not while the
+// server is grabbed, and a loaded machine may take its time otherwise.
 bool serverAnswersOthers()
 {
     auto answered = std::make_shared<std::promise<void>>();
@@ -63,7 +63,7 @@ bool serverAnswersOthers()
         XCloseDisplay(other);
         answered->set_value();
     }).detach();
-    return done.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+    return done.wait_for(std::chrono::milliseconds(kt_test::kWaitMs)) == std::future_status::ready;
 }
 
 class GpopupTest : public WindowTest {
@@ -213,13 +213,13 @@ TEST_F(GpopupTest, WhileOpenOnlyThePopupGetsInputAndClosingGivesTheRestrictionBa
     insider.Text("In");
     insider.ID(8);
     pop->Apply(insider);
-    pump(100);
+    drain();
 
     Box ob = rootBox(d, outside.gg_win());
     auto clickOutside = [&] {
         kt_test::movePointer(d, ob.x + 5, ob.y + 5);
         kt_test::click(d, 1);
-        return pump(200);
+        return drain();
     };
     ASSERT_EQ(clickOutside(), Ids{7});
 
@@ -227,7 +227,7 @@ TEST_F(GpopupTest, WhileOpenOnlyThePopupGetsInputAndClosingGivesTheRestrictionBa
     window->Keyclass();
     outside.IgnoreExcept(window->window());
     pop->Open(400, 300, 0);
-    pump(100);
+    drain();
     EXPECT_EQ(pop->GPopupOpen(), -1);
     EXPECT_EQ(onlywindow, topWindow());
     pop->Open(0);                       // already open: only raised
@@ -236,7 +236,7 @@ TEST_F(GpopupTest, WhileOpenOnlyThePopupGetsInputAndClosingGivesTheRestrictionBa
     Box ib = rootBox(d, insider.gg_win());
     kt_test::movePointer(d, ib.x + 3, ib.y + 3);
     kt_test::click(d, 1);
-    EXPECT_EQ(pump(200), Ids{8});
+    EXPECT_EQ(drain(), Ids{8});
 
     pop->Close();
     pop->Close();                       // closed: changes nothing
@@ -253,7 +253,7 @@ TEST_F(GpopupTest, TheCloseButtonAndEscapeCloseTheWindow)
     for (How how : {CloseButton, EscapeKey}) {
         SCOPED_TRACE(how == CloseButton ? "close button" : "Escape");
         pop->Open(300, 200, 0);
-        pump(100);
+        drain();
         ASSERT_EQ(pop->GPopupOpen(), -1);
         if (how == CloseButton) {
             Box b = rootBox(d, pop->gg_win());
@@ -263,7 +263,7 @@ TEST_F(GpopupTest, TheCloseButtonAndEscapeCloseTheWindow)
             kt_test::movePointer(d, 1200, 1000);
             type(d, XK_Escape);
         }
-        Ids ids = pump(1000, [&] { return pop->GPopupOpen() == 0; });
+        Ids ids = until([&] { return pop->GPopupOpen() == 0; });
         EXPECT_EQ(pop->GPopupOpen(), 0);
         EXPECT_EQ(ids, Ids{});          // the pop-up itself is never reported
         EXPECT_FALSE(mapped(d, topWindow()));
@@ -282,10 +282,10 @@ TEST_F(GpopupTest, TheCloseGadgetHasTheFocusAndClosesAndRunsThePopupsCallback)
     calls = 0;
     pop->Callback(+[](gadget *, int) { calls++; });
     pop->Open(300, 200, 0);
-    pump(100);
+    drain();
     EXPECT_EQ(keyactive, &ok);
     type(d, XK_Return);
-    Ids ids = pump(1500, [&] { return pop->GPopupOpen() == 0; });
+    Ids ids = until([&] { return pop->GPopupOpen() == 0; });
     EXPECT_EQ(pop->GPopupOpen(), 0);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(ids, Ids{3});
@@ -308,7 +308,7 @@ TEST_F(GpopupTest, DraggingTheTitleBarMovesTheWindowAfterTheRelease)
         if (c.shadowed)
             p.SetResource("gpopupshadow.shadow", "true");
         p.Open(300, 200, 0);
-        pump(100);
+        drain();
         Window top = GetParentWindow(d, p.gg_win());
         Box before = rootBox(d, top);
         Box g = rootBox(d, p.gg_win());
@@ -319,17 +319,17 @@ TEST_F(GpopupTest, DraggingTheTitleBarMovesTheWindowAfterTheRelease)
         unsigned long under = rootPixel(cx, cy);
         kt_test::movePointer(d, px, py);
         kt_test::pressButton(d, 1);
-        pump(100);
+        drain();
         for (int step = 1; step <= 5; step++) {
             kt_test::movePointer(d, px + c.dx * step / 5, py + c.dy * step / 5);
-            pump(30);
+            drain();
         }
         // Read on our own connection: the server is grabbed.
-        pump(1000, [&] { return rootPixel(cx, cy) == (under ^ 0xffffffUL); });
+        until([&] { return rootPixel(cx, cy) == (under ^ 0xffffffUL); });
         EXPECT_EQ(rootPixel(cx, cy), under ^ 0xffffffUL);
         EXPECT_EQ(rootBox(d, top).x, before.x);     // nothing moves before the release
         kt_test::releaseButton(d, 1);
-        pump(1000, [&] { return rootBox(d, top).x != before.x; });
+        until([&] { return rootBox(d, top).x != before.x; });
         Box after = rootBox(d, top);
         EXPECT_EQ(after.x, before.x + c.dx);
         EXPECT_EQ(after.y, before.y + c.dy);
@@ -341,20 +341,20 @@ TEST_F(GpopupTest, DraggingTheTitleBarMovesTheWindowAfterTheRelease)
 TEST_F(GpopupTest, EscapeDuringADragClosesAndReleasesTheServer)
 {
     pop->Open(300, 200, 0);
-    pump(100);
+    drain();
     int x, y;
     titleBarPoint(x, y);
     kt_test::movePointer(d, x, y);
     kt_test::pressButton(d, 1);
-    pump(100);
+    drain();
     kt_test::movePointer(d, x + 30, y + 5);
-    pump(50);
+    drain();
     type(d, XK_Escape);
-    pump(1000, [&] { return pop->GPopupOpen() == 0; });
+    until([&] { return pop->GPopupOpen() == 0; });
     EXPECT_EQ(pop->GPopupOpen(), 0);
     EXPECT_TRUE(serverAnswersOthers());
     kt_test::releaseButton(d, 1);
-    pump(100);
+    drain();
 }
 
 TEST_F(GpopupTest, UnblockingModeFromTheTitleBarMenuLetsOtherWindowsHaveInput)
@@ -364,7 +364,7 @@ TEST_F(GpopupTest, UnblockingModeFromTheTitleBarMenuLetsOtherWindowsHaveInput)
     outside.ID(7);
     place(&outside, 10, 150, 80, 30);
     pop->Open(400, 300, 0);
-    pump(100);
+    drain();
     ASSERT_EQ(onlywindow, topWindow());
 
     std::string base = pop->FullName();
@@ -374,13 +374,13 @@ TEST_F(GpopupTest, UnblockingModeFromTheTitleBarMenuLetsOtherWindowsHaveInput)
     titleBarPoint(x, y);
     kt_test::movePointer(d, x, y);
     kt_test::click(d, 3);
-    pump(300, [&] { return menu->PopupOpen() != 0; });
+    until([&] { return menu->PopupOpen() != 0; });
     ASSERT_EQ(menu->PopupOpen(), -1);
     EXPECT_EQ(onlywindow, 0u);          // the menu's grab confines the pointer meanwhile
     // The headline is the first line, the toggle the second.
     kt_test::movePointer(d, x + 10, y + kTop + kLine + kLine / 2);
     kt_test::click(d, 1);
-    pump(300, [&] { return menu->PopupOpen() == 0; });
+    until([&] { return menu->PopupOpen() == 0; });
     EXPECT_EQ(menu->State(1), 1);
     EXPECT_EQ(pop->GPopupOpen(), -1);
     EXPECT_EQ(onlywindow, 0u);
@@ -388,7 +388,7 @@ TEST_F(GpopupTest, UnblockingModeFromTheTitleBarMenuLetsOtherWindowsHaveInput)
     Box ob = rootBox(d, outside.gg_win());
     kt_test::movePointer(d, ob.x + 5, ob.y + 5);
     kt_test::click(d, 1);
-    EXPECT_EQ(pump(200), Ids{7});
+    EXPECT_EQ(drain(), Ids{7});
 
     pop->Close();
     EXPECT_EQ(onlywindow, 0u);
@@ -432,7 +432,7 @@ TEST_F(GpopupTest, TheShadowedWindowOpensAndClosesWithItsShadow)
 {
     pop->SetResource("gpopupshadow.shadow", "True");
     pop->Open(100, 100, 0);
-    pump(100);
+    drain();
     Window top = topWindow();
     Window shadow = GetParentWindow(d, top);
     ASSERT_NE(shadow, DefaultRootWindow(d));

@@ -15,7 +15,6 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -91,26 +90,44 @@ protected:
         window->SetMenu(bar.get());
         window->SetGroup(content.get());
         ASSERT_EQ(window->Create(), 1);
-        pumpApp(300, [this] { return mapped(d, bar->gg_win()); });
+        serveUntil([this] { return mapped(d, bar->gg_win()); });
         kt_test::movePointer(d, 1200, 1000);
         XSetInputFocus(d, window->window(), RevertToPointerRoot, CurrentTime);
-        pumpApp(100);
+        settle();
     }
 
-    Loop pumpApp(int ms = 150, const std::function<bool()> &done = nullptr)
+    // Serves the application's loop until `done` holds, then hands it what
+    // is still queued; what it reported.
+    Loop serveUntil(const std::function<bool()> &done)
     {
         Loop loop;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < deadline) {
-            int result = appwindow::TickEvent();
-            if (result == 1)
-                loop.ids.push_back(appwindow::ID());
-            if (result == 2)
-                loop.closes++;
-            if (result == 4 || (done && done()))
-                break;
-        }
+        EXPECT_TRUE(kt_test::waitUntil([&] {
+            if (done())
+                return true;
+            record(loop, appwindow::TickEvent());
+            return done();
+        })) << "the awaited state never came";
+        record(loop, settle());
         return loop;
+    }
+    // Hands everything queued to the application's loop; what it reported.
+    Loop settle()
+    {
+        Loop loop;
+        kt_test::serveWith([&] { record(loop, appwindow::UpdateEvent()); });
+        return loop;
+    }
+    static void record(Loop &loop, int result)
+    {
+        if (result == 1)
+            loop.ids.push_back(appwindow::ID());
+        if (result == 2)
+            loop.closes++;
+    }
+    static void record(Loop &loop, const Loop &more)
+    {
+        loop.ids.insert(loop.ids.end(), more.ids.begin(), more.ids.end());
+        loop.closes += more.closes;
     }
 
     popup *menuOf(const char *title)
@@ -145,7 +162,7 @@ protected:
         titlePoint(title, x, y);
         kt_test::movePointer(d, x, y);
         kt_test::click(d, 1);
-        pumpApp(150, [&] { return menuOf(title)->PopupOpen() != 0; });
+        serveUntil([&] { return menuOf(title)->PopupOpen() != 0; });
     }
 
     void lineOf(const char *title, int n, int &x, int &y)
@@ -160,9 +177,9 @@ protected:
         int x, y;
         lineOf(title, n, x, y);
         kt_test::movePointer(d, x, y);
-        pumpApp(60);
+        settle();
         kt_test::click(d, 1);
-        return pumpApp(200, [&] { return menuOf(title)->PopupOpen() == 0; });
+        return settle();
     }
 
     Loop keys(std::vector<unsigned long> sequence, std::vector<unsigned long> modifiers = {})
@@ -170,9 +187,7 @@ protected:
         Loop all;
         for (unsigned long key : sequence) {
             type(d, key, modifiers);
-            Loop loop = pumpApp(80);
-            all.ids.insert(all.ids.end(), loop.ids.begin(), loop.ids.end());
-            all.closes += loop.closes;
+            record(all, settle());
         }
         return all;
     }
@@ -211,18 +226,18 @@ TEST_F(MenuBar, DraggingFromOneTitleToAnotherSwitchesMenus)
     titlePoint("File", x, y);
     kt_test::movePointer(d, x, y);
     kt_test::pressButton(d, 1);
-    pumpApp(100, [&] { return menuOf("File")->PopupOpen() != 0; });
+    serveUntil([&] { return menuOf("File")->PopupOpen() != 0; });
     titlePoint("Edit", x, y);
     kt_test::movePointer(d, x, y);
-    pumpApp(100, [&] { return menuOf("Edit")->PopupOpen() != 0; });
+    serveUntil([&] { return menuOf("Edit")->PopupOpen() != 0; });
     EXPECT_EQ(menuOf("File")->PopupOpen(), 0);
     ASSERT_EQ(menuOf("Edit")->PopupOpen(), -1);
 
     lineOf("Edit", 0, x, y);
     kt_test::movePointer(d, x, y);
-    pumpApp(60);
+    settle();
     kt_test::releaseButton(d, 1);
-    Loop loop = pumpApp(150, [&] { return menuOf("Edit")->PopupOpen() == 0; });
+    Loop loop = serveUntil([&] { return menuOf("Edit")->PopupOpen() == 0; });
     EXPECT_EQ(loop.ids, Ids{kBarId});
     EXPECT_EQ(bar->Menu(), 2);
     EXPECT_EQ(bar->Selection(), 0x02000004);
@@ -236,9 +251,9 @@ TEST_F(MenuBar, AReleaseOnAnotherTitleAfterNoChoiceOpensThatMenu)
     int x, y;
     titlePoint("Edit", x, y);
     kt_test::movePointer(d, x, y);
-    pumpApp(60);
+    settle();
     kt_test::click(d, 1);
-    Loop loop = pumpApp(200, [&] { return menuOf("Edit")->PopupOpen() != 0; });
+    Loop loop = serveUntil([&] { return menuOf("Edit")->PopupOpen() != 0; });
     EXPECT_EQ(loop.ids, Ids{});
     EXPECT_EQ(menuOf("File")->PopupOpen(), 0);
     EXPECT_EQ(menuOf("Edit")->PopupOpen(), -1);
@@ -320,7 +335,7 @@ TEST_F(MenuBar, TheHelpMenusCloseEntryClosesTheWindow)
     clickTitle("Ketrel");
     ASSERT_EQ(menuOf("Ketrel")->PopupOpen(), -1);
     Loop loop = clickLine("Ketrel", 2);
-    loop.closes += pumpApp(200, [this] { return window->CloseMe() != 0; }).closes;
+    loop.closes += serveUntil([this] { return window->CloseMe() != 0; }).closes;
     EXPECT_EQ(loop.ids, Ids{});
     EXPECT_EQ(loop.closes, 1);
     EXPECT_EQ(window->CloseMe(), -1);

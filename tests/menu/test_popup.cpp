@@ -85,9 +85,9 @@ protected:
         GetPositionOnRoot(d, host->gg_win(), hx, hy);
         kt_test::movePointer(d, hx + x, hy + y);
         kt_test::pressButton(d, 3);
-        pump(100, [this] { return menu->PopupOpen() != 0; });
+        until([this] { return menu->PopupOpen() != 0; });
         kt_test::releaseButton(d, 3);
-        pump(60);
+        drain();
         return rootBox(d, ppopup::of(menu.get())->mainwindow.window());
     }
 
@@ -103,7 +103,7 @@ protected:
         int x, y;
         line(box, n, x, y);
         kt_test::movePointer(d, x, y);
-        pump(60);
+        drain();
         kt_test::click(d, 1);
     }
 
@@ -130,7 +130,7 @@ TEST_F(PopupTest, Button3OpensTheContextMenuAndAClickChooses)
     EXPECT_EQ(box.h, kTop + 2 * kLine + 2);
 
     clickLine(box, 1);
-    EXPECT_EQ(pump(150, [this] { return menu->PopupOpen() == 0; }), Ids{40});
+    EXPECT_EQ(until([this] { return menu->PopupOpen() == 0; }), Ids{40});
     EXPECT_EQ(menu->PID(), 2);
     EXPECT_FALSE(mapped(d, ppopup::of(menu.get())->mainwindow.window()));
 }
@@ -141,9 +141,9 @@ TEST_F(PopupTest, AReleaseOutsideEveryItemClosesWithoutAChoice)
     asContextMenu();
     Box box = openContext();
     kt_test::movePointer(d, box.x + box.w + 40, box.y + 5);
-    pump(60);
+    drain();
     kt_test::click(d, 1);
-    EXPECT_EQ(pump(150, [this] { return menu->PopupOpen() == 0; }), Ids{});
+    EXPECT_EQ(until([this] { return menu->PopupOpen() == 0; }), Ids{});
     EXPECT_EQ(menu->PopupOpen(), 0);
     EXPECT_EQ(menu->PID(), 0);
 }
@@ -176,7 +176,7 @@ TEST_F(PopupTest, KeysMoveTheHighlightAndChoose)
         Ids reported;
         for (unsigned long key : c.keys) {
             type(d, key);
-            Ids ids = pump(80);
+            Ids ids = drain();
             reported.insert(reported.end(), ids.begin(), ids.end());
         }
         EXPECT_EQ(reported, c.reported);
@@ -198,14 +198,14 @@ TEST_F(PopupTest, SubMenusOpenBesideTheirHeadAndEscapeLeavesThemFirst)
     openContext();
     type(d, XK_Down);
     type(d, XK_Down);
-    pump(80);
+    drain();
     EXPECT_TRUE(mapped(d, subwindow())) << "highlighting the head opens its sub-menu";
     type(d, XK_Right);
     type(d, XK_Escape);
-    pump(80);
+    drain();
     EXPECT_EQ(menu->PopupOpen(), -1) << "the first Escape leaves the sub-menu only";
     type(d, XK_Escape);
-    EXPECT_EQ(pump(), Ids{});
+    EXPECT_EQ(drain(), Ids{});
     EXPECT_EQ(menu->PopupOpen(), 0);
     EXPECT_EQ(menu->PID(), 0);
 
@@ -214,14 +214,14 @@ TEST_F(PopupTest, SubMenusOpenBesideTheirHeadAndEscapeLeavesThemFirst)
     int x, y;
     line(box, 1, x, y);
     kt_test::movePointer(d, x, y);
-    pump(80, [this] { return mapped(d, subwindow()); });
+    until([this] { return mapped(d, subwindow()); });
     Box sub = rootBox(d, subwindow());
     EXPECT_EQ(sub.y, box.y + kTop + kLine) << "level with its head";
     EXPECT_GT(sub.x, box.x);
     kt_test::movePointer(d, sub.x + 20, sub.y + kTop + kLine + kLine / 2);
-    pump(60);
+    drain();
     kt_test::click(d, 1);
-    EXPECT_EQ(pump(150, [this] { return menu->PopupOpen() == 0; }), Ids{40});
+    EXPECT_EQ(until([this] { return menu->PopupOpen() == 0; }), Ids{40});
     EXPECT_EQ(menu->PID(), 3);
     EXPECT_EQ(menu->State(3), 1);
 }
@@ -247,11 +247,11 @@ TEST_F(PopupTest, MenusKeepToTheScreen)
     EXPECT_EQ(box.y, dh - 50);
     EXPECT_EQ(box.h, 40);
     kt_test::movePointer(d, box.x + 20, dh - 3);
-    pump(60);
+    drain();
     int scrolled = box.y - rootBox(d, menu->gg_win()).y;
     EXPECT_GT(scrolled, 0);
     EXPECT_EQ(scrolled % kLine, 0) << "a line at a time";
-    pump(600);
+    until([&] { return rootBox(d, menu->gg_win()).y == box.y - (full - 40); });
     EXPECT_EQ(rootBox(d, menu->gg_win()).y, box.y - (full - 40)) << "ticks scroll on to the end";
     menu->Close();
 
@@ -270,7 +270,7 @@ TEST_F(PopupTest, MenusKeepToTheScreen)
     int x, y;
     line(box, 5, x, y);
     kt_test::movePointer(d, x, y);
-    pump(80, [this] { return mapped(d, subwindow()); });
+    until([this] { return mapped(d, subwindow()); });
     Box sub = rootBox(d, subwindow());
     EXPECT_LT(sub.x, box.x + box.w - sub.w);
     EXPECT_GE(sub.x, 0);
@@ -299,7 +299,7 @@ TEST_F(PopupTest, MotionWithoutAButtonMovesTheHighlightUnlessSwitchedOff)
         int x, y;
         line(box, 1, x, y);
         kt_test::movePointer(d, x, y);
-        pump(80);
+        drain();
         EXPECT_EQ(menu->PID(), off ? 0 : 2);
         menu->Close();
     }

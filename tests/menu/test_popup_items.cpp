@@ -166,7 +166,7 @@ protected:
     Ids press(unsigned long key, std::vector<unsigned long> modifiers = {XK_Control_L})
     {
         type(d, key, modifiers);
-        return pump();
+        return drain();
     }
 
     int entriesOfMenu()

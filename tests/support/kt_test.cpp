@@ -1,9 +1,12 @@
-/* Test support: private Xvfb, temporary HOME, stderr capture, waiting. */
+/* Test support: private Xvfb, temporary HOME, stderr capture, input,
+ * serving the library's events, and reading back from the server. */
 #include "kt_test.h"
 
+#include "Xdisplay.h"
 #include "gadget.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <fcntl.h>
@@ -157,6 +160,20 @@ std::string StderrCapture::text()
     return captured;
 }
 
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+/* ---- input ---- */
+
 void movePointer(Display *d, int x, int y)
 {
     XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
@@ -181,6 +198,15 @@ void click(Display *d, unsigned button)
     releaseButton(d, button);
 }
 
+void doubleClick(Display *d, unsigned button)
+{
+    for (int i = 0; i < 2; i++) {
+        XTestFakeButtonEvent(d, button, True, CurrentTime);
+        XTestFakeButtonEvent(d, button, False, CurrentTime);
+    }
+    XSync(d, False);
+}
+
 void pressKey(Display *d, unsigned long keysym)
 {
     XTestFakeKeyEvent(d, XKeysymToKeycode(d, keysym), True, CurrentTime);
@@ -193,6 +219,181 @@ void releaseKey(Display *d, unsigned long keysym)
     XSync(d, False);
 }
 
+void type(Display *d, unsigned long keysym, const std::vector<unsigned long> &modifiers)
+{
+    for (unsigned long m : modifiers)
+        pressKey(d, m);
+    pressKey(d, keysym);
+    releaseKey(d, keysym);
+    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
+        releaseKey(d, *m);
+}
+
+void pointAt(gadget *g, int x, int y)
+{
+    Display *d = g->display();
+    int rx, ry;
+    Window child;
+    XTranslateCoordinates(d, g->gg_win(), DefaultRootWindow(d), x, y, &rx, &ry, &child);
+    movePointer(d, rx, ry);
+}
+
+void pointAtMiddle(gadget *g, int dx) { pointAt(g, g->gg_width() / 2 + dx, g->gg_height() / 2); }
+
+/* ---- serving ---- */
+
+namespace {
+
+// Rounds of "sync, then handle what is queued" until a sync brings nothing.
+// `handleQueued` stops early once `tooLate` says the deadline passed: a
+// fault that keeps events coming fails the test instead of hanging it.
+std::vector<int> settle(const char *what,
+                        const std::function<void(std::vector<int> &, const std::function<bool()> &)> &handleQueued)
+{
+    std::vector<int> ids;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    bool late = false;
+    auto tooLate = [&] { return late = late || std::chrono::steady_clock::now() >= deadline; };
+    while (Display *d = G_display) {
+        XSync(d, False);
+        if (!XEventsQueued(d, QueuedAlready))
+            break;
+        handleQueued(ids, tooLate);
+        if (late) {
+            ADD_FAILURE() << what << ": the events never stopped coming";
+            break;
+        }
+    }
+    return ids;
+}
+
+}  // namespace
+
+std::vector<int> drain()
+{
+    return settle("drain", [](std::vector<int> &ids, const std::function<bool()> &tooLate) {
+        // Handlers take events out of the queue too (compression): what is
+        // left is counted again before each one.
+        while (G_display && XEventsQueued(G_display, QueuedAlready) && !tooLate()) {
+            XEvent ev;
+            XNextEvent(G_display, &ev);
+            if (int id = gadget::HandleEvent(&ev); id > 0)
+                ids.push_back(id);
+        }
+    });
+}
+
+std::vector<int> serve()
+{
+    return settle("serve", [](std::vector<int> &ids, const std::function<bool()> &tooLate) {
+        if (int id = gadget::UpdateEvent(nullptr); id > 0)
+            ids.push_back(id);
+        tooLate();
+    });
+}
+
+void serveWith(const std::function<void()> &pass)
+{
+    settle("serve", [&](std::vector<int> &, const std::function<bool()> &tooLate) {
+        pass();
+        tooLate();
+    });
+}
+
+int tick() { return gadget::HandleEvent(nullptr); }
+
+std::vector<int> ticks(int n)
+{
+    std::vector<int> results;
+    for (int i = 0; i < n; i++)
+        results.push_back(tick());
+    return results;
+}
+
+int ticksUntil(const std::function<bool()> &condition, int limit)
+{
+    for (int n = 0; n <= limit; n++) {
+        if (condition())
+            return n;
+        if (n < limit) {
+            tick();
+            drain();
+        }
+    }
+    return -1;
+}
+
+Served serveUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    Served served;
+    served.done = waitUntil(
+        [&] {
+            if (condition())
+                return true;
+            if (int id = gadget::TickEvent(nullptr); id > 0)
+                served.ids.push_back(id);
+            return condition();
+        },
+        timeoutMs);
+    return served;
+}
+
+/* ---- reading back ---- */
+
+std::vector<unsigned long> pixels(Display *d, Window w, int x, int y, int width, int height)
+{
+    XSync(d, False);
+    std::vector<unsigned long> out;
+    XImage *image = XGetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                              ZPixmap);
+    if (!image) {
+        ADD_FAILURE() << "no image of window " << w;
+        return std::vector<unsigned long>(static_cast<size_t>(width * height), ~0UL);
+    }
+    for (int j = 0; j < height; j++)
+        for (int i = 0; i < width; i++)
+            out.push_back(XGetPixel(image, i, j));
+    XDestroyImage(image);
+    return out;
+}
+
+unsigned long pixel(Display *d, Window w, int x, int y) { return pixels(d, w, x, y, 1, 1)[0]; }
+
+unsigned long pixel(gadget *g, int x, int y) { return pixel(g->display(), g->gg_win(), x, y); }
+
+std::vector<Window> children(Display *d, Window w)
+{
+    Window root, parent, *list = nullptr;
+    unsigned n = 0;
+    std::vector<Window> out;
+    if (XQueryTree(d, w, &root, &parent, &list, &n)) {
+        out.assign(list, list + n);
+        if (list)
+            XFree(list);
+    }
+    return out;
+}
+
+Box rootBox(Display *d, Window w)
+{
+    Box b;
+    Window root, child;
+    unsigned width, height, border, depth;
+    int x, y;
+    if (!w || !XGetGeometry(d, w, &root, &x, &y, &width, &height, &border, &depth))
+        return b;
+    XTranslateCoordinates(d, w, root, 0, 0, &b.x, &b.y, &child);
+    b.w = static_cast<int>(width);
+    b.h = static_cast<int>(height);
+    return b;
+}
+
+bool mapped(Display *d, Window w)
+{
+    XWindowAttributes a;
+    return w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+}
+
 CommandLine::CommandLine(std::vector<std::string> words) : storage(std::move(words))
 {
     for (std::string &w : storage)
@@ -202,37 +403,6 @@ CommandLine::CommandLine(std::vector<std::string> words) : storage(std::move(wor
 }
 
 std::vector<std::string> CommandLine::args() const { return {argv.begin(), argv.begin() + argc}; }
-
-std::vector<int> pump(int ms)
-{
-    std::vector<int> ids;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < deadline)
-        if (int id = gadget::TickEvent(nullptr); id > 0)
-            ids.push_back(id);
-    // Then everything the server has produced for the requests made so far:
-    // a sync brings every such event into the queue, whatever the load.
-    for (int pass = 0; pass < 100 && G_display; pass++) {
-        XSync(G_display, False);
-        if (!XPending(G_display))
-            break;
-        if (int id = gadget::UpdateEvent(nullptr); id > 0)
-            ids.push_back(id);
-    }
-    return ids;
-}
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
 
 std::string readFile(const std::string &path)
 {

@@ -1,15 +1,20 @@
 /* Test support: a private Xvfb per test program, a temporary HOME, stderr
- * capture and waiting on a condition with a deadline. */
+ * capture, real input through XTest, pixels and windows read back from the
+ * server, and serving the library's events without depending on how fast
+ * the machine is: every wait is for a condition, with a deadline. */
 #ifndef KT_TEST_H
 #define KT_TEST_H
+
+// GoogleTest first: Xlib's macros (None, Bool, Status) clash with its names.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-// Xlib's macros (None, Bool, Status) clash with GoogleTest's names, so this
-// header only declares the display type; tests include gtest before Xlib.
-typedef struct _XDisplay Display;
+class gadget;
 
 namespace kt_test {
 
@@ -70,14 +75,91 @@ private:
     std::string captured;
 };
 
-// Real input through the XTest extension on connection `d`, synced so the
-// server has produced the events when these return.
+// How long a wait for something the test caused may take before it counts
+// as never: far beyond any machine's slowness, so only a fault reaches it.
+constexpr int kWaitMs = 20000;
+
+// Polls `condition` until it holds or `timeoutMs` milliseconds passed.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = kWaitMs);
+
+/* ---- real input through the XTest extension ----
+ * On connection `d`, synced: when these return, the server has produced
+ * every event the input causes, so a drain() on the same connection finds
+ * them all. */
 void movePointer(Display *d, int x, int y);
 void pressButton(Display *d, unsigned button);
 void releaseButton(Display *d, unsigned button);
 void click(Display *d, unsigned button);
+// Two clicks in one batch: the server stamps them milliseconds apart,
+// however loaded the machine is.
+void doubleClick(Display *d, unsigned button);
 void pressKey(Display *d, unsigned long keysym);
 void releaseKey(Display *d, unsigned long keysym);
+// One key pressed and released with its modifier keys held around it.
+void type(Display *d, unsigned long keysym, const std::vector<unsigned long> &modifiers = {});
+// The pointer to (x, y) inside the gadget's window.
+void pointAt(gadget *g, int x, int y);
+// The pointer to the middle of the gadget's window, `dx` pixels right of it.
+void pointAtMiddle(gadget *g, int dx = 0);
+
+/* ---- serving the library ----
+ * The loop ticks by the clock, so a test that counts on a number of ticks
+ * calls ticks(); the others hand over the events their input caused with
+ * drain() or serve(), or wait for what they check with serveUntil(). */
+
+// Hands every event the server has produced for the requests made so far to
+// the dispatcher (gadget::HandleEvent), and what the handling makes the
+// server produce in turn, until a round trip brings nothing new.  No tick
+// runs.  The identifiers reported, in order.  Proves that input had no
+// effect, too: the server has processed it when drain() returns.
+std::vector<int> drain();
+
+// The same through the library's loop (gadget::UpdateEvent), which also
+// runs a tick when one is due: for tests of the loop and of what it adds.
+std::vector<int> serve();
+
+// serve() through another entry of the loop, such as the application
+// window's: `pass` serves what is queued once, without waiting.
+void serveWith(const std::function<void()> &pass);
+
+// One tick, as the loop gives it (gadget::HandleEvent without an event);
+// what it returned.  ticks(n): n of them, what each returned.
+int tick();
+std::vector<int> ticks(int n);
+
+// Ticks, each followed by a drain(), until `condition` holds: how many it
+// took, or -1 when it still does not hold after `limit` ticks.
+int ticksUntil(const std::function<bool()> &condition, int limit);
+
+// Runs the library's loop (gadget::TickEvent, with its ticks) until
+// `condition` holds or `timeoutMs` milliseconds passed: for what takes
+// ticks or another client's answer.  Converts to whether it held.
+struct Served {
+    bool done = false;
+    std::vector<int> ids;   // the identifiers the loop reported meanwhile
+    explicit operator bool() const { return done; }
+};
+Served serveUntil(const std::function<bool()> &condition, int timeoutMs = kWaitMs);
+
+/* ---- the server's view ---- */
+
+// One pixel of a window (24-bit TrueColor: 0xRRGGBB), after a sync.
+unsigned long pixel(Display *d, Window w, int x, int y);
+unsigned long pixel(gadget *g, int x, int y);
+// A rectangle of pixels, row by row.
+std::vector<unsigned long> pixels(Display *d, Window w, int x, int y, int width, int height);
+
+// The direct children of a window, bottom first.
+std::vector<Window> children(Display *d, Window w);
+
+// Root geometry of a window; all zero for none.
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+Box rootBox(Display *d, Window w);
+
+// Whether the window is viewable.
+bool mapped(Display *d, Window w);
 
 // A command line that the library may shorten; args() shows what is left.
 struct CommandLine {
@@ -88,13 +170,6 @@ struct CommandLine {
     std::vector<char *> argv;
     int argc;
 };
-
-// Runs the library's loop (one tick at most per pass) for `ms`
-// milliseconds and returns the identifiers it reported.
-std::vector<int> pump(int ms = 300);
-
-// Polls `condition` until it holds or `timeoutMs` milliseconds passed.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
 
 std::string readFile(const std::string &path);
 
