@@ -33,6 +33,7 @@
 #include "bordergroup.h"
 #include "lefttext.h"
 #include "card.h"
+#include "rubbergroup.h"
 #include "button.h"
 #include "selgadget.h"
 #include "selbutton.h"
