@@ -50,6 +50,7 @@
 #include "anim.h"
 #include "scroller.h"
 #include "slider.h"
+#include "visible.h"
 #include "input.h"
 #include "indicator.h"
 #include "xclock.h"
