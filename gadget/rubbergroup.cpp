@@ -8,6 +8,7 @@
 #include "gadget/rubbergroup_p.h"
 
 #include "eprintf.h"
+#include "gadget/gadget_p.h"
 #include "win_list.h"
 
 #include <X11/cursorfont.h>
@@ -363,13 +364,21 @@ void prubbergroup::drawSeparators()
     }
 }
 
-// The separators moved with the members: the old ones are wiped.
+// The separators moved with the members: the old ones are wiped.  Every
+// window inside is exposed again as well: on servers that keep the
+// contents of windows (backing store), windows that move after the drag
+// line was drawn across them can keep showing stale pixels until they draw
+// themselves anew.  Only the process's own gadget table is walked.
 void prubbergroup::redrawAfterSizing()
 {
     if (!owner->win)
         return;
-    XClearWindow(owner->display(), owner->win);
+    Display *d = owner->display();
+    XClearWindow(d, owner->win);
     drawSeparators();
+    for (ggs *r = NextGG(nullptr, 0); r; r = NextGG(r, 0))
+        if (r->gg != owner && kt_internal::gadgetWindowInside(d, r->win, owner->win))
+            XClearArea(d, r->win, 0, 0, 0, 0, True);
 }
 
 /* ---- rubbergroup ---- */

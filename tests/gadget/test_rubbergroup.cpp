@@ -380,6 +380,71 @@ TEST_F(SplitterTest, FreeingMidDragLeavesNoGrabAndTheSplitterIsBuiltAgain)
     EXPECT_EQ(sizes(true), (std::vector<int>{56, 36}));
 }
 
+namespace {
+
+// A black strip that draws itself on exposure.
+class Strip : public gadget {
+public:
+    void GExpose(XEvent *) override
+    {
+        XSetForeground(display(), gc, col_black());
+        XFillRectangle(display(), win, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    }
+};
+
+// A member that keeps a strip at its right edge, the way a scrolled view
+// keeps its scroll bar there.
+class Framed : public Member {
+public:
+    Framed() : Member(kMin, kMin) { strip.ParentClass(this); }
+    int Create() override
+    {
+        if (!Member::Create())
+            return 0;
+        strip.Dimensions(win, width - 10, 0, 10, height);
+        return strip.Create();
+    }
+    void Resize(int w, int h) override
+    {
+        gadget::Resize(w, h);
+        strip.Move(w - 10, 0);
+        strip.Resize(10, h);
+    }
+    void Free() override
+    {
+        strip.Free();
+        Member::Free();
+    }
+    Strip strip;
+};
+
+}  // namespace
+
+TEST_F(SplitterTest, WindowsInsideTheMembersShowRightAfterDrags)
+{
+    split.reset(new rubbergroup);
+    split->Name("split");
+    split->Horiz();
+    split->ParentClass(window);
+    Framed left;
+    Member right(kMin, kMin);
+    split->Add(left);
+    split->Add(right);
+    split->GSetLimits();
+    split->Dimensions(window->window(), 0, 0, 300, 40);
+    ASSERT_EQ(split->Create(), 1);
+    drain();
+    // Over the right member and back, and further: the strip moves where
+    // the drag line crossed the other member.
+    for (int delta : {-100, 200, -50, 80}) {
+        drag(true, 1, delta);
+        const int x = box(&left).w - 5;
+        EXPECT_TRUE(kt_test::waitUntil([&] { return drain(), pixel(window->window(), x, 20) == kBlack; }, 2000))
+            << "after a drag by " << delta;
+    }
+    split.reset();
+}
+
 TEST_F(SplitterTest, AfterADragTheLastMemberTakesEveryChangeOfSize)
 {
     make(true, 2, 100, 30);
