@@ -36,6 +36,7 @@ const page_entry kPages[] = {
     {"Pop-ups", "popups", popupsPage},
     {"Graphic buttons", "graphic-buttons", graphicButtonsPage},
     {"Built-in graphics", "graphics", graphicsPage},
+    {"Splitter", "splitter", splitterPage},
     // Further pages go here: each comes from a file of its own
     // (demo_NAME.cpp, listed in CMakeLists.txt) with its builder declared
     // in demo.h.

@@ -11,6 +11,7 @@
 #include "eprintf.h"
 #include "gadget/gadget_p.h"
 #include "gadget/gfx_look_p.h"
+#include "gadget/rubbergroup_p.h"
 #include "gfx_object.h"
 #include "key.h"
 #include "ketrel_config.h"
@@ -874,3 +875,42 @@ gadget *popupGadget(popup *p) { return p; }
 void popupOpen(popup *p, int x, int y) { p->Open(x, y, 0); }
 
 }  // namespace kt_internal
+
+/* ---- the splitter's settings menu ---- */
+
+namespace {
+
+popup *asMenu(gadget *g) { return static_cast<popup *>(g); }
+
+gadget *makeSplitterMenu(gadget *owner)
+{
+    popup *menu = new (std::nothrow) popup;
+    if (!menu)
+        return nullptr;
+    menu->Name("popup");
+    menu->ParentClass(owner);
+    return menu;
+}
+
+void buildSplitterMenu(gadget *menu, const char *headline, const char *item, int id)
+{
+    asMenu(menu)->AddHeadline(headline);
+    asMenu(menu)->Add(item, nullptr, id);
+}
+
+// The splitter sits below the menus; it gets its menu through these, which
+// are in place once the library is loaded.
+struct SplitterMenuInstaller {
+    SplitterMenuInstaller()
+    {
+        kt_internal::SplitterMenuHooks hooks;
+        hooks.make = makeSplitterMenu;
+        hooks.build = buildSplitterMenu;
+        hooks.open = [](gadget *menu, int x, int y) { asMenu(menu)->Open(x, y, 0); };
+        hooks.isOpen = [](gadget *menu) { return asMenu(menu)->PopupOpen() != 0; };
+        hooks.chosen = [](gadget *menu) { return asMenu(menu)->PID(); };
+        kt_internal::setSplitterMenuHooks(hooks);
+    }
+} splitterMenuInstaller;
+
+}  // namespace
