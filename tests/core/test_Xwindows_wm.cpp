@@ -71,7 +71,7 @@ protected:
             XWindowAttributes root;
             XGetWindowAttributes(obs, DefaultRootWindow(obs), &root);
             return (root.all_event_masks & SubstructureRedirectMask) != 0;
-        }, 10000));
+        }));
     }
     void TearDown() override
     {
@@ -136,7 +136,7 @@ TEST_F(XwindowsUnderWM, TheFrameLandsAtTheUserPositionAndHoldsTheWindowBelowItsT
     ASSERT_EQ(w.Create(0, 0, 10, 10), 1);
     w.Title("Framed");
     w.OpenU();
-    ASSERT_TRUE(kt_test::waitUntil([&] { return managed(w) && wmState(w) == NormalState; }, 10000));
+    ASSERT_TRUE(kt_test::waitUntil([&] { return managed(w) && wmState(w) == NormalState; }));
 
     Window top = w.window();
     for (Window up = GetParentWindow(obs, top); up && up != DefaultRootWindow(obs); up = GetParentWindow(obs, top))
@@ -169,12 +169,12 @@ TEST_F(XwindowsUnderWM, AWindowStartedAsIconIsIconic)
     w.Geometry(argc, argv);
     ASSERT_EQ(w.Create(20, 20, 120, 80), 1);
     w.OpenU();
-    ASSERT_TRUE(kt_test::waitUntil([&] { return wmState(w) == IconicState; }, 10000));
+    ASSERT_TRUE(kt_test::waitUntil([&] { return wmState(w) == IconicState; }));
     EXPECT_EQ(w.IsIconified(), 1);
 
     Xwindows &plain = make("plain");
     ASSERT_EQ(plain.Create(20, 20, 120, 80), 1);
     plain.OpenU();
-    ASSERT_TRUE(kt_test::waitUntil([&] { return wmState(plain) == NormalState; }, 10000));
+    ASSERT_TRUE(kt_test::waitUntil([&] { return wmState(plain) == NormalState; }));
     EXPECT_EQ(plain.IsIconified(), 0);
 }
