@@ -19,9 +19,11 @@ grep -h -E '^(extern )?KT_API ' "$inc"/*.h | sed -E \
     -e 's/^extern KT_API .*[^A-Za-z_0-9]([A-Za-z_][A-Za-z_0-9]*)(\[\])?;.*/\1/' \
     -e 's/^KT_API [^(]*[^A-Za-z_0-9]([A-Za-z_][A-Za-z_0-9]*)\(.*/\1/' >>"$public"
 
-# What the library exports, demangled, reduced to the name it belongs to.
+# What the library exports, demangled, reduced to the name it belongs to
+# (AddressSanitizer adds an __odr_asan twin for each exported variable).
 nm -D --defined-only -C "$lib" | cut -d' ' -f3- | sed -E \
     -e 's/^(vtable for |typeinfo for |typeinfo name for |VTT for |non-virtual thunk to |virtual thunk to |guard variable for )//' \
+    -e 's/^__odr_asan[._]//' \
     -e 's/^([A-Za-z_][A-Za-z_0-9]*).*/\1/' | sort -u >"$exported"
 
 status=0
