@@ -11,6 +11,7 @@
 
 #include <X11/xpm.h>
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -21,6 +22,7 @@ namespace {
 struct frame {
     Pixmap pixmap = 0;
     XpmAttributes attributes;
+    kt_internal::XpmColours colours;
 };
 
 }  // namespace
@@ -56,22 +58,18 @@ void panim::load(const char *const *const *data)
     int n = 0;
     while (data[n])
         n++;
-    frames.resize(static_cast<size_t>(n));
+    frames = std::vector<frame>(static_cast<size_t>(n));
     const Colormap map = owner->Cmap();
     for (int i = 0; i < n; i++) {
         frame &f = frames[static_cast<size_t>(i)];
         memset(&f.attributes, 0, sizeof f.attributes);
-        f.attributes.colormap = map;
-        // Only the pixels libXpm allocated may be freed again.
-        f.attributes.valuemask = XpmColormap | XpmReturnAllocPixels;
-        kt_internal::useLocalXpmColours(d, map, f.attributes);
         Pixmap pix = 0;
-        int status = XpmCreatePixmapFromData(d, owner->rootwindow(), const_cast<char **>(data[i]), &pix,
-                                             nullptr, &f.attributes);
-        if (status < XpmSuccess || !pix) {
-            if (pix)
-                XFreePixmap(d, pix);
+        int status = f.colours.create(d, owner->rootwindow(), map, data[i], &pix, nullptr, f.attributes);
+        if (status < XpmSuccess) {
             memset(&f.attributes, 0, sizeof f.attributes);
+            char what[48];
+            snprintf(what, sizeof what, "frame %d of %d", i + 1, n);
+            kt_internal::reportXpmFailure(owner, status, what);
             continue;
         }
         f.pixmap = pix;
@@ -89,9 +87,10 @@ void panim::unload()
         if (!f.pixmap)
             continue;
         if (live) {
-            kt_internal::freeXpmPixels(made_on, f.attributes.colormap, f.attributes.alloc_pixels,
-                                       f.attributes.nalloc_pixels);
+            f.colours.release();
             XFreePixmap(made_on, f.pixmap);
+        } else {
+            f.colours.forget();
         }
         XpmFreeAttributes(&f.attributes);
     }

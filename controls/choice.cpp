@@ -5,6 +5,7 @@
  * when it closes. */
 #include "choice.h"
 
+#include "core/intern.h"
 #include "eprintf.h"
 #include "gfx_object.h"
 #include "popup.h"
@@ -207,9 +208,9 @@ int choice::Create()
     BorderSize(2);
     KeyBorder();
     if (const char *preset = GetResource("selected")) {
-        long n = std::strtol(preset, nullptr, 10);
+        int n = kt_internal::boundedInt(preset);
         if (n >= 0 && n < p->count)
-            p->selected = static_cast<int>(n);
+            p->selected = n;
     }
     if (!gadget::Create())
         return 0;

@@ -6,6 +6,7 @@
  * application places them and the radio group only manages their states. */
 #include "selgadget.h"
 
+#include "core/intern.h"
 #include "eprintf.h"
 #include "group.h"
 
@@ -144,9 +145,9 @@ int mxgadget::Create()
     Background(col_background());
     p->inner.Background(col_background());
     if (const char *value = GetResource("selected")) {
-        long n = std::strtol(value, nullptr, 10);
+        int n = kt_internal::boundedInt(value);
         if (n >= 0 && n < p->count)
-            Selected(static_cast<int>(n));
+            Selected(n);
     }
     if (!gadget::Create())
         return 0;

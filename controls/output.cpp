@@ -75,9 +75,11 @@ public:
 
 /* ---- geometry ---- */
 
+// Without a title the field is measured as one empty label line, as the
+// one-line input measures its missing label, so that both line up.
 int poutput::measureTitle()
 {
-    titlewidth = hasTitle() ? owner->textlength(owner, title->c_str(), owner->gg_font()) : 0;
+    titlewidth = owner->textlength(owner, hasTitle() ? title->c_str() : "", owner->gg_font());
     return titlewidth;
 }
 

@@ -174,6 +174,9 @@ KTprogram::KTprogram(const char *name, ...) : ktprogram_private(nullptr)
 
 KTprogram::~KTprogram()
 {
+    // The program object going away ends the program's run, whatever the
+    // library's own service objects keep open.
+    kt_internal::saveRunTimeResources();
     while (credit *c = ktprogram_private->credits) {
         ktprogram_private->credits = c->next;
         delete c;

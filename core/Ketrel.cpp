@@ -1,8 +1,10 @@
 /* The root object class and the process-wide object registry: a creation-
- * order list of every object, a name table and an address table of 64
- * buckets each.  Full names are built on demand and cached; a change check
- * before lookups drops the caches that a rename, a new parent or a deleted
- * parent made stale.  X resources are looked up through resource.cpp. */
+ * order list of every object, a name table of 64 buckets and a set of the
+ * live addresses.  Each object also knows its live parent and children, so
+ * that liveness, cycle checks and whole-subtree deletion never search.
+ * Full names are built on demand and cached; a change check before lookups
+ * drops the caches that a rename, a new parent or a deleted parent made
+ * stale.  X resources are looked up through resource.cpp. */
 #include "Ketrel.h"
 
 #include "core/intern.h"
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 short OBJDEBUGMODE = 0;
@@ -36,18 +39,14 @@ struct objnode : node {
 
 class pKetrel {
 public:
-    explicit pKetrel(Ketrel *o) : owner(o)
-    {
-        listnode.obj = namenode.obj = addrnode.obj = this;
-    }
+    explicit pKetrel(Ketrel *o) : owner(o) { listnode.obj = namenode.obj = this; }
 
     Ketrel *owner;
     objnode listnode;           // in allObjects
     objnode namenode;           // in one bucket of the name table
-    objnode addrnode;           // in one bucket of the address table
     int namebucket = -1;
-    int addrbucket = -1;
-    Ketrel *parent = nullptr;
+    unsigned long long serial = 0;  // creation order
+    bool heap = false;          // made by the class's operator new
     bool named = false;
     std::string name;
     bool hasfullname = false;
@@ -56,10 +55,27 @@ public:
     int depth = 0;
     int flags = 0;
 
+    // The parent as it was given, which may outlive its object until the
+    // next change check notices; `up` is its record while it is registered.
+    // The children of an object are those whose `up` it is.
+    Ketrel *parent = nullptr;
+    pKetrel *up = nullptr;
+    pKetrel *firstchild = nullptr;
+    pKetrel *nextsibling = nullptr;
+    pKetrel *prevsibling = nullptr;
+
     // Result of this object in the change check numbered checkpass, so that
     // every child of a changed parent sees the change, not only the first.
     unsigned checkpass = 0;
     bool checkresult = false;
+
+    // Stamp of the last walk up the tree that passed here: a walk that
+    // meets its own stamp has gone round a loop and stops.
+    unsigned walk = 0;
+
+    // While a deletion has this object on its list: the entry, which is
+    // emptied when the object goes away by other means first.
+    pKetrel **doomed = nullptr;
 
     // The private part of any object (pKetrel is the root class's friend).
     static pKetrel *of(Ketrel *o) { return o->ketrel_private; }
@@ -76,7 +92,7 @@ namespace {
 struct Registry {
     dlist allObjects;
     dlist hash[kBuckets];
-    dlist hash2[kBuckets];
+    std::unordered_set<const Ketrel *> live;
 };
 
 // Exists while at least one object is registered.
@@ -84,6 +100,8 @@ Registry *registry = nullptr;
 int goodCache = 0;
 int objChanged = 0;
 unsigned checkPasses = 0;
+unsigned walkStamps = 0;
+unsigned long long serials = 0;
 
 pKetrel *recordOf(node *n) { return static_cast<objnode *>(n)->obj; }
 
@@ -105,17 +123,15 @@ bool endsWith(const char *s, const char *suffix)
     return ls >= l && strcmp(s + ls - l, suffix) == 0;
 }
 
-// True when the address designates a registered object (the address table
-// is consulted, so a stale pointer is never dereferenced).
-bool parentExists(Ketrel *obj)
+// True when the address designates a registered object (a stale pointer is
+// never dereferenced).
+bool parentExists(const Ketrel *obj)
 {
-    if (!registry || !obj)
-        return false;
-    for (node *n = registry->hash2[calcHash2(obj)].head; n->next; n = n->next)
-        if (recordOf(n)->owner == obj)
-            return true;
-    return false;
+    return registry && obj && registry->live.count(obj) != 0;
 }
+
+// The record of a registered object, else null.
+pKetrel *liveRecord(Ketrel *obj) { return parentExists(obj) ? pKetrel::of(obj) : nullptr; }
 
 void reportLostParent(pKetrel *p)
 {
@@ -123,41 +139,120 @@ void reportLostParent(pKetrel *p)
         fprintf(stderr, "Parent object not found:\nName: %s\n", p->named ? p->name.c_str() : "");
 }
 
-// The parent a full name is built from: the stored one, else the program
-// object (for every object but the program object itself).
-Ketrel *effectiveParent(pKetrel *p)
+// The program object's record when it is registered and is not p itself:
+// the parent that objects without one of their own hang below.
+pKetrel *impliedParent(pKetrel *p)
 {
-    if (p->parent)
-        return p->parent;
     Ketrel *program = kt_internal::programObject();
-    return program != p->owner ? program : nullptr;
+    return program != p->owner ? liveRecord(program) : nullptr;
 }
 
-// The change check of one object: changed itself, or some ancestor of a
-// cached full name changed or vanished.
+// Where a full name continues above p.  `lost` says that p's own parent is
+// gone, in which case there is no record above.
+pKetrel *recordAbove(pKetrel *p, bool &lost)
+{
+    lost = p->parent && !p->up;
+    if (p->parent)
+        return p->up;
+    return impliedParent(p);
+}
+
+void unlinkFromParent(pKetrel *p)
+{
+    if (pKetrel *up = p->up) {
+        if (p->prevsibling)
+            p->prevsibling->nextsibling = p->nextsibling;
+        else
+            up->firstchild = p->nextsibling;
+        if (p->nextsibling)
+            p->nextsibling->prevsibling = p->prevsibling;
+    }
+    p->up = p->nextsibling = p->prevsibling = nullptr;
+}
+
+void linkToParent(pKetrel *p, Ketrel *parent)
+{
+    unlinkFromParent(p);
+    p->parent = parent;
+    p->up = liveRecord(parent);
+    if (pKetrel *up = p->up) {
+        p->nextsibling = up->firstchild;
+        if (up->firstchild)
+            up->firstchild->prevsibling = p;
+        up->firstchild = p;
+    }
+}
+
+// Whether `parent` would make p its own ancestor, so that full names would
+// loop: the walk up from the new parent, the way full names are built, comes
+// back to p.  Only an object with children, or the program object that
+// parentless objects hang below, can be anybody's ancestor, so a tree built
+// downwards needs no walk at all.
+bool wouldLoop(pKetrel *p, Ketrel *parent)
+{
+    if (parent == p->owner)
+        return true;
+    if (!parent || (!p->firstchild && kt_internal::programObject() != p->owner))
+        return false;
+    const unsigned stamp = ++walkStamps;
+    bool lost;
+    for (pKetrel *at = liveRecord(parent); at && at->walk != stamp; at = recordAbove(at, lost)) {
+        if (at == p)
+            return true;
+        at->walk = stamp;
+    }
+    return false;
+}
+
+// Forgets a parent that is no longer registered.
+void dropLostParent(pKetrel *p)
+{
+    reportLostParent(p);
+    p->parent = nullptr;
+    p->flags |= kChanged;
+}
+
+// The change check of one object: changed itself, or some ancestor changed
+// or vanished since its full name could have been built.  Iterative, so that
+// any depth of nesting is checked, and each object is checked once a pass.
 bool checkObject(pKetrel *p)
 {
     if (p->checkpass == checkPasses)
         return p->checkresult;
-    p->checkpass = checkPasses;
-    p->checkresult = false;     // guards against revisiting during the walk
-
-    bool changed = (p->flags & kChanged) != 0;
-    Ketrel *up = effectiveParent(p);
-    if (p->hasfullname && up) {
-        if (parentExists(up)) {
-            changed = checkObject(pKetrel::of(up)) || changed;
-        } else {
-            reportLostParent(p);
-            p->parent = nullptr;
-            changed = true;
+    std::vector<pKetrel *> chain;
+    bool above = false;         // the result of the object above the chain
+    for (pKetrel *at = p;;) {
+        at->checkpass = checkPasses;
+        at->checkresult = false;    // ends a walk that comes round again
+        chain.push_back(at);
+        bool lost;
+        pKetrel *up = recordAbove(at, lost);
+        if (lost) {
+            // Only a cached name shows the old parent; an object without
+            // one learns of the loss when its name is next built.
+            if (at->hasfullname)
+                dropLostParent(at);
+            above = true;
+            break;
         }
+        if (!up)
+            break;
+        if (up->checkpass == checkPasses) {
+            above = up->checkresult;
+            break;
+        }
+        at = up;
     }
-    if (changed)
-        p->dropFullName();
-    p->flags &= ~kChanged;
-    p->checkresult = changed;
-    return changed;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        pKetrel *at = *it;
+        bool changed = (at->flags & kChanged) != 0 || above;
+        if (changed)
+            at->dropFullName();
+        at->flags &= ~kChanged;
+        at->checkresult = changed;
+        above = changed;
+    }
+    return p->checkresult;
 }
 
 }  // namespace
@@ -219,16 +314,30 @@ void registerObject(pKetrel *p)
 {
     if (!registry)
         createRegistry();
+    try {
+        registry->live.insert(p->owner);
+    } catch (const std::bad_alloc &) {
+        outOfMemory("Ketrel");
+    }
     registry->allObjects.AddTail(&p->listnode);
-    p->addrbucket = calcHash2(p->owner);
-    registry->hash2[p->addrbucket].AddTail(&p->addrnode);
+    p->serial = ++serials;
     objChanged = 1;
 }
 
 void unregisterObject(pKetrel *p)
 {
-    if (p->addrbucket >= 0)
-        registry->hash2[p->addrbucket].Remove(&p->addrnode);
+    if (p->doomed) {
+        *p->doomed = nullptr;
+        p->doomed = nullptr;
+    }
+    unlinkFromParent(p);
+    // The children keep their parent pointer: the next change check or name
+    // build finds it gone and drops it, as for any vanished parent.
+    while (pKetrel *child = p->firstchild) {
+        p->firstchild = child->nextsibling;
+        child->up = child->nextsibling = child->prevsibling = nullptr;
+    }
+    registry->live.erase(p->owner);
     registry->allObjects.Remove(&p->listnode);
     if (p->namebucket >= 0) {
         registry->hash[p->namebucket].Remove(&p->namenode);
@@ -249,6 +358,88 @@ std::string programName()
     return name ? name : "";
 }
 
+/* ---- objects made with new ---- */
+
+// Blocks that the class's operator new handed out and whose object has not
+// reached the root constructor yet.  An object claims the block it lies in;
+// members of a class built inside that block come later and find it taken.
+struct Block {
+    const char *start;
+    size_t size;
+};
+
+std::vector<Block> &pendingBlocks()
+{
+    static auto *blocks = new std::vector<Block>;
+    return *blocks;
+}
+
+bool recordBlock(void *mem, size_t size)
+{
+    try {
+        pendingBlocks().push_back({static_cast<const char *>(mem), size});
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
+// Claims the pending block that holds `obj`; false when there is none.
+bool claimBlock(const void *obj)
+{
+    std::vector<Block> &blocks = pendingBlocks();
+    const char *at = static_cast<const char *>(obj);
+    for (size_t i = blocks.size(); i-- > 0;) {
+        if (at >= blocks[i].start && at < blocks[i].start + blocks[i].size) {
+            blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+void forgetBlock(void *mem)
+{
+    std::vector<Block> &blocks = pendingBlocks();
+    for (size_t i = blocks.size(); i-- > 0;) {
+        if (blocks[i].start == mem) {
+            blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
+/* ---- deleting groups of objects ---- */
+
+// Deletes the listed objects in creation order, or detaches those that were
+// not made with new (their storage is not ours to free).  Every entry is
+// emptied when its object goes away by other means first, for example in
+// the destructor of an object deleted earlier; a deletion started inside
+// such a destructor takes over the entries of the objects it lists.
+void deleteListed(std::vector<pKetrel *> &list, bool report)
+{
+    std::sort(list.begin(), list.end(), [](pKetrel *a, pKetrel *b) { return a->serial < b->serial; });
+    for (pKetrel *&entry : list) {
+        if (entry->doomed)
+            *entry->doomed = nullptr;
+        entry->doomed = &entry;
+    }
+    for (pKetrel *&entry : list) {
+        pKetrel *p = entry;
+        if (!p)
+            continue;
+        p->doomed = nullptr;
+        entry = nullptr;
+        if (!p->heap) {
+            p->owner->ParentClass(nullptr);
+            continue;
+        }
+        if (report && OBJDEBUGMODE)
+            fprintf(stderr, "Delete object %s\n", p->owner->FullName());
+        delete p->owner;
+    }
+}
+
 }  // namespace
 
 /* ---- construction ---- */
@@ -258,6 +449,7 @@ Ketrel::Ketrel() : ketrel_private(nullptr), reserved(nullptr)
     ketrel_private = new (std::nothrow) pKetrel(this);
     if (!ketrel_private)
         outOfMemory("Ketrel");
+    ketrel_private->heap = claimBlock(this);
     registerObject(ketrel_private);
 }
 
@@ -269,17 +461,51 @@ Ketrel::~Ketrel()
     delete ketrel_private;
 }
 
+void *Ketrel::operator new(std::size_t size)
+{
+    void *mem = ::operator new(size);
+    if (!recordBlock(mem, size)) {
+        ::operator delete(mem);
+        throw std::bad_alloc();
+    }
+    return mem;
+}
+
+void *Ketrel::operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    void *mem = ::operator new(size, std::nothrow);
+    if (mem && !recordBlock(mem, size)) {
+        ::operator delete(mem);
+        return nullptr;
+    }
+    return mem;
+}
+
+void Ketrel::operator delete(void *mem) noexcept
+{
+    // A constructor that failed before the root constructor leaves its
+    // block pending.
+    if (mem)
+        forgetBlock(mem);
+    ::operator delete(mem);
+}
+
+void Ketrel::operator delete(void *mem, const std::nothrow_t &) noexcept { Ketrel::operator delete(mem); }
+
 /* ---- names and parents ---- */
 
 void Ketrel::Name(const char *name)
 {
     pKetrel *p = ketrel_private;
+    // The text may be this object's own name or full name, which change
+    // below.
+    std::string given = name ? name : "";
     if (p->namebucket >= 0) {
         registry->hash[p->namebucket].Remove(&p->namenode);
         p->namebucket = -1;
     }
     p->named = name != nullptr;
-    p->name = name ? name : "";
+    p->name = given;
     if (name) {
         TranslateName(&p->name[0]);
         if (p->types.size() < kMaxTypes)
@@ -298,29 +524,57 @@ char *Ketrel::Name()
     return p->named ? &p->name[0] : nullptr;
 }
 
+// Built by walking up to the nearest ancestor with a cached name (or the
+// top) and appending the names on the way down, without recursion; only
+// this object's name is cached, so a deep chain costs memory in proportion
+// to the names asked for.
 char *Ketrel::FullName()
 {
     pKetrel *p = ketrel_private;
     if (p->hasfullname)
         return &p->fullname[0];
 
-    Ketrel *program = kt_internal::programObject();
-    Ketrel *up = effectiveParent(p);
-    if (up && (up == program || parentExists(up))) {
-        std::string name = up->FullName();
-        if (p->named)
-            name += "." + p->name;
-        p->fullname = name;
-        p->depth = pKetrel::of(up)->depth + 1;
-    } else {
-        if (up) {
-            reportLostParent(p);
-            p->parent = nullptr;
-            p->flags |= kChanged;
+    std::vector<pKetrel *> chain;
+    const unsigned stamp = ++walkStamps;
+    pKetrel *above = nullptr;   // an ancestor whose cached name starts ours
+    for (pKetrel *at = p;;) {
+        at->walk = stamp;
+        chain.push_back(at);
+        bool lost;
+        pKetrel *up = recordAbove(at, lost);
+        if (lost) {
+            dropLostParent(at);
+            break;
         }
-        p->fullname = p->name;
-        p->depth = 0;
+        if (!up || up->walk == stamp)
+            break;
+        if (up->hasfullname) {
+            above = up;
+            break;
+        }
+        at = up;
     }
+
+    std::string name;
+    int depth = 0;
+    auto top = chain.rbegin();
+    if (above) {
+        name = above->fullname;
+        depth = above->depth;
+    } else {
+        // The top of the chain starts the name with its own.
+        name = (*top)->name;
+        ++top;
+    }
+    for (; top != chain.rend(); ++top) {
+        ++depth;
+        if ((*top)->named) {
+            name += '.';
+            name += (*top)->name;
+        }
+    }
+    p->fullname = std::move(name);
+    p->depth = depth;
     p->hasfullname = true;
     return &p->fullname[0];
 }
@@ -328,18 +582,12 @@ char *Ketrel::FullName()
 void Ketrel::ParentClass(Ketrel *parent)
 {
     pKetrel *p = ketrel_private;
-    // A cycle would make full names recurse without end: walk up from the
-    // new parent the way full names are built and refuse when we come back.
-    for (Ketrel *up = parent; up; up = effectiveParent(pKetrel::of(up))) {
-        if (up == this) {
-            error_printf("This parent would make the object its own ancestor;\n"
-                         "the parent is not changed.", this);
-            return;
-        }
-        if (!parentExists(up))
-            break;
+    if (wouldLoop(p, parent)) {
+        error_printf("This parent would make the object its own ancestor;\n"
+                     "the parent is not changed.", this);
+        return;
     }
-    p->parent = parent;
+    linkToParent(p, parent);
     p->dropFullName();
     p->flags |= kChanged;
     goodCache = 0;
@@ -351,15 +599,9 @@ Ketrel *Ketrel::ParentClass() { return ketrel_private->parent; }
 
 Ketrel *Ketrel::ParentClassType(const char *type)
 {
-    Ketrel *up = ketrel_private->parent;
-    while (up && parentExists(up)) {
-        if (up->IsClassType(type))
-            return up;
-        Ketrel *next = pKetrel::of(up)->parent;
-        if (next == up)
-            break;
-        up = next;
-    }
+    for (pKetrel *up = ketrel_private->up; up; up = up->up)
+        if (up->owner->IsClassType(type))
+            return up->owner;
     return nullptr;
 }
 
@@ -408,10 +650,12 @@ void Ketrel::SetResource(const char *res, const char *value)
 
 /* ---- registry walks ---- */
 
-Ketrel *Ketrel::ScanObjects(const char *prefix, Ketrel *after)
+// The lookups below copy the names they are given first: a caller may pass
+// an object's cached full name, which their change check may drop.
+
+Ketrel *Ketrel::ScanObjects(const char *prefixtext, Ketrel *after)
 {
-    if (!prefix)
-        prefix = "";
+    const std::string prefix = prefixtext ? prefixtext : "";
     if (prefix[0] == '.' || !registry)
         return nullptr;
     checkFullNames();
@@ -425,16 +669,18 @@ Ketrel *Ketrel::ScanObjects(const char *prefix, Ketrel *after)
     }
     for (; n->next; n = n->next) {
         pKetrel *p = recordOf(n);
-        if (!isInternal(p->fullname) && startsWith(p->fullname, prefix))
+        if (!isInternal(p->fullname) && startsWith(p->fullname, prefix.c_str()))
             return p->owner;
     }
     return nullptr;
 }
 
-Ketrel *FindObject(const char *name)
+Ketrel *FindObject(const char *nametext)
 {
-    if (!name || !registry)
+    if (!nametext || !registry)
         return nullptr;
+    const std::string copy = nametext;
+    const char *name = copy.c_str();
     checkFullNames();
     bool suffix = name[0] == '.';
     dlist &bucket = registry->hash[calcHash(splitLastName(name))];
@@ -448,14 +694,14 @@ Ketrel *FindObject(const char *name)
     return nullptr;
 }
 
-Ketrel *FindObject(const char *base, const char *name)
+Ketrel *FindObject(const char *basetext, const char *nametext)
 {
-    if (!base)
-        base = "";
-    if (!name || !registry)
+    if (!nametext || !registry)
         return nullptr;
+    const std::string basecopy = basetext ? basetext : "", namecopy = nametext;
+    const char *base = basecopy.c_str(), *name = namecopy.c_str();
     checkFullNames();
-    size_t baselen = strlen(base);
+    size_t baselen = basecopy.size();
     dlist &bucket = registry->hash[calcHash(splitLastName(name))];
     for (node *n = bucket.head; n->next; n = n->next) {
         const char *fullname = recordOf(n)->owner->FullName();
@@ -472,39 +718,59 @@ Ketrel *FindObject(const char *base, const char *name)
     return nullptr;
 }
 
-void DeleteObjectTree(const char *path, int onlybelow)
+// By name, as applications ask for it: every object at or below the path,
+// whoever made it.  Objects not made with new are detached instead; those
+// inside one of them stay with it.
+void DeleteObjectTree(const char *pathtext, int onlybelow)
 {
-    if (!path)
-        path = "";
+    const std::string path = pathtext ? pathtext : "";
     if (!registry)
         return;
     checkFullNames();
     rebuildFullNames();
-    size_t len = strlen(path);
+    const size_t len = path.size();
 
-    // A destructor may delete further objects, so the walk starts again from
-    // the first object after every deletion.  Cached names are trusted while
-    // walking: a deleted parent's children still carry its name and go too.
-    bool restart = true;
-    while (restart && registry) {
-        restart = false;
-        for (node *n = registry->allObjects.head; n->next; n = n->next) {
-            pKetrel *p = recordOf(n);
-            const std::string &fullname = p->fullname;
-            if (isInternal(fullname) || !startsWith(fullname, path))
-                continue;
-            bool below = fullname.size() > len && fullname[len] == '.';
-            bool at = fullname.size() == len && !(onlybelow & 1);
-            if (!below && !at)
-                continue;
-            goodCache = 1;
-            if (OBJDEBUGMODE)
-                fprintf(stderr, "Delete object %s\n", fullname.c_str());
-            delete p->owner;
-            restart = true;
-            break;
-        }
+    // Every name is read once, before anything goes: a deleted parent's
+    // children are listed under the name they had.
+    const unsigned stamp = ++walkStamps;
+    std::vector<pKetrel *> list;
+    for (node *n = registry->allObjects.head; n->next; n = n->next) {
+        pKetrel *p = recordOf(n);
+        const std::string &fullname = p->fullname;
+        if (isInternal(fullname) || !startsWith(fullname, path.c_str()))
+            continue;
+        bool below = fullname.size() > len && fullname[len] == '.';
+        bool at = fullname.size() == len && !(onlybelow & 1);
+        if (!below && !at)
+            continue;
+        p->walk = stamp;
+        if (!p->heap && p->up && p->up->walk == stamp && !p->up->heap)
+            continue;
+        list.push_back(p);
     }
+    deleteListed(list, true);
+}
+
+void kt_internal::deleteObjectsBelow(Ketrel *root)
+{
+    pKetrel *top = liveRecord(root);
+    if (!top)
+        return;
+    // Objects not made with new end the walk: what lies inside them is
+    // theirs, and they are only detached.
+    std::vector<pKetrel *> list, pending;
+    for (pKetrel *child = top->firstchild; child; child = child->nextsibling)
+        pending.push_back(child);
+    while (!pending.empty()) {
+        pKetrel *p = pending.back();
+        pending.pop_back();
+        list.push_back(p);
+        if (!p->heap)
+            continue;
+        for (pKetrel *child = p->firstchild; child; child = child->nextsibling)
+            pending.push_back(child);
+    }
+    deleteListed(list, false);
 }
 
 int objectExists(Ketrel *obj)
@@ -620,8 +886,8 @@ int calcHash2(Ketrel *obj)
 int ohashtest()
 {
     int fill[kBuckets] = {};
-    for (int i = 0; registry && i < kBuckets; i++)
-        fill[i] = registry->hash2[i].Count();
+    for (node *n = registry ? registry->allObjects.head : nullptr; n && n->next; n = n->next)
+        fill[calcHash2(recordOf(n)->owner)]++;
     kt_internal::printBucketFill(fill, kBuckets);
     return 0;
 }

@@ -169,29 +169,94 @@ bool trueColorPixel(Display *d, Colormap map, unsigned short r, unsigned short g
 
 namespace {
 
-int localXpmColour(Display *d, Colormap map, char *name, XColor *c, void *)
-{
-    if (name && !XParseColor(d, map, name, c))
-        return -1;
-    return trueColorPixel(d, map, c->red, c->green, c->blue, &c->pixel) ? 1 : 0;
-}
+// The record of the picture being made.  libXpm calls its allocators only
+// from within the making, and hands the de-allocator no closure on some of
+// its failure paths, so the record is found here rather than through one.
+XpmColours *making = nullptr;
 
 }  // namespace
 
-void useLocalXpmColours(Display *d, Colormap map, XpmAttributes &a)
+int XpmColours::create(Display *d, Drawable root, Colormap m, const char *const *data, Pixmap *pixmap,
+                       Pixmap *mask, XpmAttributes &a)
 {
-    unsigned long probe;
-    if (!trueColorPixel(d, map, 0, 0, 0, &probe))
-        return;
-    a.alloc_color = localXpmColour;
-    a.valuemask |= XpmAllocColor;
+    display = d;
+    map = m;
+    a.colormap = m;
+    a.alloc_color = allocate;
+    a.free_colors = giveBack;
+    a.valuemask |= XpmColormap | XpmAllocColor | XpmFreeColors;
+    *pixmap = 0;
+    if (mask)
+        *mask = 0;
+    making = this;
+    int status = XpmCreatePixmapFromData(d, root, const_cast<char **>(data), pixmap, mask, &a);
+    making = nullptr;
+    if (status >= XpmSuccess && *pixmap)
+        return status;
+    if (*pixmap)
+        XFreePixmap(d, *pixmap);
+    if (mask && *mask)
+        XFreePixmap(d, *mask);
+    *pixmap = 0;
+    if (mask)
+        *mask = 0;
+    release();
+    return status < XpmSuccess ? status : XpmFileInvalid;
 }
 
-void freeXpmPixels(Display *d, Colormap map, Pixel *pixels, int n)
+int XpmColours::allocate(Display *d, Colormap map, char *name, XColor *c, void *)
 {
-    unsigned long probe;
-    if (n > 0 && pixels && !trueColorPixel(d, map, 0, 0, 0, &probe))
-        XFreeColors(d, map, pixels, n, 0);
+    // A name of 0 asks for the colour already in c (a close colour).
+    if (name && !XParseColor(d, map, name, c))
+        return -1;
+    if (trueColorPixel(d, map, c->red, c->green, c->blue, &c->pixel))
+        return 1;
+    if (!making || !XAllocColor(d, map, c))
+        return 0;
+    making->held[c->pixel]++;
+    return 1;
+}
+
+int XpmColours::giveBack(Display *d, Colormap map, Pixel *pixels, int n, void *)
+{
+    if (!making)
+        return 0;
+    std::vector<Pixel> owned;
+    for (int i = 0; i < n; i++) {
+        auto at = making->held.find(pixels[i]);
+        if (at == making->held.end())
+            continue;
+        owned.push_back(pixels[i]);
+        if (--at->second == 0)
+            making->held.erase(at);
+    }
+    if (!owned.empty())
+        XFreeColors(d, map, owned.data(), static_cast<int>(owned.size()), 0);
+    return 1;
+}
+
+void XpmColours::release()
+{
+    std::vector<Pixel> owned;
+    for (const auto &[pixel, times] : held)
+        owned.insert(owned.end(), static_cast<size_t>(times), pixel);
+    if (display && !owned.empty())
+        XFreeColors(display, map, owned.data(), static_cast<int>(owned.size()), 0);
+    forget();
+}
+
+void XpmColours::forget()
+{
+    held.clear();
+    display = nullptr;
+    map = 0;
+}
+
+void reportXpmFailure(Ketrel *obj, int status, const char *what)
+{
+    char message[160];
+    snprintf(message, sizeof message, "Can't make %s (%s)", what, XpmGetErrorString(status));
+    warn_printf(message, obj);
 }
 
 }  // namespace kt_internal

@@ -8,6 +8,7 @@
 #include "Xcolors.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 struct palette_record {
@@ -70,11 +71,41 @@ const palette_record &sharedPalette();
 bool trueColorPixel(Display *d, Colormap map, unsigned short r, unsigned short g, unsigned short b,
                     unsigned long *pixel);
 
-// XPM pictures on such a screen get their colours the same way: this sets
-// the allocator of `a` when it applies to `map`.  Pixels it hands out were
-// never allocated, so they are released through freeXpmPixels only.
-void useLocalXpmColours(Display *d, Colormap map, XpmAttributes &a);
-void freeXpmPixels(Display *d, Colormap map, Pixel *pixels, int n);
+// The colours one XPM picture holds in a colour map.  libXpm allocates
+// through this record, and gives back through it what it took when a
+// picture fails half-way; the record frees only pixels it really allocated,
+// each as often as it was allocated, never the pixels it computed on a
+// TrueColor screen, and never another client's cells that libXpm borrowed
+// as close colours.
+class XpmColours {
+public:
+    XpmColours() = default;
+    XpmColours(const XpmColours &) = delete;
+    XpmColours &operator=(const XpmColours &) = delete;
+
+    // XpmCreatePixmapFromData with the colour map and allocators set in
+    // `a`.  On failure nothing is kept (no pixmap, no mask, no colour) and
+    // the result is below XpmSuccess.
+    int create(Display *d, Drawable root, Colormap map, const char *const *data, Pixmap *pixmap, Pixmap *mask,
+               XpmAttributes &a);
+    // Frees every colour still held, on the connection it was taken on.
+    void release();
+    // Forgets the colours without a word to the server, whose connection
+    // closed and took them along.
+    void forget();
+
+private:
+    static int allocate(Display *d, Colormap map, char *name, XColor *c, void *closure);
+    static int giveBack(Display *d, Colormap map, Pixel *pixels, int n, void *closure);
+
+    Display *display = nullptr;
+    Colormap map = 0;
+    std::unordered_map<Pixel, int> held;    // pixel: times allocated
+};
+
+// The one report of a picture that libXpm refused (`status` below
+// XpmSuccess), under the object that wanted it; `what` names the picture.
+void reportXpmFailure(Ketrel *obj, int status, const char *what = "XPM picture");
 
 }  // namespace kt_internal
 

@@ -260,7 +260,7 @@ void start_x_session(Xdisplay *d)
 void end_x_session(Xdisplay *d)
 {
     FreeFonts(d->display());
-    writeObjectDatabase();
+    kt_internal::saveRunTimeResources();
 }
 
 void init_x_session(Xcolors *) {}

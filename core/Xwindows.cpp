@@ -137,9 +137,10 @@ const char *const default_icon[] = {
 struct DefaultIcon {
     Pixmap pixmap = 0;
     Pixmap mask = 0;
-    Colormap colormap = 0;
     XpmAttributes attributes{};
+    kt_internal::XpmColours colours;
     int xpm_anzahl = 0;
+    bool reported = false;      // a failure is told once per process
 };
 
 DefaultIcon &defaultIcon()
@@ -148,33 +149,31 @@ DefaultIcon &defaultIcon()
     return *icon;
 }
 
-void makeDefaultIcon(Display *d, Colormap cmap)
+void makeDefaultIcon(Display *d, Colormap cmap, Ketrel *user)
 {
     DefaultIcon &icon = defaultIcon();
-    icon.colormap = cmap ? cmap : DefaultColormap(d, DefaultScreen(d));
     icon.attributes = XpmAttributes{};
-    // Only the pixels libXpm allocated are released again.
-    icon.attributes.valuemask = XpmColormap | XpmCloseness | XpmReturnAllocPixels;
-    icon.attributes.colormap = icon.colormap;
+    icon.attributes.valuemask = XpmCloseness;
     icon.attributes.closeness = 0x9999;
-    kt_internal::useLocalXpmColours(d, icon.colormap, icon.attributes);
     // Positive results are warnings (inexact colours): the pixmap exists.
-    if (XpmCreatePixmapFromData(d, DefaultRootWindow(d), const_cast<char **>(default_icon), &icon.pixmap,
-                                &icon.mask, &icon.attributes) < XpmSuccess) {
-        icon.pixmap = icon.mask = 0;
-        icon.attributes.valuemask = 0;
+    int status = icon.colours.create(d, DefaultRootWindow(d), cmap ? cmap : DefaultColormap(d, DefaultScreen(d)),
+                                     default_icon, &icon.pixmap, &icon.mask, icon.attributes);
+    if (status < XpmSuccess) {
+        icon.attributes = XpmAttributes{};
+        if (!icon.reported)
+            kt_internal::reportXpmFailure(user, status, "the default icon");
+        icon.reported = true;
     }
 }
 
 void freeDefaultIcon(Display *d)
 {
     DefaultIcon &icon = defaultIcon();
-    if (icon.attributes.valuemask & XpmReturnAllocPixels) {
-        kt_internal::freeXpmPixels(d, icon.colormap, icon.attributes.alloc_pixels, icon.attributes.nalloc_pixels);
+    icon.colours.release();
+    if (icon.pixmap) {
         XpmFreeAttributes(&icon.attributes);
-    }
-    if (icon.pixmap)
         XFreePixmap(d, icon.pixmap);
+    }
     if (icon.mask)
         XFreePixmap(d, icon.mask);
     icon.pixmap = icon.mask = 0;
@@ -195,6 +194,27 @@ bool resource(Ketrel *obj, const char *name, std::string &value)
         return false;
     value = v;
     return true;
+}
+
+// A geometry string with every number in it bounded.  The signs stay where
+// they are, so the string means what it meant, but neither the geometry
+// parser nor the placement arithmetic after it meets a number that could
+// overflow.
+std::string boundedNumbers(const char *text)
+{
+    std::string bounded;
+    for (const char *p = text; *p;) {
+        if (*p < '0' || *p > '9') {
+            bounded += *p++;
+            continue;
+        }
+        const char *digits = p;
+        while (*p >= '0' && *p <= '9')
+            p++;
+        int magnitude = kt_internal::boundedInt(std::string(digits, p).c_str(), 0);
+        bounded += std::to_string(magnitude);
+    }
+    return bounded;
 }
 
 void discardPendingEvents(Display *d, Window w)
@@ -356,22 +376,22 @@ void pXwindows::readPlacementResources(int &x, int &y, int &w, int &h)
 {
     std::string v;
     if (resource(owner, "x", v)) {
-        x = atoi(v.c_str());
+        x = kt_internal::boundedInt(v.c_str());
         sizehints.x = std::abs(x);
         sizehints.flags |= USPosition;
     }
     if (resource(owner, "y", v)) {
-        y = atoi(v.c_str());
+        y = kt_internal::boundedInt(v.c_str());
         sizehints.y = std::abs(y);
         sizehints.flags |= USPosition;
     }
     if (resource(owner, "width", v)) {
-        w = atoi(v.c_str());
+        w = kt_internal::boundedInt(v.c_str());
         sizehints.width = w;
         sizehints.flags |= USSize;
     }
     if (resource(owner, "height", v)) {
-        h = atoi(v.c_str());
+        h = kt_internal::boundedInt(v.c_str());
         sizehints.height = h;
         sizehints.flags |= USSize;
     }
@@ -397,7 +417,7 @@ void pXwindows::takeIconShare()
         return;
     DefaultIcon &icon = defaultIcon();
     if (icon.xpm_anzahl++ == 0)
-        makeDefaultIcon(display(), owner->Cmap());
+        makeDefaultIcon(display(), owner->Cmap(), owner);
     holdsIcon = true;
 }
 
@@ -531,12 +551,13 @@ void Xwindows::Geometry(const char *g)
     Display *d = display();
     if (!d)
         return;
+    const std::string bounded = boundedNumbers(g ? g : "");
     // Also before the window exists the kept hints are the defaults: then a
     // right or bottom offset without a size still has a width to count from.
     char def[80];
     snprintf(def, sizeof def, "%dx%d+%d+%d", hints.width, hints.height, hints.x, hints.y);
     int x, y, w, h;
-    int mask = XGeometry(d, screen(), g ? g : "", def, 5, 1, 1, 0, 0, &x, &y, &w, &h);
+    int mask = XGeometry(d, screen(), bounded.c_str(), def, 5, 1, 1, 0, 0, &x, &y, &w, &h);
     if (mask & XValue) {
         hints.x = x;
         hints.flags = (hints.flags & ~PPosition) | USPosition;

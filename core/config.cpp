@@ -10,13 +10,10 @@
 #include "eprintf.h"
 #include "ketrel_config.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <strings.h>
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -109,45 +106,19 @@ std::string fileSafe(const char *part)
     return safe;
 }
 
-// Only regular files (or what a path resolves to) count as found; a
-// directory would "open" and read as empty.
-FILE *openForReading(const std::string &path)
-{
-    FILE *f = fopen(path.c_str(), "r");
-    if (!f)
-        return nullptr;
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-        fclose(f);
-        return nullptr;
-    }
-    return f;
-}
-
-// One line without its line feed; false at the end of the file.
+// One line without its line end; false at the end of the file.  A file
+// written on another system ends its lines with CR LF: the CR belongs to
+// the line end, not to the value.
 bool readLine(FILE *f, std::string &line)
 {
     line.clear();
     int c;
     while ((c = getc(f)) != EOF && c != '\n')
         line += static_cast<char>(c);
-    return c != EOF || !line.empty();
-}
-
-// The text of an I item, or false when it does not start with a number.
-bool parseInt(const char *text, int &value)
-{
-    char *end;
-    errno = 0;
-    long v = strtol(text, &end, 10);
-    if (end == text)
-        return false;
-    if (v > INT_MAX || (errno == ERANGE && v > 0))
-        v = INT_MAX;
-    if (v < INT_MIN || (errno == ERANGE && v < 0))
-        v = INT_MIN;
-    value = static_cast<int>(v);
-    return true;
+    bool any = c != EOF || !line.empty();
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return any;
 }
 
 // The file part of a name of the form "~/file" (HOME/file).
@@ -332,7 +303,7 @@ void pconfig::store(const configopts *item, const char *value) const
         break;
     }
     case 'I':
-        parseInt(value, *number);
+        kt_internal::readBoundedInt(value, *number);
         break;
     case 'S':
     case 'T': {
@@ -513,7 +484,9 @@ int config::Read()
     pconfig *p = config_private;
     p->clearFlagsAndCounters();
     for (const std::string &path : p->readPaths()) {
-        FILE *f = openForReading(path);
+        // Only regular files count as found; anything else under a
+        // candidate's name is passed over for the next candidate.
+        FILE *f = kt_internal::fopenRegularFile(path.c_str());
         if (!f)
             continue;
         p->readFile(f);

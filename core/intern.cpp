@@ -1,13 +1,19 @@
-/* Internal services of the object core: the current program object and the
- * temporary-file writer used for every file the library writes. */
+/* Internal services of the object core: the current program object, the
+ * temporary-file writer used for every file the library writes, the one
+ * safe way to open a file the library reads, and the bounds of the numbers
+ * it reads from outside. */
 #include "core/intern.h"
 
 #include "Ketrel.h"
+#include "eprintf.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <string>
 
 namespace kt_internal {
@@ -80,6 +86,83 @@ bool replaceFile(const char *path, const std::function<bool(const char *, FILE *
     if (!ok)
         unlink(tmp.c_str());
     return ok;
+}
+
+int openRegularFile(const char *path)
+{
+    if (!path || !*path)
+        return -1;
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        warn_printf((std::string("Not a regular file, not read:\n") + path).c_str(), programObject());
+        return -1;
+    }
+    // Reading a regular file never waits anyway; the descriptor goes on as
+    // an ordinary blocking one.
+    int flags = fcntl(fd, F_GETFL);
+    if (flags != -1)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+FILE *fopenRegularFile(const char *path)
+{
+    int fd = openRegularFile(path);
+    if (fd < 0)
+        return nullptr;
+    FILE *f = fdopen(fd, "r");
+    if (!f)
+        close(fd);
+    return f;
+}
+
+bool readRegularFile(const char *path, std::string &text)
+{
+    text.clear();
+    int fd = openRegularFile(path);
+    if (fd < 0)
+        return false;
+    char buffer[8192];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            close(fd);
+            text.clear();
+            return false;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    return true;
+}
+
+bool readBoundedInt(const char *text, int &value, int lo, int hi)
+{
+    if (!text)
+        return false;
+    char *end = nullptr;
+    long long v = strtoll(text, &end, 10);   // saturates at its own range
+    if (end == text)
+        return false;
+    value = static_cast<int>(std::min<long long>(std::max<long long>(v, lo), hi));
+    return true;
+}
+
+int boundedInt(const char *text, int lo, int hi)
+{
+    int value = std::min(std::max(0, lo), hi);
+    readBoundedInt(text, value, lo, hi);
+    return value;
 }
 
 }  // namespace kt_internal

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 class Ketrel;
 class Xdisplay;
@@ -27,6 +28,12 @@ void setProgramObject(Ketrel *program);
 // always asks the registry, for pointers that may have outlived their object
 // across several callbacks.
 bool isRegistered(Ketrel *obj);
+
+// Deletes every object whose chain of parents leads to `root` itself (never
+// an object that merely has a name below root's), as a destructor or a Free
+// that takes its objects along must: objects not made with new are detached
+// instead, and what lies inside them is left to them.
+void deleteObjectsBelow(Ketrel *root);
 
 // The directory of the system-wide settings and resource files, with its
 // trailing '/' ("/usr/lib/X11/Ketrel/" unless changed).  Tests point it at
@@ -67,6 +74,48 @@ int printBucketFill(const int *fill, int buckets);
 // whether everything was written.  The file gets the mode a plain fopen
 // would give it.  Returns true when the file is in place.
 bool replaceFile(const char *path, const std::function<bool(const char *tmppath, FILE *f)> &write);
+
+// Opens `path` for reading only when it is a regular file; -1 otherwise.
+// The open never waits (a FIFO or a device planted under the name of a
+// settings file would otherwise stop the program for good) and the check
+// is made on the opened descriptor, so nothing can be swapped in between.
+// Something else under the name is skipped with one warning; a missing or
+// unreadable file is skipped silently.
+int openRegularFile(const char *path);
+
+// The same as a stream, or null.
+FILE *fopenRegularFile(const char *path);
+
+// The whole content of the regular file `path` into `text`; false, with
+// `text` emptied, when there is no such file or reading it fails.
+bool readRegularFile(const char *path, std::string &text);
+
+// The bounds of every integer the library reads from outside the program
+// (resources, options, files).  They lie far beyond any screen position or
+// size (X coordinates are 16-bit), count, delay or weight, yet the sum of
+// a thousand such numbers, or one of them times a thousand, still fits in
+// an int, so no later arithmetic on them can overflow.
+constexpr int kExternalIntLimit = 1000000;
+
+// The decimal number at the start of `text` (blanks and a sign allowed, as
+// strtol reads it), clamped to [lo, hi]; false, with `value` unchanged,
+// when `text` does not start with a number.
+bool readBoundedInt(const char *text, int &value, int lo = -kExternalIntLimit, int hi = kExternalIntLimit);
+
+// As readBoundedInt, but like atoi: a text without a number gives 0 (or
+// the bound nearest to it).
+int boundedInt(const char *text, int lo = -kExternalIntLimit, int hi = kExternalIntLimit);
+
+// The program ends normally (its last application window closed, the
+// program object destroyed, the session ended): writes the run-time
+// resources when the configuration asks for it and something was stored
+// since the last save.  Needs no X connection, so it is safe after the
+// display closed; a failed write keeps the previous file.
+void saveRunTimeResources();
+
+// Called when the X session starts: the process saves its run-time
+// resources also when it ends through exit() or a return from main.
+void saveRunTimeResourcesAtExit();
 
 // The display string of `d` (for example ":0.0") when it has an open
 // display, else null.

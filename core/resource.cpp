@@ -30,6 +30,8 @@ namespace {
 XrmDatabase resBase = nullptr;
 XrmDatabase runBase = nullptr;
 XrmDatabase resCommand = nullptr;
+// Whether runBase holds stores that no save has written yet.
+bool runBaseChanged = false;
 
 std::string appDefaultsDir = "/usr/lib/X11/app-defaults/";
 
@@ -75,19 +77,168 @@ void mergeIntoResBase(XrmDatabase db)
         XrmMergeDatabases(db, &resBase);
 }
 
-void mergeFile(const std::string &path) { mergeIntoResBase(XrmGetFileDatabase(path.c_str())); }
+/* ---- reading resource text ----
+ * Xrm itself would open the files it reads, and the files their "#include"
+ * lines name, with a plain blocking open: a FIFO under one of those names
+ * would stop the program for good.  So every file is read here, through
+ * the library's regular-file check, include lines are followed here too,
+ * and Xrm only ever parses text in memory that holds no include line. */
 
-void mergeString(const char *resources)
+// Nested includes stop at this depth, and one source reads at most this
+// many files in all, so that files including each other cannot make a
+// source endless.
+constexpr int kIncludeDepth = 16;
+constexpr int kIncludeFiles = 256;
+
+struct IncludeBudget {
+    int filesLeft = kIncludeFiles;
+};
+
+XrmDatabase parseResourceText(const std::string &text, const std::string &base, int depth,
+                              IncludeBudget &budget);
+
+// Files written on other systems end their lines with CR LF; the CR is part
+// of the line end, never of a value.
+std::string withoutCarriageReturns(const std::string &text)
 {
-    if (resources)
-        mergeIntoResBase(XrmGetStringDatabase(resources));
+    std::string plain;
+    plain.reserve(text.size());
+    for (size_t i = 0; i < text.size(); i++)
+        if (text[i] != '\r' || (i + 1 < text.size() && text[i + 1] != '\n'))
+            plain += text[i];
+    return plain;
 }
+
+// The directory part of a file name, with its '/', or "" for a bare name.
+std::string directoryOf(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+XrmDatabase readResourceFile(const std::string &path, int depth, IncludeBudget &budget)
+{
+    std::string text;
+    if (budget.filesLeft <= 0 || !kt_internal::readRegularFile(path.c_str(), text))
+        return nullptr;
+    budget.filesLeft--;
+    return parseResourceText(text, directoryOf(path), depth, budget);
+}
+
+bool isBlankChar(char c) { return c == ' ' || c == '\t'; }
+
+// Whether a resource line goes on in the next one: it ends in an odd number
+// of backslashes.
+bool continues(const std::string &text, size_t lineStart, size_t lineEnd)
+{
+    size_t n = 0;
+    while (lineEnd > lineStart + n && text[lineEnd - 1 - n] == '\\')
+        n++;
+    return n % 2 == 1;
+}
+
+// The file that the directive line `line` ("#include \"name\"") names, or
+// "" when it is no include directive.
+std::string includedName(const std::string &line)
+{
+    size_t at = 0;
+    while (at < line.size() && isBlankChar(line[at]))
+        at++;
+    if (at >= line.size() || line[at] != '#')
+        return "";
+    at++;
+    while (at < line.size() && isBlankChar(line[at]))
+        at++;
+    if (line.compare(at, 7, "include") != 0)
+        return "";
+    at += 7;
+    while (at < line.size() && isBlankChar(line[at]))
+        at++;
+    if (at >= line.size() || line[at] != '"')
+        return "";
+    size_t close = line.find('"', at + 1);
+    if (close == std::string::npos || close == at + 1)
+        return "";
+    return line.substr(at + 1, close - at - 1);
+}
+
+void mergeInto(XrmDatabase &target, XrmDatabase source)
+{
+    if (source)
+        XrmMergeDatabases(source, &target);
+}
+
+void mergeText(XrmDatabase &target, const std::string &text)
+{
+    if (!text.empty())
+        mergeInto(target, XrmGetStringDatabase(text.c_str()));
+}
+
+// A database from resource text.  The text between directive lines goes to
+// Xrm as it is; an include directive merges the named file at its place,
+// a relative name counting from `base` (the including file's directory).
+XrmDatabase parseResourceText(const std::string &raw, const std::string &base, int depth,
+                              IncludeBudget &budget)
+{
+    const std::string text = withoutCarriageReturns(raw);
+    XrmDatabase db = nullptr;
+    std::string segment;
+    bool continued = false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        size_t first = line.find_first_not_of(" \t");
+        bool directive = first != std::string::npos && line[first] == '#';
+        std::string include = directive ? includedName(line) : "";
+        if (directive && !continued) {
+            mergeText(db, segment);
+            segment.clear();
+            if (!include.empty() && depth < kIncludeDepth)
+                mergeInto(db, readResourceFile(include[0] == '/' ? include : base + include, depth + 1,
+                                               budget));
+        } else if (include.empty()) {
+            // A continued value keeps a line starting with '#', unless it
+            // reads as an include, which Xrm might take for one.
+            segment.append(line).push_back('\n');
+        }
+        // Comment and directive lines never go on in the next line.
+        bool comment = first != std::string::npos && line[first] == '!';
+        if (continued)
+            continued = continues(text, start, end);
+        else
+            continued = !directive && !comment && continues(text, start, end);
+        start = end + 1;
+    }
+    mergeText(db, segment);
+    return db;
+}
+
+XrmDatabase databaseFromFile(const std::string &path)
+{
+    IncludeBudget budget;
+    return readResourceFile(path, 0, budget);
+}
+
+// Text that is no file (the program's fallback, the server's resources):
+// relative includes count from the working directory.
+XrmDatabase databaseFromText(const char *text)
+{
+    IncludeBudget budget;
+    return text ? parseResourceText(text, "", 0, budget) : nullptr;
+}
+
+void mergeFile(const std::string &path) { mergeIntoResBase(databaseFromFile(path)); }
+
+void mergeString(const char *resources) { mergeIntoResBase(databaseFromText(resources)); }
 
 // The saved run-time file joins runBase: what the program stored before
 // the session keeps precedence over the file's older entries.
 void loadRunTimeFile(const std::string &path)
 {
-    XrmDatabase saved = XrmGetFileDatabase(path.c_str());
+    XrmDatabase saved = databaseFromFile(path);
     if (!saved)
         return;
     if (runBase)
@@ -263,6 +414,7 @@ void mergeResourceSources(const char *fallback, const char *server)
 
 void initResource(Xdisplay *d)
 {
+    kt_internal::saveRunTimeResourcesAtExit();
     repairEnvironment(kt_internal::displayObject(d));
     kt_internal::mergeResourceSources(kt_internal::programFallback(),
                                       kt_internal::serverResources(d));
@@ -298,24 +450,105 @@ void setResource(const char *name, const char *value)
         return;
     XrmPutStringResource(&resBase, name, value);
     XrmPutStringResource(&runBase, name, value);
+    runBaseChanged = true;
 }
 
 /* ---- saving ---- */
+
+namespace {
+
+// The process that started the session: a child forked from it that ends
+// with exit() must not save the parent's resources a second time.
+pid_t sessionProcess = 0;
+
+// One entry as a resource line: the name with its bindings, and the value
+// escaped so that Xrm reads it back unchanged (leading blanks, line feeds,
+// backslashes and control characters).
+Bool writeEntry(XrmDatabase *, XrmBindingList bindings, XrmQuarkList quarks, XrmRepresentation *,
+                XrmValue *value, XPointer closure)
+{
+    std::string line;
+    for (int i = 0; quarks[i] != NULLQUARK; i++) {
+        if (bindings[i] == XrmBindLoosely)
+            line += '*';
+        else if (i > 0)
+            line += '.';
+        line += XrmQuarkToString(quarks[i]);
+    }
+    line += ":\t";
+    const char *s = value->addr ? value->addr : "";
+    size_t size = value->addr ? value->size : 0;
+    if (size > 0 && s[size - 1] == '\0')
+        size--;
+    if (size > 0 && (s[0] == ' ' || s[0] == '\t'))
+        line += '\\';
+    for (size_t i = 0; i < size; i++) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\\') {
+            line += "\\\\";
+        } else if ((c < ' ' && c != '\t') || (c >= 0x7f && c < 0xa0)) {
+            char octal[8];
+            snprintf(octal, sizeof octal, "\\%03o", c);
+            line += octal;
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    line += '\n';
+    FILE *f = reinterpret_cast<FILE *>(closure);
+    // True ends the enumeration: the first failed write ends it.
+    return fwrite(line.data(), 1, line.size(), f) != line.size() ? True : False;
+}
+
+// Writes runBase through the library's temporary-file writer, every write
+// checked, so that a failed write leaves the previous file as it was.
+bool writeRunBase(const char *path)
+{
+    if (!runBase || !path)
+        return false;
+    return kt_internal::replaceFile(path, [](const char *, FILE *f) {
+        XrmQuark any[] = {NULLQUARK};
+        return !XrmEnumerateDatabase(runBase, any, any, XrmEnumAllLevels, writeEntry,
+                                     reinterpret_cast<XPointer>(f));
+    });
+}
+
+// The program's end, reached by exit() or a return from main.
+void saveAtExit()
+{
+    if (getpid() == sessionProcess)
+        kt_internal::saveRunTimeResources();
+}
+
+}  // namespace
+
+namespace kt_internal {
+
+void saveRunTimeResources()
+{
+    if (runBaseChanged)
+        writeObjectDatabase();
+}
+
+void saveRunTimeResourcesAtExit()
+{
+    static bool registered = false;
+    sessionProcess = getpid();
+    if (!registered)
+        registered = atexit(saveAtExit) == 0;
+}
+
+}  // namespace kt_internal
 
 void writeObjectDatabase()
 {
     const char *home = homeDirectory();
     if (!defaults.writerunresource || !home)
         return;
-    writeObjectDatabase((std::string(home) + "/.Xresources_Ketrel").c_str());
+    if (writeRunBase((std::string(home) + "/.Xresources_Ketrel").c_str()))
+        runBaseChanged = false;
 }
 
-void writeObjectDatabase(const char *path)
-{
-    if (!runBase || !path)
-        return;
-    kt_internal::replaceFile(path, [](const char *tmppath, FILE *) {
-        XrmPutFileDatabase(runBase, tmppath);
-        return true;
-    });
-}
+void writeObjectDatabase(const char *path) { writeRunBase(path); }

@@ -4,6 +4,7 @@
  * built on first use. */
 #include "Ddraw.h"
 
+#include "core/intern.h"
 #include "eprintf.h"
 #include "gadget.h"
 #include "gfx_builtin.h"
@@ -39,8 +40,7 @@ public:
         markflags |= 2;
         const char *value = gg->GetResource("bordersize");
         if (value && *value) {
-            long n = strtol(value, nullptr, 10);
-            bordersize = n < 0 ? 0 : n > 100 ? 100 : static_cast<int>(n);
+            bordersize = kt_internal::boundedInt(value, 0, 100);
         }
     }
 

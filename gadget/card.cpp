@@ -4,6 +4,7 @@
  * Clicks and keys arrive from the dispatcher (gadget_events.cpp). */
 #include "card.h"
 
+#include "core/intern.h"
 #include "eprintf.h"
 #include "gadget/group_p.h"
 #include "gfx_object.h"
@@ -41,9 +42,12 @@ struct cardtab {
     bool contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
 };
 
-class pcard {
+class pcard final : public kt_internal::gadgetHolder {
 public:
     explicit pcard(card *o) : owner(o), focus(0) {}
+    ~pcard() { forgetPages(); }
+    pcard(const pcard &) = delete;
+    pcard &operator=(const pcard &) = delete;
 
     card *owner;
     unsigned focus : 1;             // the card has the keyboard focus and shows the mark
@@ -71,6 +75,7 @@ public:
 
     void append(const char *label, group *page);
     void forgetPages();
+    void gadgetGone(gadget *g) override;
     void readSelectedResource();
     void showSelected();
 
@@ -109,6 +114,7 @@ void pcard::append(const char *label, group *page)
     if (count)
         first()->AddShadow(page);
     tabs.push_back(std::move(t));
+    kt_internal::holdGadget(page, this);
     count++;
     owner->limits_valid = 0;
 }
@@ -117,12 +123,32 @@ void pcard::append(const char *label, group *page)
 // their old links, or the new ring would never lead back to its first page.
 void pcard::forgetPages()
 {
-    for (auto &t : tabs)
+    for (auto &t : tabs) {
+        kt_internal::releaseGadget(t->page, this);
         pgroup::of(t->page)->unlinkFromRing();
+    }
     tabs.clear();
     tabs.shrink_to_fit();
     count = 0;
     capacity = 0;
+}
+
+// A page destroyed before the card loses its tab; it has left the ring
+// already.  Pages usually go last first.
+void pcard::gadgetGone(gadget *g)
+{
+    for (int i = count; i-- > 0;) {
+        if (tab(i).page != g)
+            continue;
+        tabs.erase(tabs.begin() + i);
+        count--;
+        if (selected > i || selected >= count)
+            selected = selected > 0 ? selected - 1 : 0;
+        if (cursor > i || cursor >= count)
+            cursor = cursor > 0 ? cursor - 1 : 0;
+        owner->limits_valid = 0;
+        return;
+    }
 }
 
 void pcard::readSelectedResource()
@@ -130,7 +156,7 @@ void pcard::readSelectedResource()
     const char *value = owner->GetResource("selected");
     if (!value)
         return;
-    selected = cursor = clampIndex(strtol(value, nullptr, 10));
+    selected = cursor = clampIndex(kt_internal::boundedInt(value));
     if (owner->win)
         owner->GExpose(nullptr);
 }

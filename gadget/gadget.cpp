@@ -8,6 +8,7 @@
 #include "KTprogram.h"
 #include "Xwindows.h"
 #include "core/Xwindows_p.h"
+#include "core/intern.h"
 #include "core/key_p.h"
 #include "core/xerrors.h"
 #include "eprintf.h"
@@ -20,6 +21,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +140,24 @@ void setForwarding(gadget *g, gadget *owner)
 
 }  // namespace
 
+void kt_internal::holdGadget(gadget *g, gadgetHolder *h)
+{
+    if (g && h)
+        pgadget::of(g)->holders.push_back(h);
+}
+
+// Holders let go in the reverse order of taking hold, so the newest holding
+// is looked for from the back.
+void kt_internal::releaseGadget(gadget *g, gadgetHolder *h)
+{
+    if (!g)
+        return;
+    std::vector<gadgetHolder *> &holders = pgadget::of(g)->holders;
+    auto at = std::find(holders.rbegin(), holders.rend(), h);
+    if (at != holders.rend())
+        holders.erase(std::next(at).base());
+}
+
 /* ---- construction ---- */
 
 gadget::gadget() : gadget_private(new (std::nothrow) pgadget(this))
@@ -151,6 +171,15 @@ gadget::gadget(gadget &) : gadget() {}
 
 gadget::~gadget()
 {
+    // Groups and windows that still hold this gadget forget it first.  A
+    // holder may release further holdings while it does, so the list is
+    // read afresh each time.
+    std::vector<kt_internal::gadgetHolder *> &holders = gadget_private->holders;
+    while (!holders.empty()) {
+        kt_internal::gadgetHolder *h = holders.back();
+        holders.pop_back();
+        h->gadgetGone(this);
+    }
     if (win)
         Free();
     // Members that forwarded their events here, and the owner this one
@@ -287,8 +316,7 @@ int gadget::Create()
         Background(AllocColor(value));
     if (char *value = GetResource("weight")) {
         // A weight of 0 or below would break the groups' sharing of space.
-        int w = atoi(value);
-        weight = w > 0 ? w : 1;
+        weight = kt_internal::boundedInt(value, 1);
     }
     if (isTrue(GetResource("locked")))
         Lock();
@@ -362,7 +390,7 @@ int gadget::Create()
         char name[24];
         snprintf(name, sizeof name, "button%d", n);
         if (char *value = GetResource(name)) {
-            int v = atoi(value);
+            int v = kt_internal::boundedInt(value);
             if (v >= 1 && v <= 5)
                 p->buttonmap[n - 1] = static_cast<unsigned char>(v);
         }

@@ -13,6 +13,7 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -22,6 +23,37 @@ namespace {
 constexpr unsigned kSelectionMode = 0x1000000;
 // One property read: 0x2000 32-bit units, 32768 bytes.
 constexpr long kChunkLongs = 0x2000;
+constexpr size_t kChunkBytes = 4 * kChunkLongs;
+
+// An owner may keep appending to the answer while it is read, so a read
+// ends at a size and after a time however much the owner still offers.
+constexpr size_t kReadLimitBytes = 16 * 1024 * 1024;
+constexpr int kReadLimitMs = 10000;
+size_t readLimitBytes = kReadLimitBytes;
+int readLimitMs = kReadLimitMs;
+
+// A long answer is read in slices between which the loop serves other
+// events.  A slice takes at least a few chunks, so that an answer of a few
+// chunks still arrives while its event is handled.
+constexpr int kSliceMinChunks = 4;
+constexpr auto kSliceTime = std::chrono::milliseconds(20);
+
+using readClock = std::chrono::steady_clock;
+
+// An answer being read.  The gadget's window holds it in `property`.
+struct transfer {
+    unsigned id = 0;
+    gadget *g = nullptr;
+    Window w = None;
+    Atom property = None;
+    Atom type = AnyPropertyType;    // the owner's type, once the first chunk told it
+    long offset = 0;                // in 32-bit units
+    size_t delivered = 0;
+    readClock::time_point started;
+    bool warned = false;            // the foreign-type lines were written
+};
+std::vector<transfer> transfers;
+unsigned lastTransfer = 0;
 
 // The cut buffer: what this process offers while one of its gadgets owns
 // PRIMARY.  Giving ownership up keeps the bytes but offers none of them.
@@ -166,55 +198,154 @@ void warnForeignType(Display *d, Atom sent)
     fputs("?\n", stderr);
 }
 
-// Reads the answer from the property in chunks and hands each to the
-// gadget.  Only 8-bit text is taken: STRING, and the UTF8_STRING that many
-// owners send whatever was asked.  Anything else, an incremental transfer
-// (INCR) included, ends the read with nothing delivered.
-void readAnswer(gadget *g, const XSelectionEvent &answer)
+transfer *findTransfer(unsigned id)
 {
-    Display *d = g->display();
-    Window w = answer.requestor;
-    Atom property = answer.property;
-    bool warned = false;
-    if (answer.target != XA_STRING) {
-        warnForeignType(d, answer.target);
-        warned = true;
-    }
+    for (transfer &t : transfers)
+        if (t.id == id)
+            return &t;
+    return nullptr;
+}
 
-    Atom expected = AnyPropertyType;
-    for (long offset = 0;; offset += kChunkLongs) {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char *data = nullptr;
-        if (XGetWindowProperty(d, w, property, offset, kChunkLongs, False, expected, &type, &format, &items,
-                               &after, &data) != Success)
-            break;
-        bool text = format == 8 && (type == XA_STRING || type == utf8StringAtom(d)) &&
-                    (expected == AnyPropertyType || type == expected);
-        if (!text) {
-            if (data)
-                XFree(data);
-            break;
-        }
-        if (type != XA_STRING && !warned) {
-            warnForeignType(d, type);
-            warned = true;
-        }
-        expected = type;
-        if (items > 0 && !g->gg_locked()) {
-            pgadget *p = pgadget::of(g);
-            p->GClipH(2, reinterpret_cast<char *>(data), static_cast<int>(items), p->FindReceiver());
-        }
-        XFree(data);
-        // The handler may have deleted or freed its gadget, and the
-        // property went with the window.
-        if (!objectExists(g) || g->gg_win() != w)
-            return;
-        if (after == 0 || items == 0)
-            break;
+void dropTransfer(unsigned id)
+{
+    transfers.erase(std::remove_if(transfers.begin(), transfers.end(), [id](const transfer &t) { return t.id == id; }),
+                    transfers.end());
+}
+
+// The read into w ends before it is done; its property is cleared away, so
+// that no rest of it is taken for a later answer.
+void abandonTransfers(Display *d, Window w)
+{
+    for (const transfer &t : transfers)
+        if (t.w == w)
+            XDeleteProperty(d, w, t.property);
+    transfers.erase(std::remove_if(transfers.begin(), transfers.end(), [w](const transfer &t) { return t.w == w; }),
+                    transfers.end());
+}
+
+// How much of the len bytes of UTF-8 text ends on a whole character: a
+// read that is cut does not hand on the first bytes of a character.
+size_t wholeCharacters(const unsigned char *text, size_t len)
+{
+    size_t lead = len;
+    while (lead > 0 && len - lead < 4 && (text[lead - 1] & 0xC0) == 0x80)
+        lead--;
+    if (lead == 0)
+        return len;
+    unsigned char c = text[lead - 1];
+    size_t need = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    return len - (lead - 1) >= need ? len : lead - 1;
+}
+
+bool timeIsUp(const transfer &t)
+{
+    return readClock::now() - t.started >= std::chrono::milliseconds(readLimitMs);
+}
+
+// Reads the next chunk of an answer and hands it to the gadget; false once
+// the read has ended.  Only 8-bit text is taken: STRING, and the
+// UTF8_STRING that many owners send whatever was asked.  Anything else, an
+// incremental transfer (INCR) included, ends the read with nothing more
+// delivered.  The handler may delete or free the gadget, or ask again, so
+// everything about the read is settled before it runs.
+bool readChunk(unsigned id)
+{
+    transfer &t = *findTransfer(id);
+    gadget *g = t.g;
+    Display *d = g->display();
+    const Window w = t.w;
+    const Atom property = t.property;
+    auto finish = [&] {
+        XDeleteProperty(d, w, property);
+        dropTransfer(id);
+        return false;
+    };
+    // A locked gadget takes nothing; the answer is cleared away.
+    if (g->gg_locked())
+        return finish();
+
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    int status;
+    {
+        // The owner may have shrunk the property under the offset.
+        kt_internal::QuietXErrors quiet;
+        status = XGetWindowProperty(d, w, property, t.offset, kChunkLongs, False, t.type, &type, &format, &items,
+                                    &after, &data);
     }
-    XDeleteProperty(d, w, property);
+    // The quiet guard synced already; its failure is nobody else's.
+    kt_internal::xRequestFailed(nullptr);
+    bool text = status == Success && format == 8 && (type == XA_STRING || type == utf8StringAtom(d)) &&
+                (t.type == AnyPropertyType || type == t.type);
+    if (!text) {
+        if (status == Success && data)
+            XFree(data);
+        return finish();
+    }
+    if (type != XA_STRING && !t.warned) {
+        warnForeignType(d, type);
+        t.warned = true;
+    }
+    t.type = type;
+
+    const size_t room = readLimitBytes - t.delivered;
+    const bool more = after > 0 && items > 0;
+    size_t len = std::min<size_t>(items, room);
+    const bool cut = items > room || (more && (len == room || timeIsUp(t)));
+    if (cut && type != XA_STRING)
+        len = wholeCharacters(data, len);
+    t.offset += kChunkLongs;
+    t.delivered += len;
+    const bool last = !more || cut;
+    if (last)
+        finish();
+
+    if (len > 0) {
+        pgadget *p = pgadget::of(g);
+        p->GClipH(2, reinterpret_cast<char *>(data), static_cast<int>(len), p->FindReceiver());
+    }
+    XFree(data);
+    return !last;
+}
+
+// One slice of a read: chunks until it ends, or until the slice has taken
+// its few chunks and its time.  False once the read has ended.
+bool readSlice(unsigned id)
+{
+    const readClock::time_point begun = readClock::now();
+    for (int chunks = 0;; chunks++) {
+        transfer *t = findTransfer(id);
+        // Ended by a new request of the gadget, which cleared the property.
+        if (!t)
+            return false;
+        // The property went with the gadget's window.
+        if (!objectExists(t->g) || t->g->gg_win() != t->w) {
+            dropTransfer(id);
+            return false;
+        }
+        if (chunks >= kSliceMinChunks && readClock::now() - begun >= kSliceTime)
+            return true;
+        if (!readChunk(id))
+            return false;
+    }
+}
+
+void startTransfer(gadget *g, const XSelectionEvent &answer)
+{
+    transfer t;
+    t.id = ++lastTransfer;
+    t.g = g;
+    t.w = answer.requestor;
+    t.property = answer.property;
+    t.started = readClock::now();
+    if (answer.target != XA_STRING) {
+        warnForeignType(g->display(), answer.target);
+        t.warned = true;
+    }
+    transfers.push_back(t);
+    readSlice(t.id);
 }
 
 int selectionNotify(gadget *g, XEvent *ev)
@@ -228,7 +359,7 @@ int selectionNotify(gadget *g, XEvent *ev)
     if (!takeRequest(answer.requestor))
         return p->allevents(ev);
     if (answer.property != None)
-        readAnswer(g, answer);
+        startTransfer(g, answer);
     return 0;
 }
 
@@ -260,11 +391,31 @@ void gadget::ClipRequest()
         return;
     if (XGetSelectionOwner(d, XA_PRIMARY) == None)
         return;
+    // The new answer goes into the property an unfinished read still uses.
+    abandonTransfers(d, win);
     XConvertSelection(d, XA_PRIMARY, XA_STRING, p->clipatom, win, CurrentTime);
     rememberRequest(win);
 }
 
 namespace kt_internal {
+
+bool continueSelectionReads()
+{
+    std::vector<unsigned> reading;
+    for (const transfer &t : transfers)
+        reading.push_back(t.id);
+    for (unsigned id : reading)
+        readSlice(id);
+    return !transfers.empty();
+}
+
+void selectionReadLimits(size_t bytes, int ms)
+{
+    // Whole chunks: a read cut inside one would leave a character begun in
+    // the chunk before it.
+    readLimitBytes = bytes ? std::max(kChunkBytes, bytes - bytes % kChunkBytes) : kReadLimitBytes;
+    readLimitMs = ms >= 0 ? ms : kReadLimitMs;
+}
 
 int selectionEvent(gadget *g, XEvent *ev)
 {

@@ -119,11 +119,13 @@ int pgadget::GBActivate(XEvent *ev, int type, gadget *receiver)
     if (busy() && type != 8)
         return 0;
     SetVars();
+    // The handler may delete the gadget, and this private part with it.
+    gadget *self = owner;
     gadget *saved = tickactive;
     gadget *called = calledObject(this, receiver);
     int result = called->GActivate(ev, type);
     tickactive = saved;
-    if (objectExists(owner))
+    if (objectExists(self))
         ClearVars();
     notifyLink(called, result, 1);
     return result & 2;
@@ -134,11 +136,13 @@ int pgadget::GBSelected(XEvent *ev, int type, int inside, gadget *receiver)
     if (busy() && type != 8)
         return 0;
     SetVars();
+    // The handler may delete the gadget, and this private part with it.
+    gadget *self = owner;
     gadget *saved = tickactive;
     gadget *called = calledObject(this, receiver);
     int result = called->GSelected(ev, type, inside);
     tickactive = saved;
-    if (objectExists(owner))
+    if (objectExists(self))
         ClearVars();
     notifyLink(called, result, 2);
     return result & 2;
@@ -150,11 +154,13 @@ int pgadget::GBMove(XEvent *ev, gadget *receiver)
         return 0;
     Coordinates c = coordinatesOf(ev);
     SetVars();
+    // The handler may delete the gadget, and this private part with it.
+    gadget *self = owner;
     gadget *saved = tickactive;
     gadget *called = calledObject(this, receiver);
     int result = called->GMouseMove(c.x, c.y, c.xroot, c.yroot, state, button);
     tickactive = saved;
-    if (objectExists(owner))
+    if (objectExists(self))
         ClearVars();
     notifyLink(called, result, 1);
     return result & 2;
@@ -163,10 +169,12 @@ int pgadget::GBMove(XEvent *ev, gadget *receiver)
 int pgadget::GClipH(int kind, char *data, int len, gadget *receiver)
 {
     SetVars();
+    // The handler may delete the gadget, and this private part with it.
+    gadget *self = owner;
     gadget *saved = tickactive;
     int result = receiver->GClipHandler(kind, data, len);
     tickactive = saved;
-    if (objectExists(owner))
+    if (objectExists(self))
         ClearVars();
     notifyLink(receiver, result, 2);
     return result & 2;
@@ -232,12 +240,13 @@ void completeDeferred(gadget *g)
 int pgadget::SendKey(XEvent *ev)
 {
     gadget *receiver = FindReceiver();
+    gadget *self = owner;
     if (!GBActivate(ev, 4, receiver))
         return -1;
-    if (!objectExists(owner))
+    if (!objectExists(self))
         return 0;
-    owner->active |= 0x04;
-    owner->ActivateKey();
+    self->active |= 0x04;
+    self->ActivateKey();
     if (!GBSelected(ev, 4, 1, receiver))
         return 0;
     return 1;
@@ -285,7 +294,9 @@ gadget *redirected(gadget *g, unsigned button)
     std::string name = value;     // the query buffer is reused by FindObject's lookups
     Ketrel *target = nullptr;
     if (name[0] == '*') {
-        for (Ketrel *at = g; at && !target; at = at->ParentClass())
+        // A parent may be gone before anything noticed: only live objects
+        // are asked for their names.
+        for (Ketrel *at = g; at && !target && kt_internal::isRegistered(at); at = at->ParentClass())
             target = FindObject(at->FullName(), name.c_str() + 1);
     } else {
         target = FindObject(name.c_str());
@@ -526,13 +537,14 @@ int pgadget::allevents(XEvent *ev)
     if (!(mode & 0x2000000))
         return 0;
     gadget *receiver = FindReceiver();
+    gadget *self = owner;
     if (!GBActivate(ev, 16, receiver))
         return 0;
-    if (!objectExists(owner) || !GBSelected(ev, 16, 0, receiver))
+    if (!objectExists(self) || !GBSelected(ev, 16, 0, receiver))
         return -1;
     int id = pgadget::of(receiver)->id;
     pgadget::of(receiver)->funccall();
-    lastgg = objectExists(owner) ? owner : nullptr;
+    lastgg = objectExists(self) ? self : nullptr;
     return id;
 }
 
@@ -596,8 +608,11 @@ int gadget::HandleEvent(XEvent *ev)
     aw_unalarm();
     dklick = 0;
     lastgg = nullptr;
-    if (!ev)
+    if (!ev) {
+        // Applications with a loop of their own still tick.
+        kt_internal::continueSelectionReads();
         return tickPass();
+    }
 
     // Before any Xlib routine sees it: the select event's type is no real
     // event type, and its gadget may be gone.

@@ -207,6 +207,11 @@ int HEvent(XEvent *ev, int mode)
             d = G_display;      // a callback may have ended the session
         }
 
+        // With answers of other clients still coming in, the loop reads a
+        // slice of them and only looks for other work, never waits.
+        bool reading = kt_internal::continueSelectionReads();
+        d = G_display;
+
         fdlist &w = watches();
         fd_set r = w.sets[0], wr = w.sets[1], ex = w.sets[2];
         if (d) {
@@ -216,7 +221,9 @@ int HEvent(XEvent *ev, int mode)
         }
         unsigned since = microsecondsSince(lasttick);
         timeval timeout = {0, 1};
-        if (since >= kTickMicroseconds)
+        if (reading)
+            timeout.tv_usec = 0;
+        else if (since >= kTickMicroseconds)
             gettimeofday(&lasttick, nullptr);
         else
             timeout.tv_usec = static_cast<suseconds_t>(kTickMicroseconds - since + 1);
@@ -231,6 +238,8 @@ int HEvent(XEvent *ev, int mode)
             return -1;
         }
         int ready = select(w.maxfd + 1, &r, &wr, &ex, &timeout);
+        if (ready == 0 && reading)
+            continue;
         if (ready == 0) {
             if (tickDue())
                 gettimeofday(&lasttick, nullptr);

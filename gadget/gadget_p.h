@@ -8,7 +8,9 @@
 #include "callback.h"
 #include "core/callback_adapter.h"
 #include "gadget.h"
+#include "gadget/holder_p.h"
 
+#include <cstddef>
 #include <vector>
 
 // The application windows re-arm their busy-pointer alarm at the start of
@@ -51,6 +53,7 @@ public:
     unsigned char buttonmap[5] = {1, 2, 3, 4, 5};
     gadget *sendto = nullptr;
     std::vector<gadget *> forwarders;   // the gadgets whose sendto is this one
+    std::vector<kt_internal::gadgetHolder *> holders;   // one entry per holding
     const char *helptext = nullptr;
     popup *contextpopup = nullptr;
     XFontStruct *font = nullptr;
@@ -151,6 +154,16 @@ Xwindows *helpWindow();
 // The PRIMARY selection events of a gadget that owns the selection; the
 // selection unit supplies them.  Returns the dispatcher's result.
 int selectionEvent(gadget *g, XEvent *ev);
+
+// Reads one more slice of every answer of another client that is still
+// coming in; true while any remains.  The loop calls it between events, so
+// that a long answer never keeps the loop from its other work.
+bool continueSelectionReads();
+
+// The bounds of one read: bytes (0: the default of 16 MB; taken down to
+// whole chunks of 32768) and milliseconds (below 0: the default of 10
+// seconds).  For tests.
+void selectionReadLimits(size_t bytes, int ms);
 
 // Opens a pop-up menu at a root position (popup.cpp).
 void popupOpen(popup *p, int x, int y);

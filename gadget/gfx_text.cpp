@@ -253,19 +253,28 @@ void gfx_text::NoUnderlineText(const char *s)
     Text(s);
 }
 
-char gfx_text::ShortCut()
+namespace {
+
+char firstUnderlined(const std::vector<gtxt_line> &lines)
 {
-    for (const gtxt_line &line : gfx_text_private->lines)
+    for (const gtxt_line &line : lines)
         for (const gtxt_part &part : line.parts)
             if (part.underline)
                 return static_cast<char>(tolower(static_cast<unsigned char>(part.text[part.underline - 1])));
     return 0;
 }
 
+}  // namespace
+
+char gfx_text::ShortCut() { return firstUnderlined(gfx_text_private->lines); }
+
+// Parsed like a label, so that the key bound is the letter the label shows
+// underlined: a font tag or an escaped underscore underlines nothing.
 char gfx_text::ShortCut(const char *s)
 {
-    const char *mark = s ? strchr(s, '_') : nullptr;
-    return mark ? static_cast<char>(tolower(static_cast<unsigned char>(mark[1]))) : 0;
+    pgfx_text parsed(nullptr);
+    parsed.parse(s ? s : "");
+    return firstUnderlined(parsed.lines);
 }
 
 void gfx_text::Adjust(int a) { gfx_text_private->adjust = a; }

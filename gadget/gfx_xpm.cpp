@@ -23,7 +23,7 @@ constexpr unsigned kCloseness = 39321;
 
 }  // namespace
 
-// Owns the pixmap, the mask and the colours libXpm allocated for them, and
+// Owns the pixmap, the mask and the colours allocated for them, and
 // releases all three exactly once.
 class pgfx_xpm {
 public:
@@ -39,8 +39,12 @@ public:
     Pixmap pixmap = 0;
     Pixmap mask = 0;
     XpmAttributes attributes;
+    kt_internal::XpmColours colours;
     const char *const *data = nullptr;
     Display *made_on = nullptr;     // the connection the pixmap belongs to
+    // The data failed and said so: it is tried again at every use, which
+    // must not repeat the report each time.
+    bool reported = false;
 };
 
 bool pgfx_xpm::make()
@@ -51,21 +55,16 @@ bool pgfx_xpm::make()
     if (!data || !d)
         return false;
     memset(&attributes, 0, sizeof attributes);
-    attributes.colormap = owner->Cmap();
     attributes.closeness = kCloseness;
-    // The allocated pixels are asked for so that exactly those are freed.
-    attributes.valuemask = XpmColormap | XpmCloseness | XpmReturnAllocPixels;
-    kt_internal::useLocalXpmColours(d, attributes.colormap, attributes);
+    attributes.valuemask = XpmCloseness;
     Pixmap pix = 0, shape = 0;
-    int status = XpmCreatePixmapFromData(d, owner->rootwindow(), const_cast<char **>(data), &pix, &shape,
-                                         &attributes);
-    if (status < XpmSuccess || !pix) {
-        // Nothing was kept: the next use tries again.
-        if (pix)
-            XFreePixmap(d, pix);
-        if (shape)
-            XFreePixmap(d, shape);
+    int status = colours.create(d, owner->rootwindow(), owner->Cmap(), data, &pix, &shape, attributes);
+    if (status < XpmSuccess) {
+        // Nothing is kept: the next use tries again.
         memset(&attributes, 0, sizeof attributes);
+        if (!reported)
+            kt_internal::reportXpmFailure(owner, status);
+        reported = true;
         return false;
     }
     pixmap = pix;
@@ -78,12 +77,13 @@ void pgfx_xpm::release()
 {
     // A connection closed meanwhile took the server's side along.
     if (pixmap && made_on == g_display()) {
-        kt_internal::freeXpmPixels(made_on, attributes.colormap, attributes.alloc_pixels, attributes.nalloc_pixels);
+        colours.release();
         XpmFreeAttributes(&attributes);
         XFreePixmap(made_on, pixmap);
         if (mask)
             XFreePixmap(made_on, mask);
     } else if (pixmap) {
+        colours.forget();
         XpmFreeAttributes(&attributes);
     }
     memset(&attributes, 0, sizeof attributes);
@@ -126,6 +126,8 @@ gfx_xpm::~gfx_xpm() { delete gfx_xpm_private; }
 
 void gfx_xpm::Xpm(const char *const *data)
 {
+    if (data != gfx_xpm_private->data)
+        gfx_xpm_private->reported = false;
     gfx_xpm_private->data = data;
     gfx_xpm_private->make();
 }

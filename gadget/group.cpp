@@ -13,6 +13,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -61,14 +62,47 @@ group::~group()
     delete group_private;
 }
 
-pgroup::~pgroup()
+pgroup::~pgroup() { releaseMembers(); }
+
+// Lets go of every member, then deletes those the group made: released
+// first, their destructors do not come back to change the table.
+void pgroup::releaseMembers()
 {
+    for (groupmember &m : members) {
+        kt_internal::releaseGadget(m.gg, this);
+        kt_internal::releaseGadget(m.wrapped, this);
+    }
     for (groupmember &m : members) {
         if (m.own)
             delete m.gg;
         else if (m.label)
             delete m.label;
     }
+    members.clear();
+    mode &= ~HASSUB;
+}
+
+// A member destroyed before the group leaves it, and a labelled gadget
+// takes its label along: one call per holding.  Members usually go in the
+// reverse order of their adding, so the table is searched from the back.
+void pgroup::gadgetGone(gadget *g)
+{
+    for (size_t i = members.size(); i-- > 0;) {
+        groupmember m = members[i];
+        if (m.gg != g && m.wrapped != g)
+            continue;
+        members.erase(members.begin() + static_cast<std::ptrdiff_t>(i));
+        if (m.subgroup && std::none_of(members.begin(), members.end(), [](const groupmember &o) { return o.subgroup; }))
+            mode &= ~HASSUB;
+        if (m.gg == g) {
+            kt_internal::releaseGadget(m.wrapped, this);
+        } else {
+            kt_internal::releaseGadget(m.gg, this);
+            delete m.label;
+        }
+        break;
+    }
+    owner->limits_valid = 0;
 }
 
 char *group::Class()
@@ -101,6 +135,7 @@ bool pgroup::append(gadget *g)
         return false;
     groupmember m;
     m.gg = g;
+    kt_internal::holdGadget(g, this);
     group *sub = dynamic_cast<group *>(g);
     if (sub && strcmp(g->Class(), "group") == 0) {
         m.subgroup = 1;
@@ -128,15 +163,21 @@ group *group::Add(gadget *g, const char *label)
         return Add(g);
     wrapper->Name(nullptr);
     wrapper->Text(label);
+    // The group holds the labelled gadget before the wrapper does: holders
+    // hear of a destroyed gadget newest first, so the wrapper has let go of
+    // it by the time the group deletes the wrapper.
+    kt_internal::holdGadget(g, group_private);
     wrapper->Gadget(g);
     if (label)
         if (char key = gfx_text::ShortCut(label))
             g->ApplyKey(key, 0);
     if (!group_private->append(wrapper)) {
+        kt_internal::releaseGadget(g, group_private);
         delete wrapper;
         return this;
     }
     group_private->members.back().label = wrapper;
+    group_private->members.back().wrapped = g;
     return this;
 }
 
@@ -199,6 +240,11 @@ void pgroup::unlinkFromRing()
             of(page)->shown = rest;
             page = of(page)->next;
         } while (page != rest);
+        // A ring shows one page: the one that now stands for it.
+        if (rest->win && (mode & SHOWN)) {
+            XMapRaised(rest->display(), rest->win);
+            of(rest)->mode |= SHOWN;
+        }
     }
     if (of(rest)->next == rest) {
         of(rest)->mode &= ~SHADOW;
@@ -445,19 +491,10 @@ void pgroup::freeOne()
 {
     mode &= ~BEFOREX;
     owner->before_x = 0;
-    for (groupmember &m : members) {
+    for (groupmember &m : members)
         m.gg->Free();
-        if (!group_free_clear)
-            continue;
-        if (m.own)
-            delete m.gg;
-        else if (m.label)
-            delete m.label;
-    }
-    if (group_free_clear) {
-        members.clear();
-        mode &= ~HASSUB;
-    }
+    if (group_free_clear)
+        releaseMembers();
     // Also without a window: the next creation measures the group afresh.
     owner->gadget::Free();
     mode &= ~SHOWN;

@@ -6,6 +6,7 @@
 #ifndef KETREL_GADGET_GROUP_P_H
 #define KETREL_GADGET_GROUP_P_H
 
+#include "gadget/holder_p.h"
 #include "group.h"
 
 #include <vector>
@@ -27,6 +28,7 @@ inline int floorHalf(int v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
 struct groupmember {
     gadget *gg = nullptr;
     lefttext *label = nullptr;      // the wrapper the group made for it, else null
+    gadget *wrapped = nullptr;      // with a wrapper: the gadget it labels
     unsigned subgroup : 1;
     unsigned atmin : 1;             // clamped to its minimum in the last pass
     unsigned atmax : 1;             // clamped to its maximum in the last pass
@@ -36,10 +38,12 @@ struct groupmember {
     groupmember() : subgroup(0), atmin(0), atmax(0), own(0) {}
 };
 
-class pgroup {
+class pgroup final : public kt_internal::gadgetHolder {
 public:
     explicit pgroup(group *o) : owner(o), next(o), shown(o), partner(o) {}
     ~pgroup();
+    pgroup(const pgroup &) = delete;
+    pgroup &operator=(const pgroup &) = delete;
 
     static pgroup *of(group *g) { return g->group_private; }
 
@@ -137,6 +141,8 @@ public:
     void unlinkFromRing();
     void freeOne();
     bool append(gadget *g);
+    void releaseMembers();
+    void gadgetGone(gadget *g) override;
 };
 
 namespace kt_internal {

@@ -6,6 +6,7 @@
 #include "lefttext.h"
 
 #include "eprintf.h"
+#include "gadget/holder_p.h"
 #include "gfx_object.h"
 #include "group.h"
 
@@ -18,10 +19,33 @@ constexpr int kUnlimited = 0xffffff;
 
 }  // namespace
 
-class plefttext {
+class plefttext final : public kt_internal::gadgetHolder {
 public:
     explicit plefttext(lefttext *o) : owner(o) { label.Adjust(6); }
-    ~plefttext() { dropAspectGroup(); }
+    ~plefttext()
+    {
+        dropAspectGroup();
+        wrap(nullptr);
+    }
+    plefttext(const plefttext &) = delete;
+    plefttext &operator=(const plefttext &) = delete;
+
+    // The wrapped gadget, held so that its destruction clears it here.
+    void wrap(gadget *g)
+    {
+        if (g == gg)
+            return;
+        kt_internal::releaseGadget(gg, this);
+        gg = g;
+        kt_internal::holdGadget(gg, this);
+    }
+
+    // The aspect group, holding it as well, forgets it by itself.
+    void gadgetGone(gadget *g) override
+    {
+        if (gg == g)
+            gg = nullptr;
+    }
 
     lefttext *owner;
     gfx_text label;
@@ -99,7 +123,7 @@ void lefttext::Gadget(gadget *g)
     plefttext *p = lefttext_private;
     if (g != p->gg)
         p->dropAspectGroup();
-    p->gg = g;
+    p->wrap(g);
     if (g)
         g->ParentClass(this);
 }
@@ -183,7 +207,7 @@ void lefttext::Free()
     } else if (p->gg) {
         p->gg->Free();
     }
-    p->gg = nullptr;
+    p->wrap(nullptr);
     gadget::Free();
 }
 

@@ -9,6 +9,9 @@
 
 #include "callable.h"
 
+#include <cstddef>
+#include <new>
+
 class pKetrel;
 
 class KT_API Ketrel : public callable {
@@ -33,6 +36,16 @@ public:
     void SetResource(const char *res, const char *value);
 
     static Ketrel *ScanObjects(const char *prefix, Ketrel *after);
+
+    // Objects made with new are recorded as such: only they are ever deleted
+    // by the registry (DeleteObjectTree, or a destructor that takes the
+    // objects below it along); any other object is detached instead.
+    static void *operator new(std::size_t size);
+    static void *operator new(std::size_t size, const std::nothrow_t &) noexcept;
+    static void *operator new(std::size_t, void *where) noexcept { return where; }
+    static void operator delete(void *mem) noexcept;
+    static void operator delete(void *mem, const std::nothrow_t &) noexcept;
+    static void operator delete(void *, void *) noexcept {}
 
 private:
     friend class pKetrel;

@@ -97,6 +97,12 @@ public:
 
     /* ---- PRIMARY selection ---- */
     void ClipTo(const char *text, int len);
+    // Asks the owner of PRIMARY for its text, which arrives in chunks of
+    // 32768 bytes through GClipHandler while the loop goes on with other
+    // events.  One answer is read up to 16 MB (16777216 bytes) and for at
+    // most 10 seconds: an owner that offers more, or keeps adding to its
+    // answer, is cut there, UTF-8 text at a whole character, and the last
+    // chunk delivered is the end of the text.
     void ClipRequest();
 
     /* ---- pointer grabs and the modal restriction ---- */

@@ -51,8 +51,8 @@ public:
     void NoUnderlineText(const char *s);
     // The underlined character in lower case, 0 when there is none.
     char ShortCut();
-    // Without an object: the character after the first underscore of s,
-    // in lower case; 0 when there is none.
+    // Without an object: what ShortCut() says for a label of text s, the
+    // letter it draws underlined in lower case; 0 when there is none.
     static char ShortCut(const char *s);
 
     void Adjust(int a) override;

@@ -45,8 +45,11 @@ KT_API char *getResource(const char *name, const char *cls);
 // Stores a resource line for the rest of the run and for saving.
 KT_API void setResource(const char *name, const char *value);
 
-// At the end of the session: writes the run-time resources to
-// HOME/.Xresources_Ketrel when the configuration's writerunresource is set.
+// Writes the run-time resources to HOME/.Xresources_Ketrel when the
+// configuration's writerunresource is set.  The library saves them itself
+// when the program ends normally (its last application window closed,
+// exit() or a return from main, the program object destroyed), once for
+// whatever was stored since the last save.
 KT_API void writeObjectDatabase();
 
 // Writes the run-time resources to `path`.

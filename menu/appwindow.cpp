@@ -12,6 +12,7 @@
 #include "dlist.h"
 #include "eprintf.h"
 #include "gadget.h"
+#include "gadget/holder_p.h"
 #include "group.h"
 #include "ketrel_config.h"
 #include "menu.h"
@@ -27,6 +28,7 @@
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,9 +36,11 @@
 
 int usealarm = -1;
 
-class pappwindow : public callable {
+class pappwindow final : public callable, public kt_internal::gadgetHolder {
 public:
     explicit pappwindow(appwindow *o) : owner(o) {}
+    pappwindow(const pappwindow &) = delete;
+    pappwindow &operator=(const pappwindow &) = delete;
 
     appwindow *owner;
     node listnode;                      // in allapps(); data: the window while listed
@@ -66,6 +70,24 @@ public:
         owner->Close();
         return nullptr;
     }
+
+    // The content, the extra group and the bar are the application's; the
+    // window holds them so that one destroyed first is forgotten here.
+    template <class T> void keep(T *&field, T *g)
+    {
+        kt_internal::releaseGadget(field, this);
+        field = g;
+        kt_internal::holdGadget(g, this);
+    }
+    void gadgetGone(gadget *g) override
+    {
+        if (static_cast<gadget *>(menubar) == g)
+            menubar = nullptr;
+        else if (content == g)
+            content = nullptr;
+        else if (extra == g)
+            extra = nullptr;
+    }
 };
 
 namespace {
@@ -93,6 +115,17 @@ void pointerForAll(int shape, appwindow *also = nullptr)
 }
 
 constexpr unsigned kUnlimited = 0xffffff;
+
+// The largest width or height the X protocol has for a window.
+constexpr int kLargestWindowSize = 0xffff;
+
+// A size scaled by a percentage over `divisor`, computed wide: the
+// percentage may come from a resource.
+int scaledSize(int size, int percent, int divisor)
+{
+    int64_t scaled = int64_t(size) * percent / divisor;
+    return static_cast<int>(std::min<int64_t>(scaled, kLargestWindowSize));
+}
 
 }  // namespace
 
@@ -239,7 +272,7 @@ void appwindow::Adjust(Xwindows &w, int flags) { Adjust(&w, flags); }
 
 void appwindow::SetGroup(group *g)
 {
-    appwindow_private->content = g;
+    appwindow_private->keep(appwindow_private->content, g);
     if (g)
         g->ParentClass(this);
 }
@@ -248,7 +281,7 @@ void appwindow::SetGroup(group &g) { SetGroup(&g); }
 
 void appwindow::SetExtraGroup(group *g)
 {
-    appwindow_private->extra = g;
+    appwindow_private->keep(appwindow_private->extra, g);
     if (g)
         g->ParentClass(this);
 }
@@ -257,7 +290,7 @@ void appwindow::SetExtraGroup(group &g) { SetExtraGroup(&g); }
 
 void appwindow::SetMenu(menu *m)
 {
-    appwindow_private->menubar = m;
+    appwindow_private->keep(appwindow_private->menubar, m);
     if (gadget *bar = menuGadget(m))
         bar->ParentClass(this);
 }
@@ -339,10 +372,10 @@ int appwindow::Create()
     MakeFit();
 
     if (char *value = GetResource("percentsize"))
-        p->percent = atoi(value);
+        p->percent = kt_internal::boundedInt(value);
     if (p->percent >= 0 && !UserSized()) {
-        Resize(p->content->gg_minwidth() * p->percent / 90,
-               (p->content->gg_minheight() + p->menuheight) * p->percent / 100);
+        Resize(scaledSize(p->content->gg_minwidth(), p->percent, 90),
+               scaledSize(p->content->gg_minheight() + p->menuheight, p->percent, 100));
         XSync(d, False);
         p->percent = -1;
         XFlush(d);
@@ -497,10 +530,12 @@ void appwindow::Close()
 {
     pappwindow *p = appwindow_private;
     pointerForAll(XC_watch);
+    bool wasListed = false;
     if (window()) {
         if (p->listed()) {
             allapps().Remove(&p->listnode);
             p->listnode.name = nullptr;
+            wasListed = true;
         }
         HideExtra();
         XFlush(display());
@@ -521,12 +556,17 @@ void appwindow::Close()
             p->content->Free();
         Destroy();
     }
-    p->menubar = nullptr;
-    p->extra = nullptr;
-    p->content = nullptr;
+    p->keep(p->menubar, static_cast<menu *>(nullptr));
+    p->keep(p->extra, static_cast<group *>(nullptr));
+    p->keep(p->content, static_cast<group *>(nullptr));
     if (p->flags & pappwindow::BLOCKED)
         Unblock(0);
     pointerForAll(-1);
+    // The last window closing ends an ordinary run; its geometry, stored
+    // above, must reach the next start even if the program then ends
+    // without ever freeing the library's objects.
+    if (wasListed && allapps().IsEmpty())
+        kt_internal::saveRunTimeResources();
 }
 
 /* ---- the event entry ---- */

@@ -9,6 +9,7 @@
 #include "button.h"
 #include "eprintf.h"
 #include "key.h"
+#include "gadget/holder_p.h"
 #include "menu/gpopup_p.h"
 #include "popup.h"
 #include "win_list.h"
@@ -36,9 +37,12 @@ struct Rect {
 
 }  // namespace
 
-class pgpopup : public callable {
+class pgpopup final : public callable, public kt_internal::gadgetHolder {
 public:
     explicit pgpopup(gpopup *o) : owner(o) {}
+    ~pgpopup() { kt_internal::releaseGadget(content, this); }
+    pgpopup(const pgpopup &) = delete;
+    pgpopup &operator=(const pgpopup &) = delete;
 
     gpopup *owner;
     unsigned char flags = 0;                // bit 0 open
@@ -71,6 +75,14 @@ public:
     void finishDrag();
     void abortDrag();
     void closer(gadget *, int);
+
+    // The content is the application's, held so that one destroyed first
+    // is forgotten.
+    void gadgetGone(gadget *g) override
+    {
+        if (content == g)
+            content = nullptr;
+    }
 };
 
 /* ---- geometry ---- */
@@ -251,7 +263,10 @@ void gpopup::Apply(gadget &g) { Apply(&g); }
 
 void gpopup::Apply(gadget *g)
 {
-    gpopup_private->content = g;
+    pgpopup *p = gpopup_private;
+    kt_internal::releaseGadget(p->content, p);
+    p->content = g;
+    kt_internal::holdGadget(g, p);
     // Below the pop-up's own window: the keyboard focus of the content is
     // recorded with the window that holds it.
     if (g)

@@ -6,6 +6,7 @@
 #include "menu.h"
 
 #include "Xwindows.h"
+#include "core/intern.h"
 #include "dlist.h"
 #include "eprintf.h"
 #include "gfx_object.h"
@@ -106,7 +107,7 @@ menu::~menu()
     // Titles hold their menus by value: they must be gone before the
     // objects below the bar are deleted one by one.
     Clear();
-    DeleteObjectTree(FullName(), 1);
+    kt_internal::deleteObjectsBelow(this);
     delete menu_private;
 }
 
@@ -449,7 +450,8 @@ void menu::Free()
 {
     Clear();
     gadget::Free();
-    DeleteObjectTree(FullName(), 1);
+    // The bar's own objects only: another bar may have the same full name.
+    kt_internal::deleteObjectsBelow(this);
 }
 
 void menu::Resize(int w, int h)

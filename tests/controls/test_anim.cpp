@@ -10,6 +10,7 @@
 #include "core/xerrors.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -118,6 +119,24 @@ TEST_F(AnimTest, AFrameThatFailedToLoadLeavesThePreviousOneShown)
 {
     std::unique_ptr<anim> a = make(kWithBroken, 1);
     EXPECT_EQ(run(a.get(), 3), (std::vector<unsigned long>{kR, kG, kR}));
+}
+
+// A frame whose colours cannot all be had: libXpm gives back the ones it
+// took before it fails, and those must be the only ones freed.
+TEST_F(AnimTest, AFrameThatFailedIsReportedOnceAndFreesNoColourItDidNotTake)
+{
+    const char *const unknownColour[] = {"2 1 2 1", "a c #FF0000", "b c no-such-colour", "ab"};
+    const char *const *const frames[] = {kRed, unknownColour, kGreen, nullptr};
+    kt_internal::xRequestFailed(d);
+    kt_test::StderrCapture capture;
+    std::unique_ptr<anim> a = make(frames, 1);
+    EXPECT_EQ(run(a.get(), 3), (std::vector<unsigned long>{kR, kG, kR}));
+    a.reset();
+    EXPECT_FALSE(kt_internal::xRequestFailed(d));
+    std::string text = capture.text();
+    EXPECT_NE(text.find("Can't make frame 2 of 3 (XpmColorFailed)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("X protocol error"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Can't make", text.find("Can't make") + 1), std::string::npos) << text;
 }
 
 TEST_F(AnimTest, AClickPausesTheNextResumesAndTheCountdownGoesOn)

@@ -166,3 +166,40 @@ TEST_F(ButtonTest, TheLabelsShortcutSelectsWithoutTheFocus)
     kt_test::releaseKey(d, XK_s);
     EXPECT_EQ(drain(), std::vector<int>{8});
 }
+
+// The key a label binds is the letter it shows underlined, nothing else: a
+// letter of a font tag or after an escaped underscore binds nothing.  Each
+// case presses its key and then the shortcut of a second button, so that
+// the second button's report marks when the first key was served.
+TEST_F(ButtonTest, ALabelBindsOnlyTheLetterItDrawsUnderlined)
+{
+    struct Case {
+        const char *label;
+        unsigned long key;
+        bool selects;
+    } cases[] = {
+        {"_Save", XK_s, true},     {"{FONT_BIG}Save", XK_b, false}, {"a\\_b", XK_b, false},
+        {"{FONT_BIG}_Go", XK_g, true}, {"a_b_c", XK_c, true},     {"a_b_c", XK_b, false},
+    };
+    window->Event(KeyPressMask);
+    XSetInputFocus(d, window->window(), RevertToParent, CurrentTime);
+    std::unique_ptr<button> marker(make("marker", "_Zed", 150));
+    marker->ID(9);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        std::unique_ptr<button> tested(make("tested", c.label));
+        tested->ID(8);
+        kt_test::drain();
+        for (unsigned long key : {c.key, static_cast<unsigned long>(XK_z)}) {
+            kt_test::pressKey(d, key);
+            kt_test::releaseKey(d, key);
+        }
+        std::vector<int> ids;
+        ASSERT_TRUE(kt_test::waitUntil([&] {
+            if (int id = gadget::TickEvent(nullptr); id > 0)
+                ids.push_back(id);
+            return !ids.empty() && ids.back() == 9;
+        }));
+        EXPECT_EQ(ids, c.selects ? std::vector<int>({8, 9}) : std::vector<int>{9});
+    }
+}

@@ -5,6 +5,7 @@
  * nothing is marked, the target as property for requests that name none. */
 #include "../gadget/gadget_fixture.h"
 
+#include "input.h"
 #include "output.h"
 
 #include <X11/Xatom.h>
@@ -174,11 +175,13 @@ TEST_F(OutputTest, LimitsComeFromTheTitleOrTwoCapitalMsAndTheTitleTakesTheLabelC
     XFontStruct *font = XLoadQueryFont(d, "fixed");
     ASSERT_NE(font, nullptr);
     int line = font->ascent + font->descent;
+    // A missing title counts as one empty label line: one pixel wide.
+    constexpr int kEmptyLine = 1;
     struct Case {
         const char *title;
         int charwidth, titlewidth, before;
     } cases[] = {
-        {nullptr, XTextWidth(font, "MM", 2) / 2, 0, 0},
+        {nullptr, XTextWidth(font, "MM", 2) / 2, kEmptyLine, 0},
         {"Name:", XTextWidth(font, "Name:", 5) / 5, XTextWidth(font, "Name:", 5), XTextWidth(font, "Name:", 5) + 9},
     };
     for (const Case &c : cases) {
@@ -195,6 +198,17 @@ TEST_F(OutputTest, LimitsComeFromTheTitleOrTwoCapitalMsAndTheTitleTakesTheLabelC
         EXPECT_EQ(o.limits_valid, 1);
     }
     XFreeFont(d, font);
+}
+
+TEST_F(OutputTest, WithoutTitleTheFieldIsAsWideAsAnInputWithoutLabel)
+{
+    output o;
+    o.Font("fixed");
+    o.GSetLimits();
+    input i;
+    i.Font("fixed");
+    i.GSetLimits();
+    EXPECT_EQ(o.minwidth, i.minwidth);
 }
 
 TEST_F(OutputTest, ScrollButtonsShowOnlyWhileTheTextOverflowsAndNoTextClearsTheField)

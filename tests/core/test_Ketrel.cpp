@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -300,6 +301,137 @@ TEST_F(ObjectTree, DeleteObjectTreeCopesWithDestructorsThatDeleteMore)
     make("last", main);
     DeleteObjectTree("demo.main", 0);
     EXPECT_EQ(Ketrel::ScanObjects("demo.", nullptr), nullptr);
+}
+
+namespace {
+
+// Takes the objects below it along when it goes, as compound objects do.
+class Container : public Ketrel {
+public:
+    explicit Container(const char *name) : Ketrel(name) {}
+    ~Container() override { kt_internal::deleteObjectsBelow(this); }
+};
+
+// Holds a named object by value, below itself.
+class WithMember : public Ketrel {
+public:
+    WithMember() : Ketrel("with"), member("member") { member.ParentClass(this); }
+    Ketrel member;
+};
+
+}  // namespace
+
+TEST_F(ObjectTree, DeletingBelowAnObjectTakesItsOwnDescendantsNotItsNamesakes)
+{
+    Ketrel *twin = make("twin"), *namesake = make("twin");
+    Ketrel *a = make("a", twin), *deep = make("deep", a);
+    Ketrel *other = make("a", namesake);
+    Ketrel *otherDeep = make("deep", other);
+    WithMember *with = new WithMember;      // its member must not be freed
+    with->ParentClass(a);
+    Owner *owner = new Owner("owner");      // deletes a part that is listed too
+    owner->ParentClass(twin);
+    owner->part = make("part", twin);
+    Container *container = new Container("container");   // deletes below itself
+    container->ParentClass(deep);
+    Ketrel *inContainer = make("x", container);
+    make("y", inContainer);
+
+    Ketrel held("held");                    // not made with new: detached
+    held.ParentClass(twin);
+    Ketrel *inHeld = make("inner", &held);  // belongs to the held object
+    std::unique_ptr<Ketrel[]> array(new Ketrel[2]);
+    array[1].ParentClass(a);
+
+    kt_internal::deleteObjectsBelow(twin);
+    EXPECT_TRUE(kt_internal::isRegistered(twin));
+    // Below the name only the namesake's objects are left.
+    EXPECT_EQ(Ketrel::ScanObjects("demo.twin.", nullptr), other);
+    EXPECT_EQ(Ketrel::ScanObjects("demo.twin.", other), otherDeep);
+    EXPECT_EQ(Ketrel::ScanObjects("demo.twin.", otherDeep), nullptr);
+    EXPECT_EQ(held.ParentClass(), nullptr);
+    EXPECT_EQ(array[1].ParentClass(), nullptr);
+    EXPECT_EQ(inHeld->ParentClass(), &held);
+    EXPECT_STREQ(inHeld->FullName(), "demo.held.inner");
+    delete inHeld;
+}
+
+TEST_F(ObjectTree, DeleteObjectTreeDetachesObjectsNotMadeWithNew)
+{
+    Ketrel *main = make("main");
+    Ketrel held("held");
+    held.ParentClass(main);
+    Ketrel member("member");                // lies in the held object
+    member.ParentClass(&held);
+    Ketrel *made = make("made", &held);     // by name, below the path
+    WithMember *with = new WithMember;
+    with->ParentClass(main);
+
+    DeleteObjectTree("demo.main", 1);
+    EXPECT_EQ(FindObject("demo.main"), main);
+    EXPECT_FALSE(kt_internal::isRegistered(made));
+    EXPECT_EQ(held.ParentClass(), nullptr);
+    EXPECT_EQ(member.ParentClass(), &held);
+    EXPECT_EQ(FindObject("demo.held.member"), &member);
+    EXPECT_EQ(Ketrel::ScanObjects("demo.main.", nullptr), nullptr);
+
+    // The path object itself, not made with new, is detached as well.
+    Ketrel top("top");
+    top.ParentClass(main);
+    DeleteObjectTree("demo.main.top", 0);
+    EXPECT_EQ(top.ParentClass(), nullptr);
+}
+
+TEST_F(ObjectTree, LookupsRightAfterARenameFindTheRenamedObject)
+{
+    Ketrel *main = make("main");
+    Ketrel *ok = make("ok", main);
+    make("other", main);
+    EXPECT_STREQ(ok->FullName(), "demo.main.ok");
+
+    // Each lookup gets a full name that its own change check drops.
+    ok->Name("yes");
+    EXPECT_EQ(FindObject(ok->FullName()), ok);
+    main->Name("top");
+    EXPECT_EQ(FindObject(main->FullName(), "yes"), ok);
+    ok->Name("scan");
+    EXPECT_EQ(Ketrel::ScanObjects(ok->FullName(), nullptr), ok);
+    ok->Name("gone");
+    DeleteObjectTree(ok->FullName(), 0);
+    EXPECT_FALSE(kt_internal::isRegistered(ok));
+    EXPECT_NE(FindObject("demo.top.other"), nullptr);
+}
+
+// Full names, the change check, the cycle check and deletion walk the chain
+// without recursion and each object once; a quadratic step would not end
+// within the test's time limit.
+TEST_F(ObjectTree, AHundredThousandNestedObjectsWork)
+{
+    const size_t depth = 100000;
+    Ketrel *root = make("root");
+    Ketrel *bottom = root;
+    for (size_t i = 0; i < depth; i++)
+        bottom = make("n", bottom);
+    std::string name = bottom->FullName();
+    EXPECT_EQ(name.size(), strlen("demo.root") + 2 * depth);
+    EXPECT_EQ(name.rfind("demo.root.n.n.", 0), 0u);
+
+    root->Name("top");
+    EXPECT_EQ(FindObject("demo.absent"), nullptr);      // runs the change check
+    name = bottom->FullName();
+    EXPECT_EQ(name.rfind("demo.top.n.n.", 0), 0u);
+    EXPECT_EQ(name.size(), strlen("demo.top") + 2 * depth);
+
+    {
+        kt_test::StderrCapture capture;
+        root->ParentClass(bottom);
+        EXPECT_NE(capture.text().find("its own ancestor"), std::string::npos);
+    }
+    EXPECT_EQ(root->ParentClass(), nullptr);
+
+    kt_internal::deleteObjectsBelow(root);
+    EXPECT_EQ(Ketrel::ScanObjects("demo.top.", nullptr), nullptr);
+    EXPECT_STREQ(root->FullName(), "demo.top");
 }
 
 TEST_F(ObjectTree, ScanObjectsWalksAPrefixInCreationOrder)

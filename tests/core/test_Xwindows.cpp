@@ -284,6 +284,45 @@ TEST_F(XwindowsTest, PlacementResourcesOverrideTheCreateArguments)
     EXPECT_EQ(errors.text(), "");
 }
 
+TEST_F(XwindowsTest, NumbersBeyondTheBoundsPlaceAWindowAsTheBoundsDo)
+{
+    // Each outsized window must get the hints of its twin, whose numbers
+    // are the bounds themselves; nothing on the way may overflow.
+    const std::string bound = std::to_string(kt_internal::kExternalIntLimit);
+    using Resources = std::vector<std::pair<const char *, std::string>>;
+    struct Case {
+        const char *name;
+        Resources outsized, bounded;
+    } cases[] = {
+        {"bigx", {{"x", "-2147483648"}}, {{"x", "-" + bound}}},
+        {"bigy", {{"y", "99999999999"}}, {{"y", bound}}},
+        {"bigsize", {{"width", "4294967296"}, {"height", "2147483648"}},
+         {{"width", bound}, {"height", bound}}},
+        {"biggeo", {{"geometry", "99999999999x4294967297-2147483648+-2147483648"}},
+         {{"geometry", bound + "x" + bound + "-" + bound + "+-" + bound}}},
+        {"biggeoright", {{"geometry", "100x50+2147483648-99999999999"}},
+         {{"geometry", "100x50+" + bound + "-" + bound}}},
+    };
+    kt_test::StderrCapture errors;
+    for (const Case &c : cases) {
+        XSizeHints hints[2];
+        const Resources *sets[2] = {&c.outsized, &c.bounded};
+        for (int i = 0; i < 2; i++) {
+            std::string name = std::string(c.name) + (i ? "_twin" : "");
+            for (auto &r : *sets[i])
+                setResource(("demo." + name + "." + r.first).c_str(), r.second.c_str());
+            Xwindows &w = make(name.c_str());
+            ASSERT_EQ(w.Create(50, 60, 300, 200), 1) << name;
+            w.Open();
+            hints[i] = normalHints(w);
+        }
+        EXPECT_EQ((Rect{hints[0].x, hints[0].y, hints[0].width, hints[0].height}),
+                  (Rect{hints[1].x, hints[1].y, hints[1].width, hints[1].height}))
+            << c.name;
+    }
+    EXPECT_EQ(errors.text(), "");
+}
+
 TEST_F(XwindowsTest, AGeometryGivenBeforeCreateWinsOverResourcesAndSizeLimitsClampTheRest)
 {
     setResource("demo.early.x", "500");

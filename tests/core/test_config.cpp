@@ -120,7 +120,9 @@ TEST_F(Config, EachTypeReadsItsValue)
         {"I:key", "12abc", 0, 12},
         {"I:key", "abc", 5, 5},          // no number: unchanged
         {"I:key", "", 5, 5},
-        {"I:key", "99999999999", 0, 2147483647},
+        // numbers from a file are bounded, so no arithmetic on them overflows
+        {"I:key", "99999999999", 0, kt_internal::kExternalIntLimit},
+        {"I:key", "-2147483648", 0, -kt_internal::kExternalIntLimit},
         {"W:key", "anything", 0, 1},
         {"W:key", "", 0, 1},
         {"X:key", "1", 5, 5},            // unknown type: never read
@@ -190,6 +192,12 @@ TEST_F(Config, LinesSplitIntoKeyAndValue)
         {"key\n", "", -1, "-"},                            // no '=': empty value
         {"Key=upper\n", "-", -1, "-"},                     // keys are case-sensitive
         {key99 + "xyz=long\n", "-", -1, "long"},           // key cut to 99
+        // a CR before the line end belongs to the line end
+        {"key=v\r\nflag=true\r\n", "v", 1, "-"},
+        {"key=v\r\r\n", "v\r", -1, "-"},                   // only one CR
+        {"key=a\rb\n", "a\rb", -1, "-"},                    // a CR inside stays
+        {"flag=true\r", "-", 1, "-"},                       // last line without newline
+        {"key\r\n", "", -1, "-"},                          // no '=' either
     };
     for (const Case &c : cases) {
         writeText(home + ".split", c.file);
@@ -473,6 +481,40 @@ TEST_F(Config, ReadTriesTheCandidatePathsInOrder)
     dir.SetItems(table);
     EXPECT_EQ(dir.Read(), 0);
     EXPECT_EQ(which, 4);
+}
+
+TEST_F(Config, AnythingButARegularFileIsSkippedWithOneWarning)
+{
+    // Each would stop a plain read for good: a FIFO without a writer, a
+    // device that never ends; a directory reads as empty.
+    struct Case {
+        const char *what;
+        std::function<int(const std::string &)> make;
+    } cases[] = {
+        {"a FIFO", [](const std::string &p) { return mkfifo(p.c_str(), 0600); }},
+        {"a link to an endless device", [](const std::string &p) { return symlink("/dev/zero", p.c_str()); }},
+        {"a directory", [](const std::string &p) { return mkdir(p.c_str(), 0700); }},
+    };
+    writeText(sys + "planted", "which=2\n");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = home + ".planted";
+        ASSERT_EQ(c.make(path), 0);
+        kt_test::StderrCapture errors;
+        int result = kt_test::runInChild([] {
+            int which = 0;
+            configopts table[] = {{"I:which", &which}, {nullptr, nullptr}};
+            config cfg("planted");
+            cfg.SetItems(table);
+            return cfg.Read() == 0 ? which : 100;
+        });
+        EXPECT_EQ(result, 2) << "the next candidate is read";
+        std::string text = errors.text();
+        EXPECT_NE(text.find(path), std::string::npos) << text;
+        EXPECT_EQ(text.find("Warning"), text.rfind("Warning")) << "one warning: " << text;
+        std::string cmd = "rm -rf '" + path + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
 }
 
 TEST_F(Config, WritePlacesTheUserFile)

@@ -224,6 +224,7 @@ TEST_F(Record, TheBaseColourComesOnlyFromAFile)
         const char *basecolor;
     } cases[] = {
         {"basecolor=#4060a0\n", "#4060a0"},
+        {"basecolor=#4060a0\r\n", "#4060a0"},    // a file with CR LF line ends
         {"basecolor=abcdefghijklmnopqrstuvwxyz1234\n", "abcdefghijklmnopqrs"},   // 30 keep 19
         {"help_wait=5\n", ""},
         {nullptr, ""},
@@ -238,6 +239,19 @@ TEST_F(Record, TheBaseColourComesOnlyFromAFile)
         expectDefaultFonts(defaults);
         unlink((home + ".Ketrel_demo").c_str());
     }
+}
+
+TEST_F(Record, AFifoInTheHomeDirectoryGivesWayToTheNextFileOfTheSearch)
+{
+    ASSERT_EQ(mkfifo((home + ".Ketrel").c_str(), 0600), 0);
+    writeText(sys + "Ketrel_demo", "help_wait=7\n");
+    kt_test::StderrCapture errors;
+    EXPECT_EQ(kt_test::runInChild([] {
+                  read_global_config(nullptr);
+                  return defaults.help_wait;
+              }),
+              7);
+    EXPECT_NE(errors.text().find(home + ".Ketrel"), std::string::npos);
 }
 
 TEST_F(Record, EnumerationWordsMatchInAnyCaseAndUnknownWordsGiveTheFirst)

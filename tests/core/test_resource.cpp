@@ -13,7 +13,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
+#include <dirent.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,6 +64,19 @@ std::string valueOf(const char *name)
 {
     const char *value = getResource(name, nullptr);
     return value ? value : "(none)";
+}
+
+// The names in a directory, "." and ".." left out.
+std::vector<std::string> entries(const std::string &dir)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
 }
 
 void resetFlags() { BLACKBORDER = NOKEY = OBJDEBUGMODE = doanimlogo = 0; }
@@ -257,6 +273,148 @@ TEST_F(Session, RunTimeResourcesAreSavedWithTheEntriesTheFileHadAtStartUp)
     EXPECT_EQ(valueInFile(runFile, "runtime.both"), "stored before the session");
     EXPECT_EQ(valueInFile(runFile, "runtime.new"), "stored");
     EXPECT_EQ(valueInFile(runFile, "runtime.other"), "(none)") << "other sources are not saved";
+}
+
+TEST_F(Session, ASaveWritesOnlyWhenSomethingWasStoredSinceTheLast)
+{
+    const std::string runFile = inHome(".Xresources_Ketrel");
+    defaults.writerunresource = 1;
+    setResource("once.first", "1");
+    kt_internal::saveRunTimeResources();
+    EXPECT_EQ(valueInFile(runFile, "once.first"), "1");
+
+    // A second end of the program with nothing new leaves the file alone.
+    writeFile(runFile, "once.marker: untouched\n");
+    kt_internal::saveRunTimeResources();
+    EXPECT_EQ(valueInFile(runFile, "once.marker"), "untouched");
+
+    setResource("once.second", "2");
+    kt_internal::saveRunTimeResources();
+    EXPECT_EQ(valueInFile(runFile, "once.marker"), "(none)");
+    EXPECT_EQ(valueInFile(runFile, "once.first"), "1");
+    EXPECT_EQ(valueInFile(runFile, "once.second"), "2");
+}
+
+TEST_F(Session, AFailedSaveKeepsThePreviousFileAndTheNextSaveTriesAgain)
+{
+    const std::string runFile = inHome(".Xresources_Ketrel");
+    const std::string previous = "failed.old: kept\n";
+    writeFile(runFile, previous);
+    defaults.writerunresource = 1;
+    setResource("failed.big", std::string(500, 'x').c_str());
+    int result = kt_test::runInChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {100, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        kt_internal::saveRunTimeResources();
+        if (kt_test::readFile(runFile) != previous)
+            return 1;
+        limit.rlim_cur = RLIM_INFINITY;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        kt_internal::saveRunTimeResources();
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "the failed write harmed the previous file";
+    EXPECT_EQ(valueInFile(runFile, "failed.big"), std::string(500, 'x')) << "not tried again";
+    for (const std::string &name : entries(home.path()))
+        EXPECT_EQ(name.find(".Xresources_Ketrel."), std::string::npos) << "temporary file left: " << name;
+}
+
+TEST_F(Session, SavedValuesReadBackUnchanged)
+{
+    const std::pair<const char *, std::string> stored[] = {
+        {"saved.plain", "plain words"},
+        {"saved.leading", "  two leading blanks"},
+        {"saved.tab", "\tleading tab"},
+        {"saved.lines", "one\ntwo\n"},
+        {"saved.backslashes", "a\\b\\"},
+        {"saved.control", "bell\a and escape\x1b"},
+        {"saved.utf8", "gr\xc3\xbcn"},
+        {"saved.empty", ""},
+        {"*saved.loose", "any program"},
+    };
+    for (auto &s : stored)
+        setResource(s.first, s.second.c_str());
+    const std::string path = inHome("saved");
+    writeObjectDatabase(path.c_str());
+    for (auto &s : stored) {
+        std::string name = s.first[0] == '*' ? std::string("prog.") + (s.first + 1) : s.first;
+        EXPECT_EQ(valueInFile(path, name.c_str()), s.second) << s.first;
+    }
+}
+
+TEST_F(Session, CarriageReturnsEndingLinesAreNotPartOfValues)
+{
+    writeFile(inHome("crlf"), "crlf.colour: #4060a0\r\n"
+                              "crlf.flag: True\r\n"
+                              "crlf.two: a\r\r\n"
+                              "crlf.inner: a\rb\r\n"
+                              "crlf.joined: one\\\r\ntwo\r\n"
+                              "crlf.last: end\r");
+    setenv("XENVIRONMENT", inHome("crlf").c_str(), 1);
+    kt_internal::mergeResourceSources("crlf.fallback: text\r\n", nullptr);
+    const std::pair<const char *, const char *> expected[] = {
+        {"crlf.colour", "#4060a0"}, {"crlf.flag", "True"},      {"crlf.two", "a\r"},
+        {"crlf.inner", "a\rb"},     {"crlf.joined", "onetwo"}, {"crlf.last", "end"},
+        {"crlf.fallback", "text"},
+    };
+    for (auto &e : expected)
+        EXPECT_EQ(valueOf(e.first), e.second) << e.first;
+}
+
+TEST_F(Session, IncludeLinesAreFollowedRelativeToTheirFile)
+{
+    const std::string files = dir("files") + "/";
+    mkdir((files + "sub").c_str(), 0700);
+    writeFile(files + "main", "inc.a: main\n"
+                              "inc.b: main\n"
+                              "#include \"part\"\n"
+                              "inc.b: after\n"
+                              "  # include \"sub/deeper\"\n"
+                              "#include \"missing\"\n"
+                              "#define nothing\n");
+    writeFile(files + "part", "inc.a: part\ninc.b: part\ninc.c: part\n#include \"part\"\n");
+    writeFile(files + "sub/deeper", "inc.d: deeper\n#include \"../other\"\n");
+    writeFile(files + "other", "inc.e: other\n");
+    setenv("XENVIRONMENT", (files + "main").c_str(), 1);
+    kt_test::StderrCapture errors;
+    kt_internal::mergeResourceSources(nullptr, nullptr);
+    const std::pair<const char *, const char *> expected[] = {
+        {"inc.a", "part"}, {"inc.b", "after"}, {"inc.c", "part"}, {"inc.d", "deeper"}, {"inc.e", "other"},
+    };
+    for (auto &e : expected)
+        EXPECT_EQ(valueOf(e.first), e.second) << e.first;
+    EXPECT_EQ(errors.text(), "") << "a missing file is skipped silently";
+}
+
+TEST_F(Session, AnythingButARegularFileIsSkippedWithOneWarningEach)
+{
+    // Every file the merge reads, and a file an include line names, is a
+    // FIFO without a writer or a link to a device without end.
+    std::vector<std::string> planted = {
+        inHome("xrf"), inHome("included"), dir("app-defaults") + "/app", dir("system") + "/Xresource_app",
+        inHome(".Xdefaults"), inHome("environment"), inHome(".Xresources_Ketrel"),
+    };
+    for (const std::string &p : planted)
+        ASSERT_EQ(p == planted[3] ? symlink("/dev/zero", p.c_str()) : mkfifo(p.c_str(), 0600), 0) << p;
+    setenv("XENVIRONMENT", inHome("environment").c_str(), 1);
+    const std::string fallback = "#include \"" + inHome("included") + "\"\nplanted.fallback: read\n";
+
+    kt_test::StderrCapture errors;
+    int result = kt_test::runInChild([&] {
+        Args args{"prog", "-xrf", inHome("xrf")};
+        parseArgv(args.argc, args.argv());
+        kt_internal::mergeResourceSources(fallback.c_str(), "planted.server: read\n");
+        return valueOf("planted.fallback") == "read" && valueOf("planted.server") == "read" ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0) << "the merge stopped, or lost the sources in memory";
+    std::string text = errors.text();
+    for (const std::string &p : planted)
+        EXPECT_NE(text.find(p + "\n"), std::string::npos) << p;
+    size_t warnings = 0;
+    for (size_t at = text.find("Warning"); at != std::string::npos; at = text.find("Warning", at + 1))
+        warnings++;
+    EXPECT_EQ(warnings, planted.size()) << text;
 }
 
 /* ---- environment repair ---- */

@@ -351,6 +351,22 @@ TEST_F(CardTest, TheStartingPageComesFromTheResourceOrAnEarlierChoice)
     }
 }
 
+TEST_F(CardTest, APageDestroyedBeforeTheCardLeavesIt)
+{
+    make();
+    tabs->Selected(2);
+    ASSERT_EQ(create(), 1);
+    pages.erase(pages.begin() + 2);     // the page shown
+    EXPECT_EQ(tabs->Selected(), 1);
+    pages.erase(pages.begin());         // the page whose limits the card takes
+    EXPECT_EQ(tabs->Selected(), 0);
+    tabs->GSetLimits();
+    tabs->Resize(220, 150);
+    tabs->Selected(0);
+    EXPECT_EQ(mapState(pages[0]->page), IsViewable);
+    tabs.reset();                       // frees the one page left
+}
+
 TEST_F(CardTest, TheEleventhPageKeepsTheEarlierTabs)
 {
     pages.clear();

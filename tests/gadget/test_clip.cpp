@@ -10,7 +10,9 @@
 
 #include <X11/Xatom.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -177,6 +179,99 @@ public:
     int served = 0;
 };
 
+// The text a hostile owner offers: `unit` over and over, of type `type`.
+struct Stream {
+    const char *type;
+    std::string unit;
+
+    std::string bytes(size_t from, size_t n) const
+    {
+        std::string out(n, '\0');
+        for (size_t i = 0; i < n; i++)
+            out[i] = unit[(from + i) % unit.size()];
+        return out;
+    }
+};
+
+// An owner of PRIMARY in a process of its own, so that it goes on whatever
+// the test's loop does: it answers the first request with `prefill` bytes
+// and then keeps appending to its answer, while the library reads it, until
+// it has written `total` bytes.  It ends with the object, or with the test
+// program.
+class GrowingOwner {
+public:
+    GrowingOwner(const Stream &stream, size_t prefill, size_t total)
+    {
+        int ready[2];
+        EXPECT_EQ(pipe(ready), 0);
+        pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            close(ready[0]);
+            serve(stream, prefill, total, ready[1]);
+        }
+        close(ready[1]);
+        pollfd p = {ready[0], POLLIN, 0};
+        char byte = 0;
+        owning = poll(&p, 1, 10000) == 1 && read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+    }
+    ~GrowingOwner()
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    bool owning = false;
+
+private:
+    // The server copies the whole property for every piece appended.
+    static constexpr size_t kPiece = 1024 * 1024;
+
+    [[noreturn]] static void serve(const Stream &stream, size_t prefill, size_t total, int ready)
+    {
+        Display *d = XOpenDisplay(kt_test::displayName());
+        if (!d)
+            _exit(1);
+        Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(d, XA_PRIMARY, w, CurrentTime);
+        XSync(d, False);
+        if (write(ready, "!", 1) != 1)
+            _exit(1);
+        XEvent ev;
+        do
+            XNextEvent(d, &ev);
+        while (ev.type != SelectionRequest);
+        const XSelectionRequestEvent request = ev.xselectionrequest;
+        const Atom type = XInternAtom(d, stream.type, False);
+        size_t sent = 0;
+        auto append = [&] {
+            size_t n = std::min(kPiece, total - sent);
+            std::string piece = stream.bytes(sent, n);
+            XChangeProperty(d, request.requestor, request.property, type, 8, sent ? PropModeAppend : PropModeReplace,
+                            reinterpret_cast<const unsigned char *>(piece.data()), static_cast<int>(n));
+            sent += n;
+            XSync(d, False);
+        };
+        while (sent < prefill)
+            append();
+        XEvent reply;
+        memset(&reply, 0, sizeof reply);
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.property = request.property;
+        reply.xselection.time = request.time;
+        XSendEvent(d, request.requestor, False, 0, &reply);
+        while (sent < total)
+            append();
+        for (;;)
+            pause();
+    }
+
+    pid_t pid = -1;
+};
+
 std::string pattern(size_t n)
 {
     std::string s;
@@ -198,6 +293,17 @@ protected:
         GadgetTest::TearDown();
     }
 
+    // Runs the loop a tick at a time, which reads long answers without a
+    // pause, until the condition holds (or a minute passed).
+    bool readUntil(const std::function<bool()> &condition)
+    {
+        return kt_test::waitUntil(
+            [&] {
+                gadget::TickEvent(nullptr);
+                return condition();
+            },
+            60000);
+    }
     // Everything the other client sent has reached the loop and was handled.
     void settle(OtherClient &other)
     {
@@ -394,6 +500,131 @@ TEST_F(ClipTest, OnlyEightBitTextIsTakenFromAnAnswerAndNothingHangs)
         EXPECT_EQ(err.text(), c.warning);
         EXPECT_TRUE(paster->text == c.delivered);
         EXPECT_FALSE(propertyOnPaster());
+    }
+}
+
+/* ---- owners that never stop ---- */
+
+namespace {
+
+constexpr size_t kMegabyte = 1024 * 1024;
+const Stream kLetters = {"STRING", "abcdefghijklmnopqrstuvwxyz"};
+const Stream kEuros = {"UTF8_STRING", "\xe2\x82\xac"};      // three bytes a character
+
+}  // namespace
+
+// The owner answers with more than one read takes and keeps adding to its
+// answer meanwhile: the read ends at its size or its time, and what arrived
+// is the beginning of the text, UTF-8 cut at a whole character.
+TEST_F(ClipTest, AnAnswerThatKeepsGrowingIsCutAtTheBoundsOfARead)
+{
+    struct Case {
+        const char *what;
+        const Stream &stream;
+        size_t prefill;
+        size_t bytes;           // the size a read may take; 0: the default
+        int ms;                 // the time a read may take
+        size_t delivered;
+    };
+    const Case cases[] = {
+        {"at 16 MB", kLetters, 17 * kMegabyte, 0, 60000, 16 * kMegabyte},
+        {"when the time is up: the first chunk", kLetters, kMegabyte, 0, 0, 32768},
+        {"UTF-8 when the time is up: whole characters", kEuros, kMegabyte, 0, 0, 32766},
+        {"UTF-8 at the size: whole characters", kEuros, 2 * kMegabyte, kMegabyte, 60000, kMegabyte - 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        kt_internal::selectionReadLimits(c.bytes, c.ms);
+        paster->chunks.clear();
+        paster->text.clear();
+        GrowingOwner owner(c.stream, c.prefill, c.prefill + 4 * kMegabyte);
+        ASSERT_TRUE(owner.owning);
+
+        OtherClient watcher;
+        XSelectInput(watcher.d, paster->gg_win(), PropertyChangeMask);
+        XSync(watcher.d, False);
+        kt_test::StderrCapture err;
+        paster->ClipRequest();
+        bool ended = readUntil([&] {
+            XEvent ev;
+            while (XCheckTypedWindowEvent(watcher.d, paster->gg_win(), PropertyNotify, &ev))
+                if (ev.xproperty.state == PropertyDelete)
+                    return true;
+            return false;
+        });
+        err.text();
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(paster->text.size(), c.delivered);
+        EXPECT_TRUE(paster->text == c.stream.bytes(0, c.delivered)) << "the beginning of the text";
+    }
+    kt_internal::selectionReadLimits(0, -1);
+}
+
+// While a long answer comes in, other windows are still redrawn.
+TEST_F(ClipTest, TheLoopServesOtherEventsWhileALongAnswerIsRead)
+{
+    struct Witness : public Probe {
+        explicit Witness(Paster *p) : Probe("witness"), paster(p) {}
+        void GExpose(XEvent *ev) override
+        {
+            if (ev)
+                chunksAtExpose = static_cast<int>(paster->chunks.size());
+        }
+        Paster *paster;
+        int chunksAtExpose = -1;
+    };
+    Witness witness(paster);
+    place(&witness, 100, 20);
+    kt_test::drain();
+    witness.chunksAtExpose = -1;
+    kt_internal::selectionReadLimits(0, 60000);
+
+    GrowingOwner owner(kLetters, 17 * kMegabyte, 20 * kMegabyte);
+    ASSERT_TRUE(owner.owning);
+    OtherClient other;
+    paster->ClipRequest();
+    // Each pass of UpdateEvent reads a slice at most beyond the events.
+    ASSERT_TRUE(kt_test::serveUntil([&] { return !paster->chunks.empty(); }, 60000));
+    XClearArea(other.d, witness.gg_win(), 0, 0, 0, 0, True);
+    XSync(other.d, False);
+    ASSERT_TRUE(readUntil([&] { return paster->text.size() == 16 * kMegabyte; }));
+    kt_internal::selectionReadLimits(0, -1);
+    ASSERT_GE(witness.chunksAtExpose, 1) << "redrawn";
+    EXPECT_LT(witness.chunksAtExpose, static_cast<int>(paster->chunks.size()))
+        << "redrawn only after the whole answer was read";
+}
+
+// The handler of the first chunk frees or deletes its gadget: the rest of
+// the answer is never read into it.
+TEST_F(ClipTest, AGadgetFreedOrDeletedByItsHandlerEndsItsRead)
+{
+    struct Quitter : public Paster {
+        Quitter(bool del, int &seen) : Paster("quitter"), deletes(del), chunksSeen(seen) {}
+        int GClipHandler(int kind, char *, int) override
+        {
+            if (kind != 2)
+                return 0;
+            chunksSeen++;
+            if (deletes)
+                delete this;
+            else
+                Free();
+            return 0;
+        }
+        bool deletes;
+        int &chunksSeen;
+    };
+    for (bool deletes : {false, true}) {
+        SCOPED_TRACE(deletes ? "deleted" : "freed");
+        int seen = 0;
+        auto *quitter = place(new Quitter(deletes, seen), 100, 20);
+        GrowingOwner owner(kLetters, 2 * kMegabyte, 3 * kMegabyte);
+        ASSERT_TRUE(owner.owning);
+        quitter->ClipRequest();
+        ASSERT_TRUE(readUntil([&] { return seen > 0 && !kt_internal::continueSelectionReads(); }));
+        EXPECT_EQ(seen, 1);
+        if (!deletes)
+            delete quitter;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "gadget_fixture.h"
 
 #include "core/Xcolors_p.h"
+#include "core/intern.h"
 #include "gadget/gadget_p.h"
 #include "ketrel_config.h"
 #include "resource.h"
@@ -99,6 +100,9 @@ TEST_F(GadgetTest, ResourcesReadByCreate)
     setResource("demo.main.swapped.button1", "3");
     setResource("demo.main.swapped.button2", "9");
     setResource("demo.main.swapped.button3", "0");
+    // outsized numbers are bounded, never wrapped into small ones
+    setResource("demo.main.huge.weight", "4294967303");
+    setResource("demo.main.huge.button1", "4294967298");
 
     std::unique_ptr<Probe> colours(place(new Probe("colours")));
     EXPECT_EQ(kt_test::pixel(d, colours->gg_win(), 1, 1), 0x102030u);
@@ -125,6 +129,10 @@ TEST_F(GadgetTest, ResourcesReadByCreate)
     std::unique_ptr<Probe> swapped(place(new Probe("swapped")));
     const unsigned char *map = pgadget::of(swapped.get())->buttonmap;
     EXPECT_EQ(std::vector<int>(map, map + 5), (std::vector<int>{3, 2, 3, 4, 5}));
+
+    std::unique_ptr<Probe> huge(place(new Probe("huge")));
+    EXPECT_EQ(huge->gg_weight(), 10 * kt_internal::kExternalIntLimit);
+    EXPECT_EQ(pgadget::of(huge.get())->buttonmap[0], 1) << "no button of that number";
 }
 
 TEST_F(GadgetTest, FreeGivesEverythingBackAndCreateMakesItAgain)

@@ -368,3 +368,46 @@ TEST_F(Dispatch, CopiesThatExposeNothingDoNotRedrawAgain)
     serve();
     EXPECT_EQ(g->take(), Calls{"expose event"});
 }
+
+// A handler may delete its own gadget and report nothing: the dispatch
+// must not touch the gadget afterwards.
+TEST_F(Dispatch, AGadgetDeletedByItsOwnHandlerIsNotTouchedAfterwards)
+{
+    class Quitter : public Clicker {
+    public:
+        Quitter(bool onPress, bool &gone) : Clicker("quitter", 7), onPress(onPress), gone(gone) {}
+        int GActivate(XEvent *ev, int type) override
+        {
+            if (type == 1 && onPress)
+                return quit();
+            return Clicker::GActivate(ev, type);
+        }
+        int GSelected(XEvent *ev, int type, int in) override
+        {
+            if (type == 1 && !onPress)
+                return quit();
+            return Clicker::GSelected(ev, type, in);
+        }
+
+    private:
+        int quit()
+        {
+            gone = true;
+            delete this;
+            return 0;
+        }
+        bool onPress;
+        bool &gone;
+    };
+    for (bool onPress : {true, false}) {
+        SCOPED_TRACE(onPress ? "deleted by the press" : "deleted by the release");
+        bool gone = false;
+        Quitter *quitter = place(new Quitter(onPress, gone));
+        kt_test::drain();
+        pointAt(quitter);
+        kt_test::drain();
+        kt_test::click(d, 1);
+        ASSERT_TRUE(kt_test::serveUntil([&] { return gone; }));
+        kt_test::drain();
+    }
+}

@@ -124,6 +124,8 @@ struct markupcase {
 const std::vector<markupcase> kMarkup = {
     {"underscore marks the next character", "_Save", false, {{{"Save", 0, 0}}}, 's'},
     {"escaped underscore is ordinary", "\\_Save", false, {{{"_Save", 0, -1}}}, 0},
+    {"escaped underscore inside a word", "a\\_b", false, {{{"a_b", 0, -1}}}, 0},
+    {"a tag's underscore is no mark", "{FONT_BIG}Save", false, {{{"", 0, -1}, {"Save", 5, -1}}}, 0},
     {"escaped brace is text, the shortcut after it", "a\\{b_c", false, {{{"a{bc", 0, 3}}}, 'c'},
     {"the last underscore of a part counts", "a_b_c", false, {{{"abc", 0, 2}}}, 'c'},
     {"upper-case shortcut is given in lower case", "Op_En", false, {{{"OpEn", 0, 2}}}, 'e'},
@@ -185,18 +187,13 @@ TEST_F(GfxTextTest, MarkupGivesTheLinesPartsFontsAndShortcutOfTheTable)
     }
 }
 
-TEST(GfxTextShortCut, StaticShortCutIsTheCharacterAfterTheFirstUnderscore)
+// Controls bind their keys from the label string before any graphic object
+// exists: the string alone must give the letter that the label underlines.
+TEST(GfxTextShortCut, StaticShortCutIsTheLetterTheLabelUnderlines)
 {
-    struct {
-        const char *label;
-        char shortcut;
-    } cases[] = {
-        {"_Save", 's'}, {"Op_En", 'e'}, {"a_b_c", 'b'}, {"\\_Save", 's'}, {"ab_", 0},
-        {"none", 0},    {"", 0},        {nullptr, 0},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.label ? c.label : "(null)");
-        EXPECT_EQ(gfx_text::ShortCut(c.label), c.shortcut);
+    for (const markupcase &c : kMarkup) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(gfx_text::ShortCut(c.null ? nullptr : c.label.c_str()), c.shortcut);
     }
 }
 

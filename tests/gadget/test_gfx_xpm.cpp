@@ -188,6 +188,67 @@ TEST_F(GfxXpmTest, StyleHasNoEffectOnDrawing)
     EXPECT_STREQ(xpm.Name(), "gfx_xpm");
 }
 
+namespace {
+
+// Two colours that can be had and a third whose name means nothing: libXpm
+// gives the first two back before it fails.
+const char *const kUnknownColour[] = {"3 1 3 1", "a c #FF0000", "b c #0000FF", "c c no-such-colour", "abc"};
+const char *const kNotXpm[] = {"not a picture"};
+const char *const kShortRow[] = {"4 1 1 1", "a c #FF0000", "aa"};
+
+size_t count(const std::string &text, const std::string &what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+
+}  // namespace
+
+// Every use tries a failed picture again; none of them may free a colour
+// the picture does not hold, and only the first one says it failed.
+TEST_F(GfxXpmTest, AFailedPictureIsReportedOnceAndFreesNoColourItDidNotTake)
+{
+    const struct {
+        const char *what;
+        const char *const *data;
+        const char *reason;
+    } cases[] = {
+        {"a colour that cannot be had", kUnknownColour, "XpmColorFailed"},
+        {"no XPM data", kNotXpm, "XpmFileInvalid"},
+        {"a row shorter than announced", kShortRow, "XpmFileInvalid"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        kt_test::StderrCapture capture;
+        {
+            gfx_xpm xpm(c.data);
+            for (int use = 0; use < 3; use++) {
+                EXPECT_EQ(xpm.pixmap(), 0u);
+                EXPECT_EQ(xpm.width(canvas.get()), 1);
+                xpm.draw_normal(canvas.get(), 0, 0, kW, kH);
+            }
+            EXPECT_FALSE(kt_internal::xRequestFailed(d));
+        }
+        EXPECT_FALSE(kt_internal::xRequestFailed(d)) << "destruction";
+        std::string text = capture.text();
+        EXPECT_EQ(count(text, "Can't make XPM picture (" + std::string(c.reason) + ")"), 1u) << text;
+        EXPECT_EQ(count(text, "X protocol error"), 0u) << text;
+    }
+}
+
+TEST_F(GfxXpmTest, NewDataThatFailsIsReportedAgain)
+{
+    kt_test::StderrCapture capture;
+    gfx_xpm xpm(kNotXpm);
+    xpm.pixmap();
+    xpm.pixmap();
+    xpm.Xpm(kShortRow);
+    xpm.pixmap();
+    EXPECT_EQ(count(capture.text(), "Can't make XPM picture"), 2u);
+}
+
 /* ---- the program object's logo ---- */
 
 TEST(ProgramLogo, TheLogoTagsBuildAnXpmPictureOfTheLibraryLogoBelowTheProgram)
@@ -266,6 +327,17 @@ TEST(GfxXpmColours, ThePicturesColoursAreTakenFromTheMapAndGivenBackOnceWithIt)
         gfx_xpm xpm(picture.data());
         ASSERT_NE(xpm.pixmap(), 0u);
         EXPECT_EQ(freeCells(d, cmap), before - 2) << "red and blue";
+    }
+    EXPECT_EQ(freeCells(d, cmap), before);
+    EXPECT_FALSE(kt_internal::xRequestFailed(d)) << "no colour freed twice";
+
+    // A picture that fails after taking two cells gives both back, once.
+    {
+        kt_test::StderrCapture quiet;
+        gfx_xpm xpm(kUnknownColour);
+        EXPECT_EQ(xpm.pixmap(), 0u);
+        EXPECT_EQ(freeCells(d, cmap), before);
+        EXPECT_EQ(xpm.pixmap(), 0u);
     }
     EXPECT_EQ(freeCells(d, cmap), before);
     EXPECT_FALSE(kt_internal::xRequestFailed(d)) << "no colour freed twice";

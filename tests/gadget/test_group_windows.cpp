@@ -300,6 +300,33 @@ TEST_F(GroupWindows, ALabelledMemberGetsAWrapperThatFreeDeletes)
     EXPECT_STREQ(button.Name(), "button");
 }
 
+TEST_F(GroupWindows, MembersDestroyedBeforeTheirGroupLeaveIt)
+{
+    group g;
+    g.Name("form");
+    g.ParentClass(window);
+    Probe kept("kept");
+    g.Add(&kept);
+    {
+        Probe plain("plain"), labelled("labelled"), older("older");
+        group inner;
+        Probe newer("newer");
+        inner.Add(&older)->Add(&newer);
+        g.Add(&plain)->Add(&labelled, "_Name")->Add(&inner);
+        ASSERT_NE(g.Create(window->window()), 0);
+        XSync(d, False);
+        ASSERT_EQ(pgroup::of(&g)->count(), 4);
+    }   // destroyed in the reverse order, their windows with them
+    pgroup *p = pgroup::of(&g);
+    ASSERT_EQ(p->count(), 1) << "the labelled gadget takes its label along";
+    EXPECT_EQ(p->members[0].gg, &kept);
+    g.limits_valid = 0;
+    g.GSetLimits();
+    g.Resize(150, 80);
+    g.Lock();
+    EXPECT_TRUE(kept.gg_locked());
+}
+
 namespace {
 
 // A group whose first member is given a zero maximum: its window is made,

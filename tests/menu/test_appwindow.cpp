@@ -163,6 +163,19 @@ TEST_F(AppWindowTest, APercentsizeResourceIsTakenAsItIs)
     EXPECT_EQ(height, 150);
 }
 
+TEST_F(AppWindowTest, AnOutsizedPercentsizeFillsTheScreen)
+{
+    setResource("demo.appwindow.percentsize", "99999999999");
+    appwindow *w = open();
+    w->SetGroup(content);
+    ASSERT_EQ(w->Create(), 1);
+    int width, height, screenWidth, screenHeight;
+    w->Size(width, height);
+    DisplaySize(w->display(), screenWidth, screenHeight);
+    EXPECT_EQ(width, screenWidth) << "not wrapped round to a small or negative size";
+    EXPECT_EQ(height, screenHeight);
+}
+
 TEST_F(AppWindowTest, ALimitedGroupLimitsTheWindow)
 {
     appwindow *w = open({}, 120, 80, false);
@@ -373,6 +386,16 @@ void closeRequest(appwindow *w, XEvent &ev)
     ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
 }
 
+// The value of `key` in a program's "key=value" lines, or "(missing)".
+std::string valueIn(const std::string &output, const std::string &key)
+{
+    size_t at = output.find(key + "=");
+    if (at == std::string::npos || (at > 0 && output[at - 1] != '\n'))
+        return "(missing)";
+    size_t start = at + key.size() + 1;
+    return output.substr(start, output.find('\n', start) - start);
+}
+
 }  // namespace
 
 TEST_F(AppWindowTest, EachCloseCallbackFormIsCalledWithTheWindow)
@@ -407,4 +430,38 @@ TEST_F(AppWindowTest, EachCloseCallbackFormIsCalledWithTheWindow)
     closeArgs.clear();
     EXPECT_EQ(w->HandleEvent(&ev), 1) << "without a callback the request is reported";
     EXPECT_TRUE(closeArgs.empty());
+}
+
+TEST(StoredGeometry, ComesBackInTheNextRunHoweverTheProgramEnded)
+{
+    kt_test::displayName();     // DISPLAY for the programs
+    struct Case {
+        const char *ending;
+        bool saving;            // writerunresource in the user's settings
+    } cases[] = {
+        {"last-window", true},
+        {"exit", true},
+        {"delete-program", true},
+        {"exit", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.ending) + (c.saving ? ", saving" : ", not saving"));
+        kt_test::TempHome home;
+        if (c.saving) {
+            FILE *f = fopen((home.path() + "/.Ketrel").c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            fputs("writerunresource=true\n", f);
+            fclose(f);
+        }
+        std::string first, second;
+        ASSERT_EQ(kt_test::runProgram({STORED_GEOMETRY_PROGRAM, c.ending}, first), 0) << first;
+        std::string stored = valueIn(first, "stored");
+        ASSERT_EQ(stored.rfind("310x220+", 0), 0u) << first;
+
+        ASSERT_EQ(kt_test::runProgram({STORED_GEOMETRY_PROGRAM, "show"}, second), 0) << second;
+        EXPECT_EQ(valueIn(second, "found"), c.saving ? stored : "(none)");
+        if (c.saving) {
+            EXPECT_EQ(valueIn(second, "size"), "310x220");
+        }
+    }
 }

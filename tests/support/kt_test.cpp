@@ -412,4 +412,57 @@ std::string readFile(const std::string &path)
     return out.str();
 }
 
+namespace {
+
+// The exit code of `pid`, or -1 when it ends by a signal or has to be
+// killed at the deadline.
+int waitForChild(pid_t pid, int timeoutMs)
+{
+    int status = 0;
+    bool ended = waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeoutMs);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+int runInChild(const std::function<int()> &body, int timeoutMs)
+{
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0)
+        _exit(body());
+    return waitForChild(pid, timeoutMs);
+}
+
+int runProgram(const std::vector<std::string> &argv, std::string &output, int timeoutMs)
+{
+    char tmpl[] = "/tmp/kt_output.XXXXXX";
+    int fd = mkstemp(tmpl);
+    if (fd < 0 || argv.empty())
+        return -1;
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fd, 1);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(fd);
+    int result = pid < 0 ? -1 : waitForChild(pid, timeoutMs);
+    output = readFile(tmpl);
+    unlink(tmpl);
+    return result;
+}
+
 }  // namespace kt_test

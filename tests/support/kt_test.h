@@ -173,6 +173,16 @@ struct CommandLine {
 
 std::string readFile(const std::string &path);
 
+// Runs `body` in a forked child and returns its exit code.  A child that
+// has not ended after `timeoutMs` milliseconds is killed: a hang becomes
+// the result -1, as does an end by a signal.
+int runInChild(const std::function<int()> &body, int timeoutMs = 30000);
+
+// Runs the program argv[0] with the arguments `argv` (environment
+// inherited) and returns its exit code as runInChild does; what it writes
+// to standard output is put into `output`.
+int runProgram(const std::vector<std::string> &argv, std::string &output, int timeoutMs = 60000);
+
 }  // namespace kt_test
 
 #endif

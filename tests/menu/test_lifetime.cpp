@@ -1,0 +1,301 @@
+/* Object lifetimes as applications write them: the README's program with
+ * its objects declared in every order ends cleanly (each order in a child
+ * process, so that a crash or a sanitizer report fails only its own case),
+ * and a menu bar that is freed or destroyed takes along only the objects
+ * below itself, never a stranger with the same full name, and never frees
+ * an object that was not made with new. */
+#include <gtest/gtest.h>
+
+#include "KTprogram.h"
+#include "appwindow.h"
+#include "button.h"
+#include "core/intern.h"
+#include "group.h"
+#include "kt_test.h"
+#include "menu.h"
+#include "popup.h"
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+/* ---- the README's program in any declaration order ---- */
+
+enum Object { kProgram, kWindow, kRow, kHello, kQuit, kObjects };
+
+const char *const kObjectNames[kObjects] = {"program", "window", "row", "hello", "quit"};
+
+// The README's main with its five objects made in `order` and destroyed in
+// the reverse order, as C++ does with declarations in that order.
+void readmeProgram(const std::array<int, kObjects> &order)
+{
+    std::optional<KTprogram> program;
+    std::optional<appwindow> window;
+    std::optional<group> row;
+    std::optional<button> hello, quit;
+    for (int o : order) {
+        switch (o) {
+        case kProgram: program.emplace("readme", KTP_AUTHOR, "Me", 0); break;
+        case kWindow: window.emplace("main"); break;
+        case kRow: row.emplace(); break;
+        case kHello: hello.emplace(); break;
+        case kQuit: quit.emplace(); break;
+        }
+    }
+
+    kt_test::CommandLine line({"readme"});
+    if (!window->Init(line.argc, line.argv.data()))
+        _exit(3);
+    row->Horiz();
+    hello->Text("_Hello");
+    hello->ID(1);
+    quit->Text("_Quit");
+    quit->ID(2);
+    row->Add(&*hello);
+    row->Add(&*quit);
+    window->SetGroup(&*row);
+    if (window->Create() != 1)
+        _exit(4);
+    Display *d = window->display();
+    kt_test::waitUntil([&] {
+        appwindow::TickEvent();
+        XWindowAttributes a;
+        return XGetWindowAttributes(d, quit->gg_win(), &a) && a.map_state == IsViewable;
+    });
+
+    for (auto o = order.rbegin(); o != order.rend(); ++o) {
+        switch (*o) {
+        case kProgram: program.reset(); break;
+        case kWindow: window.reset(); break;
+        case kRow: row.reset(); break;
+        case kHello: hello.reset(); break;
+        case kQuit: quit.reset(); break;
+        }
+    }
+}
+
+struct ChildResult {
+    int status = -1;
+    std::string output;     // the child's standard error
+};
+
+// Runs `body` in a child process; its standard error is kept.  The child
+// leaves with _exit, so that nothing of this test program (the private X
+// server among it) is torn down twice.
+ChildResult inChild(const std::function<void()> &body)
+{
+    char path[] = "/tmp/kt_lifetime.XXXXXX";
+    int fd = mkstemp(path);
+    ChildResult result;
+    if (fd < 0)
+        return result;
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fd, 2);
+        body();
+        _exit(0);
+    }
+    close(fd);
+    if (pid > 0)
+        waitpid(pid, &result.status, 0);
+    result.output = kt_test::readFile(path);
+    unlink(path);
+    return result;
+}
+
+std::string describe(const std::array<int, kObjects> &order)
+{
+    std::string text;
+    for (int o : order)
+        text += std::string(text.empty() ? "" : " ") + kObjectNames[o];
+    return text;
+}
+
+}  // namespace
+
+// Every order of the window, the group and the buttons, with the program
+// object declared first (destroyed last, as usual) and declared last.
+TEST(ReadmeProgram, EndsCleanlyWhateverTheOrderOfItsDeclarations)
+{
+    kt_test::displayName();
+    kt_test::TempHome home;
+    int orders = 0;
+    for (bool programFirst : {true, false}) {
+        std::array<int, kObjects - 1> others = {kWindow, kRow, kHello, kQuit};
+        do {
+            std::array<int, kObjects> order;
+            std::copy(others.begin(), others.end(), order.begin() + (programFirst ? 1 : 0));
+            order[programFirst ? 0 : kObjects - 1] = kProgram;
+            ChildResult r = inChild([&] { readmeProgram(order); });
+            EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0)
+                << describe(order) << ": status " << r.status << "\n" << r.output;
+            EXPECT_EQ(r.output.find("Sanitizer"), std::string::npos) << describe(order) << "\n" << r.output;
+            EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << describe(order) << "\n" << r.output;
+            orders++;
+        } while (std::next_permutation(others.begin(), others.end()));
+    }
+    EXPECT_EQ(orders, 48);
+}
+
+/* ---- menu bars take along only their own objects ---- */
+
+namespace {
+
+class BarLifetime : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kt_test::displayName();
+        program = std::make_unique<KTprogram>("demo", 0);
+    }
+
+    // A window of the given name, started from the command line.
+    std::unique_ptr<appwindow> window(const char *name)
+    {
+        auto w = std::make_unique<appwindow>(name);
+        EXPECT_EQ(w->Init(line.argc, line.argv.data()), 1);
+        return w;
+    }
+
+    static void fileMenu(menu &bar)
+    {
+        bar.AddMenu("File");
+        bar.Add("Open", "o", 1);
+        bar.Add("Quit", "q", 2);
+    }
+
+    // The pop-up menu of the bar's first title (another bar's may have the
+    // same full name).
+    static popup *firstMenu(menu &bar)
+    {
+        std::string name = std::string(bar.FullName()) + ".File";
+        for (Ketrel *o = Ketrel::ScanObjects(name.c_str(), nullptr); o; o = Ketrel::ScanObjects(name.c_str(), o))
+            if (o->ParentClass() == &bar && o->FullName() == name)
+                return dynamic_cast<popup *>(o);
+        return nullptr;
+    }
+
+    kt_test::TempHome home;
+    kt_test::CommandLine line{{"demo"}};
+    std::unique_ptr<KTprogram> program;
+};
+
+}  // namespace
+
+TEST_F(BarLifetime, TwoParentlessBarsOfOneNameEachDeleteOnlyTheirOwnMenus)
+{
+    auto keep = window("main");       // the display stays open
+    menu first;
+    fileMenu(first);
+    popup *firstFile = firstMenu(first);
+    ASSERT_NE(firstFile, nullptr);
+    {
+        menu second;
+        fileMenu(second);
+        EXPECT_STREQ(second.FullName(), first.FullName());
+        second.Free();
+    }
+    EXPECT_TRUE(kt_internal::isRegistered(firstFile));
+    EXPECT_EQ(firstMenu(first), firstFile);
+}
+
+TEST_F(BarLifetime, ClosingOneOfTwoWindowsOfOneNameLeavesTheOthersBar)
+{
+    auto one = window("twin"), two = window("twin");
+    group content1, content2;
+    button b1, b2;
+    content1.Add(&b1);
+    content2.Add(&b2);
+    menu bar1, bar2;
+    fileMenu(bar1);
+    fileMenu(bar2);
+    one->SetMenu(&bar1);
+    one->SetGroup(&content1);
+    two->SetMenu(&bar2);
+    two->SetGroup(&content2);
+    ASSERT_EQ(one->Create(), 1);
+    ASSERT_EQ(two->Create(), 1);
+    popup *file2 = firstMenu(bar2);
+    ASSERT_NE(file2, nullptr);
+
+    one->Close();
+    EXPECT_TRUE(kt_internal::isRegistered(file2));
+    EXPECT_TRUE(kt_internal::isRegistered(&b2));
+    EXPECT_NE(bar2.gg_win(), 0u);
+    two->Close();
+}
+
+TEST_F(BarLifetime, AnUnnamedBarLeavesTheWindowsOtherObjects)
+{
+    auto w = window("main");
+    group content;
+    button ok;
+    ok.Name("ok");
+    content.Add(&ok);
+    menu bar;
+    bar.Name(nullptr);
+    fileMenu(bar);
+    w->SetMenu(&bar);
+    w->SetGroup(&content);
+    ASSERT_EQ(w->Create(), 1);
+    EXPECT_STREQ(bar.FullName(), w->FullName());
+
+    w->Close();
+    EXPECT_TRUE(kt_internal::isRegistered(&ok));
+    EXPECT_TRUE(kt_internal::isRegistered(&content));
+    EXPECT_EQ(FindObject("demo.main.group.ok"), &ok);
+}
+
+TEST_F(BarLifetime, ObjectsBelowAFreedBarAreDeletedOnlyWhenMadeWithNew)
+{
+    auto keep = window("main");
+    menu bar;
+    fileMenu(bar);
+    Ketrel onStack("note");
+    onStack.ParentClass(&bar);
+    Ketrel inside("inside");         // lies in the stack object: stays with it
+    inside.ParentClass(&onStack);
+    Ketrel *made = new Ketrel("made");
+    made->ParentClass(&bar);
+    Ketrel *madeBelowStack = new Ketrel("deep");
+    madeBelowStack->ParentClass(&onStack);
+
+    bar.Free();
+    EXPECT_FALSE(kt_internal::isRegistered(made));
+    EXPECT_TRUE(kt_internal::isRegistered(&onStack));
+    EXPECT_EQ(onStack.ParentClass(), nullptr);
+    EXPECT_EQ(inside.ParentClass(), &onStack);
+    EXPECT_EQ(madeBelowStack->ParentClass(), &onStack);
+    EXPECT_STREQ(madeBelowStack->FullName(), "demo.note.deep");
+    delete madeBelowStack;
+}
+
+TEST_F(BarLifetime, ADestroyedBarDeletesWhatItsOwnMenusHoldAndNothingElse)
+{
+    auto keep = window("main");
+    auto bar = std::make_unique<menu>();
+    fileMenu(*bar);
+    Ketrel stranger("menu");          // a same-named object that is not below the bar
+    Ketrel *strangerChild = new Ketrel("File");
+    strangerChild->ParentClass(&stranger);
+    Ketrel *made = new Ketrel("made");
+    made->ParentClass(bar.get());
+    EXPECT_STREQ(strangerChild->FullName(), "demo.menu.File");
+
+    bar.reset();
+    EXPECT_FALSE(kt_internal::isRegistered(made));
+    EXPECT_TRUE(kt_internal::isRegistered(strangerChild));
+    delete strangerChild;
+}
