@@ -16,6 +16,7 @@
 #include <X11/Xlocale.h>
 #include <strings.h>
 
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -35,9 +36,13 @@ namespace {
 
 bool xErrorSeen = false;
 int quietDepth = 0;
+std::atomic<Display *> ignoredDisplay{nullptr};
 
 int handleXError(Display *d, XErrorEvent *e)
 {
+    // Called on the thread of the connection: the ignored one is a helper's.
+    if (d == ignoredDisplay.load())
+        return 0;
     xErrorSeen = true;
     if (quietDepth > 0)
         return 0;
@@ -53,6 +58,8 @@ int handleXError(Display *d, XErrorEvent *e)
 }  // namespace
 
 void installXErrorHandler() { XSetErrorHandler(handleXError); }
+
+void ignoreXErrorsOf(Display *d) { ignoredDisplay.store(d); }
 
 bool xRequestFailed(Display *d)
 {

@@ -15,6 +15,11 @@ void installXErrorHandler();
 // call (and forgets it).
 bool xRequestFailed(Display *d);
 
+// Errors of connection d are dropped without a word: a helper thread's own
+// connection, whose errors must neither reach the report nor race with the
+// loop's flag.  One such connection at a time; 0 forgets it.
+void ignoreXErrorsOf(Display *d);
+
 // While one of these lives, errors are only recorded, not reported: for
 // walks over other clients' windows, which may vanish at any moment.
 class QuietXErrors {

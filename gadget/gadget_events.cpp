@@ -603,9 +603,18 @@ int tickPass()
 
 /* ---- the entry ---- */
 
+namespace {
+
+kt_internal::DispatchStartHook dispatchStart = nullptr;
+
+}  // namespace
+
+void kt_internal::setDispatchStartHook(DispatchStartHook hook) { dispatchStart = hook; }
+
 int gadget::HandleEvent(XEvent *ev)
 {
-    aw_unalarm();
+    if (dispatchStart)
+        dispatchStart();
     dklick = 0;
     lastgg = nullptr;
     if (!ev) {

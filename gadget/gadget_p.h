@@ -13,10 +13,6 @@
 #include <cstddef>
 #include <vector>
 
-// The application windows re-arm their busy-pointer alarm at the start of
-// every dispatch.
-void aw_unalarm();
-
 struct ggs;
 
 class Xwindows;
@@ -99,6 +95,12 @@ public:
 };
 
 namespace kt_internal {
+
+// Runs first thing for every event and tick the dispatcher handles.  The
+// application windows fill it to re-arm their busy pointer; unset, nothing
+// runs.
+using DispatchStartHook = void (*)();
+void setDispatchStartHook(DispatchStartHook hook);
 
 // The pressed gadget: it accepted the last button press and has not seen
 // its release.

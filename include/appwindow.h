@@ -72,8 +72,10 @@ private:
 // Busy-pointer delay in seconds: -1 not decided yet, 0 off, 2 on.
 extern KT_API int usealarm;
 
-// Re-arms the busy-pointer alarm; the dispatcher calls it for every event
-// and tick.  The SIGALRM handler that shows the busy pointer.
+// Re-arms the busy pointer, which a helper thread shows on the application
+// windows when the loop has not run for `usealarm` seconds; the dispatcher
+// calls it for every event and tick.  aw_alarmhandler shows the busy
+// pointer at once; it is safe in a signal handler.
 KT_API void aw_unalarm();
 KT_API void aw_alarmhandler(int);
 

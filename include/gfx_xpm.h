@@ -1,7 +1,9 @@
 /* gfx_xpm: a picture given as XPM data (an array of strings), turned into a
  * server pixmap and a shape mask on first use and copied into the gadget's
  * window through the mask, so that transparent pixels keep the gadget's
- * background.  The data is the caller's and is not copied. */
+ * background.  The data is the caller's and is not copied.  Data that
+ * cannot be made into a picture draws nothing, is tried again at every use
+ * and reported once on standard error. */
 #ifndef KETREL_GFX_XPM_H
 #define KETREL_GFX_XPM_H
 

@@ -9,6 +9,8 @@
 #include "callback.h"
 #include "core/callback_adapter.h"
 #include "core/intern.h"
+#include "core/xerrors.h"
+#include "gadget/gadget_p.h"
 #include "dlist.h"
 #include "eprintf.h"
 #include "gadget.h"
@@ -23,16 +25,25 @@
 #include <algorithm>
 
 #include <X11/cursorfont.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <strings.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 int usealarm = -1;
 
@@ -95,7 +106,6 @@ namespace {
 const char *allwname = nullptr;     // "-swallowall": the host of every window
 int lastID = 0;
 int blockedcount = 0;
-volatile sig_atomic_t alarmed = 0;
 
 appwindow *windowOf(node *n) { return reinterpret_cast<appwindow *>(n->name); }
 
@@ -837,36 +847,179 @@ void appwindow::UnblockExcept(int n)
 
 namespace {
 
-// The alarm handler may interrupt any Xlib call on the shared connection,
-// so it draws through a connection of its own, prepared while arming: it
-// only queues cursor requests and flushes them.
-Display *alarmDisplay = nullptr;
-Cursor busyCursor = 0;
-
-void prepareAlarmConnection()
+// One byte into a pipe that never blocks: a full pipe wakes its reader as
+// well.  Safe in a signal handler.
+void poke(int fd, char byte)
 {
-    if (alarmDisplay || !G_display)
-        return;
-    alarmDisplay = XOpenDisplay(DisplayString(G_display));
-    if (alarmDisplay)
-        busyCursor = XCreateFontCursor(alarmDisplay, 56);
+    int saved = errno;
+    [[maybe_unused]] ssize_t written = write(fd, &byte, 1);
+    errno = saved;
 }
+
+// The busy pointer is drawn by a helper thread on a connection of its own,
+// because the application's thread is the one that stays away from the
+// loop.  The loop arms the helper at every event and tick with the windows
+// to mark and a deadline; a deadline that passes unarmed marks them.  Only
+// the loop walks the windows and gives them their pointer back, and no
+// signal handler does more than write a byte to the helper's pipe.
+class busyPointer {
+public:
+    // Null when no helper can run (no second connection, no thread).
+    static busyPointer *start(Display *main);
+
+    // Arms the helper anew; true when the windows show the busy pointer
+    // from the arming before, so that the loop restores them.
+    bool arm(std::vector<Window> &windows, std::chrono::milliseconds delay);
+
+    // Marks the armed windows at once; safe in a signal handler.
+    static void markNow();
+
+private:
+    busyPointer(Display *own, Cursor busy, int wakeRead, int wakeWrite)
+        : connection(own), cursor(busy), wakeup{wakeRead, wakeWrite} {}
+    void run();
+    bool due(bool now) const { return armed && (now || std::chrono::steady_clock::now() >= deadline); }
+    int waitMs() const;
+
+    std::mutex lock;
+    std::vector<Window> marked;         // the windows of the current arming
+    std::chrono::steady_clock::time_point deadline;
+    bool armed = false;
+    bool shown = false;                 // the marked windows show the busy pointer
+    Display *const connection;
+    const Cursor cursor;
+    const int wakeup[2];
+
+    static busyPointer *running;
+    static volatile sig_atomic_t wakeFd;
+    static bool forked;
+};
+
+busyPointer *busyPointer::running = nullptr;
+volatile sig_atomic_t busyPointer::wakeFd = -1;
+bool busyPointer::forked = false;
+
+busyPointer *busyPointer::start(Display *main)
+{
+    if (forked)
+        return nullptr;
+    if (running || !main)
+        return running;
+    Display *own = XOpenDisplay(DisplayString(main));
+    if (!own)
+        return nullptr;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        XCloseDisplay(own);
+        return nullptr;
+    }
+    // A full pipe already wakes the helper: neither end ever blocks.
+    for (int fd : fds)
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    // Windows may be gone by the time they are marked.
+    kt_internal::ignoreXErrorsOf(own);
+    auto *helper = new busyPointer(own, XCreateFontCursor(own, XC_gumby), fds[0], fds[1]);
+    XFlush(own);
+    try {
+        std::thread(&busyPointer::run, helper).detach();
+    } catch (const std::system_error &) {
+        kt_internal::ignoreXErrorsOf(nullptr);
+        XCloseDisplay(own);
+        close(fds[0]);
+        close(fds[1]);
+        delete helper;
+        return nullptr;
+    }
+    running = helper;
+    wakeFd = fds[1];
+    // A child process has no helper thread, and the helper's connection
+    // belongs to the parent: the child goes without a busy pointer.  The
+    // lock is held across the fork so that the child's copy is consistent.
+    pthread_atfork([] { running->lock.lock(); }, [] { running->lock.unlock(); },
+                   [] {
+                       running->lock.unlock();
+                       forked = true;
+                   });
+    return helper;
+}
+
+bool busyPointer::arm(std::vector<Window> &windows, std::chrono::milliseconds delay)
+{
+    bool wasShown, wake;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        marked.swap(windows);
+        deadline = std::chrono::steady_clock::now() + delay;
+        wasShown = shown;
+        shown = false;
+        wake = !armed;
+        armed = true;
+    }
+    // A helper that waits for no deadline learns of the new one.
+    if (wake)
+        poke(wakeup[1], 'a');
+    return wasShown;
+}
+
+void busyPointer::markNow()
+{
+    if (wakeFd >= 0)
+        poke(wakeFd, '!');
+}
+
+int busyPointer::waitMs() const
+{
+    if (!armed)
+        return -1;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<long long>(0, left.count() + 1));
+}
+
+void busyPointer::run()
+{
+    for (;;) {
+        int timeout;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            timeout = waitMs();
+        }
+        pollfd pipeEnd = {wakeup[0], POLLIN, 0};
+        bool now = false;
+        if (poll(&pipeEnd, 1, timeout) > 0) {
+            char bytes[64];
+            ssize_t n;
+            while ((n = read(wakeup[0], bytes, sizeof bytes)) > 0)
+                now = now || std::memchr(bytes, '!', static_cast<size_t>(n));
+        }
+        std::lock_guard<std::mutex> hold(lock);
+        if (!due(now))
+            continue;
+        for (Window w : marked)
+            XDefineCursor(connection, w, cursor);
+        // The server has changed the pointers before the loop, which may
+        // run the next moment, can hear they need restoring.
+        XSync(connection, False);
+        armed = false;
+        shown = true;
+    }
+}
+
+// The windows that get the busy pointer: every unblocked listed window.
+void windowsToMark(std::vector<Window> &out)
+{
+    out.clear();
+    dlist &apps = allapps();
+    for (node *n = apps.head; n->next; n = n->next)
+        if (!isBlocked(windowOf(n)) && windowOf(n)->window())
+            out.push_back(windowOf(n)->window());
+}
+
+// The dispatcher calls aw_unalarm first thing for every event and tick.
+const bool dispatchHooked = (kt_internal::setDispatchStartHook(aw_unalarm), true);
 
 }  // namespace
 
-void aw_alarmhandler(int)
-{
-    if (!alarmDisplay)
-        return;
-    dlist &apps = allapps();
-    for (node *n = apps.head; n->next; n = n->next) {
-        appwindow *w = windowOf(n);
-        if (!isBlocked(w) && w->window())
-            XDefineCursor(alarmDisplay, w->window(), busyCursor);
-    }
-    XFlush(alarmDisplay);
-    alarmed = 1;
-}
+void aw_alarmhandler(int) { busyPointer::markNow(); }
 
 void aw_unalarm()
 {
@@ -879,14 +1032,13 @@ void aw_unalarm()
     }
     if (usealarm <= 0)
         return;
-    prepareAlarmConnection();
-    signal(SIGALRM, aw_alarmhandler);
-    alarm(0);
-    if (alarmed) {
+    busyPointer *helper = busyPointer::start(G_display);
+    if (!helper)
+        return;
+    static std::vector<Window> windows;
+    windowsToMark(windows);
+    if (helper->arm(windows, std::chrono::seconds(usealarm)))
         pointerForAll(-1);
-        alarmed = 0;
-    }
-    alarm(static_cast<unsigned>(usealarm));
 }
 
 appwindow *GetAppwindowOf(Display *d, Window w)

@@ -3,7 +3,7 @@
 # Cheap when everything is present: only missing packages are fetched.
 set -eu
 
-PACKAGES="g++ cmake pkg-config make libx11-dev libxext-dev libxpm-dev libxtst-dev \
+PACKAGES="g++ cmake pkg-config make libx11-dev libxext-dev libxpm-dev libxtst-dev libxfixes-dev \
 googletest libgtest-dev xvfb xauth xfonts-base xfonts-75dpi xfonts-100dpi \
 x11-utils x11-apps xclip xsel xdotool imagemagick twm"
 

@@ -2,8 +2,8 @@
  * xclip and xsel read it, text they offer arriving in 32768-byte chunks,
  * ownership lost to them and between two gadgets; and what a hostile or
  * careless client can send: answers of other types, incremental transfers,
- * requests without a property or from vanished windows, answers nobody
- * asked for. */
+ * answers that keep growing while they are read, requests without a
+ * property or from vanished windows, answers nobody asked for. */
 #include "gadget_fixture.h"
 
 #include "gadget/gadget_p.h"

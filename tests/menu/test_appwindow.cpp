@@ -12,8 +12,12 @@
 #include "resource.h"
 
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +101,9 @@ protected:
     std::vector<appwindow *> windows;
     group *content = nullptr;
     Block *member = nullptr;
+    // A second window's group, which outlives the windows.
+    std::unique_ptr<group> second;
+    std::unique_ptr<Block> secondMember;
 };
 
 }  // namespace
@@ -398,6 +405,33 @@ std::string valueIn(const std::string &output, const std::string &key)
 
 }  // namespace
 
+/* ---- the busy pointer ---- */
+
+namespace {
+
+// How the pointer looks over the middle of window w.
+std::vector<unsigned long> lookOver(Display *d, Window w)
+{
+    Window root = DefaultRootWindow(d), child;
+    XWindowAttributes a;
+    int x = 0, y = 0;
+    XGetWindowAttributes(d, w, &a);
+    XTranslateCoordinates(d, w, root, a.width / 2, a.height / 2, &x, &y, &child);
+    kt_test::movePointer(d, x, y);
+    // The server moves the pointer when it next serves input, after the
+    // request that asked for it.
+    kt_test::waitUntil([&] {
+        Window r, c;
+        int rx = -1, ry = -1, wx, wy;
+        unsigned mask;
+        XQueryPointer(d, root, &r, &c, &rx, &ry, &wx, &wy, &mask);
+        return rx == x && ry == y;
+    });
+    return kt_test::pointerImage(d);
+}
+
+}  // namespace
+
 TEST_F(AppWindowTest, EachCloseCallbackFormIsCalledWithTheWindow)
 {
     appwindow *w = open();
@@ -464,4 +498,69 @@ TEST(StoredGeometry, ComesBackInTheNextRunHoweverTheProgramEnded)
             EXPECT_EQ(valueIn(second, "size"), "310x220");
         }
     }
+}
+
+// The application stays away from the loop, as it does inside a callback:
+// after two seconds its unblocked windows show the busy pointer, drawn
+// without any signal handler, and the next pass of the loop takes it away.
+TEST_F(AppWindowTest, TheBusyPointerShowsAfterTwoSecondsAwayFromTheLoopUntilTheNextPass)
+{
+    setResource("demo.timeoutpointer", "True");
+    usealarm = -1;
+    appwindow *shown = open();
+    shown->SetGroup(content);
+    ASSERT_EQ(shown->Create(), 1);
+    appwindow *blocked = open({"-geometry", "+400+300"});
+    second.reset(new group);
+    secondMember.reset(new Block(100, 60));
+    second->Add(secondMember.get());
+    blocked->SetGroup(second.get());
+    ASSERT_EQ(blocked->Create(), 1);
+    blocked->Block(1);
+    drain();
+    EXPECT_EQ(usealarm, 2);
+
+    Display *t = kt_test::openDisplay();
+    ASSERT_NE(t, nullptr);
+    Window reference = XCreateSimpleWindow(t, DefaultRootWindow(t), 600, 400, 50, 50, 0, 0, 0);
+    XDefineCursor(t, reference, XCreateFontCursor(t, XC_gumby));
+    XMapRaised(t, reference);
+    XSync(t, False);
+    std::vector<unsigned long> busy, normal, watch;
+    ASSERT_TRUE(kt_test::waitUntil([&] { return !(busy = lookOver(t, reference)).empty(); }));
+    normal = lookOver(t, shown->window());
+    watch = lookOver(t, blocked->window());
+    ASSERT_NE(normal, busy);
+    ASSERT_NE(watch, busy);
+
+    auto away = std::chrono::steady_clock::now();
+    gadget::HandleEvent(nullptr);
+    lookOver(t, shown->window());
+    ASSERT_TRUE(kt_test::waitUntil([&] { return kt_test::pointerImage(t) == busy; }, 10000));
+    EXPECT_GE(std::chrono::steady_clock::now() - away, std::chrono::seconds(2));
+    EXPECT_EQ(lookOver(t, blocked->window()), watch) << "a blocked window keeps its pointer";
+
+    lookOver(t, shown->window());
+    gadget::HandleEvent(nullptr);
+    EXPECT_TRUE(kt_test::waitUntil([&] { return kt_test::pointerImage(t) == normal; }));
+
+    struct sigaction alarmAction;
+    sigaction(SIGALRM, nullptr, &alarmAction);
+    EXPECT_EQ(alarmAction.sa_handler, SIG_DFL) << "no signal handler takes part";
+    EXPECT_EQ(alarm(0), 0u);
+
+    // As a signal handler of the application's, aw_alarmhandler shows the
+    // busy pointer at once, long before the delay.
+    usealarm = 60;
+    gadget::HandleEvent(nullptr);
+    signal(SIGALRM, aw_alarmhandler);
+    raise(SIGALRM);
+    signal(SIGALRM, SIG_DFL);
+    EXPECT_TRUE(kt_test::waitUntil([&] { return kt_test::pointerImage(t) == busy; }, 10000));
+    gadget::HandleEvent(nullptr);
+    EXPECT_TRUE(kt_test::waitUntil([&] { return kt_test::pointerImage(t) == normal; }));
+
+    blocked->Unblock(1);
+    XDestroyWindow(t, reference);
+    XCloseDisplay(t);
 }

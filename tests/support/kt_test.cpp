@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -239,6 +240,18 @@ void pointAt(gadget *g, int x, int y)
 }
 
 void pointAtMiddle(gadget *g, int dx) { pointAt(g, g->gg_width() / 2 + dx, g->gg_height() / 2); }
+
+std::vector<unsigned long> pointerImage(Display *d)
+{
+    std::vector<unsigned long> image;
+    XFixesCursorImage *cursor = XFixesGetCursorImage(d);
+    if (!cursor)
+        return image;
+    image = {cursor->width, cursor->height, cursor->xhot, cursor->yhot};
+    image.insert(image.end(), cursor->pixels, cursor->pixels + size_t(cursor->width) * cursor->height);
+    XFree(cursor);
+    return image;
+}
 
 /* ---- serving ---- */
 

@@ -161,6 +161,11 @@ Box rootBox(Display *d, Window w);
 // Whether the window is viewable.
 bool mapped(Display *d, Window w);
 
+// The pointer as the screen shows it now (XFixes): width, height, hot spot
+// and the pixels, to compare with another reading; empty when the server
+// cannot tell.
+std::vector<unsigned long> pointerImage(Display *d);
+
 // A command line that the library may shorten; args() shows what is left.
 struct CommandLine {
     explicit CommandLine(std::vector<std::string> words);
