@@ -19,6 +19,62 @@ class pgadget;
 class popup;
 class message;
 
+/* ---- the gadget protocol by name ----
+ * The values are part of the interface: applications may pass the numbers,
+ * so they never change. */
+
+// Mode bits, given to Mode() and read back with gg_mode(): which input the
+// dispatcher hands to the gadget.
+constexpr unsigned GM_BUTTON1 = 0x01;           // presses of logical mouse button 1 are accepted
+constexpr unsigned GM_BUTTON2 = 0x02;           // ... button 2
+constexpr unsigned GM_BUTTON3 = 0x04;           // ... button 3
+constexpr unsigned GM_BUTTON4 = 0x08;           // ... button 4
+constexpr unsigned GM_BUTTON5 = 0x10;           // ... button 5
+constexpr unsigned GM_MOTION = 0x20;            // GMouseMove while pressed (ButtonMotionMask)
+constexpr unsigned GM_HOVER = 0x40;             // activated (GT_CROSSING) when the pointer enters
+constexpr unsigned GM_FOCUS = 0x80;             // can take the keyboard focus
+constexpr unsigned GM_ALLMOTION = 0x100;        // with GM_MOTION: also while no button is pressed;
+                                                // needs SetEvents(PointerMotionMask), Mode does not add it
+constexpr unsigned GM_LASTMOTION = 0x200;       // queued motion is dropped, only the newest is delivered
+constexpr unsigned GM_SELECTION = 0x1000000;    // owns and receives the PRIMARY selection
+constexpr unsigned GM_OTHEREVENTS = 0x2000000;  // every other event of the window is offered (GT_OTHER)
+constexpr unsigned GM_OWNERGRAB = 0x4000000;    // the window also selects OwnerGrabButtonMask
+constexpr unsigned GM_TICKFOCUSED = 0x8000000;  // ticked while it has the keyboard focus
+constexpr unsigned GM_TICKALWAYS = 0x10000000;  // ticked always
+constexpr unsigned GM_TICKPRESSED = 0x20000000; // ticked while pressed
+constexpr unsigned GM_COMPRESSEXPOSE = 0x40000000; // a series of Expose events draws once, at its end
+constexpr unsigned GM_LOCKENDSHOVER = 0x80000000;  // Lock and Block end a hover at once (GT_CANCEL)
+                                                   // instead of waiting until it ends
+
+// Type codes: the `type` argument of the handlers, telling what happened.
+constexpr int GT_MOUSE = 1;     // GActivate: a press; GSelected: the release (`inside` says where);
+                                // GActionPress/GActionRelease: a mouse button went down or up
+constexpr int GT_CROSSING = 2;  // GActivate/GSelected: the pointer entered/left a GM_HOVER gadget;
+                                // GActionPress/GActionRelease: a hover begins or ends, or the
+                                // pointer leaves or re-enters a pressed gadget
+constexpr int GT_KEY = 4;       // GActivate/GSelected: a key press for the focused gadget
+constexpr int GT_FOCUS = 4;     // GActionPress/GActionRelease: the keyboard focus was gained or
+                                // lost (no event, coordinates 0)
+constexpr int GT_TICK = 8;      // GActivate/GSelected: a tick (GSelected with `inside` 1)
+constexpr int GT_OTHER = 16;    // GActivate/GSelected: any other event (GM_OTHEREVENTS)
+constexpr int GT_CANCEL = GT_MOUSE | GT_CROSSING | GT_FOCUS;
+                                // GActionRelease: Lock or Block ended a hover at once; it has
+                                // every bit above, so a test of any of them sees the end
+
+// Result bits of GActivate, GSelected, GMouseMove and GClipHandler.
+constexpr int GR_NOTIFY = 1;    // the gadget's value link (MessageHandler) passes the value on
+constexpr int GR_ACCEPTED = 2;  // GActivate: the gadget takes the press, hover, key, tick or event
+constexpr int GR_SELECTED = 2;  // the others: the gadget is selected; its callback runs and the
+                                // loop returns its identifier
+
+// Activity bits of gadget::active (gg_active()), kept by the dispatcher.
+constexpr unsigned GA_PRESSED = 0x01;       // a mouse button went down on it and was accepted
+constexpr unsigned GA_HOVER = 0x02;         // activated because the pointer entered (GM_HOVER)
+constexpr unsigned GA_FOCUS = 0x04;         // has the keyboard focus
+constexpr unsigned GA_TICK = 0x08;          // a tick activation was accepted (within one tick)
+constexpr unsigned GA_DOUBLECLICK = 0x20;   // the current press is a double click, until the
+                                            // selection is reported
+
 class KT_API gadget : public Xcolors {
 public:
     gadget();
@@ -164,7 +220,7 @@ public:
     int locked = 0;
     gadget *pathchild = nullptr;    // the member an event came through
     int inside = 0;
-    unsigned active = 0;            // 0x01 pressed, 0x02 hover, 0x04 focus, 0x08 tick, 0x20 double click
+    unsigned active = 0;            // activity bits GA_*
     unsigned drawflags = 0;         // bit 0: no keyboard-focus border
     intptr_t userdata = 0;          // free for the gadget's owner
 

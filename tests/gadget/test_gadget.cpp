@@ -17,6 +17,21 @@
 
 #include <memory>
 
+// Applications pass the protocol's numbers: the names must keep them.
+static_assert(GM_BUTTON1 == 0x01 && GM_BUTTON2 == 0x02 && GM_BUTTON3 == 0x04 && GM_BUTTON4 == 0x08 &&
+                  GM_BUTTON5 == 0x10 && GM_MOTION == 0x20 && GM_HOVER == 0x40 && GM_FOCUS == 0x80 &&
+                  GM_ALLMOTION == 0x100 && GM_LASTMOTION == 0x200 && GM_SELECTION == 0x1000000 &&
+                  GM_OTHEREVENTS == 0x2000000 && GM_OWNERGRAB == 0x4000000 && GM_TICKFOCUSED == 0x8000000 &&
+                  GM_TICKALWAYS == 0x10000000 && GM_TICKPRESSED == 0x20000000 &&
+                  GM_COMPRESSEXPOSE == 0x40000000 && GM_LOCKENDSHOVER == 0x80000000,
+              "mode bits");
+static_assert(GT_MOUSE == 1 && GT_CROSSING == 2 && GT_KEY == 4 && GT_FOCUS == 4 && GT_TICK == 8 && GT_OTHER == 16 &&
+                  GT_CANCEL == 7,
+              "handler type codes");
+static_assert(GR_NOTIFY == 1 && GR_ACCEPTED == 2 && GR_SELECTED == 2, "handler result bits");
+static_assert(GA_PRESSED == 0x01 && GA_HOVER == 0x02 && GA_FOCUS == 0x04 && GA_TICK == 0x08 && GA_DOUBLECLICK == 0x20,
+              "activity bits");
+
 namespace {
 
 long baseMask()
