@@ -227,7 +227,7 @@ int pcard::select()
     selected = cursor;
     showSelected();
     owner->GExpose(nullptr);
-    return 3;
+    return GR_SELECTED | GR_NOTIFY;
 }
 
 int pcard::tabAt(int x, int y) const
@@ -318,7 +318,7 @@ int card::Create()
     p->showSelected();
     if (!gadget::Create())
         return 0;
-    Mode(0x40000081u);
+    Mode(GM_COMPRESSEXPOSE | GM_FOCUS | GM_BUTTON1);
     group *page = p->first();
     if (!page)
         return 1;
@@ -392,19 +392,19 @@ int card::GActivate(XEvent *ev, int type)
     pcard *p = card_private;
     if (!ev)
         return 0;
-    if (type == 1 && ev->type == ButtonPress) {
+    if (type == GT_MOUSE && ev->type == ButtonPress) {
         ActivateKey();
         int i = p->tabAt(ev->xbutton.x, ev->xbutton.y);
         if (i < 0)
             return 0;
         p->moveCursor(i);
-        return 2;
+        return GR_ACCEPTED;
     }
-    if (type != 4 || ev->type != KeyPress)
+    if (type != GT_KEY || ev->type != KeyPress)
         return 0;
     int handled = DefaultKeyHandler(ev);
     if (handled == 1)
-        return 2;
+        return GR_ACCEPTED;
     if (handled != 0)
         return 0;
     char text[8];
@@ -420,9 +420,9 @@ int card::GActivate(XEvent *ev, int type)
 int card::GSelected(XEvent *ev, int type, int)
 {
     pcard *p = card_private;
-    if (type == 4)
+    if (type == GT_KEY)
         return p->select();
-    if (type != 1 || !ev || ev->type != ButtonRelease || p->cursor >= p->count)
+    if (type != GT_MOUSE || !ev || ev->type != ButtonRelease || p->cursor >= p->count)
         return 0;
     if (!p->tab(p->cursor).contains(ev->xbutton.x, ev->xbutton.y))
         return 0;
@@ -432,7 +432,7 @@ int card::GSelected(XEvent *ev, int type, int)
 void card::GActionPress(int, int, int, int, unsigned, int, int type)
 {
     pcard *p = card_private;
-    if (type != 4)
+    if (type != GT_FOCUS)
         return;
     p->focus = 1;
     p->mark(p->cursor, true);
@@ -441,7 +441,7 @@ void card::GActionPress(int, int, int, int, unsigned, int, int type)
 void card::GActionRelease(int, int, int, int, unsigned, int, int type)
 {
     pcard *p = card_private;
-    if (type != 4)
+    if (type != GT_FOCUS)
         return;
     p->mark(p->cursor, false);
     p->focus = 0;

@@ -231,17 +231,17 @@ int gadget::GActivate(XEvent *ev, int type)
         return pathchild->GActivate(ev, type);
     int key = DefaultKeyHandler(ev);
     if (key != -2)
-        return key == 1 ? 2 : 0;
-    if (type == 1 && (gadget_private->mode & 0x80))
+        return key == 1 ? GR_ACCEPTED : 0;
+    if (type == GT_MOUSE && (gadget_private->mode & GM_FOCUS))
         ActivateKey();
-    return 2;
+    return GR_ACCEPTED;
 }
 
 int gadget::GSelected(XEvent *ev, int type, int inside)
 {
     if (pathchild)
         return pathchild->GSelected(ev, type, inside);
-    return (type == 4 || inside) ? 3 : 0;
+    return (type == GT_KEY || inside) ? GR_SELECTED | GR_NOTIFY : 0;
 }
 
 void gadget::GSetLimits() { limits_valid = 1; }
@@ -250,7 +250,7 @@ int gadget::GClipHandler(int kind, char *data, int len)
 {
     if (pathchild)
         return pathchild->GClipHandler(kind, data, len);
-    return kind == 2 ? 1 : 0;
+    return kind == 2 ? GR_NOTIFY : 0;
 }
 
 int gadget::GKeyHandler(XEvent *ev, KeySym key, char *text)
@@ -405,7 +405,7 @@ void gadget::Free()
     limits_valid = 0;
     p->forget();
     // A gadget created again starts neither pressed, hovering nor focused.
-    active &= 0x20;
+    active &= GA_DOUBLECLICK;
     inside = 0;
 
     if (p->contextpopup) {
@@ -652,14 +652,14 @@ void gadget::Mode(unsigned m)
         XGetICValues(p->ic, XNFilterEvents, &mask, nullptr);
     mask |= KeyPressMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
             ExposureMask | StructureNotifyMask | p->extraevents;
-    if (m & 0x20)
+    if (m & GM_MOTION)
         mask |= ButtonMotionMask;
-    if (m & 0x4000000)
+    if (m & GM_OWNERGRAB)
         mask |= OwnerGrabButtonMask;
     p->eventmask = mask;
     if (win) {
         XSelectInput(display(), win, mask);
-        if ((m & 0x1000000) && !p->clipatom)
+        if ((m & GM_SELECTION) && !p->clipatom)
             p->clipatom = XInternAtom(display(), kClipboardAtom, False);
     }
     p->mode = m;

@@ -1,4 +1,4 @@
-/* The PRIMARY selection for gadgets with mode 0x1000000: ClipTo offers text
+/* The PRIMARY selection for gadgets with mode GM_SELECTION: ClipTo offers text
  * from the process's one cut buffer, ClipRequest asks the current owner for
  * its text, and the dispatcher (gadget_events.cpp) hands the three selection
  * events here.  Loss of ownership and every chunk of received text reach
@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr unsigned kSelectionMode = 0x1000000;
 // One property read: 0x2000 32-bit units, 32768 bytes.
 constexpr long kChunkLongs = 0x2000;
 constexpr size_t kChunkBytes = 4 * kChunkLongs;
@@ -369,7 +368,7 @@ void gadget::ClipTo(const char *text, int len)
 {
     pgadget *p = gadget_private;
     Display *d = display();
-    if (!(p->mode & kSelectionMode) || !win || !d)
+    if (!(p->mode & GM_SELECTION) || !win || !d)
         return;
     tellPreviousOwner(d, win);
     if (text) {
@@ -387,7 +386,7 @@ void gadget::ClipRequest()
 {
     pgadget *p = gadget_private;
     Display *d = display();
-    if (!(p->mode & kSelectionMode) || !win || !d || !p->clipatom)
+    if (!(p->mode & GM_SELECTION) || !win || !d || !p->clipatom)
         return;
     if (XGetSelectionOwner(d, XA_PRIMARY) == None)
         return;

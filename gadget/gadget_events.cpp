@@ -80,11 +80,11 @@ gadget *calledObject(pgadget *p, gadget *receiver)
     return receiver;
 }
 
-// Bit 1 of a handler's result asks the called object's value link to pass
-// the value on.
+// GR_NOTIFY in a handler's result asks the called object's value link to
+// pass the value on.
 void notifyLink(gadget *called, int result, int why)
 {
-    if (!(result & 1) || !objectExists(called))
+    if (!(result & GR_NOTIFY) || !objectExists(called))
         return;
     if (message *link = pgadget::of(called)->message)
         link->Msg(called, why);
@@ -116,7 +116,7 @@ Coordinates coordinatesOf(XEvent *ev)
 
 int pgadget::GBActivate(XEvent *ev, int type, gadget *receiver)
 {
-    if (busy() && type != 8)
+    if (busy() && type != GT_TICK)
         return 0;
     SetVars();
     // The handler may delete the gadget, and this private part with it.
@@ -128,12 +128,12 @@ int pgadget::GBActivate(XEvent *ev, int type, gadget *receiver)
     if (objectExists(self))
         ClearVars();
     notifyLink(called, result, 1);
-    return result & 2;
+    return result & GR_ACCEPTED;
 }
 
 int pgadget::GBSelected(XEvent *ev, int type, int inside, gadget *receiver)
 {
-    if (busy() && type != 8)
+    if (busy() && type != GT_TICK)
         return 0;
     SetVars();
     // The handler may delete the gadget, and this private part with it.
@@ -145,7 +145,7 @@ int pgadget::GBSelected(XEvent *ev, int type, int inside, gadget *receiver)
     if (objectExists(self))
         ClearVars();
     notifyLink(called, result, 2);
-    return result & 2;
+    return result & GR_SELECTED;
 }
 
 int pgadget::GBMove(XEvent *ev, gadget *receiver)
@@ -163,7 +163,7 @@ int pgadget::GBMove(XEvent *ev, gadget *receiver)
     if (objectExists(self))
         ClearVars();
     notifyLink(called, result, 1);
-    return result & 2;
+    return result & GR_SELECTED;
 }
 
 int pgadget::GClipH(int kind, char *data, int len, gadget *receiver)
@@ -177,7 +177,7 @@ int pgadget::GClipH(int kind, char *data, int len, gadget *receiver)
     if (objectExists(self))
         ClearVars();
     notifyLink(receiver, result, 2);
-    return result & 2;
+    return result & GR_SELECTED;
 }
 
 // Clears the double-click bit along the chain; tells whether the outermost
@@ -187,10 +187,10 @@ bool pgadget::CheckVars()
     gadget *outermost = owner;
     for (gadget *up = sendto; up; up = pgadget::of(up)->sendto)
         outermost = up;
-    bool had = outermost->active & 0x20;
-    owner->active &= ~0x20u;
+    bool had = outermost->active & GA_DOUBLECLICK;
+    owner->active &= ~GA_DOUBLECLICK;
     for (gadget *up = sendto; up; up = pgadget::of(up)->sendto)
-        up->active &= ~0x20u;
+        up->active &= ~GA_DOUBLECLICK;
     return had;
 }
 
@@ -200,7 +200,7 @@ int pgadget::ButtonAllowed(unsigned &b)
         b = buttonmap[b - 1];
     if (b < 1 || b > 5)
         return 0;
-    return (mode & (1u << (b - 1))) ? static_cast<int>(b) : 0;
+    return (mode & (GM_BUTTON1 << (b - 1))) ? static_cast<int>(b) : 0;
 }
 
 void pgadget::funccall()
@@ -241,13 +241,13 @@ int pgadget::SendKey(XEvent *ev)
 {
     gadget *receiver = FindReceiver();
     gadget *self = owner;
-    if (!GBActivate(ev, 4, receiver))
+    if (!GBActivate(ev, GT_KEY, receiver))
         return -1;
     if (!objectExists(self))
         return 0;
-    self->active |= 0x04;
+    self->active |= GA_FOCUS;
     self->ActivateKey();
-    if (!GBSelected(ev, 4, 1, receiver))
+    if (!GBSelected(ev, GT_KEY, 1, receiver))
         return 0;
     return 1;
 }
@@ -317,7 +317,7 @@ void openContextPopup(gadget *g, XEvent *ev)
         GetPositionOnRoot(g->display(), g->gg_win(), x, y);
         kt_internal::popupOpen(p->contextpopup, x + ev->xbutton.x, y + ev->xbutton.y);
         if (gadget *menu = kt_internal::popupGadget(p->contextpopup))
-            menu->active |= 0x01;
+            menu->active |= GA_PRESSED;
         contextactive = p->contextpopup;
         return;
     }
@@ -357,13 +357,13 @@ int buttonPress(XEvent *ev)
     lastx = ev->xbutton.x;
     lasty = ev->xbutton.y;
     if (doubleClick)
-        g->active |= 0x20;
-    if (p->GBActivate(ev, 1, receiver) && objectExists(g))
-        g->active |= 0x01;
-    if (objectExists(g) && (g->active & 0x01)) {
+        g->active |= GA_DOUBLECLICK;
+    if (p->GBActivate(ev, GT_MOUSE, receiver) && objectExists(g))
+        g->active |= GA_PRESSED;
+    if (objectExists(g) && (g->active & GA_PRESSED)) {
         tickactive = g;
         g->inside = 1;
-        p->GBPress(ev, receiver, 1);
+        p->GBPress(ev, receiver, GT_MOUSE);
     }
     return -1;
 }
@@ -385,19 +385,19 @@ int buttonRelease(XEvent *ev)
         return -1;
     contextactive = nullptr;
     tickactive = nullptr;
-    if (!(target->active & 0x01))
+    if (!(target->active & GA_PRESSED))
         return -1;
 
     gadget *receiver = p->FindReceiver();
     int wasInside = target->inside;
-    target->active &= ~0x01u;
+    target->active &= ~GA_PRESSED;
     p->button = static_cast<int>(button);
     p->state = ev->xbutton.state;
-    p->GBRelease(ev, receiver, 1);
+    p->GBRelease(ev, receiver, GT_MOUSE);
     int result = -1;
     if (objectExists(target)) {
         target->inside = 0;
-        if (p->GBSelected(ev, 1, wasInside, receiver)) {
+        if (p->GBSelected(ev, GT_MOUSE, wasInside, receiver)) {
             if (objectExists(target))
                 dklick = p->CheckVars() ? 1 : 0;
             result = reportSelection(receiver);
@@ -431,19 +431,19 @@ int enterNotify(XEvent *ev)
     pgadget *p = pgadget::of(g);
     gadget *receiver = p->FindReceiver();
     if (!g->gg_locked()) {
-        if ((p->mode & 0x40) && !(g->active & 0x02)) {
+        if ((p->mode & GM_HOVER) && !(g->active & GA_HOVER)) {
             unsigned before = g->active;
-            if (p->GBActivate(ev, 2, receiver) && objectExists(g))
-                g->active = before | 0x02;
+            if (p->GBActivate(ev, GT_CROSSING, receiver) && objectExists(g))
+                g->active = before | GA_HOVER;
         }
         if (objectExists(g)) {
             currenthelp = g;
             kt_internal::openHelp(1);
         }
     }
-    if (objectExists(g) && (g->active & 0x03)) {
+    if (objectExists(g) && (g->active & (GA_PRESSED | GA_HOVER))) {
         g->inside = 1;
-        p->GBPress(ev, receiver, 2);
+        p->GBPress(ev, receiver, GT_CROSSING);
     }
     return -1;
 }
@@ -456,20 +456,20 @@ int leaveNotify(XEvent *ev)
     if (currenthelp == g)
         kt_internal::closeHelp(true);
     pgadget *p = pgadget::of(g);
-    if (!(g->active & 0x03))
+    if (!(g->active & (GA_PRESSED | GA_HOVER)))
         return -1;
     gadget *receiver = p->FindReceiver();
-    if (!(g->active & 0x02)) {
+    if (!(g->active & GA_HOVER)) {
         g->inside = 0;
-        p->GBRelease(ev, receiver, 2);
+        p->GBRelease(ev, receiver, GT_CROSSING);
         return -1;
     }
     int wasInside = g->inside;
-    g->active &= ~0x02u;
-    p->GBRelease(ev, receiver, 2);
+    g->active &= ~GA_HOVER;
+    p->GBRelease(ev, receiver, GT_CROSSING);
     if (objectExists(g)) {
         g->inside = 0;
-        if (p->GBSelected(ev, 2, wasInside, receiver))
+        if (p->GBSelected(ev, GT_CROSSING, wasInside, receiver))
             reportSelection(receiver);
     }
     completeDeferred(g);
@@ -484,10 +484,10 @@ int motionNotify(XEvent *ev)
     if (currenthelp == g)
         kt_internal::closeHelp(false);
     pgadget *p = pgadget::of(g);
-    if (p->mode & 0x200)
+    if (p->mode & GM_LASTMOTION)
         while (XCheckTypedWindowEvent(g->display(), ev->xmotion.window, MotionNotify, ev))
             ;
-    if (g->gg_locked() || !(p->mode & 0x20) || (!(g->active & 0x01) && !(p->mode & 0x100)))
+    if (g->gg_locked() || !(p->mode & GM_MOTION) || (!(g->active & GA_PRESSED) && !(p->mode & GM_ALLMOTION)))
         return 0;
     gadget *receiver = p->FindReceiver();
     if (p->GBMove(ev, receiver))
@@ -504,7 +504,7 @@ int expose(XEvent *ev)
     if (!g)
         return 0;
     pgadget *p = pgadget::of(g);
-    if ((p->mode & 0x40000000) && ev->type == Expose) {
+    if ((p->mode & GM_COMPRESSEXPOSE) && ev->type == Expose) {
         bool sawLast = false;
         while (XCheckTypedWindowEvent(g->display(), ev->xexpose.window, Expose, ev))
             sawLast = sawLast || ev->xexpose.count == 0;
@@ -534,13 +534,13 @@ int selectEvent(XEvent *ev)
 
 int pgadget::allevents(XEvent *ev)
 {
-    if (!(mode & 0x2000000))
+    if (!(mode & GM_OTHEREVENTS))
         return 0;
     gadget *receiver = FindReceiver();
     gadget *self = owner;
-    if (!GBActivate(ev, 16, receiver))
+    if (!GBActivate(ev, GT_OTHER, receiver))
         return 0;
-    if (!objectExists(self) || !GBSelected(ev, 16, 0, receiver))
+    if (!objectExists(self) || !GBSelected(ev, GT_OTHER, 0, receiver))
         return -1;
     int id = pgadget::of(receiver)->id;
     pgadget::of(receiver)->funccall();
@@ -558,21 +558,21 @@ int otherEvent(XEvent *ev)
 
 /* ---- ticks ---- */
 
-// Ticks g: activation with type 8, then a selection check when it was
+// Ticks g: activation with GT_TICK, then a selection check when it was
 // accepted.  Returns whether a selection was reported.
 bool tick(gadget *g)
 {
     pgadget *p = pgadget::of(g);
     unsigned before = g->active;
     gadget *receiver = p->FindReceiver();
-    int accepted = p->GBActivate(nullptr, 8, receiver);
+    int accepted = p->GBActivate(nullptr, GT_TICK, receiver);
     if (!objectExists(g))
         return false;
-    g->active = before | (accepted ? 0x08 : 0);
-    if (!(g->active & 0x08))
+    g->active = before | (accepted ? GA_TICK : 0);
+    if (!(g->active & GA_TICK))
         return false;
-    g->active &= ~0x08u;
-    return p->GBSelected(nullptr, 8, 1, receiver) != 0;
+    g->active &= ~GA_TICK;
+    return p->GBSelected(nullptr, GT_TICK, 1, receiver) != 0;
 }
 
 int tickPass()
@@ -584,17 +584,17 @@ int tickPass()
     // first and each is checked before its turn.
     std::vector<gadget *> ticked;
     for (ggs *r = NextGG(nullptr, 0); r; r = NextGG(r, 0))
-        if ((pgadget::of(r->gg)->mode & 0x10000000) && r->gg != tickactive && r->gg != keyactive)
+        if ((pgadget::of(r->gg)->mode & GM_TICKALWAYS) && r->gg != tickactive && r->gg != keyactive)
             ticked.push_back(r->gg);
     for (gadget *g : ticked)
         if (kt_internal::isRegistered(g))
             tick(g);
 
-    if (keyactive && (pgadget::of(keyactive)->mode & 0x8000000))
+    if (keyactive && (pgadget::of(keyactive)->mode & GM_TICKFOCUSED))
         tick(keyactive);
 
     gadget *pressed = tickactive;
-    if (pressed && (pgadget::of(pressed)->mode & 0x20000000) && tick(pressed) && objectExists(pressed))
+    if (pressed && (pgadget::of(pressed)->mode & GM_TICKPRESSED) && tick(pressed) && objectExists(pressed))
         return reportSelection(pgadget::of(pressed)->FindReceiver());
     return 0;
 }
@@ -681,7 +681,7 @@ int gadget::HandleEvent(XEvent *ev)
         gadget *g = gadgetOf(ev->xany.window);
         if (!g)
             return 0;
-        if (pgadget::of(g)->mode & 0x1000000)
+        if (pgadget::of(g)->mode & GM_SELECTION)
             return kt_internal::selectionEvent(g, ev);
         return pgadget::of(g)->allevents(ev);
     }

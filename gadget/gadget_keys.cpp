@@ -37,7 +37,7 @@ gadget *outermostOwner(gadget *g)
 bool takesTabFocus(Display *d, gadget *g, Xwindows *top)
 {
     pgadget *p = pgadget::of(g);
-    if (!(p->mode & 0x80) || g->locked || p->busy() || p->sendto)
+    if (!(p->mode & GM_FOCUS) || g->locked || p->busy() || p->sendto)
         return false;
     if (kt_internal::topLevelOf(g) != top)
         return false;

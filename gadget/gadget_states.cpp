@@ -67,7 +67,7 @@ void pgadget::ClearVars()
 {
     for (gadget *up = sendto; up; up = pgadget::of(up)->sendto) {
         up->inside &= ~owner->inside;
-        up->active &= ~(owner->active & ~0x20u);
+        up->active &= ~(owner->active & ~GA_DOUBLECLICK);
     }
 }
 
@@ -159,17 +159,17 @@ namespace {
 // A press, or a hover that locking does not end at once, defers a request.
 bool mustDefer(gadget *g, unsigned mode)
 {
-    return (g->active & 0x01) || ((g->active & 0x02) && !(mode & 0x80000000u));
+    return (g->active & GA_PRESSED) || ((g->active & GA_HOVER) && !(mode & GM_LOCKENDSHOVER));
 }
 
 // Locking or blocking ends a hover at once for gadgets that ask for it.
 void endHover(gadget *g, pgadget *p)
 {
-    if (!(g->active & 0x02))
+    if (!(g->active & GA_HOVER))
         return;
-    g->active &= ~0x02u;
+    g->active &= ~GA_HOVER;
     if (g->win)
-        p->GBRelease(nullptr, p->FindReceiver(), 7);
+        p->GBRelease(nullptr, p->FindReceiver(), GT_CANCEL);
 }
 
 void redraw(gadget *g, pgadget *p)
@@ -271,7 +271,7 @@ void gadget::ActivateKey()
 {
     pgadget *p = gadget_private;
     // A gadget without a window has nowhere to show the focus mark.
-    if (p->busy() || locked || keyactive == this || !(p->mode & 0x80) || !win)
+    if (p->busy() || locked || keyactive == this || !(p->mode & GM_FOCUS) || !win)
         return;
     if (onlywindow && !kt_internal::gadgetWindowInside(display(), win, onlywindow))
         return;
@@ -282,8 +282,8 @@ void gadget::ActivateKey()
     }
     gadget *receiver = p->FindReceiver();
     keyactive = this;
-    active |= 0x04;
-    p->GBPress(nullptr, receiver, 4);
+    active |= GA_FOCUS;
+    p->GBPress(nullptr, receiver, GT_FOCUS);
     if (p->ic)
         XSetICFocus(p->ic);
 }
@@ -292,9 +292,9 @@ void gadget::DeactivateKey()
 {
     if (keyactive != this)
         return;
-    active &= ~0x04u;
+    active &= ~GA_FOCUS;
     if (win)
-        gadget_private->GBRelease(nullptr, gadget_private->FindReceiver(), 4);
+        gadget_private->GBRelease(nullptr, gadget_private->FindReceiver(), GT_FOCUS);
     keyactive = nullptr;
 }
 
@@ -409,9 +409,9 @@ void gadget::IgnoreExcept(Window w)
         return;
     // The focused gadget lies outside the new restriction: it loses the
     // focus, and its window does not remember it.
-    focused->active &= ~0x04u;
+    focused->active &= ~GA_FOCUS;
     if (focused->win)
-        pgadget::of(focused)->GBRelease(nullptr, pgadget::of(focused)->FindReceiver(), 4);
+        pgadget::of(focused)->GBRelease(nullptr, pgadget::of(focused)->FindReceiver(), GT_FOCUS);
     keyactive = nullptr;
 }
 

@@ -329,7 +329,7 @@ int group::Create()
     if (!gadget::Create()) {
         warn_printf("Can't create group window\n", this);
     } else {
-        Mode(gg_mode() | 0x40000000);
+        Mode(gg_mode() | GM_COMPRESSEXPOSE);
         if (next && p->shown != this) {
             XUnmapWindow(display(), win);
             p->mode &= ~pgroup::SHOWN;

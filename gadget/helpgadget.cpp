@@ -366,7 +366,7 @@ int helpgadget::Create()
         Background(helpgadget_private->background);
     if (!gadget::Create())
         return 0;
-    Mode(0x40000000);   // Expose compression only: the bubble takes no input
+    Mode(GM_COMPRESSEXPOSE);   // the bubble takes no input
     return 1;
 }
 

@@ -174,7 +174,7 @@ int lefttext::Create()
         return 0;
     if (!gadget::Create())
         return 0;
-    Mode(gg_mode() | 0x40000000);
+    Mode(gg_mode() | GM_COMPRESSEXPOSE);
     gadget *in = p->inner();
     // Like Resize, never taller than the inner gadget's maximum.
     in->Dimensions(win, before_x, 0, width - before_x, std::min(height, in->maxheight));

@@ -32,8 +32,8 @@ constexpr int kFarEdgeRoom = 3;         // left free after the last member once 
 constexpr int kMaxPasses = 100;
 constexpr int kLoopingPasses = 96;
 constexpr int kStartupWidths = 1;       // the menu item's identifier
-constexpr unsigned kKnobMode = 0x40000225u;     // buttons 1 and 3, motion while pressed, newest motion only
-constexpr unsigned kSplitterMode = 0x40000224u; // button 3, motion while pressed, newest motion only
+constexpr unsigned kKnobMode = GM_COMPRESSEXPOSE | GM_LASTMOTION | GM_MOTION | GM_BUTTON3 | GM_BUTTON1;
+constexpr unsigned kSplitterMode = GM_COMPRESSEXPOSE | GM_LASTMOTION | GM_MOTION | GM_BUTTON3;
 constexpr unsigned char kRaised = 0x01, kLowered = 0x02;
 
 }  // namespace
@@ -186,7 +186,7 @@ int prubbergroup::openMenu(XEvent *ev)
     int x, y;
     GetPositionOnRoot(owner->display(), ev->xbutton.window, x, y);
     menuHooks.open(menu, x + ev->xbutton.x, y + ev->xbutton.y);
-    return 2;
+    return GR_ACCEPTED;
 }
 
 // The k a knob stands for (its userdata), or 0 when `child` is none of
@@ -503,10 +503,10 @@ int rubbergroup::GActivate(XEvent *ev, int type)
 {
     prubbergroup *p = rubbergroup_private;
     if (p->menuOpen())
-        return p->menu->GActivate(ev, type) & 2;
+        return p->menu->GActivate(ev, type) & GR_ACCEPTED;
     // One drag at a time: a second button pressed meanwhile is ignored,
     // and its release ends the drag.
-    if (type != 1 || !ev || ev->type != ButtonPress || p->dragknob)
+    if (type != GT_MOUSE || !ev || ev->type != ButtonPress || p->dragknob)
         return 0;
     if (ev->xbutton.button == Button3)
         return p->openMenu(ev);
@@ -517,7 +517,7 @@ int rubbergroup::GActivate(XEvent *ev, int type)
     p->dragknob = k;
     p->dragline = p->entries[static_cast<size_t>(k)].pos - kLineBefore;
     p->draw();
-    return 2;
+    return GR_ACCEPTED;
 }
 
 int rubbergroup::GMouseMove(int x, int y, int xroot, int yroot, unsigned state, int button)
@@ -543,7 +543,7 @@ int rubbergroup::GSelected(XEvent *ev, int type, int inside)
 {
     prubbergroup *p = rubbergroup_private;
     if (p->menuOpen()) {
-        if ((p->menu->GSelected(ev, type, inside) & 2) && menuHooks.chosen(p->menu) == kStartupWidths) {
+        if ((p->menu->GSelected(ev, type, inside) & GR_SELECTED) && menuHooks.chosen(p->menu) == kStartupWidths) {
             p->SetSize(1);
             p->redrawAfterSizing();
         }
@@ -562,7 +562,7 @@ int rubbergroup::GSelected(XEvent *ev, int type, int inside)
     p->SetSize(-1);
     p->redrawAfterSizing();
     borderUpFill(knob, 0, 0, kKnob, kKnob);
-    return 2;
+    return GR_SELECTED;
 }
 
 void rubbergroup::GActionPress(int x, int y, int xroot, int yroot, unsigned state, int button, int type)
