@@ -54,7 +54,7 @@ public:
     {
         if (!gadget::Create())
             return 0;
-        Mode(0x40000000u);
+        Mode(GM_COMPRESSEXPOSE);
         return 1;
     }
 };

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr unsigned kMode = 0x40000265u;     // buttons 1 and 3, motion while pressed, enter
+constexpr unsigned kMode = GM_COMPRESSEXPOSE | GM_LASTMOTION | GM_HOVER | GM_MOTION | GM_BUTTON3 | GM_BUTTON1;
 constexpr long kWindowEvents = KeyPressMask | FocusChangeMask;
 constexpr int kCentred = 5;
 constexpr int kUnblocking = 1;              // the mode menu's toggle
@@ -538,21 +538,21 @@ int gpopup::GActivate(XEvent *ev, int type)
 {
     pgpopup *p = gpopup_private;
     if (p->modemenu.PopupOpen())
-        return p->modemenu.GActivate(ev, type) & 2;
+        return p->modemenu.GActivate(ev, type) & GR_ACCEPTED;
     if (pathchild)
         return pathchild->GActivate(ev, type);
-    if (type == 1 && ev && ev->type == ButtonPress) {
+    if (type == GT_MOUSE && ev && ev->type == ButtonPress) {
         p->abortDrag();
         if (ev->xbutton.button == Button3)
             p->modemenu.Open(ev->xbutton.x_root, ev->xbutton.y_root, 0);
         else
             p->startDrag(ev->xbutton.x, ev->xbutton.y);
-        return 2;
+        return GR_ACCEPTED;
     }
     p->abortDrag();
     if (p->isOpen())
         XSetInputFocus(display(), gg_win(), RevertToPointerRoot, CurrentTime);
-    return 2;
+    return GR_ACCEPTED;
 }
 
 int gpopup::GSelected(XEvent *ev, int type, int inside)
@@ -565,11 +565,11 @@ int gpopup::GSelected(XEvent *ev, int type, int inside)
     }
     if (pathchild) {
         int result = pathchild->GSelected(ev, type, inside);
-        if (pathchild == &p->closebutton && (result & 1))
+        if (pathchild == &p->closebutton && (result & GR_NOTIFY))
             Close();
         return 0;
     }
-    if (type == 1 && p->dragging)
+    if (type == GT_MOUSE && p->dragging)
         p->finishDrag();
     return 0;
 }

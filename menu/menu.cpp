@@ -29,7 +29,7 @@ constexpr int kAboutLibraryEntry = static_cast<int>(0x80000002u);
 constexpr int kCloseEntry = static_cast<int>(0x80000003u);
 constexpr int kAboutProgramEntry = static_cast<int>(0x80000004u);
 
-constexpr unsigned kBarMode = 0x40000225;
+constexpr unsigned kBarMode = GM_COMPRESSEXPOSE | GM_LASTMOTION | GM_MOTION | GM_BUTTON3 | GM_BUTTON1;
 
 // Set by NoHelpMenu(3) in a set-uid process: no help menu of the process
 // offers the settings dialog, which writes files.
@@ -551,7 +551,7 @@ int menu::GActivate(XEvent *ev, int type)
     // Keys, ticks and presses go to the open menu.
     if (p->open)
         return p->open->pop.GActivate(ev, type);
-    if (type != 1 || !ev || ev->type != ButtonPress)
+    if (type != GT_MOUSE || !ev || ev->type != ButtonPress)
         return 0;
     menutitle *t = p->titleOver(ev->xbutton.x);
     if (!t)
@@ -559,7 +559,7 @@ int menu::GActivate(XEvent *ev, int type)
     GetPositionOnRoot(display(), gg_win(), p->rx, p->ry);
     p->chosen = p->positionOf(t);
     p->openTitle(t);
-    return 3;
+    return GR_ACCEPTED | GR_NOTIFY;
 }
 
 int menu::GSelected(XEvent *ev, int type, int inside)
@@ -571,7 +571,7 @@ int menu::GSelected(XEvent *ev, int type, int inside)
     if (t->pop.GSelected(ev, type, inside)) {
         p->chosen = p->positionOf(t);
         p->endChoice();
-        return p->helpCheck() ? 3 : 0;
+        return p->helpCheck() ? GR_SELECTED | GR_NOTIFY : 0;
     }
     if (t->pop.PopupOpen())
         return 0;       // the release of the click that opened it
@@ -595,7 +595,7 @@ int menu::GMouseMove(int x, int y, int xroot, int yroot, unsigned state, int but
     menutitle *t = p->open;
     if (!t)
         return 0;
-    int result = t->pop.GMouseMove(x, y, xroot, yroot, state, button) & 1;
+    int result = t->pop.GMouseMove(x, y, xroot, yroot, state, button) & GR_NOTIFY;
     if (yroot < p->ry || yroot >= p->ry + gg_height())
         return result;
     menutitle *u = p->titleOver(xroot - p->rx);
@@ -604,7 +604,7 @@ int menu::GMouseMove(int x, int y, int xroot, int yroot, unsigned state, int but
     t->pop.Close();
     p->chosen = p->positionOf(u);
     p->openTitle(u);
-    return 1;
+    return GR_NOTIFY;
 }
 
 /* ---- the help menu ---- */

@@ -718,7 +718,7 @@ int keyResult(ppopup *p, KeySym key)
         } else {
             p->step(true, down);
         }
-        return 1;
+        return GR_NOTIFY;
     }
     case XK_Right: {
         if (empty)
@@ -730,23 +730,23 @@ int keyResult(ppopup *p, KeySym key)
                 if (!(static_cast<zeilen *>(n)->kind & zeilen::LOCKED))
                     p->subselected = pos;
         }
-        return 1;
+        return GR_NOTIFY;
     }
     case XK_Left:
         if (empty)
             return 0;
         p->subselected = 0;
-        return 1;
+        return GR_NOTIFY;
     case XK_Return:
     case XK_KP_Enter:
-        return (p->subOpen() && p->subselected) || p->selected ? 2 : 0;
+        return (p->subOpen() && p->subselected) || p->selected ? GR_ACCEPTED : 0;
     case XK_Escape:
         if (p->subselected) {
             p->subselected = 0;
             return 0;
         }
         p->selected = 0;
-        return 2;
+        return GR_ACCEPTED;
     default:
         return 0;
     }
@@ -758,7 +758,7 @@ int popup::GActivate(XEvent *ev, int type)
 {
     ppopup *p = popup_private;
     switch (type) {
-    case 4: {
+    case GT_KEY: {
         if (!ev || ev->type != KeyPress)
             return 0;
         p->prevselected = p->selected;
@@ -767,7 +767,7 @@ int popup::GActivate(XEvent *ev, int type)
         p->paintChanges();
         return result;
     }
-    case 8:
+    case GT_TICK:
         if (p->flags & (ppopup::SCROLLDOWN | ppopup::SCROLLUP)) {
             bool down = p->flags & ppopup::SCROLLDOWN;
             if (p->subOpen() && (p->flags & ppopup::SUBCLIPPED))
@@ -776,15 +776,15 @@ int popup::GActivate(XEvent *ev, int type)
                 p->autoScroll(false, down);
         }
         return 0;
-    case 1:
-    case 16: {
+    case GT_MOUSE:
+    case GT_OTHER: {
         int xr, yr;
         if (!p->isOpen() || !rootPosition(ev, xr, yr))
             return 0;
         int hit = p->hitTest(xr, yr);
         p->paintChanges();
         // A press on a head or a locked item is not taken: no release follows.
-        return hit == 2 || hit == 3 ? 3 : 0;
+        return hit == 2 || hit == 3 ? GR_ACCEPTED | GR_NOTIFY : 0;
     }
     default:
         return 0;
@@ -818,13 +818,13 @@ int popup::GMouseMove(int, int, int xroot, int yroot, unsigned, int)
     p->hitTest(xroot, yroot);
     bool changed = p->selected != before || p->subselected != beforesub;
     p->paintChanges();
-    return changed ? 1 : 0;
+    return changed ? GR_NOTIFY : 0;
 }
 
 int popup::GSelected(XEvent *ev, int type, int)
 {
     ppopup *p = popup_private;
-    if ((type != 1 && type != 4 && type != 16) || !p->isOpen())
+    if ((type != GT_MOUSE && type != GT_KEY && type != GT_OTHER) || !p->isOpen())
         return 0;
     int xr = 0, yr = 0;
     bool pointer = isPointerEvent(ev) && rootPosition(ev, xr, yr);
@@ -835,13 +835,13 @@ int popup::GSelected(XEvent *ev, int type, int)
         return 0;
     }
     int result = 0;
-    if (type == 4) {
-        result = p->selected ? 3 : 0;
+    if (type == GT_KEY) {
+        result = p->selected ? GR_SELECTED | GR_NOTIFY : 0;
     } else if (pointer) {
         int hit = p->hitTest(xr, yr);
-        result = hit == 1 || hit == 3 ? 3 : 0;
+        result = hit == 1 || hit == 3 ? GR_SELECTED | GR_NOTIFY : 0;
     }
-    if (result == 3) {
+    if (result == (GR_SELECTED | GR_NOTIFY)) {
         zeilen *z = p->selectedSubItem();
         if (!z)
             z = p->selectedItem();

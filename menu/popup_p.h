@@ -61,10 +61,11 @@ public:
     enum : unsigned char {
         OPEN = 0x01, SUBOPEN = 0x02, CLIPPED = 0x08, SUBCLIPPED = 0x10, SCROLLDOWN = 0x20, SCROLLUP = 0x40
     };
-    static constexpr unsigned kClosedMode = 0x40000325;
+    static constexpr unsigned kClosedMode =
+        GM_COMPRESSEXPOSE | GM_LASTMOTION | GM_ALLMOTION | GM_MOTION | GM_BUTTON3 | GM_BUTTON1;
     // The open mode adds the ticks, and the keyboard focus with its ticks:
     // while open the menu takes the keys (see takeFocus).
-    static constexpr unsigned kOpenMode = 0x70000325 | 0x80 | 0x08000000;
+    static constexpr unsigned kOpenMode = kClosedMode | GM_TICKPRESSED | GM_TICKALWAYS | GM_FOCUS | GM_TICKFOCUSED;
 
     static ppopup *of(popup *p) { return p->popup_private; }
 
