@@ -1,6 +1,6 @@
 /* anim: frames made into server pixmaps once, through libXpm in the
  * palette's colour map, and copied into the window one at a time.  The
- * dispatcher's tick pass (gadget_events.cpp) calls GActivate with type 8;
+ * dispatcher's tick pass (gadget_events.cpp) calls GActivate with GT_TICK;
  * the rate decides how many ticks each frame stays. */
 #include "anim.h"
 
@@ -162,7 +162,7 @@ int anim::Create()
     BorderSize(1);
     if (!gadget::Create())
         return 0;
-    Mode(0x50000001u);
+    Mode(GM_COMPRESSEXPOSE | GM_TICKALWAYS | GM_BUTTON1);
     MCursor(38);
     return 1;
 }
@@ -182,9 +182,9 @@ void anim::GExpose(XEvent *ev)
 
 int anim::GActivate(XEvent *, int type)
 {
-    if (type == 8)
+    if (type == GT_TICK)
         anim_private->tick();
-    else if (type == 1)
+    else if (type == GT_MOUSE)
         anim_private->flags ^= panim::RUNNING;
     return 0;
 }

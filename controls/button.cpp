@@ -53,7 +53,7 @@ void pbutton::drawRaised()
         b->borderlocked(b, 0, 0, w, h, 0);
         b->borderlockedtext(b, 0, 0, w, h, nameOf(label), kCentred, b->gg_font());
     }
-    if (b->gg_active() & 0x04)
+    if (b->gg_active() & GA_FOCUS)
         b->bordermark(b, 0, 0, w, h);
     else
         b->borderunmark(b, 0, 0, w, h);
@@ -130,9 +130,9 @@ int button::Create()
         return 0;
     const char *hilight = GetResource("hilight");
     if (hilight && strcasecmp(hilight, "True") == 0)
-        Mode(static_cast<unsigned>(0xc00000c1));
+        Mode(GM_LOCKENDSHOVER | GM_COMPRESSEXPOSE | GM_FOCUS | GM_HOVER | GM_BUTTON1);
     else
-        Mode(static_cast<unsigned>(0x40000081));
+        Mode(GM_COMPRESSEXPOSE | GM_FOCUS | GM_BUTTON1);
     return 1;
 }
 
@@ -147,17 +147,17 @@ void button::GExpose(XEvent *) { button_private->drawRaised(); }
 
 void button::GActionPress(int, int, int, int, unsigned, int, int type)
 {
-    if ((gg_active() & 0x01) || (type & 1))
+    if ((gg_active() & GA_PRESSED) || (type & GT_MOUSE))
         button_private->drawPressed();
-    if (type & 4)
+    if (type & GT_FOCUS)
         bordermark(this, 0, 0, gg_width(), gg_height());
 }
 
 void button::GActionRelease(int, int, int, int, unsigned, int, int type)
 {
-    if ((gg_active() & 0x01) || (type & 1))
+    if ((gg_active() & GA_PRESSED) || (type & GT_MOUSE))
         button_private->drawReleased();
-    if (type & 4)
+    if (type & GT_FOCUS)
         borderunmark(this, 0, 0, gg_width(), gg_height());
 }
 
@@ -165,32 +165,32 @@ int button::GActivate(XEvent *ev, int type)
 {
     int key = DefaultKeyHandler(ev);
     if (key == -2) {
-        if (type == 1)
+        if (type == GT_MOUSE)
             ActivateKey();
-        else if (type == 2)
+        else if (type == GT_CROSSING)
             button_private->drawLit();
-        return 2;
+        return GR_ACCEPTED;
     }
     if (key == 1) {
         // The key flash: the user sees which button acted.
-        GActionPress(0, 0, 0, 0, 0, 0, 1);
+        GActionPress(0, 0, 0, 0, 0, 0, GT_MOUSE);
         XFlush(display());
         go_sleep(200000);
-        GActionRelease(0, 0, 0, 0, 0, 0, 1);
-        return 2;
+        GActionRelease(0, 0, 0, 0, 0, 0, GT_MOUSE);
+        return GR_ACCEPTED;
     }
     return 0;
 }
 
 int button::GSelected(XEvent *, int type, int inside)
 {
-    if (type == 2) {
+    if (type == GT_CROSSING) {
         borderUpFill(this, 0, 0, gg_width(), gg_height());
         bordertext(this, 0, 0, gg_width(), gg_height(), button_private->label.c_str(), pbutton::kCentred,
                    gg_font());
         return 0;
     }
-    return (type == 4 || inside) ? 3 : 0;
+    return (type == GT_KEY || inside) ? GR_SELECTED | GR_NOTIFY : 0;
 }
 
 /* ---- fbutton ---- */

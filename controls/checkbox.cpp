@@ -115,7 +115,7 @@ int checkbox::Create()
         checkbox_private->computeUnit();
     if (!selgadget::Create())
         return 0;
-    Mode(0x40000081u);
+    Mode(GM_COMPRESSEXPOSE | GM_FOCUS | GM_BUTTON1);
     return 1;
 }
 
@@ -136,9 +136,9 @@ void checkbox::GExpose(XEvent *ev)
 void checkbox::GActionPress(int, int, int, int, unsigned, int, int type)
 {
     pcheckbox *p = checkbox_private;
-    if (type & 4)
+    if (type & GT_FOCUS)
         p->focusmark = 1;
-    if ((type & 3) && (gg_active() & 0x01))
+    if ((type & (GT_MOUSE | GT_CROSSING)) && (gg_active() & GA_PRESSED))
         p->flip();
     p->drawBox();
 }
@@ -146,9 +146,9 @@ void checkbox::GActionPress(int, int, int, int, unsigned, int, int type)
 void checkbox::GActionRelease(int, int, int, int, unsigned, int, int type)
 {
     pcheckbox *p = checkbox_private;
-    if (type & 4)
+    if (type & GT_FOCUS)
         p->focusmark = 0;
-    if ((type & 3) && (gg_active() & 0x01))
+    if ((type & (GT_MOUSE | GT_CROSSING)) && (gg_active() & GA_PRESSED))
         p->flip();
     p->drawBox();
 }
@@ -157,16 +157,19 @@ int checkbox::GActivate(XEvent *ev, int type)
 {
     int key = DefaultKeyHandler(ev);
     if (key == -2) {
-        if (type == 1)
+        if (type == GT_MOUSE)
             ActivateKey();
-        return 2;
+        return GR_ACCEPTED;
     }
     if (key == 1) {
         checkbox_private->flip();
         checkbox_private->drawBox();
-        return 2;
+        return GR_ACCEPTED;
     }
     return 0;
 }
 
-int checkbox::GSelected(XEvent *, int type, int inside) { return (type == 4 || inside) ? 3 : 0; }
+int checkbox::GSelected(XEvent *, int type, int inside)
+{
+    return (type == GT_KEY || inside) ? GR_SELECTED | GR_NOTIFY : 0;
+}

@@ -130,7 +130,7 @@ void pchoice::draw(int hover)
         shown.draw_locked(c, 0, 0, W - kBoxRoom, H);
         c->borderlocked(c, 0, 0, W, H, 0);
     }
-    if (c->gg_active() & 0x04)
+    if (c->gg_active() & GA_FOCUS)
         c->bordermark(c, 0, 0, W, H);
     else
         c->borderunmark(c, 0, 0, W, H);
@@ -216,9 +216,9 @@ int choice::Create()
         return 0;
     const char *hilight = GetResource("hilight");
     if (hilight && strcasecmp(hilight, "True") == 0)
-        Mode(static_cast<unsigned>(0xc00000c1));
+        Mode(GM_LOCKENDSHOVER | GM_COMPRESSEXPOSE | GM_FOCUS | GM_HOVER | GM_BUTTON1);
     else
-        Mode(static_cast<unsigned>(0x40000081));
+        Mode(GM_COMPRESSEXPOSE | GM_FOCUS | GM_BUTTON1);
     p->menu.SendEventTo(this);
     p->menu.CopyFont(this);
     // The menu keeps its windows (and items) over Free, so a chooser created
@@ -242,16 +242,16 @@ int choice::GActivate(XEvent *ev, int type)
     pchoice *p = choice_private;
     p->keyopened = false;
     if (p->menu.PopupOpen())
-        return (p->menu.GActivate(ev, type) & 2) ? 2 : 0;
-    if (type == 2) {
+        return (p->menu.GActivate(ev, type) & GR_ACCEPTED) ? GR_ACCEPTED : 0;
+    if (type == GT_CROSSING) {
         p->draw(1);
-        return 2;
+        return GR_ACCEPTED;
     }
-    if (type > 2) {
-        if (type == 4 && DefaultKeyHandler(ev) == 1) {
+    if (type > GT_CROSSING) {
+        if (type == GT_KEY && DefaultKeyHandler(ev) == 1) {
             p->openMenu();
             p->keyopened = true;
-            return 2;
+            return GR_ACCEPTED;
         }
         return 0;
     }
@@ -259,7 +259,7 @@ int choice::GActivate(XEvent *ev, int type)
     if (p->count < 1)
         return 0;
     p->openMenu();
-    return 2;
+    return GR_ACCEPTED;
 }
 
 int choice::GSelected(XEvent *ev, int type, int inside)
@@ -267,7 +267,7 @@ int choice::GSelected(XEvent *ev, int type, int inside)
     pchoice *p = choice_private;
     // The menu closes at any key it is asked to select with; the Return
     // that has just opened it is not meant for it.
-    if (type == 4 && p->keyopened) {
+    if (type == GT_KEY && p->keyopened) {
         p->keyopened = false;
         return 0;
     }
@@ -278,9 +278,9 @@ int choice::GSelected(XEvent *ev, int type, int inside)
         p->selected = p->clamp(id - 1);
         if (gg_win())
             p->draw(0);
-        return 3;
+        return GR_SELECTED | GR_NOTIFY;
     }
-    if (type == 2)
+    if (type == GT_CROSSING)
         p->draw(0);
     return 0;
 }
@@ -290,7 +290,7 @@ void choice::GActionPress(int x, int y, int xroot, int yroot, unsigned state, in
     pchoice *p = choice_private;
     if (p->menu.PopupOpen())
         p->menu.GActionPress(x, y, xroot, yroot, state, button, type);
-    else if (type & 4)
+    else if (type & GT_FOCUS)
         bordermark(this, 0, 0, gg_width(), gg_height());
 }
 
@@ -299,12 +299,12 @@ void choice::GActionRelease(int x, int y, int xroot, int yroot, unsigned state, 
     pchoice *p = choice_private;
     if (p->menu.PopupOpen())
         p->menu.GActionRelease(x, y, xroot, yroot, state, button, type);
-    else if (type & 4)
+    else if (type & GT_FOCUS)
         borderunmark(this, 0, 0, gg_width(), gg_height());
 }
 
 int choice::GMouseMove(int x, int y, int xroot, int yroot, unsigned state, int button)
 {
     pchoice *p = choice_private;
-    return p->menu.PopupOpen() ? (p->menu.GMouseMove(x, y, xroot, yroot, state, button) & 2) : 0;
+    return p->menu.PopupOpen() ? (p->menu.GMouseMove(x, y, xroot, yroot, state, button) & GR_SELECTED) : 0;
 }

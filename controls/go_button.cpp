@@ -89,7 +89,7 @@ void pgo_button::drawHover()
 
 void pgo_button::drawFocusMark()
 {
-    if (owner->gg_active() & 0x04)
+    if (owner->gg_active() & GA_FOCUS)
         owner->bordermark(owner, 0, 0, owner->gg_width(), owner->gg_height());
     else
         owner->borderunmark(owner, 0, 0, owner->gg_width(), owner->gg_height());
@@ -102,18 +102,18 @@ int pgo_button::tick()
     if (!has(kTicks) || has(kKeyFlash))
         return 0;
     if (ticks <= kRepeatAfter)
-        return ++ticks == 1 ? 2 : 0;
-    return owner->inside ? 2 : 0;
+        return ++ticks == 1 ? GR_ACCEPTED : 0;
+    return owner->inside ? GR_ACCEPTED : 0;
 }
 
 // Return shows the pressed look long enough for the user to see which
 // button acted; the whole loop waits meanwhile.
 void pgo_button::flash()
 {
-    owner->GActionPress(0, 0, 0, 0, 0, 0, 1);
+    owner->GActionPress(0, 0, 0, 0, 0, 0, GT_MOUSE);
     XFlush(owner->display());
     go_sleep(200000);
-    owner->GActionRelease(0, 0, 0, 0, 0, 0, 1);
+    owner->GActionRelease(0, 0, 0, 0, 0, 0, GT_MOUSE);
     set(kKeyFlash, true);
 }
 
@@ -192,9 +192,9 @@ int go_button::Create()
         return 0;
     const char *hilight = GetResource("hilight");
     if (hilight && strcasecmp(hilight, "True") == 0)
-        Mode(0xe00000c1u);
+        Mode(GM_LOCKENDSHOVER | GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_FOCUS | GM_HOVER | GM_BUTTON1);
     else
-        Mode(0x60000081u);
+        Mode(GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_FOCUS | GM_BUTTON1);
     if (p->face)
         p->face->Adjust(pgo_button::kCentred);
     return 1;
@@ -220,38 +220,38 @@ void go_button::GExpose(XEvent *ev)
 
 void go_button::GActionPress(int, int, int, int, unsigned, int, int type)
 {
-    if ((gg_active() & 0x01) || (type & 1))
+    if ((gg_active() & GA_PRESSED) || (type & GT_MOUSE))
         go_button_private->drawPressed();
-    if (type & 4)
+    if (type & GT_FOCUS)
         bordermark(this, 0, 0, gg_width(), gg_height());
 }
 
 void go_button::GActionRelease(int, int, int, int, unsigned, int, int type)
 {
-    if ((gg_active() & 0x01) || (type & 1))
+    if ((gg_active() & GA_PRESSED) || (type & GT_MOUSE))
         go_button_private->drawNormal();
-    if (type & 4)
+    if (type & GT_FOCUS)
         borderunmark(this, 0, 0, gg_width(), gg_height());
 }
 
 int go_button::GActivate(XEvent *ev, int type)
 {
     pgo_button *p = go_button_private;
-    if (type == 8)
+    if (type == GT_TICK)
         return p->tick();
-    if (type == 2)
+    if (type == GT_CROSSING)
         p->drawHover();
     p->ticks = 0;
     p->set(pgo_button::kKeyFlash, false);
     int key = DefaultKeyHandler(ev);
     if (key == -2) {
-        if (type == 1)
+        if (type == GT_MOUSE)
             ActivateKey();
-        return 2;
+        return GR_ACCEPTED;
     }
     if (key == 1) {
         p->flash();
-        return 2;
+        return GR_ACCEPTED;
     }
     return 0;
 }
@@ -259,12 +259,12 @@ int go_button::GActivate(XEvent *ev, int type)
 int go_button::GSelected(XEvent *, int type, int inside)
 {
     pgo_button *p = go_button_private;
-    if (type == 2) {
+    if (type == GT_CROSSING) {
         p->drawNormal();
         return 0;
     }
     // A held button that reported on ticks has been selected already.
-    if (type == 1 && p->has(pgo_button::kTicks) && p->ticks > 0)
+    if (type == GT_MOUSE && p->has(pgo_button::kTicks) && p->ticks > 0)
         return 0;
-    return (type == 4 || inside) ? 3 : 0;
+    return (type == GT_KEY || inside) ? GR_SELECTED | GR_NOTIFY : 0;
 }

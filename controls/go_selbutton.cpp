@@ -146,7 +146,7 @@ int go_selbutton::Create()
     go_selbutton_private->side = textheight(this, "T", gg_font());
     if (!gadget::Create())
         return 0;
-    Mode(0x40000081u);
+    Mode(GM_COMPRESSEXPOSE | GM_FOCUS | GM_BUTTON1);
     return 1;
 }
 
@@ -184,9 +184,9 @@ void go_selbutton::GExpose(XEvent *ev)
 void go_selbutton::GActionPress(int, int, int, int, unsigned, int, int type)
 {
     pgo_selbutton *p = go_selbutton_private;
-    if (type & 4)
+    if (type & GT_FOCUS)
         p->set(pgo_selbutton::kFocusMark, true);
-    if ((type & 3) && (gg_active() & 0x01))
+    if ((type & (GT_MOUSE | GT_CROSSING)) && (gg_active() & GA_PRESSED))
         p->flip();
     GExpose(nullptr);
 }
@@ -194,9 +194,9 @@ void go_selbutton::GActionPress(int, int, int, int, unsigned, int, int type)
 void go_selbutton::GActionRelease(int, int, int, int, unsigned, int, int type)
 {
     pgo_selbutton *p = go_selbutton_private;
-    if (type & 4)
+    if (type & GT_FOCUS)
         p->set(pgo_selbutton::kFocusMark, false);
-    if ((type & 3) && (gg_active() & 0x01))
+    if ((type & (GT_MOUSE | GT_CROSSING)) && (gg_active() & GA_PRESSED))
         p->flip();
     GExpose(nullptr);
 }
@@ -205,16 +205,19 @@ int go_selbutton::GActivate(XEvent *ev, int type)
 {
     int key = DefaultKeyHandler(ev);
     if (key == -2) {
-        if (type == 1)
+        if (type == GT_MOUSE)
             ActivateKey();
-        return 2;
+        return GR_ACCEPTED;
     }
     if (key == 1) {
         go_selbutton_private->flip();
         GExpose(nullptr);
-        return 2;
+        return GR_ACCEPTED;
     }
     return 0;
 }
 
-int go_selbutton::GSelected(XEvent *, int type, int inside) { return (type == 4 || inside) ? 3 : 0; }
+int go_selbutton::GSelected(XEvent *, int type, int inside)
+{
+    return (type == GT_KEY || inside) ? GR_SELECTED | GR_NOTIFY : 0;
+}

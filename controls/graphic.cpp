@@ -103,7 +103,7 @@ int graphic::Create()
     Background(col_background());
     if (!gadget::Create())
         return 0;
-    Mode(0x40000000u);
+    Mode(GM_COMPRESSEXPOSE);
     if (!CreatePixmap()) {
         Free();
         return 0;

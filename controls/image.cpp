@@ -70,7 +70,7 @@ int image::Create()
     BorderSize((image_private->flags & pimage::FRAME) ? 1 : 0);
     if (!gadget::Create())
         return 0;
-    Mode(0x40000000u);
+    Mode(GM_COMPRESSEXPOSE);
     return 1;
 }
 

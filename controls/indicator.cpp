@@ -223,7 +223,7 @@ int indicator::Create()
         GSetLimits();
     if (!gadget::Create())
         return 0;
-    Mode(0x40000000u);
+    Mode(GM_COMPRESSEXPOSE);
     return 1;
 }
 

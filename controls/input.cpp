@@ -184,7 +184,7 @@ int pinput::handleKey(XEvent *ev)
     InputKey action = actionFor(lower, control);
     if (action == InputKey::Unbound && control)
         action = actionFor(keysym, false);
-    int result = 2;
+    int result = GR_ACCEPTED;
     switch (action) {
     case InputKey::Left:
     case InputKey::Right:
@@ -194,13 +194,13 @@ int pinput::handleKey(XEvent *ev)
     case InputKey::Delete:
         if (hasMark()) {
             deleteMark();
-            result = 3;
+            result = GR_ACCEPTED | GR_NOTIFY;
         } else if (action == InputKey::BackSpace && cursor > 0) {
             deleteBefore();
-            result = 3;
+            result = GR_ACCEPTED | GR_NOTIFY;
         } else if (action == InputKey::Delete && cursor < length) {
             deleteAt();
-            result = 3;
+            result = GR_ACCEPTED | GR_NOTIFY;
         } else {
             bell();
         }
@@ -238,20 +238,20 @@ int pinput::otherKey(XEvent *ev, int n, bool shift)
     if (n == 1 && c > 31 && c != 127 && !(state & (ControlMask | Mod1Mask))) {
         if (length < maximum || hasMark()) {
             insertChar(c);
-            return 3;
+            return GR_ACCEPTED | GR_NOTIFY;
         }
         bell();
-        return 2;
+        return GR_ACCEPTED;
     }
     if (keysym == XK_Insert && shift) {
         owner->ClipRequest();
-        return 2;
+        return GR_ACCEPTED;
     }
     if (n == 1)
         ev->xkey.state &= ~Mod1Mask;
     if (owner->DefaultKeyHandler(ev) == 2)
         return -1;
-    return 2;
+    return GR_ACCEPTED;
 }
 
 /* ---- input ---- */
@@ -424,7 +424,7 @@ int input::Create()
         if (p->label)
             before_x = p->labelwidth + 7;
     }
-    Mode(static_cast<unsigned>(0x41000080));
+    Mode(GM_COMPRESSEXPOSE | GM_SELECTION | GM_FOCUS);
     int r = RealSize();
     p->field.Dimensions(gg_win(), p->fieldX(), r + 1, p->fieldWidth(), gg_height() - 2 * r - 1);
     p->field.Background(gg_locked() ? col_background() : col_markbackground());
@@ -435,7 +435,9 @@ int input::Create()
     }
     bool click = p->flags & pinput::kClick;
     p->field.MCursor(click ? 132 : 152);
-    p->field.Mode(static_cast<unsigned>(click ? 0x680002e3 : 0x680000e3));
+    const unsigned fieldMode = GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_TICKFOCUSED | GM_FOCUS | GM_HOVER | GM_MOTION |
+                               GM_BUTTON2 | GM_BUTTON1;
+    p->field.Mode(click ? fieldMode | GM_LASTMOTION : fieldMode);
     p->field.SendEventTo(this);
     return 1;
 }
@@ -486,14 +488,14 @@ int input::GActivate(XEvent *ev, int type)
 {
     pinput *p = input_private;
     switch (type) {
-    case 1: return p->press(ev);
-    case 2:
+    case GT_MOUSE: return p->press(ev);
+    case GT_CROSSING:
         if (gg_locked() || (p->flags & pinput::kClick))
             return 0;
         p->field.ActivateKey();
-        return 2;
-    case 4: return (p->flags & pinput::kFocused) ? p->handleKey(ev) : 0;
-    case 8: p->tick(); return 0;
+        return GR_ACCEPTED;
+    case GT_KEY: return (p->flags & pinput::kFocused) ? p->handleKey(ev) : 0;
+    case GT_TICK: p->tick(); return 0;
     default: return 0;
     }
 }
@@ -501,7 +503,7 @@ int input::GActivate(XEvent *ev, int type)
 void input::GActionPress(int, int, int, int, unsigned, int, int type)
 {
     pinput *p = input_private;
-    if (!(type & 4))
+    if (!(type & GT_FOCUS))
         return;
     if (pathchild != &p->field) {
         p->field.ActivateKey();
@@ -517,7 +519,7 @@ void input::GActionPress(int, int, int, int, unsigned, int, int type)
 void input::GActionRelease(int, int, int, int, unsigned, int, int type)
 {
     pinput *p = input_private;
-    if (!(type & 4) || pathchild != &p->field)
+    if (!(type & GT_FOCUS) || pathchild != &p->field)
         return;
     p->flags &= ~pinput::kFocused;
     p->drawFocusMark();
@@ -529,12 +531,12 @@ void input::GActionRelease(int, int, int, int, unsigned, int, int type)
 int input::GSelected(XEvent *, int type, int)
 {
     pinput *p = input_private;
-    if (type == 1)
+    if (type == GT_MOUSE)
         return p->release();
-    if (type == 4 && (p->keysym == XK_Return || p->keysym == XK_KP_Enter)) {
+    if (type == GT_KEY && (p->keysym == XK_Return || p->keysym == XK_KP_Enter)) {
         p->markto = -1;
         p->field.DeactivateKey();
-        return 2;
+        return GR_SELECTED;
     }
     return 0;
 }

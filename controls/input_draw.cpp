@@ -215,7 +215,7 @@ int pinput::press(XEvent *ev)
     flags |= kFocused;
     blink = 0;
     redraw(0);
-    return invisible ? 0 : 2;
+    return invisible ? 0 : GR_ACCEPTED;
 }
 
 int pinput::drag(int x)
@@ -232,12 +232,12 @@ int pinput::drag(int x)
 
 int pinput::release()
 {
-    if (field.gg_active() & 0x20) {
+    if (field.gg_active() & GA_DOUBLECLICK) {
         refreshLength();
         markfrom = 0;
         markto = length;
     }
-    bool twice = field.gg_active() & 0x20;
+    bool twice = field.gg_active() & GA_DOUBLECLICK;
     offerSelection();
     if (!(flags & kFocused))
         field.DeactivateKey();
@@ -254,7 +254,7 @@ void pinput::tick()
         redraw(1);
         return;
     }
-    if (!(field.gg_active() & 0x01))
+    if (!(field.gg_active() & GA_PRESSED))
         return;
     if (lastdragx < 0 && cursor > 0) {
         markto = --cursor;
@@ -278,7 +278,7 @@ int pinput::receive(const char *data, int len)
     blink = 0;
     redraw(0);
     field.ActivateKey();
-    return 1;
+    return GR_NOTIFY;
 }
 
 /* ---- the protocol entries that belong to drawing and marking ---- */
@@ -309,7 +309,7 @@ int input::GClipHandler(int kind, char *data, int len)
     if (kind == 1) {
         p->markto = -1;
         p->redraw(0);
-        return 1;
+        return GR_NOTIFY;
     }
     if (kind == 2)
         return p->receive(data ? data : "", data ? len : 0);

@@ -151,7 +151,7 @@ int mxgadget::Create()
     }
     if (!gadget::Create())
         return 0;
-    Mode(0x80u);
+    Mode(GM_FOCUS);
     if (!p->manageOnly()) {
         // The group refuses a zero size; a radio group squeezed below its
         // frame still gets a one-pixel inner group.
@@ -249,12 +249,12 @@ int mxgadget::GActivate(XEvent *ev, int type)
 {
     pmxgadget *p = mxgadget_private;
     gadget *child = pathchild;
-    if (type != 4) {
+    if (type != GT_KEY) {
         int i = child ? p->indexOf(child) : -1;
         // A click on the item that is already selected changes nothing.
         if (i < 0 || p->at(i)->State() == 1)
             return 0;
-        return p->at(i)->GActivate(ev, type) & 2;
+        return p->at(i)->GActivate(ev, type) & GR_ACCEPTED;
     }
 
     if (ev && ev->type == KeyPress) {
@@ -275,7 +275,7 @@ int mxgadget::GActivate(XEvent *ev, int type)
     }
     if (DefaultKeyHandler(ev) == 1 && p->count > 0) {
         p->select(p->focusindex);
-        return 2;
+        return GR_ACCEPTED;
     }
     return 0;
 }
@@ -285,9 +285,9 @@ int mxgadget::GSelected(XEvent *ev, int type, int inside)
     pmxgadget *p = mxgadget_private;
     gadget *child = pathchild;
     if (!child)
-        return (type == 4 || inside) ? 3 : 0;
-    if (type == 4)
-        return 3;
+        return (type == GT_KEY || inside) ? GR_SELECTED | GR_NOTIFY : 0;
+    if (type == GT_KEY)
+        return GR_SELECTED | GR_NOTIFY;
     int i = p->indexOf(child);
     if (i < 0 || !p->at(i)->GSelected(ev, type, inside))
         return 0;
@@ -295,7 +295,7 @@ int mxgadget::GSelected(XEvent *ev, int type, int inside)
         return 0;
     p->select(i);
     p->at(p->selected)->ActivateKey();
-    return 3;
+    return GR_SELECTED | GR_NOTIFY;
 }
 
 void mxgadget::GActionPress(int x, int y, int xroot, int yroot, unsigned state, int button, int type)
@@ -304,7 +304,7 @@ void mxgadget::GActionPress(int x, int y, int xroot, int yroot, unsigned state, 
     // Taking the focus below nests further handler calls that rewrite
     // pathchild, so it is read once here.
     gadget *child = pathchild;
-    if (type & 4) {
+    if (type & GT_FOCUS) {
         if (!p->focusstate) {
             if (!child) {
                 if (selgadget *item = p->at(p->focusindex))
@@ -331,7 +331,7 @@ void mxgadget::GActionRelease(int x, int y, int xroot, int yroot, unsigned state
 {
     pmxgadget *p = mxgadget_private;
     gadget *child = pathchild;
-    if (type & 4) {
+    if (type & GT_FOCUS) {
         p->focusstate = 0;
         p->redrawFrame();
         if (child)

@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr unsigned kMode = 0x42000000u;         // compress Expose, other events as type 16
-constexpr unsigned kFieldMode = 0x60000221u;    // button 1, motion and ticks while pressed
+constexpr unsigned kMode = GM_COMPRESSEXPOSE | GM_OTHEREVENTS;
+constexpr unsigned kFieldMode = GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_LASTMOTION | GM_MOTION | GM_BUTTON1;
 constexpr int kRightCentred = 6;
 
 }  // namespace
@@ -456,10 +456,10 @@ int output::GActivate(XEvent *ev, int type)
         if (!answer)
             return 0;
         int back = pathchild == &p->leftbutton ? -1 : 1;
-        if (type == 1) {
+        if (type == GT_MOUSE) {
             p->step = 0;
             p->offset += back;
-        } else if (type == 8) {
+        } else if (type == GT_TICK) {
             p->offset += back * p->step++;
         } else {
             return answer;
@@ -468,9 +468,9 @@ int output::GActivate(XEvent *ev, int type)
         p->taus(0);
         return answer;
     }
-    if (type == 16) {
+    if (type == GT_OTHER) {
         if (!ev)
-            return 2;
+            return GR_ACCEPTED;
         if (ev->type == SelectionClear && ev->xselectionclear.selection == XA_PRIMARY &&
             ev->xselectionclear.window == gg_win()) {
             p->markend = -1;
@@ -478,17 +478,17 @@ int output::GActivate(XEvent *ev, int type)
         } else if (ev->type == SelectionRequest) {
             p->answerRequest(ev->xselectionrequest);
         }
-        return 2;
+        return GR_ACCEPTED;
     }
-    if (type == 1 && p->text && ev && ev->type == ButtonPress) {
+    if (type == GT_MOUSE && p->text && ev && ev->type == ButtonPress) {
         p->length = static_cast<int>(p->text->size());
         p->dragx = 0;
         p->markstart = p->charAt(p->offset, ev->xbutton.x);
         p->markend = -1;
         p->taus(0);
-        return 2;
+        return GR_ACCEPTED;
     }
-    if (type == 8 && p->text) {
+    if (type == GT_TICK && p->text) {
         if (p->dragx >= 0 && p->dragx <= p->field.gg_width())
             return 0;
         p->extendMark(p->dragx);
@@ -513,9 +513,9 @@ int output::GSelected(XEvent *ev, int type, int inside)
     poutput *p = output_private;
     if (pathchild && pathchild != &p->field)
         return pathchild->GSelected(ev, type, inside);
-    if (type != 1)
+    if (type != GT_MOUSE)
         return 0;
-    bool doubleclick = p->field.gg_active() & 0x20;
+    bool doubleclick = p->field.gg_active() & GA_DOUBLECLICK;
     if (doubleclick && p->text) {
         p->markstart = 0;
         p->markend = p->length;

@@ -92,7 +92,7 @@ void popbutton::Free()
 
 int popbutton::GSelected(XEvent *ev, int type, int inside)
 {
-    if (!(button::GSelected(ev, type, inside) & 2))
+    if (!(button::GSelected(ev, type, inside) & GR_SELECTED))
         return 0;
     ppopbutton *p = popbutton_private;
     if (p->hasopencallback)

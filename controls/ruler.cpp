@@ -95,7 +95,7 @@ int ruler::Create()
         GSetLimits();
     if (!gadget::Create())
         return 0;
-    Mode(0x40000000u);
+    Mode(GM_COMPRESSEXPOSE);
     return 1;
 }
 

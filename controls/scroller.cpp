@@ -207,7 +207,7 @@ void pscroller::drawKnob(int mode)
 
     Display *d = owner->display();
     GC gc = owner->gg_gc();
-    bool lit = mode == 2 || ((flags & kHighlight) && (owner->gg_active() & 0x02));
+    bool lit = mode == 2 || ((flags & kHighlight) && (owner->gg_active() & GA_HOVER));
     XSetForeground(d, gc, lit ? owner->col_shinebackground() : owner->col_selected());
     if (horizontal())
         XFillRectangle(d, owner->gg_win(), gc, a0, c0, a1 - a0, c1 - c0);
@@ -382,18 +382,18 @@ int pscroller::keyPress(XEvent *ev)
     switch (key) {
     case XK_Home:
         setPosition(0);
-        return 2;
+        return GR_ACCEPTED;
     case XK_End:
         setPosition(items - visible);
-        return 2;
+        return GR_ACCEPTED;
     case XK_Left:
     case XK_Up:
         setPosition(position - arrowstep);
-        return 2;
+        return GR_ACCEPTED;
     case XK_Right:
     case XK_Down:
         setPosition(position + arrowstep);
-        return 2;
+        return GR_ACCEPTED;
     default:
         owner->DefaultKeyHandler(ev);
         return 0;
@@ -428,20 +428,20 @@ int pscroller::press(XEvent *ev)
         }
     }
     countdown = 3;
-    return 2;
+    return GR_ACCEPTED;
 }
 
 int pscroller::tick()
 {
     if (countdown > 0)
-        return countdown-- == 3 ? 2 : 0;
+        return countdown-- == 3 ? GR_ACCEPTED : 0;
     if (flags & kPageBack) {
         setPosition(position - visible);
-        return 2;
+        return GR_ACCEPTED;
     }
     if (flags & kPageForward) {
         setPosition(position + visible);
-        return 2;
+        return GR_ACCEPTED;
     }
     return 0;
 }
@@ -525,10 +525,11 @@ int scroller::Create()
         return 0;
     const char *hilight = GetResource("hilight");
     if (hilight && strcasecmp(hilight, "True") == 0) {
-        Mode(static_cast<unsigned>(0xe00002e3));
+        Mode(GM_LOCKENDSHOVER | GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_LASTMOTION | GM_FOCUS | GM_HOVER | GM_MOTION |
+             GM_BUTTON2 | GM_BUTTON1);
         p->flags |= kHighlight;
     } else {
-        Mode(static_cast<unsigned>(0x600002a3));
+        Mode(GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_LASTMOTION | GM_FOCUS | GM_MOTION | GM_BUTTON2 | GM_BUTTON1);
         p->flags &= ~kHighlight;
     }
     if (p->knoblength == 0)
@@ -599,7 +600,7 @@ void scroller::GExpose(XEvent *ev)
     p->drawKnob(1);
     if (gg_locked())
         p->drawLockOverlay();
-    p->drawFocus(gg_active() & 0x04);
+    p->drawFocus(gg_active() & GA_FOCUS);
     if (p->emboss == kPOS && (p->flags & kArrows)) {
         XSetForeground(display(), gg_gc(), col_background());
         int a = p->along(), b = p->across();
@@ -621,7 +622,7 @@ void scroller::GExpose(XEvent *ev)
 void scroller::GActionPress(int x, int y, int xroot, int yroot, unsigned state, int button, int type)
 {
     go_button *arrow = scroller_private->arrowButton(pathchild);
-    if (type & 4)
+    if (type & GT_FOCUS)
         scroller_private->drawFocus(true);
     else if (arrow)
         arrow->GActionPress(x, y, xroot, yroot, state, button, type);
@@ -630,7 +631,7 @@ void scroller::GActionPress(int x, int y, int xroot, int yroot, unsigned state, 
 void scroller::GActionRelease(int x, int y, int xroot, int yroot, unsigned state, int button, int type)
 {
     go_button *arrow = scroller_private->arrowButton(pathchild);
-    if (type & 4)
+    if (type & GT_FOCUS)
         scroller_private->drawFocus(false);
     else if (arrow)
         arrow->GActionRelease(x, y, xroot, yroot, state, button, type);
@@ -640,32 +641,32 @@ int scroller::GActivate(XEvent *ev, int type)
 {
     pscroller *p = scroller_private;
     if (go_button *arrow = p->arrowButton(pathchild)) {
-        if (type == 4)
+        if (type == GT_KEY)
             return p->keyPress(ev);
-        if (type == 8) {
-            if (!arrow->GActivate(ev, 8))
+        if (type == GT_TICK) {
+            if (!arrow->GActivate(ev, GT_TICK))
                 return 0;
             p->setPosition(p->position + p->step(arrow));
-            return 2;
+            return GR_ACCEPTED;
         }
-        if (type == 2) {
-            active &= ~0x02u;
+        if (type == GT_CROSSING) {
+            active &= ~GA_HOVER;
             p->drawKnob(1);
         }
         arrow->GActivate(ev, type);
-        return 2;
+        return GR_ACCEPTED;
     }
-    if (type == 2 && (p->flags & kHighlight)) {
+    if (type == GT_CROSSING && (p->flags & kHighlight)) {
         p->drawKnob(2);
-        return 2;
+        return GR_ACCEPTED;
     }
-    if (type == 4)
+    if (type == GT_KEY)
         return p->keyPress(ev);
     if (p->items <= p->visible)
         return 0;
-    if (type == 1 && ev && ev->type == ButtonPress)
+    if (type == GT_MOUSE && ev && ev->type == ButtonPress)
         return p->press(ev);
-    if (type == 8)
+    if (type == GT_TICK)
         return p->tick();
     return 0;
 }
@@ -678,7 +679,7 @@ int scroller::GMouseMove(int x, int y, int, int, unsigned, int)
     p->computeKnob();
     int along = p->pointerAlong(x, y) - p->graboffset - p->before();
     p->setPosition(scrollerPositionAt(along, p->track(), p->knoblength, p->items, p->visible));
-    return 3;
+    return GR_SELECTED | GR_NOTIFY;
 }
 
 int scroller::GSelected(XEvent *ev, int type, int inside)
@@ -687,17 +688,17 @@ int scroller::GSelected(XEvent *ev, int type, int inside)
     if (go_button *arrow = p->arrowButton(pathchild)) {
         // A key accepted while an arrow button has the focus has moved the
         // position already; the button would answer it as a click.
-        if (type != 8 && type != 4 && arrow->GSelected(ev, type, inside))
+        if (type != GT_TICK && type != GT_KEY && arrow->GSelected(ev, type, inside))
             p->setPosition(p->position + p->step(arrow));
-        return 3;
+        return GR_SELECTED | GR_NOTIFY;
     }
-    if (type == 1) {
+    if (type == GT_MOUSE) {
         p->flags &= ~(kDragging | kRepeatBits);
-        return 3;
+        return GR_SELECTED | GR_NOTIFY;
     }
-    if (type == 2 && (p->flags & kHighlight)) {
+    if (type == GT_CROSSING && (p->flags & kHighlight)) {
         p->drawKnob(1);
         return 0;
     }
-    return 3;
+    return GR_SELECTED | GR_NOTIFY;
 }

@@ -77,7 +77,7 @@ int selbutton::Create()
     KeyBorder();
     if (!selgadget::Create())
         return 0;
-    Mode(0x40000081u);
+    Mode(GM_COMPRESSEXPOSE | GM_FOCUS | GM_BUTTON1);
     return 1;
 }
 
@@ -104,14 +104,14 @@ int selbutton::GActivate(XEvent *ev, int type)
 {
     int key = DefaultKeyHandler(ev);
     if (key == -2) {
-        if (type == 1)
+        if (type == GT_MOUSE)
             ActivateKey();
-        return 2;
+        return GR_ACCEPTED;
     }
     if (key == 1) {
         selbutton_private->flip();
         GExpose(nullptr);
-        return 2;
+        return GR_ACCEPTED;
     }
     return 0;
 }
@@ -121,9 +121,9 @@ int selbutton::GActivate(XEvent *ev, int type)
 void selbutton::GActionPress(int, int, int, int, unsigned, int, int type)
 {
     pselbutton *p = selbutton_private;
-    if (type & 4)
+    if (type & GT_FOCUS)
         p->focusmark = 4;
-    if ((type & 3) && (gg_active() & 0x01))
+    if ((type & (GT_MOUSE | GT_CROSSING)) && (gg_active() & GA_PRESSED))
         p->flip();
     GExpose(nullptr);
 }
@@ -131,11 +131,14 @@ void selbutton::GActionPress(int, int, int, int, unsigned, int, int type)
 void selbutton::GActionRelease(int, int, int, int, unsigned, int, int type)
 {
     pselbutton *p = selbutton_private;
-    if (type & 4)
+    if (type & GT_FOCUS)
         p->focusmark = 0;
-    if ((type & 3) && (gg_active() & 0x01))
+    if ((type & (GT_MOUSE | GT_CROSSING)) && (gg_active() & GA_PRESSED))
         p->flip();
     GExpose(nullptr);
 }
 
-int selbutton::GSelected(XEvent *, int type, int inside) { return (type == 4 || inside) ? 3 : 0; }
+int selbutton::GSelected(XEvent *, int type, int inside)
+{
+    return (type == GT_KEY || inside) ? GR_SELECTED | GR_NOTIFY : 0;
+}

@@ -97,7 +97,7 @@ int selknob::Create()
         selknob_private->measureKnob();
     if (!selgadget::Create())
         return 0;
-    Mode(0x40000081u);
+    Mode(GM_COMPRESSEXPOSE | GM_FOCUS | GM_BUTTON1);
     return 1;
 }
 
@@ -126,14 +126,14 @@ int selknob::GActivate(XEvent *ev, int type)
 {
     int key = DefaultKeyHandler(ev);
     if (key == -2) {
-        if (type == 1)
+        if (type == GT_MOUSE)
             ActivateKey();
-        return 2;
+        return GR_ACCEPTED;
     }
     if (key == 1) {
         selknob_private->flip();
         selknob_private->drawKnob();
-        return 2;
+        return GR_ACCEPTED;
     }
     return 0;
 }
@@ -143,9 +143,9 @@ int selknob::GActivate(XEvent *ev, int type)
 void selknob::GActionPress(int, int, int, int, unsigned, int, int type)
 {
     pselknob *p = selknob_private;
-    if (type & 4)
+    if (type & GT_FOCUS)
         p->focusmark = 4;
-    if ((type & 3) && (gg_active() & 0x01))
+    if ((type & (GT_MOUSE | GT_CROSSING)) && (gg_active() & GA_PRESSED))
         p->flip();
     p->drawKnob();
 }
@@ -153,11 +153,14 @@ void selknob::GActionPress(int, int, int, int, unsigned, int, int type)
 void selknob::GActionRelease(int, int, int, int, unsigned, int, int type)
 {
     pselknob *p = selknob_private;
-    if (type & 4)
+    if (type & GT_FOCUS)
         p->focusmark = 0;
-    if ((type & 3) && (gg_active() & 0x01))
+    if ((type & (GT_MOUSE | GT_CROSSING)) && (gg_active() & GA_PRESSED))
         p->flip();
     p->drawKnob();
 }
 
-int selknob::GSelected(XEvent *, int type, int inside) { return (type == 4 || inside) ? 3 : 0; }
+int selknob::GSelected(XEvent *, int type, int inside)
+{
+    return (type == GT_KEY || inside) ? GR_SELECTED | GR_NOTIFY : 0;
+}

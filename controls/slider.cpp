@@ -215,7 +215,7 @@ void pslider::drawKnob(int mode)
     XSetForeground(d, gc, s->col_darkbackground());
     XFillRectangle(d, w, gc, r, r, std::max(W - 2 * r, 1), std::max(H - 2 * r, 1));
 
-    bool lit = mode == 2 || ((flags & kHighlight) && (s->gg_active() & 0x02));
+    bool lit = mode == 2 || ((flags & kHighlight) && (s->gg_active() & GA_HOVER));
     unsigned long knob = lit ? s->col_shinebackground() : s->col_selected();
     XSetForeground(d, gc, knob);
     if (horizontal())
@@ -280,18 +280,18 @@ int pslider::keyPress(XEvent *ev)
     switch (key) {
     case XK_Home:
         setValue(minimum);
-        return 2;
+        return GR_ACCEPTED;
     case XK_End:
         setValue(maximum);
-        return 2;
+        return GR_ACCEPTED;
     case XK_Left:
     case XK_Up:
         setValue(value - 1);
-        return 2;
+        return GR_ACCEPTED;
     case XK_Right:
     case XK_Down:
         setValue(value + 1);
-        return 2;
+        return GR_ACCEPTED;
     default:
         owner->DefaultKeyHandler(ev);
         return 0;
@@ -324,20 +324,20 @@ int pslider::press(XEvent *ev)
         }
     }
     countdown = 3;
-    return 2;
+    return GR_ACCEPTED;
 }
 
 int pslider::tick()
 {
     if (countdown > 0)
-        return countdown-- == 3 ? 2 : 0;
+        return countdown-- == 3 ? GR_ACCEPTED : 0;
     if (flags & kRepeatDown) {
         setValue(value - 1);
-        return 2;
+        return GR_ACCEPTED;
     }
     if (flags & kRepeatUp) {
         setValue(value + 1);
-        return 2;
+        return GR_ACCEPTED;
     }
     return 0;
 }
@@ -447,10 +447,11 @@ int slider::Create()
         return 0;
     const char *hilight = GetResource("hilight");
     if (hilight && strcasecmp(hilight, "True") == 0) {
-        Mode(static_cast<unsigned>(0xe00002e3));
+        Mode(GM_LOCKENDSHOVER | GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_LASTMOTION | GM_FOCUS | GM_HOVER | GM_MOTION |
+             GM_BUTTON2 | GM_BUTTON1);
         p->flags |= kHighlight;
     } else {
-        Mode(static_cast<unsigned>(0x600002a3));
+        Mode(GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_LASTMOTION | GM_FOCUS | GM_MOTION | GM_BUTTON2 | GM_BUTTON1);
         p->flags &= ~kHighlight;
     }
     return 1;
@@ -464,7 +465,7 @@ void slider::GExpose(XEvent *)
     slider_private->drawFrame();
     if (gg_locked())
         borderlocked(this, 0, 0, gg_width(), gg_height(), 0);
-    if (gg_active() & 0x04)
+    if (gg_active() & GA_FOCUS)
         bordermark(this, 0, 0, gg_width(), gg_height());
     else
         borderunmark(this, 0, 0, gg_width(), gg_height());
@@ -472,13 +473,13 @@ void slider::GExpose(XEvent *)
 
 void slider::GActionPress(int, int, int, int, unsigned, int, int type)
 {
-    if (type & 4)
+    if (type & GT_FOCUS)
         bordermark(this, 0, 0, gg_width(), gg_height());
 }
 
 void slider::GActionRelease(int, int, int, int, unsigned, int, int type)
 {
-    if (type & 4)
+    if (type & GT_FOCUS)
         borderunmark(this, 0, 0, gg_width(), gg_height());
 }
 
@@ -486,16 +487,16 @@ int slider::GActivate(XEvent *ev, int type)
 {
     pslider *p = slider_private;
     switch (type) {
-    case 4:
+    case GT_KEY:
         return p->keyPress(ev);
-    case 2:
+    case GT_CROSSING:
         if (!(p->flags & kHighlight))
             return 0;
         p->drawKnob(2);
-        return 2;
-    case 8:
+        return GR_ACCEPTED;
+    case GT_TICK:
         return p->tick();
-    case 1:
+    case GT_MOUSE:
         return ev && ev->type == ButtonPress ? p->press(ev) : 0;
     default:
         return 0;
@@ -508,19 +509,19 @@ int slider::GMouseMove(int x, int y, int, int, unsigned, int)
     if (!(p->flags & kDragging))
         return 0;
     p->setValue(p->valueAt(p->pointerAlong(x, y) - p->graboffset));
-    return 3;
+    return GR_SELECTED | GR_NOTIFY;
 }
 
 int slider::GSelected(XEvent *, int type, int)
 {
     pslider *p = slider_private;
-    if (type == 1) {
+    if (type == GT_MOUSE) {
         p->flags &= ~(kDragging | kRepeatDown | kRepeatUp);
-        return 3;
+        return GR_SELECTED | GR_NOTIFY;
     }
-    if (type == 2) {
+    if (type == GT_CROSSING) {
         p->drawKnob(1);
         return 0;
     }
-    return 3;
+    return GR_SELECTED | GR_NOTIFY;
 }

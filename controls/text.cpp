@@ -138,7 +138,7 @@ int text::Create()
     Background(col_background());
     if (!gadget::Create())
         return 0;
-    Mode(0x40000000u);
+    Mode(GM_COMPRESSEXPOSE);
     return 1;
 }
 

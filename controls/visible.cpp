@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr unsigned kFocusMode = 0x40000080u;    // takes the keyboard focus, Expose compressed
-constexpr unsigned kPassiveMode = 0x40000000u;  // Expose compressed only
+constexpr unsigned kFocusMode = GM_COMPRESSEXPOSE | GM_FOCUS;
+constexpr unsigned kPassiveMode = GM_COMPRESSEXPOSE;
 constexpr int kBar = 18;                        // the room a scroll bar takes
 constexpr int kZoomSteps = 25;                  // slider steps per unit of the zoom factor
 
@@ -263,7 +263,7 @@ int pvisible::key(XEvent *ev)
         return 0;
     }
     Move();
-    return 2;
+    return GR_ACCEPTED;
 }
 
 void pvisible::takeZoom(int value)
@@ -279,17 +279,17 @@ void pvisible::takeZoom(int value)
 int pvisible::childResult(gadget *child, int result)
 {
     if (child == &hbar || child == &vbar) {
-        if (result & 2)
+        if (result & GR_SELECTED)
             Move();
         return 0;
     }
     if (child == &zoom) {
-        if ((result & 2) && zoom.Value() != z)
+        if ((result & GR_SELECTED) && zoom.Value() != z)
             takeZoom(zoom.Value());
         return 0;
     }
     error_printf("How happed this call??\n", owner);
-    return result & 2;
+    return result & GR_SELECTED;
 }
 
 /* ---- visible ---- */
@@ -464,11 +464,11 @@ void visible::GExpose(XEvent *ev)
 int visible::GActivate(XEvent *ev, int type)
 {
     pvisible *p = visible_private;
-    if (type == 4)
+    if (type == GT_KEY)
         return p->key(ev);
     gadget *child = pathchild;
     if (child && child != &p->area)
-        return child->GActivate(ev, type) & 2;
+        return child->GActivate(ev, type) & GR_ACCEPTED;
     ActivateKey();
     return 0;
 }
@@ -476,8 +476,8 @@ int visible::GActivate(XEvent *ev, int type)
 int visible::GSelected(XEvent *ev, int type, int inside)
 {
     pvisible *p = visible_private;
-    if (type == 4)
-        return 2;
+    if (type == GT_KEY)
+        return GR_SELECTED;
     gadget *child = pathchild;
     if (!child || child == &p->area)
         return 0;
@@ -496,7 +496,7 @@ int visible::GMouseMove(int x, int y, int xroot, int yroot, unsigned state, int 
 void visible::GActionPress(int x, int y, int xroot, int yroot, unsigned state, int button, int type)
 {
     pvisible *p = visible_private;
-    if (type == 4) {
+    if (type == GT_FOCUS) {
         // A child that took the focus hands it to the view, which shows it.
         if (pathchild) {
             ActivateKey();
@@ -514,7 +514,7 @@ void visible::GActionPress(int x, int y, int xroot, int yroot, unsigned state, i
 void visible::GActionRelease(int x, int y, int xroot, int yroot, unsigned state, int button, int type)
 {
     pvisible *p = visible_private;
-    if (type == 4) {
+    if (type == GT_FOCUS) {
         if (!pathchild) {
             int fx, fy, fw, fh;
             p->frame(fx, fy, fw, fh);

@@ -24,7 +24,6 @@ enum Form { kCircular = 0, kCrazy = 1 };
 // Centred horizontally, at the top.
 constexpr int kCentredTop = 1;
 constexpr int kTextSize = 50;
-constexpr int kTickType = 8;
 
 struct Hand {
     int xe = 0, xs = 0, ye = 0, ys = 0;
@@ -248,7 +247,7 @@ int xclock::Create()
     BorderSize(1);
     if (!gadget::Create())
         return 0;
-    Mode(0x50000000u);
+    Mode(GM_COMPRESSEXPOSE | GM_TICKALWAYS);
     return 1;
 }
 
@@ -263,7 +262,7 @@ void xclock::GExpose(XEvent *)
 
 int xclock::GActivate(XEvent *, int type)
 {
-    if (type == kTickType) {
+    if (type == GT_TICK) {
         const time_t now = time(nullptr);
         if (now != xclock_private->lastdrawn)
             xclock_private->zeiger(now);
