@@ -88,7 +88,7 @@ protected:
     template <class G>
     G *focusable(G *g)
     {
-        g->Mode(0x80);
+        g->Mode(GM_FOCUS);
         return g;
     }
 

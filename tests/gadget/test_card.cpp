@@ -189,7 +189,7 @@ TEST_F(CardTest, ThePagesFillTheFrameAndFollowResizes)
 {
     make();
     ASSERT_EQ(create(260, 160), 1);
-    EXPECT_EQ(tabs->gg_mode(), 0x40000081u);
+    EXPECT_EQ(tabs->gg_mode(), GM_COMPRESSEXPOSE | GM_FOCUS | GM_BUTTON1);
     const int margin = 2 * R() + 4;
     for (auto &p : pages) {
         EXPECT_EQ(p->page.x, margin);

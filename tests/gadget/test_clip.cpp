@@ -25,7 +25,7 @@ namespace {
 // Records what the selection brings: losses of ownership and text chunks.
 class Paster : public Probe {
 public:
-    explicit Paster(const char *name = "paster") : Probe(name) { Mode(0x1000000); }
+    explicit Paster(const char *name = "paster") : Probe(name) { Mode(GM_SELECTION); }
     int GClipHandler(int kind, char *data, int len) override
     {
         if (kind == 1)

@@ -80,10 +80,11 @@ TEST_F(GadgetTest, TheEventMaskFollowsTheModeBits)
         long added;
     } cases[] = {
         {0, 0, 0},
-        {0x20, 0, ButtonMotionMask},
-        {0x4000000, 0, OwnerGrabButtonMask},
-        {0x40000325, PointerMotionMask, ButtonMotionMask | PointerMotionMask},
-        {0x80 | 0x40, 0, 0},
+        {GM_MOTION, 0, ButtonMotionMask},
+        {GM_OWNERGRAB, 0, OwnerGrabButtonMask},
+        {GM_COMPRESSEXPOSE | GM_LASTMOTION | GM_ALLMOTION | GM_MOTION | GM_BUTTON3 | GM_BUTTON1, PointerMotionMask,
+         ButtonMotionMask | PointerMotionMask},
+        {GM_FOCUS | GM_HOVER, 0, 0},
     };
     for (const Case &c : cases) {
         std::unique_ptr<Probe> g(new Probe);
@@ -98,7 +99,7 @@ TEST_F(GadgetTest, TheEventMaskFollowsTheModeBits)
         EXPECT_EQ(a.your_event_mask, baseMask() | c.added | filter) << std::hex << c.mode;
         EXPECT_EQ(g->gg_mode(), c.mode);
 
-        g->Mode(0x20);      // a created gadget changes its mask at once
+        g->Mode(GM_MOTION); // a created gadget changes its mask at once
         ASSERT_TRUE(XGetWindowAttributes(d, g->gg_win(), &a));
         EXPECT_EQ(a.your_event_mask, baseMask() | ButtonMotionMask | filter | long(c.events));
     }
@@ -153,12 +154,12 @@ TEST_F(GadgetTest, ResourcesReadByCreate)
 TEST_F(GadgetTest, FreeGivesEverythingBackAndCreateMakesItAgain)
 {
     std::unique_ptr<Probe> g(new Probe("cycle"));
-    g->Mode(0x20);
+    g->Mode(GM_MOTION);
     g->Background(0x405060);
     place(g.get());
     g->GSetLimits();
     Window first = g->gg_win();
-    g->active = 0x01 | 0x02 | 0x04;
+    g->active = GA_PRESSED | GA_HOVER | GA_FOCUS;
     g->inside = 1;
     XClearArea(d, first, 0, 0, 0, 0, True);     // an Expose now queued for it
     XSync(d, False);
@@ -374,7 +375,7 @@ TEST(GadgetCallback, ObsoleteFormsWarnWithinTheirLimits)
 TEST_F(GadgetTest, TheClipboardAtomIsInternedWhenTheGadgetIsCreated)
 {
     std::unique_ptr<Probe> g(new Probe);
-    g->Mode(0x1000000);
+    g->Mode(GM_SELECTION);
     EXPECT_EQ(pgadget::of(g.get())->clipatom, 0u);
     place(g.get());
     Atom atom = XInternAtom(d, "Ketrel_clipboard_property_(Ketrel by Dorvan)", True);

@@ -24,7 +24,7 @@ class Clicker : public Probe {
 public:
     explicit Clicker(const char *name, int id) : Probe(name)
     {
-        Mode(0x01);
+        Mode(GM_BUTTON1);
         ID(id);
         Callback(&Clicker::clicked);
     }
@@ -59,7 +59,7 @@ TEST_F(Dispatch, AClickInsideSelectsAndRunsTheCallback)
     EXPECT_EQ(serve(), std::vector<int>{7});
     EXPECT_EQ(ok->callbacks, 1);
     EXPECT_EQ(ok->take(), (Calls{"press 1", "release 1", "selected 1 in"}));
-    EXPECT_EQ(ok->gg_active() & 0x01, 0u);
+    EXPECT_EQ(ok->gg_active() & GA_PRESSED, 0u);
 }
 
 TEST_F(Dispatch, ReleasingOutsideDoesNotSelect)
@@ -227,7 +227,7 @@ TEST_F(Dispatch, HoverGadgetsSelectWhenThePointerLeaves)
 {
     class Hover : public Clicker {
     public:
-        Hover() : Clicker("hover", 5) { Mode(0x40); }
+        Hover() : Clicker("hover", 5) { Mode(GM_HOVER); }
     };
     std::unique_ptr<Hover> h(place(new Hover));
     std::unique_ptr<Probe> away(place(new Probe("away"), 150, 20));
@@ -235,11 +235,11 @@ TEST_F(Dispatch, HoverGadgetsSelectWhenThePointerLeaves)
     h->take();
     pointAt(h.get());
     serve();
-    EXPECT_EQ(h->gg_active() & 0x02, 0x02u);
+    EXPECT_EQ(h->gg_active() & GA_HOVER, GA_HOVER);
     pointAt(away.get());
     EXPECT_EQ(serve(), std::vector<int>{}) << "a hover selection runs the callback only";
     EXPECT_EQ(h->callbacks, 1);
-    EXPECT_EQ(h->gg_active() & 0x02, 0u);
+    EXPECT_EQ(h->gg_active() & GA_HOVER, 0u);
     EXPECT_EQ(h->take(), (Calls{"press 2", "release 2", "selected 2 in"}));
 }
 
@@ -247,7 +247,7 @@ TEST_F(Dispatch, ExposeCompressionDrawsOnceForASeries)
 {
     std::unique_ptr<Probe> plain(place(new Probe("plain"), 10, 20));
     std::unique_ptr<Probe> compressed(place(new Probe("compressed"), 150, 20));
-    compressed->Mode(0x40000000);
+    compressed->Mode(GM_COMPRESSEXPOSE);
     serve();
     plain->take();
     compressed->take();
@@ -278,25 +278,25 @@ TEST_F(Dispatch, TicksReachGadgetsByTheirModes)
         }
         int GActivate(XEvent *ev, int type) override
         {
-            if (type != 8)
+            if (type != GT_TICK)
                 return gadget::GActivate(ev, type);
             ticks++;
-            return 2;
+            return GR_ACCEPTED;
         }
-        int GSelected(XEvent *, int type, int) override { return type == 8 && selectOnTick ? 2 : 0; }
+        int GSelected(XEvent *, int type, int) override { return type == GT_TICK && selectOnTick ? GR_SELECTED : 0; }
         int ticks = 0;
         bool selectOnTick = false;
     };
-    std::unique_ptr<Ticking> always(place(new Ticking("always", 0x10000000, 1)));
-    std::unique_ptr<Ticking> focused(place(new Ticking("focused", 0x8000080, 2), 80));
-    std::unique_ptr<Ticking> pressed(place(new Ticking("pressed", 0x20000001, 3), 150));
-    std::unique_ptr<Ticking> idle(place(new Ticking("idle", 0x8000000, 4), 220));
+    std::unique_ptr<Ticking> always(place(new Ticking("always", GM_TICKALWAYS, 1)));
+    std::unique_ptr<Ticking> focused(place(new Ticking("focused", GM_TICKFOCUSED | GM_FOCUS, 2), 80));
+    std::unique_ptr<Ticking> pressed(place(new Ticking("pressed", GM_TICKPRESSED | GM_BUTTON1, 3), 150));
+    std::unique_ptr<Ticking> idle(place(new Ticking("idle", GM_TICKFOCUSED, 4), 220));
     always->selectOnTick = pressed->selectOnTick = true;
 
     EXPECT_EQ(gadget::HandleEvent(nullptr), 0) << "only the pressed gadget reports a tick selection";
     focused->ActivateKey();
     kt_internal::tickactive = pressed.get();
-    pressed->active |= 0x01;
+    pressed->active |= GA_PRESSED;
     EXPECT_EQ(gadget::HandleEvent(nullptr), 3);
     EXPECT_EQ(always->ticks, 2);
     EXPECT_EQ(focused->ticks, 1);
@@ -378,13 +378,13 @@ TEST_F(Dispatch, AGadgetDeletedByItsOwnHandlerIsNotTouchedAfterwards)
         Quitter(bool onPress, bool &gone) : Clicker("quitter", 7), onPress(onPress), gone(gone) {}
         int GActivate(XEvent *ev, int type) override
         {
-            if (type == 1 && onPress)
+            if (type == GT_MOUSE && onPress)
                 return quit();
             return Clicker::GActivate(ev, type);
         }
         int GSelected(XEvent *ev, int type, int in) override
         {
-            if (type == 1 && !onPress)
+            if (type == GT_MOUSE && !onPress)
                 return quit();
             return Clicker::GSelected(ev, type, in);
         }

@@ -28,7 +28,7 @@ class Field : public Probe {
 public:
     explicit Field(const char *name, int id = 0) : Probe(name)
     {
-        Mode(0x80);
+        Mode(GM_FOCUS);
         ID(id);
     }
     int GActivate(XEvent *ev, int type) override

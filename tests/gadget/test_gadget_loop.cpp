@@ -63,10 +63,10 @@ using handler = void (callable::*)(int);
 // A gadget ticked in every pass of the loop, counting its ticks.
 class TickCounter : public Probe {
 public:
-    TickCounter() : Probe("counter") { Mode(0x10000000); }
+    TickCounter() : Probe("counter") { Mode(GM_TICKALWAYS); }
     int GActivate(XEvent *ev, int type) override
     {
-        if (type == 8)
+        if (type == GT_TICK)
             ticks++;
         return gadget::GActivate(ev, type);
     }
@@ -189,12 +189,12 @@ TEST(Loop, DescriptorsSelectCannotWatchAreRefused)
 
 namespace {
 
-// A gadget holding a number or a text that reports selections with bit 1 so
-// that its value link passes the value on.
+// A gadget holding a number or a text that reports selections with
+// GR_NOTIFY so that its value link passes the value on.
 class Holder : public Probe {
 public:
-    explicit Holder(const char *name) : Probe(name) { Mode(0x01); }
-    int GSelected(XEvent *, int, int in) override { return in ? 3 : 0; }
+    explicit Holder(const char *name) : Probe(name) { Mode(GM_BUTTON1); }
+    int GSelected(XEvent *, int, int in) override { return in ? GR_SELECTED | GR_NOTIFY : 0; }
     int number() { return value; }
     void number(int v) { value = v; }
     void text(char *buffer) { snprintf(buffer, 11, "%s", words.c_str()); }

@@ -16,7 +16,7 @@ using Calls = std::vector<std::string>;
 // What the dispatcher does when a press or a hover ends.
 void endOfPress(gadget *g)
 {
-    g->active &= ~0x03u;
+    g->active &= ~(GA_PRESSED | GA_HOVER);
     pgadget::of(g)->Glock();
     pgadget::of(g)->Gblock();
 }
@@ -35,7 +35,7 @@ TEST_F(GadgetTest, LockRedrawsAtOnceWhenIdleAndAfterAPressOtherwise)
     EXPECT_EQ(g->gg_locked(), 0);
     EXPECT_EQ(g->take(), Calls{"expose"});
 
-    g->active = 0x01;                       // pressed
+    g->active = GA_PRESSED;
     g->Lock();
     EXPECT_EQ(g->gg_locked(), 0) << "the press finishes first";
     g->Unlock();                            // while pending: stays pending
@@ -47,8 +47,8 @@ TEST_F(GadgetTest, LockRedrawsAtOnceWhenIdleAndAfterAPressOtherwise)
 TEST_F(GadgetTest, LockingAHoverEndsItAtOnceOnlyWhenTheModeSaysSo)
 {
     std::unique_ptr<Probe> waits(place(new Probe("waits")));
-    waits->Mode(0x40);
-    waits->active = 0x02;
+    waits->Mode(GM_HOVER);
+    waits->active = GA_HOVER;
     waits->Lock();
     EXPECT_EQ(waits->gg_locked(), 0);
     EXPECT_EQ(waits->take(), Calls{});
@@ -56,18 +56,18 @@ TEST_F(GadgetTest, LockingAHoverEndsItAtOnceOnlyWhenTheModeSaysSo)
     EXPECT_EQ(waits->gg_locked(), 1);
 
     std::unique_ptr<Probe> ends(place(new Probe("ends")));
-    ends->Mode(0x80000040u);
-    ends->active = 0x02;
+    ends->Mode(GM_LOCKENDSHOVER | GM_HOVER);
+    ends->active = GA_HOVER;
     ends->Lock();
     EXPECT_EQ(ends->gg_locked(), 1);
-    EXPECT_EQ(ends->gg_active() & 0x02, 0u);
+    EXPECT_EQ(ends->gg_active() & GA_HOVER, 0u);
     EXPECT_EQ(ends->take(), (Calls{"release 7", "expose"}));
 }
 
 TEST_F(GadgetTest, BusyTakesTheFocusAndUnblockGivesItBack)
 {
     std::unique_ptr<Probe> g(new Probe);
-    g->Mode(0x80);
+    g->Mode(GM_FOCUS);
     place(g.get());
     g->ActivateKey();
     EXPECT_EQ(keyactive, g.get());
@@ -109,8 +109,8 @@ TEST_F(GadgetTest, TheWatchShowsWhileBusyAndTheChosenCursorAfter)
 TEST_F(GadgetTest, UnblockBeforeTheBusyStateTookEffectCancelsIt)
 {
     std::unique_ptr<Probe> g(place(new Probe));
-    g->Mode(0x40);
-    g->active = 0x02;               // hovering: Block waits for the hover's end
+    g->Mode(GM_HOVER);
+    g->active = GA_HOVER;           // Block waits for the hover's end
     g->Block(0);
     EXPECT_FALSE(pgadget::of(g.get())->busy());
     g->Unblock(0);                  // e.g. a modal dialog closed by keyboard
@@ -121,8 +121,8 @@ TEST_F(GadgetTest, UnblockBeforeTheBusyStateTookEffectCancelsIt)
 TEST_F(GadgetTest, FocusMovesBetweenGadgetsAndTheOldWindowRemembersItsOwn)
 {
     std::unique_ptr<Probe> a(new Probe("a")), b(new Probe("b")), deaf(new Probe("deaf"));
-    a->Mode(0x80);
-    b->Mode(0x80);
+    a->Mode(GM_FOCUS);
+    b->Mode(GM_FOCUS);
     place(a.get());
     place(b.get(), 100);
     place(deaf.get(), 200);
@@ -131,11 +131,11 @@ TEST_F(GadgetTest, FocusMovesBetweenGadgetsAndTheOldWindowRemembersItsOwn)
     EXPECT_EQ(keyactive, b.get());
     EXPECT_EQ(a->take(), (Calls{"press 4", "release 4"}));
     EXPECT_EQ(window->Keyactive(nullptr), a.get());
-    EXPECT_EQ(a->gg_active() & 0x04, 0u);
-    EXPECT_EQ(b->gg_active() & 0x04, 0x04u);
+    EXPECT_EQ(a->gg_active() & GA_FOCUS, 0u);
+    EXPECT_EQ(b->gg_active() & GA_FOCUS, GA_FOCUS);
 
     deaf->ActivateKey();
-    EXPECT_EQ(keyactive, b.get()) << "without mode 0x80 a gadget takes no focus";
+    EXPECT_EQ(keyactive, b.get()) << "without GM_FOCUS a gadget takes no focus";
 
     b.reset();
     EXPECT_EQ(keyactive, nullptr) << "a deleted gadget is forgotten";
@@ -146,7 +146,7 @@ TEST_F(GadgetTest, FocusMovesBetweenGadgetsAndTheOldWindowRemembersItsOwn)
 TEST_F(GadgetTest, RestrictionLevelsNestAndEvictAFocusOutside)
 {
     std::unique_ptr<Probe> inner(new Probe("inner")), outer(new Probe("outer"));
-    outer->Mode(0x80);
+    outer->Mode(GM_FOCUS);
     place(inner.get());
     place(outer.get(), 100);
     outer->ActivateKey();

@@ -99,7 +99,7 @@ TEST_F(GroupWindows, ANestedLayoutIsCreatedWhereItWasComputed)
     EXPECT_EQ(c.y, 100);
     expectLayoutOnServer();
     EXPECT_EQ(geometryOf(d, a.gg_win()).map_state, IsViewable);
-    EXPECT_TRUE(pgadget::of(&top)->mode & 0x40000000) << "exposures of the group window are compressed";
+    EXPECT_TRUE(pgadget::of(&top)->mode & GM_COMPRESSEXPOSE) << "exposures of the group window are compressed";
 }
 
 TEST_F(GroupWindows, ResizingMovesEveryWindowAndDrawsBeforeReturning)
@@ -262,7 +262,7 @@ TEST_F(GroupWindows, TheLabelsShortcutSelectsTheLabelledGadget)
     Probe button("button");
     button.ID(7);
     button.SetKeyHandler(2);
-    button.Mode(0x80);      // like a button, it can take the keyboard focus
+    button.Mode(GM_FOCUS);  // like a button, it can take the keyboard focus
     group g;
     g.ParentClass(window);
     g.Add(&button, "_Save");

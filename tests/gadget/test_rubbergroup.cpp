@@ -35,11 +35,11 @@ public:
     int Create() override
     {
         int ok = gadget::Create();
-        Mode(1u);
+        Mode(GM_BUTTON1);
         return ok;
     }
-    int GActivate(XEvent *, int type) override { return type == 1 ? 2 : 0; }
-    int GSelected(XEvent *, int type, int inside) override { return type == 1 && inside ? 2 : 0; }
+    int GActivate(XEvent *, int type) override { return type == GT_MOUSE ? GR_ACCEPTED : 0; }
+    int GSelected(XEvent *, int type, int inside) override { return type == GT_MOUSE && inside ? GR_SELECTED : 0; }
 };
 
 constexpr int kSplitterId = 5;

@@ -46,7 +46,7 @@ public:
     Host()
     {
         Name("host");
-        Mode(0x01);
+        Mode(GM_BUTTON1);
     }
 };
 

@@ -62,13 +62,13 @@ public:
     Counter()
     {
         Name("counter");
-        Mode(0x10000001);
+        Mode(GM_TICKALWAYS | GM_BUTTON1);
         ID(5);
         Callback(+[](gadget *, int) { doubles += gadget::DoubleClick(); });
     }
     int GActivate(XEvent *ev, int type) override
     {
-        ticks += type == 8;
+        ticks += type == GT_TICK;
         return gadget::GActivate(ev, type);
     }
     int ticks = 0;
