@@ -62,9 +62,9 @@ TEST_F(ButtonTest, HilightChoosesTheMode)
     std::unique_ptr<button> lit(make("lit", "Lit"));
     std::unique_ptr<button> plain(make("plain", "Plain", 100));
     std::unique_ptr<button> unset(make("unset", "Unset", 200));
-    EXPECT_EQ(lit->gg_mode(), 0xc00000c1u);
-    EXPECT_EQ(plain->gg_mode(), 0x40000081u);
-    EXPECT_EQ(unset->gg_mode(), 0x40000081u);
+    EXPECT_EQ(lit->gg_mode(), GM_LOCKENDSHOVER | GM_COMPRESSEXPOSE | GM_FOCUS | GM_HOVER | GM_BUTTON1);
+    EXPECT_EQ(plain->gg_mode(), GM_COMPRESSEXPOSE | GM_FOCUS | GM_BUTTON1);
+    EXPECT_EQ(unset->gg_mode(), GM_COMPRESSEXPOSE | GM_FOCUS | GM_BUTTON1);
     EXPECT_EQ(unset->GetKeyHandler(), 2) << "a shortcut selects a button";
 }
 

@@ -59,7 +59,7 @@ TEST_F(CheckboxTest, FixedSizeFromTheLabelAndTheFont)
     EXPECT_EQ(c->gg_maxwidth(), tw + th + 8) << "never grows";
     EXPECT_EQ(c->gg_minheight(), th + 2);
     EXPECT_EQ(c->gg_maxheight(), th + 2);
-    EXPECT_EQ(c->gg_mode(), 0x40000081u);
+    EXPECT_EQ(c->gg_mode(), GM_COMPRESSEXPOSE | GM_FOCUS | GM_BUTTON1);
     EXPECT_EQ(c->GetKeyHandler(), 2);
 
     std::unique_ptr<checkbox> none(new checkbox);

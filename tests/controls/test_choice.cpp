@@ -155,13 +155,14 @@ TEST_F(ChoiceTest, PresetIndexModeAndKeyKind)
     setResource("demo.main.word.selected", "abc");
     setResource("demo.main.neg.selected", "-1");
     setResource("demo.main.lit.hilight", "tRUE");
+    const unsigned plain = GM_COMPRESSEXPOSE | GM_FOCUS | GM_BUTTON1;
+    const unsigned lit = plain | GM_LOCKENDSHOVER | GM_HOVER;
     struct Case {
         const char *name;
         int expected;
         unsigned mode;
     } cases[] = {
-        {"two", 2, 0x40000081u}, {"seven", 0, 0x40000081u}, {"word", 0, 0x40000081u},
-        {"neg", 0, 0x40000081u}, {"lit", 0, 0xc00000c1u},
+        {"two", 2, plain}, {"seven", 0, plain}, {"word", 0, plain}, {"neg", 0, plain}, {"lit", 0, lit},
     };
     for (const Case &k : cases) {
         std::unique_ptr<choice> c(make(k.name, items));

@@ -136,7 +136,11 @@ TEST_F(GoButtonTest, HilightChoosesTheMode)
     struct Case {
         const char *name;
         unsigned mode;
-    } cases[] = {{"lit", 0xe00000c1u}, {"plain", 0x60000081u}, {"unset", 0x60000081u}};
+    } cases[] = {
+        {"lit", GM_LOCKENDSHOVER | GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_FOCUS | GM_HOVER | GM_BUTTON1},
+        {"plain", GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_FOCUS | GM_BUTTON1},
+        {"unset", GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_FOCUS | GM_BUTTON1},
+    };
     int x = 0;
     for (const Case &c : cases) {
         std::unique_ptr<go_button> b(make(c.name, &face, x += 60, 40));
@@ -154,8 +158,8 @@ TEST_F(GoButtonTest, TicksReportFirstThenRepeatFromTheFifthWhileInside)
         int inside;
         std::vector<int> results;
     } cases[] = {
-        {true, 1, {2, 0, 0, 0, 2, 2, 2, 2}},
-        {true, 0, {2, 0, 0, 0, 0, 0, 0, 0}},
+        {true, 1, {GR_ACCEPTED, 0, 0, 0, GR_ACCEPTED, GR_ACCEPTED, GR_ACCEPTED, GR_ACCEPTED}},
+        {true, 0, {GR_ACCEPTED, 0, 0, 0, 0, 0, 0, 0}},
         {false, 1, {0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case &c : cases) {
@@ -163,11 +167,11 @@ TEST_F(GoButtonTest, TicksReportFirstThenRepeatFromTheFifthWhileInside)
             b->SendTicks();
         else
             b->NoTicks();
-        b->GActivate(nullptr, 16);     // any activation starts counting afresh
+        b->GActivate(nullptr, GT_OTHER);   // any activation starts counting afresh
         b->inside = c.inside;
         std::vector<int> got;
         for (int i = 0; i < 8; i++)
-            got.push_back(b->GActivate(nullptr, 8));
+            got.push_back(b->GActivate(nullptr, GT_TICK));
         EXPECT_EQ(got, c.results) << "ticks " << c.ticksOn << " inside " << c.inside;
     }
 }
@@ -300,9 +304,9 @@ TEST_F(GoButtonTest, ReturnFlashesThenSelectsAndNoTickReportsUntilTheNextActivat
     EXPECT_EQ(fill(b.get()), kBackground);
 
     b->inside = 1;
-    EXPECT_EQ(b->GActivate(nullptr, 8), 0) << "after a key flash";
-    b->GActivate(nullptr, 16);
-    EXPECT_EQ(b->GActivate(nullptr, 8), 2);
+    EXPECT_EQ(b->GActivate(nullptr, GT_TICK), 0) << "after a key flash";
+    b->GActivate(nullptr, GT_OTHER);
+    EXPECT_EQ(b->GActivate(nullptr, GT_TICK), GR_ACCEPTED);
 }
 
 TEST_F(GoButtonTest, ANewFaceOnACreatedButtonIsDrawnAtOnceAndKeepsTheLimits)

@@ -64,7 +64,7 @@ TEST_F(GoSelbuttonTest, LimitsModeAndNoStatePreset)
     RecordingFace face;
     std::unique_ptr<go_selbutton> b(make("preset", &face));
     drain();
-    EXPECT_EQ(b->gg_mode(), 0x40000081u);
+    EXPECT_EQ(b->gg_mode(), GM_COMPRESSEXPOSE | GM_FOCUS | GM_BUTTON1);
     EXPECT_EQ(b->GetKeyHandler(), 2);
     EXPECT_EQ(b->State(), 0) << "the two-state resource is not read";
     EXPECT_EQ(face.adjust, -1) << "the face keeps its own alignment";

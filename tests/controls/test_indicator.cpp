@@ -104,9 +104,9 @@ TEST_F(IndicatorTest, IsPassive)
 {
     indicator ind;
     place(&ind);
-    EXPECT_EQ(ind.gg_mode() & 0xff0000ffu, 0x40000000u);
-    EXPECT_EQ(ind.GActivate(nullptr, 8), 0);
-    EXPECT_EQ(ind.GActivate(nullptr, 2), 0);
+    EXPECT_EQ(ind.gg_mode() & 0xff0000ffu, GM_COMPRESSEXPOSE);
+    EXPECT_EQ(ind.GActivate(nullptr, GT_TICK), 0);
+    EXPECT_EQ(ind.GActivate(nullptr, GT_CROSSING), 0);
 }
 
 TEST_F(IndicatorTest, BarFillsInWholePercentAndClamps)

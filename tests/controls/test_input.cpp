@@ -266,7 +266,7 @@ TEST_F(InputTest, LimitsModesAndThePointerShape)
     EXPECT_EQ(in->gg_minheight(), font->ascent + font->descent + 10);
     EXPECT_EQ(in->gg_maxheight(), in->gg_minheight());
     EXPECT_EQ(in->gg_before_x(), label + 9);
-    EXPECT_EQ(in->gg_mode(), 0x41000080u);
+    EXPECT_EQ(in->gg_mode(), GM_COMPRESSEXPOSE | GM_SELECTION | GM_FOCUS);
 
     std::unique_ptr<input> bare(make("bare", nullptr, 60));
     EXPECT_EQ(bare->gg_minwidth(),

@@ -78,7 +78,7 @@ TEST_F(RadioTest, ItemsAreNumberedStackedAndOneIsPressed)
     EXPECT_EQ(states(m.get()), "100");
     EXPECT_EQ(pixel(items[0], 20, 6), kSelected);
     EXPECT_EQ(pixel(items[1], 20, 6), kBackground);
-    EXPECT_EQ(m->gg_mode(), 0x80u);
+    EXPECT_EQ(m->gg_mode(), GM_FOCUS);
     int r = m->RealSize();
     EXPECT_EQ(r, 1);
     std::vector<Window> inner = kt_test::children(d, m->gg_win());

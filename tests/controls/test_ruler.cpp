@@ -152,8 +152,8 @@ TEST_F(RulerTest, TakesNoInput)
 {
     ruler r;
     place(&r, 10, 20, 40, 10);
-    EXPECT_EQ(r.gg_mode(), 0x40000000u);
-    EXPECT_EQ(r.GActivate(nullptr, 1), 0);
+    EXPECT_EQ(r.gg_mode(), GM_COMPRESSEXPOSE);
+    EXPECT_EQ(r.GActivate(nullptr, GT_MOUSE), 0);
     EXPECT_STREQ(r.Name(), "ruler");
     EXPECT_EQ(r.gg_minheight(), 10) << "limits computed at creation";
 }

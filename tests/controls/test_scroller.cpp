@@ -309,8 +309,10 @@ TEST_F(ScrollerTest, HilightChoosesTheModeAndLightsTheKnob)
     lit->Items(100);
     lit->Visible(50);
     place(lit.get(), 50, 10, 20, 100);
-    EXPECT_EQ(plain->gg_mode(), 0x600002a3u);
-    EXPECT_EQ(lit->gg_mode(), 0xe00002e3u);
+    const unsigned plainMode =
+        GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_LASTMOTION | GM_FOCUS | GM_MOTION | GM_BUTTON2 | GM_BUTTON1;
+    EXPECT_EQ(plain->gg_mode(), plainMode);
+    EXPECT_EQ(lit->gg_mode(), plainMode | GM_LOCKENDSHOVER | GM_HOVER);
     kt_test::drain();
     int real = lit->RealSize();
     EXPECT_EQ(pixel(lit.get(), real + 5, real + 5), lit->col_selected());

@@ -41,7 +41,7 @@ TEST_F(SelbuttonTest, LimitsModeAndKeyKind)
     EXPECT_EQ(b->gg_minwidth(), XTextWidth(font, "Bold", 4) + 14);
     EXPECT_EQ(b->gg_minheight(), font->ascent + font->descent + 10);
     EXPECT_EQ(b->gg_maxwidth(), 0xffffff);
-    EXPECT_EQ(b->gg_mode(), 0x40000081u);
+    EXPECT_EQ(b->gg_mode(), GM_COMPRESSEXPOSE | GM_FOCUS | GM_BUTTON1);
     EXPECT_EQ(b->GetKeyHandler(), 2);
 }
 
@@ -97,12 +97,12 @@ TEST_F(SelbuttonTest, ReturnFlipsTheFocusedButtonAtOnceAndReports)
         }
         void GActionPress(int x, int y, int xr, int yr, unsigned s, int b, int type) override
         {
-            pressed += (type & 3) != 0;
+            pressed += (type & (GT_MOUSE | GT_CROSSING)) != 0;
             selbutton::GActionPress(x, y, xr, yr, s, b, type);
         }
         void GActionRelease(int x, int y, int xr, int yr, unsigned s, int b, int type) override
         {
-            pressed += (type & 3) != 0;
+            pressed += (type & (GT_MOUSE | GT_CROSSING)) != 0;
             selbutton::GActionRelease(x, y, xr, yr, s, b, type);
         }
         int drawn = 0, pressed = 0;

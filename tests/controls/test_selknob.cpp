@@ -69,7 +69,7 @@ TEST_F(SelknobTest, TheSizeIsFixedByTheLabel)
 TEST_F(SelknobTest, AClickFlipsTheKnobAndReports)
 {
     std::unique_ptr<selknob> k(make("bold", "Bold"));
-    EXPECT_EQ(k->gg_mode(), 0x40000081u);
+    EXPECT_EQ(k->gg_mode(), GM_COMPRESSEXPOSE | GM_FOCUS | GM_BUTTON1);
     EXPECT_EQ(k->GetKeyHandler(), 2);
     EXPECT_EQ(knob(k.get()), kBackground);
     pointAt(k.get());

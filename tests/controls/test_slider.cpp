@@ -300,8 +300,10 @@ TEST_F(SliderTest, HilightChoosesTheModeAndLightsTheKnob)
     lit->Name("lit");
     lit->Font("6x13");
     place(lit.get(), 100, 10, 40, 150);
-    EXPECT_EQ(plain->gg_mode(), 0x600002a3u);
-    EXPECT_EQ(lit->gg_mode(), 0xe00002e3u);
+    const unsigned plainMode =
+        GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_LASTMOTION | GM_FOCUS | GM_MOTION | GM_BUTTON2 | GM_BUTTON1;
+    EXPECT_EQ(plain->gg_mode(), plainMode);
+    EXPECT_EQ(lit->gg_mode(), plainMode | GM_LOCKENDSHOVER | GM_HOVER);
     kt_test::drain();
     EXPECT_EQ(pixel(lit.get(), r + 3, r + 4), lit->col_selected());
     pointAt(lit.get(), 20, 100);

@@ -233,8 +233,8 @@ TEST_F(TextTest, TakesNoInput)
 {
     auto t = make("x");
     show(t.get());
-    EXPECT_EQ(t->gg_mode(), 0x40000000u);
-    EXPECT_EQ(t->GActivate(nullptr, 1), 0);
+    EXPECT_EQ(t->gg_mode(), GM_COMPRESSEXPOSE);
+    EXPECT_EQ(t->GActivate(nullptr, GT_MOUSE), 0);
     EXPECT_STREQ(t->Name(), "text");
     EXPECT_EQ(t->Background(), t->col_background());
 }

@@ -264,7 +264,7 @@ TEST_F(VisibleTest, ScrollBarsAppearOnlyWhereTheContentDoesNotFit)
         EXPECT_EQ(content.y, 0);
         EXPECT_EQ(content.w, c.w);
         bool scrolls = c.hbar || c.vbar;
-        EXPECT_EQ(view->gg_mode(), scrolls ? 0x40000080u : 0x40000000u) << what;
+        EXPECT_EQ(view->gg_mode(), scrolls ? GM_COMPRESSEXPOSE | GM_FOCUS : GM_COMPRESSEXPOSE) << what;
         EXPECT_EQ(pixel(RS - 1, RS - 1) != view->col_background(), scrolls) << what << ": the frame inside the focus mark";
         view.reset();
     }
@@ -359,7 +359,7 @@ TEST_F(VisibleTest, TheZoomSliderScalesTheContentRelativeToTheView)
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(geometry(bar(true)).mapped) << "at factor 1 the content fills the view";
     EXPECT_FALSE(geometry(bar(false)).mapped);
-    EXPECT_EQ(view->gg_mode(), 0x40000080u) << "the slider's keys need the focus";
+    EXPECT_EQ(view->gg_mode(), GM_COMPRESSEXPOSE | GM_FOCUS) << "the slider's keys need the focus";
     Geometry a = geometry(area());
 
     // A click below the knob steps the slider by one.
@@ -431,7 +431,7 @@ TEST_F(VisibleTest, AnotherContentReplacesTheOneShownWhileScrolled)
     drain();
     EXPECT_FALSE(geometry(first).mapped);
     EXPECT_FALSE(geometry(bar(true)).mapped);
-    EXPECT_EQ(view->gg_mode(), 0x40000000u);
+    EXPECT_EQ(view->gg_mode(), GM_COMPRESSEXPOSE);
 }
 
 TEST_F(VisibleTest, DegenerateContentsLeaveTheViewUsable)

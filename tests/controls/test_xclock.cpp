@@ -80,9 +80,9 @@ TEST_F(XclockTest, SquareLimitsAndPassiveTicks)
     EXPECT_EQ(c.gg_maxxaspect(), 1);
     EXPECT_EQ(c.gg_maxyaspect(), 1);
     place(&c, 10, 20, 70, 70);
-    EXPECT_EQ(c.gg_mode() & 0xff000000u, 0x50000000u);
-    EXPECT_EQ(c.GActivate(nullptr, 8), 0);
-    EXPECT_EQ(c.GSelected(nullptr, 1, 1), 0);
+    EXPECT_EQ(c.gg_mode() & 0xff000000u, GM_COMPRESSEXPOSE | GM_TICKALWAYS);
+    EXPECT_EQ(c.GActivate(nullptr, GT_TICK), 0);
+    EXPECT_EQ(c.GSelected(nullptr, GT_MOUSE, 1), 0);
 }
 
 TEST_F(XclockTest, HandsPointAtTheTime)
@@ -195,7 +195,7 @@ TEST_F(XclockTest, TicksRedrawOnlyWhenTheSecondChanges)
         XSetForeground(d, clock.gg_gc(), clock.col_black());
         XFillRectangle(d, clock.gg_win(), clock.gg_gc(), 20, 40, 3, 3);
         for (int i = 0; i < 3; i++)
-            clock.GActivate(nullptr, 8);
+            clock.GActivate(nullptr, GT_TICK);
         const bool mark = pixel(clock, 21, 41) == clock.col_black();
         if (time(nullptr) != drawn)
             return false;
