@@ -6,6 +6,7 @@
 
 #include "eprintf.h"
 #include "gfx_object.h"
+#include "menu/gpopup_p.h"
 #include "tools.h"
 
 #include <strings.h>
@@ -209,3 +210,31 @@ void fbutton::GSetLimits()
     button::GSetLimits();
     maxheight = minheight;
 }
+
+/* ---- the pop-up window's close button ---- */
+
+namespace {
+
+// The pop-up windows sit below the controls; they get their close button
+// through these, which are in place once the library is loaded.  The
+// button is built in place rather than with new, so that it counts as part
+// of its pop-up window the way a member would.
+struct CloseButtonInstaller {
+    CloseButtonInstaller()
+    {
+        kt_internal::CloseButtonHooks hooks;
+        hooks.make = [](const char *label) -> gadget * {
+            button *b = new (::operator new(sizeof(button))) button;
+            b->Text(label);
+            return b;
+        };
+        hooks.unmake = [](gadget *g) {
+            button *b = static_cast<button *>(g);
+            b->~button();
+            ::operator delete(b);
+        };
+        kt_internal::setCloseButtonHooks(hooks);
+    }
+} closeButtonInstaller;
+
+}  // namespace

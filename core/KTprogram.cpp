@@ -6,8 +6,6 @@
 #include "core/KTprogram_p.h"
 #include "core/intern.h"
 #include "eprintf.h"
-#include "gfx_xpm.h"
-#include "tools.h"
 #include "version.h"
 
 #include <X11/Xresource.h>
@@ -21,6 +19,12 @@
 
 pKTprogram *thisProgram = nullptr;
 
+namespace {
+
+kt_internal::LogoMaker logoMaker = nullptr;
+
+}  // namespace
+
 namespace kt_internal {
 
 Ketrel *serviceobjs()
@@ -30,6 +34,8 @@ Ketrel *serviceobjs()
 }
 
 const char *programFallback() { return thisProgram ? thisProgram->fallback : nullptr; }
+
+void setLogoMaker(LogoMaker maker) { logoMaker = maker; }
 
 }  // namespace kt_internal
 
@@ -71,15 +77,7 @@ void requireVersion(const char *required)
     exit(1);
 }
 
-// The library's own logo as a picture below the program object; the
-// program never deletes it.
-gfx_object *makeBuiltinLogo(KTprogram *program)
-{
-    gfx_xpm *logo = new gfx_xpm(Ketrel_logo);
-    logo->Name("Ketrel_logo");
-    logo->ParentClass(program);
-    return logo;
-}
+gfx_object *makeBuiltinLogo(KTprogram *program) { return logoMaker ? logoMaker(program) : nullptr; }
 
 // A credit tag fills its field of the current record; a new record starts
 // when there is none yet or the field is already taken.

@@ -14,7 +14,6 @@
 #include "core/xerrors.h"
 #include "dlist.h"
 #include "eprintf.h"
-#include "gadget.h"
 #include "key.h"
 #include "resource.h"
 #include "tools.h"
@@ -224,11 +223,13 @@ void discardPendingEvents(Display *d, Window w)
     }
 }
 
+kt_internal::WindowHiddenHook windowHidden = nullptr;
+
 // A window that is no longer shown has no keyboard focus to remember.
 void forgetFocusWindow(Xwindows *w)
 {
-    if (focuswindow && focuswindow == w->window())
-        focuswindow = 0;
+    if (windowHidden)
+        windowHidden(w->window());
 }
 
 }  // namespace
@@ -332,6 +333,8 @@ void pXwindows::forgetKeyTable(keyclass *k)
 }
 
 void kt_internal::forgetKeyTable(keyclass *k) { pXwindows::forgetKeyTable(k); }
+
+void kt_internal::setWindowHiddenHook(WindowHiddenHook hook) { windowHidden = hook; }
 
 /* ---- construction ---- */
 

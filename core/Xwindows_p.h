@@ -3,6 +3,8 @@
 #ifndef KETREL_CORE_XWINDOWS_P_H
 #define KETREL_CORE_XWINDOWS_P_H
 
+#include <X11/Xlib.h>
+
 class gadget;
 class keyclass;
 
@@ -15,6 +17,13 @@ void forgetKeyactive(gadget *g);
 // A window whose key table is `k` no longer has one; the table is being
 // deleted.
 void forgetKeyTable(keyclass *k);
+
+// Runs with a top-level window's X window when the window stops being shown
+// (closed or destroyed).  The gadget layer above fills it when the library
+// is loaded (gadget_keys.cpp), to forget the window as the one with the
+// keyboard focus; unset, nothing runs.
+using WindowHiddenHook = void (*)(Window w);
+void setWindowHiddenHook(WindowHiddenHook hook);
 
 }  // namespace kt_internal
 

@@ -9,8 +9,6 @@
 #include "core/Xwindows_p.h"
 #include "core/key_p.h"
 #include "eprintf.h"
-#include "gadget.h"
-#include "gadget/gadget_p.h"
 #include "win_list.h"
 
 #include <X11/keysym.h>
@@ -49,6 +47,18 @@ struct TargetWatch {
 
 TargetWatch *TargetWatch::innermost = nullptr;
 
+kt_internal::KeyGadgetHooks gadgetHooks;
+
+Window windowOf(gadget *g) { return gadgetHooks.window ? gadgetHooks.window(g) : 0; }
+
+gadget *focusedGadget() { return gadgetHooks.focused ? gadgetHooks.focused() : nullptr; }
+
+void activate(gadget *g)
+{
+    if (gadgetHooks.activate)
+        gadgetHooks.activate(g);
+}
+
 pkeyclass *privateOf(node *n) { return reinterpret_cast<pkeyclass *>(n->name); }
 
 pkeyclass *tableServing(Ketrel *window)
@@ -81,7 +91,7 @@ int kt_internal::keyhook::call(XEvent *ev, unsigned long keysym, char *text, int
     case SELECTMETHOD:
         return object && selectmethod ? (object->*selectmethod)(ev, keysym, text, argument) : 0;
     case GADGET:
-        return pgadget::of(handler)->GKHandler(ev, keysym, text, 0);
+        return gadgetHooks.handleKey ? gadgetHooks.handleKey(handler, ev, keysym, text) : 0;
     case NONE:
         break;
     }
@@ -361,7 +371,7 @@ int pkeyclass::usableEntry(int found, unsigned long keysym, unsigned qual, Displ
         }
         if (e.mode == HOOK || e.mode == HOOKSELECT)
             return i;
-        if (e.target && kt_internal::isViewable(d, e.target->win))
+        if (e.target && kt_internal::isViewable(d, windowOf(e.target)))
             return i;
     }
     return -1;
@@ -373,20 +383,21 @@ namespace {
 // gadget.
 bool focusIsInside(Display *d, gadget *target)
 {
-    return keyactive && keyactive->win && IsParentWindow(d, keyactive->win, target->win);
+    gadget *focused = focusedGadget();
+    return focused && windowOf(focused) && IsParentWindow(d, windowOf(focused), windowOf(target));
 }
 
 // The target takes the focus; a target that cannot (locked, busy, not
 // focusable) gets nothing, and neither does the gadget focused before it.
 bool focusTarget(gadget *target)
 {
-    target->ActivateKey();
-    return keyactive == target;
+    activate(target);
+    return focusedGadget() == target;
 }
 
 void putBack(Display *d, XEvent *ev, gadget *target, KeyCode keycode)
 {
-    ev->xkey.window = target->win;
+    ev->xkey.window = windowOf(target);
     if (keycode)
         ev->xkey.keycode = keycode;
     XPutBackEvent(d, ev);
@@ -422,7 +433,7 @@ int pkeyclass::Handle(XEvent *ev, unsigned long keysym, char *text)
     case ACTIVATE:
         if (focusIsInside(d, e.target))
             return 0;
-        e.target->ActivateKey();
+        activate(e.target);
         return 2;
     case HOOK:
         e.hook.call(ev, keysym, text, e.argument);
@@ -430,7 +441,8 @@ int pkeyclass::Handle(XEvent *ev, unsigned long keysym, char *text)
     case HOOKSELECT: {
         TargetWatch watch(e.target);
         if (e.hook.call(ev, keysym, text, e.argument) && watch.target) {
-            kt_internal::setSelectEventGadget(ev, watch.target);
+            if (gadgetHooks.markSelected)
+                gadgetHooks.markSelected(ev, watch.target);
             XPutBackEvent(d, ev);
         }
         return -1;
@@ -448,7 +460,7 @@ namespace {
 // through it belong to no window of the application.
 bool isHelpWindow(Ketrel *window)
 {
-    Xwindows *help = kt_internal::topLevelOf(kt_internal::dummyGadget());
+    Xwindows *help = gadgetHooks.keyGadgetWindow ? gadgetHooks.keyGadgetWindow() : nullptr;
     return help && window == static_cast<Ketrel *>(help);
 }
 
@@ -495,11 +507,12 @@ keyclass *GetKeyclass(Ketrel *obj)
 
 void kt_internal::forgetKeyBindings(gadget *g)
 {
+    callable *asObject = gadgetHooks.asObject ? gadgetHooks.asObject(g) : nullptr;
     dlist &tables = allkeys();
     for (node *n = tables.head; n->next; n = n->next)
         for (pkeyclass::entry &e : privateOf(n)->entries)
             if (e.mode >= pkeyclass::SELECT &&
-                (e.target == g || e.hook.handler == g || e.hook.object == static_cast<callable *>(g)))
+                (e.target == g || e.hook.handler == g || (asObject && e.hook.object == asObject)))
                 e = pkeyclass::tombstone();
     for (TargetWatch *w = TargetWatch::innermost; w; w = w->outer)
         if (w->target == g)
@@ -513,3 +526,5 @@ void kt_internal::forgetTableWindow(Xwindows *w)
         if (privateOf(n)->window == w)
             privateOf(n)->window = nullptr;
 }
+
+void kt_internal::setKeyGadgetHooks(const KeyGadgetHooks &hooks) { gadgetHooks = hooks; }

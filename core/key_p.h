@@ -103,6 +103,29 @@ bool isViewable(Display *d, Window w);
 // Tables that serve w serve no window any more; w is going away.
 void forgetTableWindow(Xwindows *w);
 
+// What the tables need of the gadgets they act on.  Gadgets live in the
+// layer above, which fills these in when the library is loaded
+// (gadget_keys.cpp); only that layer binds gadgets, so they are in place
+// whenever a table holds one.
+struct KeyGadgetHooks {
+    // g's X window; 0 while it has none.
+    Window (*window)(gadget *g) = nullptr;
+    // The gadget that has the keyboard focus, or null.
+    gadget *(*focused)() = nullptr;
+    // Gives g the keyboard focus when g can take it.
+    void (*activate)(gadget *g) = nullptr;
+    // g's own key handler; answers like a hook-select hook.
+    int (*handleKey)(gadget *g, XEvent *ev, unsigned long keysym, char *text) = nullptr;
+    // Turns ev into the select event that reports g.
+    void (*markSelected)(XEvent *ev, gadget *g) = nullptr;
+    // The top-level window of the invisible gadget that takes the keys
+    // while no gadget has the focus, or null.
+    Xwindows *(*keyGadgetWindow)() = nullptr;
+    // g as the object that a method hook is bound to.
+    callable *(*asObject)(gadget *g) = nullptr;
+};
+void setKeyGadgetHooks(const KeyGadgetHooks &hooks);
+
 }  // namespace kt_internal
 
 #endif

@@ -6,6 +6,7 @@
 
 #include "Xwindows.h"
 #include "core/intern.h"
+#include "core/win_list_p.h"
 #include "core/xerrors.h"
 #include "dlist.h"
 
@@ -313,6 +314,16 @@ void WMPositionTranslate(Display *d, Window w, int &x, int &y)
     x -= sumx;
     y -= sumy;
 }
+
+namespace {
+
+kt_internal::AppwindowFinder appwindowFinder = nullptr;
+
+}  // namespace
+
+void kt_internal::setAppwindowFinder(AppwindowFinder finder) { appwindowFinder = finder; }
+
+appwindow *GetAppwindowOf(Display *d, Window w) { return appwindowFinder ? appwindowFinder(d, w) : nullptr; }
 
 dlist &allapps()
 {

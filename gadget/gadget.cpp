@@ -740,3 +740,44 @@ void gadget::SendEventTo(gadget *owner)
     }
     setForwarding(this, owner);
 }
+
+/* ---- the context pop-up, through the menu layer's hooks ---- */
+
+namespace {
+
+kt_internal::ContextPopupHooks contextPopupHooks;
+
+}  // namespace
+
+namespace kt_internal {
+
+void setContextPopupHooks(const ContextPopupHooks &hooks) { contextPopupHooks = hooks; }
+
+int popupCreate(popup *p, Window parentwin)
+{
+    return contextPopupHooks.create ? contextPopupHooks.create(p, parentwin) : 0;
+}
+
+void popupFree(popup *p)
+{
+    if (contextPopupHooks.free)
+        contextPopupHooks.free(p);
+}
+
+void popupAdopt(popup *p, gadget *parent)
+{
+    if (contextPopupHooks.adopt)
+        contextPopupHooks.adopt(p, parent);
+}
+
+bool popupIsOpen(popup *p) { return contextPopupHooks.isOpen && contextPopupHooks.isOpen(p); }
+
+gadget *popupGadget(popup *p) { return contextPopupHooks.asGadget ? contextPopupHooks.asGadget(p) : nullptr; }
+
+void popupOpen(popup *p, int x, int y)
+{
+    if (contextPopupHooks.open)
+        contextPopupHooks.open(p, x, y);
+}
+
+}  // namespace kt_internal

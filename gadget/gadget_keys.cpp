@@ -8,6 +8,7 @@
 
 #include "Xwindows.h"
 #include "core/KTprogram_p.h"
+#include "core/Xwindows_p.h"
 #include "core/key_p.h"
 #include "eprintf.h"
 #include "gadget/gadget_p.h"
@@ -289,3 +290,33 @@ int gadget::LookupString(XEvent *ev, char *buf, int len, KeySym &keysym, int &st
     warn_printf("gadget::LookupString buffer overflow", this);
     return 0;
 }
+
+/* ---- what the key tables and windows below need of gadgets ---- */
+
+namespace {
+
+// The key tables and the top-level windows sit below the gadgets; they act
+// on gadgets and on the focus record through these, which are in place
+// once the library is loaded.
+struct KeyGadgetInstaller {
+    KeyGadgetInstaller()
+    {
+        kt_internal::KeyGadgetHooks hooks;
+        hooks.window = [](gadget *g) { return g->win; };
+        hooks.focused = [] { return keyactive; };
+        hooks.activate = [](gadget *g) { g->ActivateKey(); };
+        hooks.handleKey = [](gadget *g, XEvent *ev, unsigned long keysym, char *text) {
+            return pgadget::of(g)->GKHandler(ev, keysym, text, 0);
+        };
+        hooks.markSelected = kt_internal::setSelectEventGadget;
+        hooks.keyGadgetWindow = [] { return kt_internal::topLevelOf(kt_internal::dummyGadget()); };
+        hooks.asObject = [](gadget *g) { return static_cast<callable *>(g); };
+        kt_internal::setKeyGadgetHooks(hooks);
+        kt_internal::setWindowHiddenHook([](Window w) {
+            if (focuswindow && focuswindow == w)
+                focuswindow = 0;
+        });
+    }
+} keyGadgetInstaller;
+
+}  // namespace

@@ -167,10 +167,27 @@ bool continueSelectionReads();
 // seconds).  For tests.
 void selectionReadLimits(size_t bytes, int ms);
 
-// Opens a pop-up menu at a root position (popup.cpp).
-void popupOpen(popup *p, int x, int y);
+// What a gadget needs of its context pop-up menu.  The menus live in the
+// layer above, which fills these in when the library is loaded (popup.cpp);
+// a gadget can only be given a pop-up menu that the menu layer built, so
+// they are in place whenever one is kept.
+struct ContextPopupHooks {
+    // Creates the menu's window, below `parentwin` unless it has a parent
+    // window of its own.
+    int (*create)(popup *p, Window parentwin) = nullptr;
+    void (*free)(popup *p) = nullptr;
+    // Makes `parent` the menu's parent object.
+    void (*adopt)(popup *p, gadget *parent) = nullptr;
+    bool (*isOpen)(popup *p) = nullptr;
+    // The menu as the gadget it is.
+    gadget *(*asGadget)(popup *p) = nullptr;
+    // Opens the menu at a root position.
+    void (*open)(popup *p, int xroot, int yroot) = nullptr;
+};
+void setContextPopupHooks(const ContextPopupHooks &hooks);
 
-// The calls on the context pop-up a gadget keeps (popup.cpp).
+// The calls on the context pop-up a gadget keeps, through those hooks.
+void popupOpen(popup *p, int x, int y);
 int popupCreate(popup *p, Window parentwin);
 void popupFree(popup *p);
 void popupAdopt(popup *p, gadget *parent);

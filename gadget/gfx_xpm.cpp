@@ -4,10 +4,12 @@
  * clip.  The program object's built-in logo is one of these. */
 #include "gfx_xpm.h"
 
+#include "core/KTprogram_p.h"
 #include "core/Xcolors_p.h"
 
 #include "eprintf.h"
 #include "gadget.h"
+#include "tools.h"
 
 #include <X11/xpm.h>
 
@@ -166,3 +168,23 @@ void gfx_xpm::draw_selected(gadget *g, int x, int y, int w, int h)
 
 void gfx_xpm::draw_locked(gadget *g, int x, int y, int w, int h) { draw_normal(g, x, y, w, h); }
 void gfx_xpm::draw_selectedlocked(gadget *g, int x, int y, int w, int h) { draw_selected(g, x, y, w, h); }
+
+/* ---- the program object's built-in logo ---- */
+
+namespace {
+
+// The program object sits below the pictures; its logo tags make the logo
+// through this, which is in place once the library is loaded.
+struct LogoMakerInstaller {
+    LogoMakerInstaller()
+    {
+        kt_internal::setLogoMaker([](KTprogram *program) -> gfx_object * {
+            gfx_xpm *logo = new gfx_xpm(Ketrel_logo);
+            logo->Name("Ketrel_logo");
+            logo->ParentClass(program);
+            return logo;
+        });
+    }
+} logoMakerInstaller;
+
+}  // namespace

@@ -37,7 +37,7 @@ KT_API XFontStruct *FindFont(const char *name);
 KT_API void FreeFonts(Display *d);
 
 KT_API Xwindows *GetXwindowsOf(Display *d, Window w);
-// Defined by the application-window unit, which owns the list it walks.
+// The same search over the application windows.
 KT_API appwindow *GetAppwindowOf(Display *d, Window w);
 KT_API Window FindWindowOnServer(Display *d, const char *cls);
 KT_API void GetPositionOnWindow(Display *d, Window w, Window other, int &x, int &y);

@@ -9,6 +9,7 @@
 #include "callback.h"
 #include "core/callback_adapter.h"
 #include "core/intern.h"
+#include "core/win_list_p.h"
 #include "core/xerrors.h"
 #include "gadget/gadget_p.h"
 #include "dlist.h"
@@ -1017,6 +1018,22 @@ void windowsToMark(std::vector<Window> &out)
 // The dispatcher calls aw_unalarm first thing for every event and tick.
 const bool dispatchHooked = (kt_internal::setDispatchStartHook(aw_unalarm), true);
 
+// GetAppwindowOf sits with the window tools below; it searches the
+// application windows through this.
+appwindow *findAppwindow(Display *d, Window w)
+{
+    dlist &apps = allapps();
+    for (node *n = apps.tailpred; n->prev; n = n->prev)
+        if (windowOf(n)->window() == w)
+            return windowOf(n);
+    for (node *n = apps.tailpred; n->prev; n = n->prev)
+        if (windowOf(n)->window() && IsParentWindow(d, w, windowOf(n)->window()))
+            return windowOf(n);
+    return nullptr;
+}
+
+const bool appwindowFinderSet = (kt_internal::setAppwindowFinder(findAppwindow), true);
+
 }  // namespace
 
 void aw_alarmhandler(int) { busyPointer::markNow(); }
@@ -1039,16 +1056,4 @@ void aw_unalarm()
     windowsToMark(windows);
     if (helper->arm(windows, std::chrono::seconds(usealarm)))
         pointerForAll(-1);
-}
-
-appwindow *GetAppwindowOf(Display *d, Window w)
-{
-    dlist &apps = allapps();
-    for (node *n = apps.tailpred; n->prev; n = n->prev)
-        if (windowOf(n)->window() == w)
-            return windowOf(n);
-    for (node *n = apps.tailpred; n->prev; n = n->prev)
-        if (windowOf(n)->window() && IsParentWindow(d, w, windowOf(n)->window()))
-            return windowOf(n);
-    return nullptr;
 }

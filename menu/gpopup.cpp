@@ -6,7 +6,6 @@
 #include "gpopup.h"
 
 #include "Xshadow.h"
-#include "button.h"
 #include "eprintf.h"
 #include "key.h"
 #include "gadget/holder_p.h"
@@ -30,6 +29,26 @@ constexpr int kUnblocking = 1;              // the mode menu's toggle
 constexpr int kZoomSteps = 10;
 
 void (*zoomObserver)(int, int, int, int) = nullptr;
+kt_internal::CloseButtonHooks closeButtonHooks;
+
+// The title bar's close button, made and destroyed through the controls
+// layer's hooks; null while they are unset.
+class closeButton {
+public:
+    closeButton() : made(closeButtonHooks.make ? closeButtonHooks.make("-") : nullptr) {}
+    ~closeButton()
+    {
+        if (made)
+            closeButtonHooks.unmake(made);
+    }
+    closeButton(const closeButton &) = delete;
+    closeButton &operator=(const closeButton &) = delete;
+
+    gadget *get() const { return made; }
+
+private:
+    gadget *const made;
+};
 
 struct Rect {
     int x, y, w, h;
@@ -50,7 +69,7 @@ public:
     gadget *closegadget = nullptr;
     Xwindows window;
     Xshadow shadow;
-    button closebutton;
+    closeButton closebutton;
     popup modemenu;
     GC outlinegc = nullptr;
     std::optional<std::string> title;
@@ -238,10 +257,11 @@ gpopup::gpopup() : Ddraw(this), gpopup_private(new (std::nothrow) pgpopup(this))
     p->window.ParentClass(this);
     p->shadow.Name("gpopupshadow");
     p->shadow.ParentClass(this);
-    p->closebutton.Name("gpopupclosebutton");
-    p->closebutton.ParentClass(this);
-    p->closebutton.Text("-");
-    p->closebutton.drawflags |= 1;
+    if (gadget *close = p->closebutton.get()) {
+        close->Name("gpopupclosebutton");
+        close->ParentClass(this);
+        close->drawflags |= 1;
+    }
     p->modemenu.Name("gpopup_popup");
     p->modemenu.ParentClass(this);
     p->modemenu.AddHeadline("Popup mode");
@@ -339,11 +359,13 @@ int gpopup::Create()
     p->content->Dimensions(gg_win(), r, th + r, w - 2 * r, h - 2 * r - th);
     p->content->Create();
 
-    p->closebutton.Dimensions(gg_win(), 0, 0, th, th);
-    p->closebutton.Create();
-    p->closebutton.SendEventTo(this);
-    p->closebutton.MCursor(2);
-    p->closebutton.ApplyXKey(XK_Escape, 0);
+    if (gadget *close = p->closebutton.get()) {
+        close->Dimensions(gg_win(), 0, 0, th, th);
+        close->Create();
+        close->SendEventTo(this);
+        close->MCursor(2);
+        close->ApplyXKey(XK_Escape, 0);
+    }
 
     XGCValues v;
     v.function = GXxor;
@@ -352,7 +374,8 @@ int gpopup::Create()
     v.subwindow_mode = IncludeInferiors;
     p->outlinegc = XCreateGC(d, gg_win(), GCFunction | GCPlaneMask | GCForeground | GCSubwindowMode, &v);
 
-    p->window.Keyclass()->SendSelectTo(XK_Escape, 0, &p->closebutton);
+    if (gadget *close = p->closebutton.get())
+        p->window.Keyclass()->SendSelectTo(XK_Escape, 0, close);
 
     p->modemenu.Dimensions(gg_win(), 0, 0, 10, 10);
     p->modemenu.SendEventTo(this);
@@ -369,8 +392,9 @@ void gpopup::Free()
         p->content->Free();
     if (p->modemenu.gg_win())
         p->modemenu.Free();
-    if (p->closebutton.gg_win())
-        p->closebutton.Free();
+    gadget *close = p->closebutton.get();
+    if (close && close->gg_win())
+        close->Free();
     if (p->outlinegc)
         XFreeGC(display(), p->outlinegc);
     p->outlinegc = nullptr;
@@ -565,7 +589,7 @@ int gpopup::GSelected(XEvent *ev, int type, int inside)
     }
     if (pathchild) {
         int result = pathchild->GSelected(ev, type, inside);
-        if (pathchild == &p->closebutton && (result & GR_NOTIFY))
+        if (pathchild == p->closebutton.get() && (result & GR_NOTIFY))
             Close();
         return 0;
     }
@@ -577,5 +601,7 @@ int gpopup::GSelected(XEvent *ev, int type, int inside)
 namespace kt_internal {
 
 void setZoomObserver(void (*observer)(int, int, int, int)) { zoomObserver = observer; }
+
+void setCloseButtonHooks(const CloseButtonHooks &hooks) { closeButtonHooks = hooks; }
 
 }  // namespace kt_internal

@@ -855,26 +855,29 @@ int popup::GSelected(XEvent *ev, int type, int)
 
 /* ---- the context menus the dispatcher opens ---- */
 
-namespace kt_internal {
+namespace {
 
-int popupCreate(popup *p, Window parentwin)
-{
-    if (!p->parentwin)
-        p->parentwin = parentwin;
-    return p->Create();
-}
+// The gadgets sit below the menus; they reach their context menus through
+// these, which are in place once the library is loaded.
+struct ContextPopupInstaller {
+    ContextPopupInstaller()
+    {
+        kt_internal::ContextPopupHooks hooks;
+        hooks.create = [](popup *p, Window parentwin) {
+            if (!p->parentwin)
+                p->parentwin = parentwin;
+            return p->Create();
+        };
+        hooks.free = [](popup *p) { p->Free(); };
+        hooks.adopt = [](popup *p, gadget *parent) { p->ParentClass(parent); };
+        hooks.isOpen = [](popup *p) { return p->PopupOpen() != 0; };
+        hooks.asGadget = [](popup *p) -> gadget * { return p; };
+        hooks.open = [](popup *p, int x, int y) { p->Open(x, y, 0); };
+        kt_internal::setContextPopupHooks(hooks);
+    }
+} contextPopupInstaller;
 
-void popupFree(popup *p) { p->Free(); }
-
-void popupAdopt(popup *p, gadget *parent) { p->ParentClass(parent); }
-
-bool popupIsOpen(popup *p) { return p->PopupOpen() != 0; }
-
-gadget *popupGadget(popup *p) { return p; }
-
-void popupOpen(popup *p, int x, int y) { p->Open(x, y, 0); }
-
-}  // namespace kt_internal
+}  // namespace
 
 /* ---- the splitter's settings menu ---- */
 

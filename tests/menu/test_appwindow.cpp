@@ -314,6 +314,37 @@ TEST_F(AppWindowTest, AClickOnAButtonComesBackFromTheApplicationsLoop)
     w->Close();
 }
 
+TEST_F(AppWindowTest, GetAppwindowOfFindsTheWindowOfAnXWindowOrOfAWindowInsideIt)
+{
+    appwindow *first = open();
+    first->SetGroup(content);
+    ASSERT_EQ(first->Create(), 1);
+    appwindow *other = open();
+    second = std::make_unique<group>();
+    secondMember = std::make_unique<Block>(60, 40);
+    second->Add(secondMember.get());
+    other->SetGroup(second.get());
+    ASSERT_EQ(other->Create(), 1);
+    Display *d = first->display();
+    XSync(d, False);
+
+    struct Case {
+        const char *what;
+        Window w;
+        appwindow *found;
+    } cases[] = {
+        {"the first window", first->window(), first},
+        {"a gadget inside the first", member->gg_win(), first},
+        {"the second window", other->window(), other},
+        {"a gadget inside the second", secondMember->gg_win(), other},
+        {"the root window", DefaultRootWindow(d), nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(GetAppwindowOf(d, c.w), c.found);
+    }
+}
+
 TEST_F(AppWindowTest, AGeometryOptionGivesTheSize)
 {
     appwindow *w = open({"-geometry", "400x300+7+9"});

@@ -271,6 +271,29 @@ TEST_F(GpopupTest, TheCloseButtonAndEscapeCloseTheWindow)
     }
 }
 
+// The close button is part of the pop-up window the way a member object is:
+// a deletion by name detaches it and never deletes it, and the window goes
+// on closing through it.
+TEST_F(GpopupTest, DeletingTheCloseButtonByNameOnlyDetachesIt)
+{
+    Ketrel *close = FindObject(pop->FullName(), "gpopupclosebutton");
+    ASSERT_NE(close, nullptr);
+    std::string name = close->FullName();
+    DeleteObjectTree(name.c_str(), 0);
+    resetObjectCheck();
+    EXPECT_TRUE(objectExists(close));
+    EXPECT_EQ(close->ParentClass(), nullptr);
+
+    pop->Open(300, 200, 0);
+    drain();
+    ASSERT_EQ(pop->GPopupOpen(), -1);
+    Box b = rootBox(d, pop->gg_win());
+    kt_test::movePointer(d, b.x + th() / 2, b.y + th() / 2);
+    kt_test::click(d, 1);
+    until([&] { return pop->GPopupOpen() == 0; });
+    EXPECT_EQ(pop->GPopupOpen(), 0);
+}
+
 TEST_F(GpopupTest, TheCloseGadgetHasTheFocusAndClosesAndRunsThePopupsCallback)
 {
     button ok;

@@ -1,0 +1,136 @@
+#!/bin/sh
+# Fails when a file of one layer of the library includes a header that it
+# may not use.  A private header belongs to the folder it lives in; a public
+# header (include/X.h) to the folder whose X.cpp implements it, or to the
+# owner that the header table names for it.  The files checked are the
+# layer's own sources and private headers and the public headers it owns.
+# Usage: check_layer_includes.sh <source dir> <layer> "<layers it may use>"
+#            "<every layer>" "<header=owner ...>"
+set -eu
+cd "$1"
+layer=$2
+allowed=$3
+layers=$4
+table=$5
+
+files=$(
+    for f in "$layer"/*.cpp "$layer"/*.h; do
+        [ -f "$f" ] && echo "$f"
+    done
+    for h in include/*.h; do
+        name=${h##*/}
+        case " $table " in *" $name="*) owner=$(echo " $table " | sed "s/.* $name=\([^ ]*\) .*/\1/") ;;
+                            *) owner= ;;
+        esac
+        if [ "$owner" = "$layer" ] || { [ -z "$owner" ] && [ -f "$layer/${name%.h}.cpp" ]; }; then
+            echo "$h"
+        fi
+    done
+)
+[ -n "$files" ] || exit 0
+
+# shellcheck disable=SC2086
+exec awk -v layer="$layer" -v allowed="$allowed" -v layers="$layers" -v table="$table" '
+BEGIN {
+    n = split(allowed, list, " ")
+    for (i = 1; i <= n; i++) {
+        mayUse[list[i]] = 1
+        allowedText = allowedText (i > 1 ? " " : "") list[i] "/"
+    }
+    nlayers = split(layers, layerList, " ")
+    for (i = 1; i <= nlayers; i++) isLayer[layerList[i]] = 1
+    n = split(table, list, " ")
+    for (i = 1; i <= n; i++) {
+        eq = index(list[i], "=")
+        fixedOwner[substr(list[i], 1, eq - 1)] = substr(list[i], eq + 1)
+    }
+    failed = 0
+}
+
+function exists(path,    line, r) {
+    r = (getline line < path)
+    if (r >= 0) close(path)
+    return r >= 0
+}
+
+# The path relative to the source directory without "." and ".." parts;
+# a path that leaves the source directory keeps a leading "../".
+function normal(path,    n, part, i, out, depth, stack, up) {
+    n = split(path, part, "/")
+    depth = 0
+    up = ""
+    for (i = 1; i <= n; i++) {
+        if (part[i] == "" || part[i] == ".") continue
+        if (part[i] == "..") {
+            if (depth > 0) depth--
+            else up = up "../"
+            continue
+        }
+        stack[++depth] = part[i]
+    }
+    out = up
+    for (i = 1; i <= depth; i++) out = out (i > 1 ? "/" : "") stack[i]
+    return out
+}
+
+# Where the compiler finds the header: next to the including file (quoted
+# form only), then in the source directory and in include/.  Empty when it
+# is none of the library'"'"'s files (a system header).
+function resolve(name, quoted, dir,    path) {
+    if (quoted && exists(dir "/" name)) path = normal(dir "/" name)
+    else if (exists(name)) path = normal(name)
+    else if (exists("include/" name)) path = normal("include/" name)
+    return path ~ /^\.\.\// ? "" : path
+}
+
+# The owner of a file of the source tree: a layer, another owner from the
+# header table, "?" for a public header that nothing places, "-" outside
+# every layer.
+function ownerOf(path,    name, folder, i) {
+    if (path ~ /^include\/[^\/]*$/) {
+        name = substr(path, 9)
+        if (name in fixedOwner) return fixedOwner[name]
+        sub(/\.h$/, ".cpp", name)
+        for (i = 1; i <= nlayers; i++)
+            if (exists(layerList[i] "/" name)) return layerList[i]
+        return "?"
+    }
+    folder = path
+    sub(/\/.*/, "", folder)
+    return (folder in isLayer) && folder != path ? folder : "-"
+}
+
+FNR == 1 {
+    dir = FILENAME
+    sub(/\/[^\/]*$/, "", dir)
+}
+
+/^[ \t]*#[ \t]*include[ \t]*["<]/ {
+    line = $0
+    sub(/^[ \t]*#[ \t]*include[ \t]*/, "", line)
+    quoted = substr(line, 1, 1) == "\""
+    name = substr(line, 2)
+    if (quoted) sub(/".*/, "", name)
+    else sub(/>.*/, "", name)
+    path = resolve(name, quoted, dir)
+    if (path == "") next
+    owner = ownerOf(path)
+    if (owner in mayUse) next
+    failed = 1
+    where = FILENAME ":" FNR ": error: "
+    if (owner == "?") {
+        unit = name
+        sub(/\.h$/, ".cpp", unit)
+        printf "%sno unit implements \"%s\" (there is no <folder>/%s); give it its owner in the header table of CMakeLists.txt\n", where, name, unit
+    } else if (owner == "-")
+        printf "%s%s/ may not include \"%s\", which belongs to no layer\n", where, layer, name
+    else
+        printf "%s%s/ may not include \"%s\", which belongs to %s%s (%s/ may use only %s)\n", where, layer, name, owner, (owner in isLayer) ? "/" : "", layer, allowedText
+}
+
+END {
+    if (failed)
+        printf "error: layer %s/ includes headers of layers it may not use; a lower layer offers a hook that a higher one fills instead\n", layer
+    exit failed
+}
+' $files >&2

@@ -1,0 +1,21 @@
+/* What the window tools need from the layers above them: the application
+ * windows, which live in the menu layer, for GetAppwindowOf. */
+#ifndef KETREL_CORE_WIN_LIST_P_H
+#define KETREL_CORE_WIN_LIST_P_H
+
+#include <X11/Xlib.h>
+
+class appwindow;
+
+namespace kt_internal {
+
+// The application window whose X window is `w`, else the one whose X window
+// is an ancestor of `w`, newest first; null when none.  The application
+// window unit fills it in when the library is loaded (appwindow.cpp);
+// unset, there are no application windows and GetAppwindowOf finds none.
+using AppwindowFinder = appwindow *(*)(Display *d, Window w);
+void setAppwindowFinder(AppwindowFinder finder);
+
+}  // namespace kt_internal
+
+#endif
