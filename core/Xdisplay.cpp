@@ -6,6 +6,7 @@
 
 #include "KTprogram.h"
 #include "core/Xdisplay_p.h"
+#include "core/eventqueue.h"
 #include "core/intern.h"
 #include "core/xerrors.h"
 #include "eprintf.h"
@@ -233,6 +234,7 @@ void Xdisplay::Close()
     if (xim)
         XCloseIM(xim);
     xim = nullptr;
+    kt_internal::forgetQueuedEvents(G_display);
     XCloseDisplay(G_display);
     G_display = nullptr;
 }

@@ -7,6 +7,7 @@
 
 #include "Xwindows.h"
 #include "core/Xwindows_p.h"
+#include "core/eventqueue.h"
 #include "core/key_p.h"
 #include "eprintf.h"
 #include "gadget.h"
@@ -389,7 +390,7 @@ void putBack(Display *d, XEvent *ev, gadget *target, KeyCode keycode)
     ev->xkey.window = target->win;
     if (keycode)
         ev->xkey.keycode = keycode;
-    XPutBackEvent(d, ev);
+    kt_internal::putBackEvent(d, ev);
 }
 
 }  // namespace
@@ -431,7 +432,7 @@ int pkeyclass::Handle(XEvent *ev, unsigned long keysym, char *text)
         TargetWatch watch(e.target);
         if (e.hook.call(ev, keysym, text, e.argument) && watch.target) {
             kt_internal::setSelectEventGadget(ev, watch.target);
-            XPutBackEvent(d, ev);
+            kt_internal::putBackEvent(d, ev);
         }
         return -1;
     }

@@ -8,6 +8,7 @@
 #include "KTprogram.h"
 #include "Xwindows.h"
 #include "core/Xwindows_p.h"
+#include "core/eventqueue.h"
 #include "core/intern.h"
 #include "core/key_p.h"
 #include "core/xerrors.h"
@@ -115,11 +116,6 @@ void bindDataHandler(pgadget *p, void *data, void (*fn)(gadget *, int))
 }
 
 bool isTrue(const char *value) { return value && strcasecmp(value, "True") == 0; }
-
-Bool sameWindow(Display *, XEvent *ev, XPointer arg)
-{
-    return ev->xany.window == *reinterpret_cast<Window *>(arg);
-}
 
 }  // namespace
 
@@ -432,9 +428,7 @@ void gadget::Free()
         XSync(d, False);
         if (gc)
             XFreeGC(d, gc);
-        XEvent ev;
-        while (XCheckIfEvent(d, &ev, sameWindow, reinterpret_cast<XPointer>(&win)))
-            ;
+        kt_internal::discardWindowEvents(d, win, false);
     }
     gc = nullptr;
     win = 0;
