@@ -357,12 +357,6 @@ int gadget::Create()
         XChangeWindowAttributes(d, win, CWBackingStore, &a);
     }
 
-    if (xim && inputContextsWork) {
-        p->ic = XCreateIC(xim, XNInputStyle, best_style, XNClientWindow, win, nullptr);
-        if (!p->ic)
-            inputContextsWork = false;
-    }
-
     Mode(p->mode);
 
     if (p->cursor)
@@ -432,6 +426,23 @@ void gadget::Free()
     }
     gc = nullptr;
     win = 0;
+}
+
+// Most gadgets never take a key: an input context, which costs more memory
+// than the rest of a gadget, is made only for a window that gets the
+// keyboard focus or a key event, before the input method sees the event.
+XIC pgadget::inputContext()
+{
+    if (ic || !owner->win || !xim || !inputContextsWork)
+        return ic;
+    ic = XCreateIC(xim, XNInputStyle, best_style, XNClientWindow, owner->win, nullptr);
+    if (!ic) {
+        inputContextsWork = false;
+        return nullptr;
+    }
+    owner->Mode(mode);      // the events the input method filters
+    kt_internal::inputMethodAreas(owner);
+    return ic;
 }
 
 void pgadget::AddGG()

@@ -629,6 +629,9 @@ int gadget::HandleEvent(XEvent *ev)
     // event type, and its gadget may be gone.
     if (ev->type == kt_internal::kSelectEvent)
         return selectEvent(ev);
+    if (ev->type == KeyPress || ev->type == KeyRelease)
+        if (gadget *g = gadgetOf(ev->xkey.window))
+            pgadget::of(g)->inputContext();
     if (XFilterEvent(ev, None))
         return 0;
 

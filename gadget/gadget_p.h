@@ -66,6 +66,9 @@ public:
     void checkup();
     XFontStruct *configFont(int number);
     void forget();                  // every registry lets go of the gadget
+    // The window's input context, made when the gadget first takes the
+    // keyboard focus or a key; null without an input method.
+    XIC inputContext();
 
     /* the handler ritual (gadget_states.cpp; the dispatcher adds the rest) */
     gadget *FindReceiver();

@@ -284,8 +284,8 @@ void gadget::ActivateKey()
     keyactive = this;
     active |= 0x04;
     p->GBPress(nullptr, receiver, 4);
-    if (p->ic)
-        XSetICFocus(p->ic);
+    if (XIC ic = p->inputContext())
+        XSetICFocus(ic);
 }
 
 void gadget::DeactivateKey()
