@@ -270,20 +270,31 @@ void gadget::Dimensions(Window parent, int nx, int ny, int w, int h)
     height = h;
 }
 
+// The window is told only what it does not have yet: a layout applied
+// again moves and resizes only the windows that change.
 void gadget::Resize(int w, int h)
 {
+    pgadget *p = gadget_private;
     width = w;
     height = h;
-    if (win)
-        XResizeWindow(display(), win, w > 0 ? w : 1, h > 0 ? h : 1);
+    int serverw = w > 0 ? w : 1, serverh = h > 0 ? h : 1;
+    if (win && (serverw != p->winwidth || serverh != p->winheight)) {
+        XResizeWindow(display(), win, static_cast<unsigned>(serverw), static_cast<unsigned>(serverh));
+        p->winwidth = serverw;
+        p->winheight = serverh;
+    }
 }
 
 void gadget::Move(int nx, int ny)
 {
+    pgadget *p = gadget_private;
     x = nx;
     y = ny;
-    if (win)
+    if (win && (nx != p->winx || ny != p->winy)) {
         XMoveWindow(display(), win, nx, ny);
+        p->winx = nx;
+        p->winy = ny;
+    }
 }
 
 void gadget::ResizeD(int dw, int dh) { Resize(width + dw, height + dh); }
@@ -336,25 +347,39 @@ int gadget::Create()
     if (width <= 0 || height <= 0 || !parentwin)
         return 0;
 
-    win = XCreateSimpleWindow(d, parentwin, x, y, width, height, 0, p->border, p->background);
+    // Every attribute goes with the one request that makes the window.
+    XSetWindowAttributes a;
+    unsigned long valuemask = CWBackPixel | CWBorderPixel | CWEventMask;
+    a.background_pixel = p->background;
+    a.border_pixel = p->border;
+    a.event_mask = p->eventMask(p->mode);
+    char *backing = GetResource("backingstore");
+    if (!backing || isTrue(backing)) {
+        a.backing_store = WhenMapped;
+        valuemask |= CWBackingStore;
+    }
+    win = XCreateWindow(d, parentwin, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                        CopyFromParent, InputOutput, CopyFromParent, valuemask, &a);
     if (!win)
         return 0;
+    p->eventmask = a.event_mask;
+    p->winx = x;
+    p->winy = y;
+    p->winwidth = width;
+    p->winheight = height;
 
     XClassHint hint = {Name() ? Name() : const_cast<char *>(""), FullName()};
     XSetClassHint(d, win, &hint);
 
-    gc = XCreateGC(d, win, 0, nullptr);
+    if (!p->font)
+        p->font = p->fontnumber ? p->configFont(p->fontnumber) : p->dfont();
+    XGCValues values;
+    values.font = p->font ? p->font->fid : 0;
+    gc = XCreateGC(d, win, p->font ? GCFont : 0, &values);
     if (!gc) {
         XDestroyWindow(d, win);
         win = 0;
         return 0;
-    }
-
-    char *backing = GetResource("backingstore");
-    if (!backing || isTrue(backing)) {
-        XSetWindowAttributes a;
-        a.backing_store = WhenMapped;
-        XChangeWindowAttributes(d, win, CWBackingStore, &a);
     }
 
     Mode(p->mode);
@@ -362,12 +387,8 @@ int gadget::Create()
     if (p->cursor)
         XDefineCursor(d, win, p->cursor);
 
-    if (!p->font)
-        p->font = p->fontnumber ? p->configFont(p->fontnumber) : p->dfont();
-    if (p->font)
-        XSetFont(d, gc, p->font->fid);
-
-    XMapRaised(d, win);
+    // A new window is already above its siblings: mapping needs no raise.
+    XMapWindow(d, win);
     p->AddGG();
 
     for (int i = 0; i < p->keyqueuecount; i++)
@@ -649,21 +670,30 @@ void gadget::CallCallback() { gadget_private->cb.call(this, nullptr, nullptr, nu
 
 /* ---- modes, looks and links ---- */
 
-void gadget::Mode(unsigned m)
+long pgadget::eventMask(unsigned m)
 {
-    pgadget *p = gadget_private;
     long mask = 0;
-    if (p->ic)
-        XGetICValues(p->ic, XNFilterEvents, &mask, nullptr);
+    if (ic)
+        XGetICValues(ic, XNFilterEvents, &mask, nullptr);
     mask |= KeyPressMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
-            ExposureMask | StructureNotifyMask | p->extraevents;
+            ExposureMask | StructureNotifyMask | extraevents;
     if (m & 0x20)
         mask |= ButtonMotionMask;
     if (m & 0x4000000)
         mask |= OwnerGrabButtonMask;
+    return mask;
+}
+
+void gadget::Mode(unsigned m)
+{
+    pgadget *p = gadget_private;
+    long mask = p->eventMask(m);
+    // The window selects the mask it was made with or last given.
+    bool changed = mask != p->eventmask;
     p->eventmask = mask;
     if (win) {
-        XSelectInput(display(), win, mask);
+        if (changed)
+            XSelectInput(display(), win, mask);
         if ((m & 0x1000000) && !p->clipatom)
             p->clipatom = XInternAtom(display(), kClipboardAtom, False);
     }
