@@ -7,6 +7,7 @@
 #include "KTprogram.h"
 #include "core/Xdisplay_p.h"
 #include "core/eventqueue.h"
+#include "core/pens.h"
 #include "core/intern.h"
 #include "core/xerrors.h"
 #include "eprintf.h"
@@ -235,6 +236,7 @@ void Xdisplay::Close()
         XCloseIM(xim);
     xim = nullptr;
     kt_internal::forgetQueuedEvents(G_display);
+    kt_internal::freePens(G_display);
     XCloseDisplay(G_display);
     G_display = nullptr;
 }
