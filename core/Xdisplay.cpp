@@ -6,6 +6,8 @@
 
 #include "KTprogram.h"
 #include "core/Xdisplay_p.h"
+#include "core/eventqueue.h"
+#include "core/pens.h"
 #include "core/intern.h"
 #include "core/xerrors.h"
 #include "eprintf.h"
@@ -233,6 +235,8 @@ void Xdisplay::Close()
     if (xim)
         XCloseIM(xim);
     xim = nullptr;
+    kt_internal::forgetQueuedEvents(G_display);
+    kt_internal::freePens(G_display);
     XCloseDisplay(G_display);
     G_display = nullptr;
 }

@@ -9,6 +9,7 @@
 #include "KTprogram.h"
 #include "core/Xcolors_p.h"
 #include "core/Xwindows_p.h"
+#include "core/eventqueue.h"
 #include "core/intern.h"
 #include "core/key_p.h"
 #include "core/xerrors.h"
@@ -45,8 +46,6 @@ constexpr int kAtPointer = 4;
 
 // The left-pointing arrow of the cursor font.
 constexpr unsigned kDefaultCursorShape = 132;
-// Every event mask bit the core protocol defines.
-constexpr long kAllEventMasks = (OwnerGrabButtonMask << 1) - 1;
 // Distance from the screen edge of a window placed under the pointer.
 constexpr int kPointerEdgeGap = 10;
 // Alert texts are cut to this many characters.
@@ -218,9 +217,7 @@ std::string boundedNumbers(const char *text)
 
 void discardPendingEvents(Display *d, Window w)
 {
-    XEvent e;
-    while (XCheckWindowEvent(d, w, kAllEventMasks, &e)) {
-    }
+    kt_internal::discardWindowEvents(d, w, true);
 }
 
 kt_internal::WindowHiddenHook windowHidden = nullptr;

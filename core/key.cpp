@@ -7,6 +7,7 @@
 
 #include "Xwindows.h"
 #include "core/Xwindows_p.h"
+#include "core/eventqueue.h"
 #include "core/key_p.h"
 #include "eprintf.h"
 #include "win_list.h"
@@ -400,7 +401,7 @@ void putBack(Display *d, XEvent *ev, gadget *target, KeyCode keycode)
     ev->xkey.window = windowOf(target);
     if (keycode)
         ev->xkey.keycode = keycode;
-    XPutBackEvent(d, ev);
+    kt_internal::putBackEvent(d, ev);
 }
 
 }  // namespace
@@ -443,7 +444,7 @@ int pkeyclass::Handle(XEvent *ev, unsigned long keysym, char *text)
         if (e.hook.call(ev, keysym, text, e.argument) && watch.target) {
             if (gadgetHooks.markSelected)
                 gadgetHooks.markSelected(ev, watch.target);
-            XPutBackEvent(d, ev);
+            kt_internal::putBackEvent(d, ev);
         }
         return -1;
     }

@@ -1,5 +1,6 @@
-/* The window table (gadget X windows to gadgets, 25 buckets plus creation
- * order), the font cache, and the window tools.  The tools walk windows of
+/* The window table (gadget X windows to gadgets, hashed into 25 buckets or
+ * more as windows are added, plus creation order), the font cache, and the
+ * window tools.  The tools walk windows of
  * other clients too, which may vanish at any moment: their requests run
  * with errors recorded quietly, and a failed request ends the walk. */
 #include "win_list.h"
@@ -23,7 +24,21 @@ namespace {
 
 constexpr int kBuckets = 25;
 
-ggs *alle[kBuckets];
+// The window table's buckets: 25 to start with, about twice as many
+// whenever the records outnumber them twice, so that a lookup stays short in
+// a window of thousands of gadgets; back to 25 when the last record goes.
+// The larger counts are primes: a client's window ids lie a few apart (each
+// gadget also takes a GC's id), and a count that shared a factor with that
+// step would leave buckets unused.
+constexpr size_t kLargerBuckets[] = {53, 97, 193, 389, 769, 1543, 3079, 6151, 12289, 24593, 49157, 98317,
+                                     196613, 393241, 786433, 1572869, 3145739, 6291469, 12582917};
+
+std::vector<ggs *> &alle()
+{
+    static std::vector<ggs *> *buckets = new std::vector<ggs *>(kBuckets);
+    return *buckets;
+}
+int records = 0;
 ggs *nohash_start = nullptr;
 ggs *nohash_end = nullptr;
 
@@ -67,14 +82,43 @@ bool windowAttributes(Display *d, Window w, XWindowAttributes *a)
 
 /* ---- the window table ---- */
 
-void Add(ggs *r)
+namespace {
+
+void linkIntoBucket(ggs *r)
 {
-    r->bucket = static_cast<int>(r->win % kBuckets);
-    r->hashnext = alle[r->bucket];
+    std::vector<ggs *> &buckets = alle();
+    r->bucket = static_cast<int>(r->win % buckets.size());
+    r->hashnext = buckets[r->bucket];
     if (r->hashnext)
         r->hashnext->hashback = &r->hashnext;
-    r->hashback = &alle[r->bucket];
-    alle[r->bucket] = r;
+    r->hashback = &buckets[r->bucket];
+    buckets[r->bucket] = r;
+}
+
+// Rehashed in creation order, so that each bucket lists its newest record
+// first, as adding does.
+void growTable()
+{
+    std::vector<ggs *> &buckets = alle();
+    size_t larger = buckets.size() * 2 + 1;
+    for (size_t prime : kLargerBuckets) {
+        if (prime > buckets.size()) {
+            larger = prime;
+            break;
+        }
+    }
+    buckets.assign(larger, nullptr);
+    for (ggs *r = nohash_start; r; r = r->listnext)
+        linkIntoBucket(r);
+}
+
+}  // namespace
+
+void Add(ggs *r)
+{
+    if (++records > 2 * static_cast<int>(alle().size()))
+        growTable();
+    linkIntoBucket(r);
 
     r->listnext = nullptr;
     r->listprev = nohash_end;
@@ -87,6 +131,7 @@ void Add(ggs *r)
 
 void Rem(ggs *r)
 {
+    records--;
     *r->hashback = r->hashnext;
     if (r->hashnext)
         r->hashnext->hashback = r->hashback;
@@ -100,11 +145,14 @@ void Rem(ggs *r)
     else
         nohash_end = r->listprev;
     delete r;
+    if (records == 0 && alle().size() != kBuckets)
+        alle().assign(kBuckets, nullptr);
 }
 
 ggs *FindGG(Window w, int)
 {
-    for (ggs *r = alle[w % kBuckets]; r; r = r->hashnext)
+    std::vector<ggs *> &buckets = alle();
+    for (ggs *r = buckets[w % buckets.size()]; r; r = r->hashnext)
         if (r->win == w)
             return r;
     return nullptr;
@@ -112,15 +160,16 @@ ggs *FindGG(Window w, int)
 
 ggs *NextGG(ggs *r, int)
 {
-    int bucket = 0;
+    std::vector<ggs *> &buckets = alle();
+    size_t bucket = 0;
     if (r) {
         if (r->hashnext)
             return r->hashnext;
-        bucket = r->bucket + 1;
+        bucket = static_cast<size_t>(r->bucket) + 1;
     }
-    for (; bucket < kBuckets; bucket++)
-        if (alle[bucket])
-            return alle[bucket];
+    for (; bucket < buckets.size(); bucket++)
+        if (buckets[bucket])
+            return buckets[bucket];
     return nullptr;
 }
 
@@ -130,11 +179,12 @@ ggs *nohash_PrevGG(ggs *r) { return r ? r->listprev : nohash_end; }
 
 int hashtest()
 {
-    int fill[kBuckets] = {};
-    for (int i = 0; i < kBuckets; i++)
-        for (ggs *r = alle[i]; r; r = r->hashnext)
+    std::vector<ggs *> &buckets = alle();
+    std::vector<int> fill(buckets.size());
+    for (size_t i = 0; i < buckets.size(); i++)
+        for (ggs *r = buckets[i]; r; r = r->hashnext)
             fill[i]++;
-    bool good = kt_internal::printBucketFill(fill, kBuckets) < 3;
+    bool good = kt_internal::printBucketFill(fill.data(), static_cast<int>(fill.size())) < 3;
     printf(good ? "Hash table is well used!\n" : "Hash table is bad used.\n");
     return good ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include "Ddraw.h"
 
 #include "core/intern.h"
+#include "core/pens.h"
 #include "eprintf.h"
 #include "gadget.h"
 #include "gfx_builtin.h"
@@ -91,10 +92,18 @@ Pens levelPens(gadget *g, Look look, int i, int n)
     return raised;
 }
 
+// Plain lines, outlines and fills are drawn with the shared pen of their
+// colour: the gadget's own GC keeps its colour, font and line style for
+// what the gadget draws itself, and a border of four colours changes no GC.
 void line(gadget *g, unsigned long pixel, int x1, int y1, int x2, int y2)
 {
-    XSetForeground(g->display(), g->gg_gc(), pixel);
-    XDrawLine(g->display(), g->gg_win(), g->gg_gc(), x1, y1, x2, y2);
+    XDrawLine(g->display(), g->gg_win(), kt_internal::pen(g->display(), pixel), x1, y1, x2, y2);
+}
+
+void outline(gadget *g, unsigned long pixel, int x, int y, int w, int h)
+{
+    XDrawRectangle(g->display(), g->gg_win(), kt_internal::pen(g->display(), pixel), x, y,
+                   static_cast<unsigned>(w), static_cast<unsigned>(h));
 }
 
 // X takes unsigned sizes: an empty or negative box draws nothing rather
@@ -103,8 +112,8 @@ void fill(gadget *g, unsigned long pixel, int x, int y, int w, int h)
 {
     if (w <= 0 || h <= 0)
         return;
-    XSetForeground(g->display(), g->gg_gc(), pixel);
-    XFillRectangle(g->display(), g->gg_win(), g->gg_gc(), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    XFillRectangle(g->display(), g->gg_win(), kt_internal::pen(g->display(), pixel), x, y, static_cast<unsigned>(w),
+                   static_cast<unsigned>(h));
 }
 
 // The colour of the object the gadget lives in, which need not be a
@@ -169,11 +178,8 @@ void border(pDdraw *p, gadget *g, Look look, int x, int y, int w, int h)
     int x0 = x + k, y0 = y + k, x1 = x + w - k - 1, y1 = y + h - k - 1;
     if (x1 < x0 || y1 < y0)
         return;
-    if (b) {
-        XSetForeground(g->display(), g->gg_gc(), g->col_black());
-        XDrawRectangle(g->display(), g->gg_win(), g->gg_gc(), x0, y0, static_cast<unsigned>(x1 - x0),
-                       static_cast<unsigned>(y1 - y0));
-    }
+    if (b)
+        outline(g, g->col_black(), x0, y0, x1 - x0, y1 - y0);
     for (int i = 0; i < n; i++) {
         int d = b + i;
         if (x1 - d < x0 + d || y1 - d < y0 + d)
@@ -258,9 +264,7 @@ void Ddraw::borderunmark(gadget *g, int x, int y, int w, int h)
     p->dropKeyBorderFor(g);
     if (NOKEY || !p->keyborder || !g->gg_win() || w < 1 || h < 1)
         return;
-    XSetForeground(g->display(), g->gg_gc(), parentBackground(g));
-    XDrawRectangle(g->display(), g->gg_win(), g->gg_gc(), x, y, static_cast<unsigned>(w - 1),
-                   static_cast<unsigned>(h - 1));
+    outline(g, parentBackground(g), x, y, w - 1, h - 1);
 }
 
 void Ddraw::borderlocked(gadget *g, int x, int y, int w, int h, int flags)

@@ -8,6 +8,7 @@
 #include "KTprogram.h"
 #include "Xwindows.h"
 #include "core/Xwindows_p.h"
+#include "core/eventqueue.h"
 #include "core/intern.h"
 #include "core/key_p.h"
 #include "core/xerrors.h"
@@ -115,11 +116,6 @@ void bindDataHandler(pgadget *p, void *data, void (*fn)(gadget *, int))
 }
 
 bool isTrue(const char *value) { return value && strcasecmp(value, "True") == 0; }
-
-Bool sameWindow(Display *, XEvent *ev, XPointer arg)
-{
-    return ev->xany.window == *reinterpret_cast<Window *>(arg);
-}
 
 }  // namespace
 
@@ -274,20 +270,31 @@ void gadget::Dimensions(Window parent, int nx, int ny, int w, int h)
     height = h;
 }
 
+// The window is told only what it does not have yet: a layout applied
+// again moves and resizes only the windows that change.
 void gadget::Resize(int w, int h)
 {
+    pgadget *p = gadget_private;
     width = w;
     height = h;
-    if (win)
-        XResizeWindow(display(), win, w > 0 ? w : 1, h > 0 ? h : 1);
+    int serverw = w > 0 ? w : 1, serverh = h > 0 ? h : 1;
+    if (win && (serverw != p->winwidth || serverh != p->winheight)) {
+        XResizeWindow(display(), win, static_cast<unsigned>(serverw), static_cast<unsigned>(serverh));
+        p->winwidth = serverw;
+        p->winheight = serverh;
+    }
 }
 
 void gadget::Move(int nx, int ny)
 {
+    pgadget *p = gadget_private;
     x = nx;
     y = ny;
-    if (win)
+    if (win && (nx != p->winx || ny != p->winy)) {
         XMoveWindow(display(), win, nx, ny);
+        p->winx = nx;
+        p->winy = ny;
+    }
 }
 
 void gadget::ResizeD(int dw, int dh) { Resize(width + dw, height + dh); }
@@ -340,31 +347,39 @@ int gadget::Create()
     if (width <= 0 || height <= 0 || !parentwin)
         return 0;
 
-    win = XCreateSimpleWindow(d, parentwin, x, y, width, height, 0, p->border, p->background);
+    // Every attribute goes with the one request that makes the window.
+    XSetWindowAttributes a;
+    unsigned long valuemask = CWBackPixel | CWBorderPixel | CWEventMask;
+    a.background_pixel = p->background;
+    a.border_pixel = p->border;
+    a.event_mask = p->eventMask(p->mode);
+    char *backing = GetResource("backingstore");
+    if (!backing || isTrue(backing)) {
+        a.backing_store = WhenMapped;
+        valuemask |= CWBackingStore;
+    }
+    win = XCreateWindow(d, parentwin, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                        CopyFromParent, InputOutput, CopyFromParent, valuemask, &a);
     if (!win)
         return 0;
+    p->eventmask = a.event_mask;
+    p->winx = x;
+    p->winy = y;
+    p->winwidth = width;
+    p->winheight = height;
 
     XClassHint hint = {Name() ? Name() : const_cast<char *>(""), FullName()};
     XSetClassHint(d, win, &hint);
 
-    gc = XCreateGC(d, win, 0, nullptr);
+    if (!p->font)
+        p->font = p->fontnumber ? p->configFont(p->fontnumber) : p->dfont();
+    XGCValues values;
+    values.font = p->font ? p->font->fid : 0;
+    gc = XCreateGC(d, win, p->font ? GCFont : 0, &values);
     if (!gc) {
         XDestroyWindow(d, win);
         win = 0;
         return 0;
-    }
-
-    char *backing = GetResource("backingstore");
-    if (!backing || isTrue(backing)) {
-        XSetWindowAttributes a;
-        a.backing_store = WhenMapped;
-        XChangeWindowAttributes(d, win, CWBackingStore, &a);
-    }
-
-    if (xim && inputContextsWork) {
-        p->ic = XCreateIC(xim, XNInputStyle, best_style, XNClientWindow, win, nullptr);
-        if (!p->ic)
-            inputContextsWork = false;
     }
 
     Mode(p->mode);
@@ -372,12 +387,8 @@ int gadget::Create()
     if (p->cursor)
         XDefineCursor(d, win, p->cursor);
 
-    if (!p->font)
-        p->font = p->fontnumber ? p->configFont(p->fontnumber) : p->dfont();
-    if (p->font)
-        XSetFont(d, gc, p->font->fid);
-
-    XMapRaised(d, win);
+    // A new window is already above its siblings: mapping needs no raise.
+    XMapWindow(d, win);
     p->AddGG();
 
     for (int i = 0; i < p->keyqueuecount; i++)
@@ -432,12 +443,27 @@ void gadget::Free()
         XSync(d, False);
         if (gc)
             XFreeGC(d, gc);
-        XEvent ev;
-        while (XCheckIfEvent(d, &ev, sameWindow, reinterpret_cast<XPointer>(&win)))
-            ;
+        kt_internal::discardWindowEvents(d, win, false);
     }
     gc = nullptr;
     win = 0;
+}
+
+// Most gadgets never take a key: an input context, which costs more memory
+// than the rest of a gadget, is made only for a window that gets the
+// keyboard focus or a key event, before the input method sees the event.
+XIC pgadget::inputContext()
+{
+    if (ic || !owner->win || !xim || !inputContextsWork)
+        return ic;
+    ic = XCreateIC(xim, XNInputStyle, best_style, XNClientWindow, owner->win, nullptr);
+    if (!ic) {
+        inputContextsWork = false;
+        return nullptr;
+    }
+    owner->Mode(mode);      // the events the input method filters
+    kt_internal::inputMethodAreas(owner);
+    return ic;
 }
 
 void pgadget::AddGG()
@@ -644,21 +670,30 @@ void gadget::CallCallback() { gadget_private->cb.call(this, nullptr, nullptr, nu
 
 /* ---- modes, looks and links ---- */
 
-void gadget::Mode(unsigned m)
+long pgadget::eventMask(unsigned m)
 {
-    pgadget *p = gadget_private;
     long mask = 0;
-    if (p->ic)
-        XGetICValues(p->ic, XNFilterEvents, &mask, nullptr);
+    if (ic)
+        XGetICValues(ic, XNFilterEvents, &mask, nullptr);
     mask |= KeyPressMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
-            ExposureMask | StructureNotifyMask | p->extraevents;
+            ExposureMask | StructureNotifyMask | extraevents;
     if (m & GM_MOTION)
         mask |= ButtonMotionMask;
     if (m & GM_OWNERGRAB)
         mask |= OwnerGrabButtonMask;
+    return mask;
+}
+
+void gadget::Mode(unsigned m)
+{
+    pgadget *p = gadget_private;
+    long mask = p->eventMask(m);
+    // The window selects the mask it was made with or last given.
+    bool changed = mask != p->eventmask;
     p->eventmask = mask;
     if (win) {
-        XSelectInput(display(), win, mask);
+        if (changed)
+            XSelectInput(display(), win, mask);
         if ((m & GM_SELECTION) && !p->clipatom)
             p->clipatom = XInternAtom(display(), kClipboardAtom, False);
     }

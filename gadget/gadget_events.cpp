@@ -7,6 +7,7 @@
 
 #include "Ketrel.h"
 #include "Xwindows.h"
+#include "core/eventqueue.h"
 #include "core/intern.h"
 #include "gadget/gadget_p.h"
 #include "ketrel_config.h"
@@ -420,13 +421,11 @@ int enterNotify(XEvent *ev)
         kt_internal::closeHelp(true);
     XEvent next;
     Display *d = g->display();
-    if (XEventsQueued(d, QueuedAlready) > 0) {
-        XPeekEvent(d, &next);
-        if (next.type == LeaveNotify && next.xcrossing.window == ev->xcrossing.window &&
-            next.xcrossing.mode == ev->xcrossing.mode && next.xcrossing.detail == ev->xcrossing.detail) {
-            XNextEvent(d, &next);
-            return -1;
-        }
+    if (kt_internal::peekQueuedEvent(d, &next) && next.type == LeaveNotify &&
+        next.xcrossing.window == ev->xcrossing.window && next.xcrossing.mode == ev->xcrossing.mode &&
+        next.xcrossing.detail == ev->xcrossing.detail) {
+        kt_internal::nextEvent(d, &next);
+        return -1;
     }
     pgadget *p = pgadget::of(g);
     gadget *receiver = p->FindReceiver();
@@ -485,7 +484,7 @@ int motionNotify(XEvent *ev)
         kt_internal::closeHelp(false);
     pgadget *p = pgadget::of(g);
     if (p->mode & GM_LASTMOTION)
-        while (XCheckTypedWindowEvent(g->display(), ev->xmotion.window, MotionNotify, ev))
+        while (kt_internal::takeTypedWindowEvent(g->display(), ev->xmotion.window, MotionNotify, ev))
             ;
     if (g->gg_locked() || !(p->mode & GM_MOTION) || (!(g->active & GA_PRESSED) && !(p->mode & GM_ALLMOTION)))
         return 0;
@@ -506,7 +505,7 @@ int expose(XEvent *ev)
     pgadget *p = pgadget::of(g);
     if ((p->mode & GM_COMPRESSEXPOSE) && ev->type == Expose) {
         bool sawLast = false;
-        while (XCheckTypedWindowEvent(g->display(), ev->xexpose.window, Expose, ev))
+        while (kt_internal::takeTypedWindowEvent(g->display(), ev->xexpose.window, Expose, ev))
             sawLast = sawLast || ev->xexpose.count == 0;
         // Only the last event of a series (count 0) draws.
         if (ev->xexpose.count != 0 && !sawLast)
@@ -613,6 +612,9 @@ void kt_internal::setDispatchStartHook(DispatchStartHook hook) { dispatchStart =
 
 int gadget::HandleEvent(XEvent *ev)
 {
+    // Handlers search the queue and may run loops of their own: the events
+    // they take up stay in the library's queue until the whole call ends.
+    kt_internal::EventQueueHold hold;
     if (dispatchStart)
         dispatchStart();
     dklick = 0;
@@ -627,6 +629,9 @@ int gadget::HandleEvent(XEvent *ev)
     // event type, and its gadget may be gone.
     if (ev->type == kt_internal::kSelectEvent)
         return selectEvent(ev);
+    if (ev->type == KeyPress || ev->type == KeyRelease)
+        if (gadget *g = gadgetOf(ev->xkey.window))
+            pgadget::of(g)->inputContext();
     if (XFilterEvent(ev, None))
         return 0;
 

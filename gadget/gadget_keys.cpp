@@ -272,7 +272,7 @@ KeySym gadget::LookupKeysym(XEvent *ev) { return XLookupKeysym(&ev->xkey, 0); }
 int gadget::LookupString(XEvent *ev, char *buf, int len, KeySym &keysym, int &status)
 {
     ggs *record = FindGG(ev->xkey.window, 0);
-    XIC ic = record ? pgadget::of(record->gg)->ic : nullptr;
+    XIC ic = record ? pgadget::of(record->gg)->inputContext() : nullptr;
     if (!ic) {
         status = XLookupBoth;
         XComposeStatus compose = {};

@@ -6,6 +6,7 @@
 
 #include "callback.h"
 #include "core/callback_adapter.h"
+#include "core/eventqueue.h"
 #include "dlist.h"
 #include "eprintf.h"
 #include "gadget/gadget_p.h"
@@ -174,6 +175,7 @@ int HEvent(XEvent *ev, int mode)
 {
     XEvent local;
     XEvent *buffer = ev ? ev : &local;
+    kt_internal::EventQueueHold hold;
     for (;;) {
         Display *d = G_display;
         if (tickDue()) {
@@ -187,9 +189,10 @@ int HEvent(XEvent *ev, int mode)
                 return -1;
         }
 
-        while (d && XEventsQueued(d, QueuedAfterReading)) {
-            if (!XCheckTypedEvent(d, EnterNotify, buffer) && !XCheckTypedEvent(d, ButtonPress, buffer))
-                XNextEvent(d, buffer);
+        while (d && kt_internal::eventsQueued(d, QueuedAfterReading)) {
+            if (!kt_internal::takeTypedEvent(d, EnterNotify, buffer) &&
+                !kt_internal::takeTypedEvent(d, ButtonPress, buffer))
+                kt_internal::nextEvent(d, buffer);
             int result = gadget::HandleEvent(buffer);
             if (result > 0 || (result == 0 && ev)) {
                 XFlush(d);

@@ -31,6 +31,7 @@ public:
     int cursorshape = -1;
     unsigned mode = 0;
     long eventmask = 0;
+    int winx = 0, winy = 0, winwidth = 0, winheight = 0;   // the window's geometry as last requested
     int button = 0;
     unsigned state = 0;
     unsigned long background = ~0UL;
@@ -65,7 +66,11 @@ public:
     XFontStruct *dfont();
     void checkup();
     XFontStruct *configFont(int number);
+    long eventMask(unsigned mode);  // what the window selects in that mode
     void forget();                  // every registry lets go of the gadget
+    // The window's input context, made when the gadget first takes the
+    // keyboard focus or a key; null without an input method.
+    XIC inputContext();
 
     /* the handler ritual (gadget_states.cpp; the dispatcher adds the rest) */
     gadget *FindReceiver();

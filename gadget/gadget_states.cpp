@@ -284,8 +284,8 @@ void gadget::ActivateKey()
     keyactive = this;
     active |= GA_FOCUS;
     p->GBPress(nullptr, receiver, GT_FOCUS);
-    if (p->ic)
-        XSetICFocus(p->ic);
+    if (XIC ic = p->inputContext())
+        XSetICFocus(ic);
 }
 
 void gadget::DeactivateKey()

@@ -6,6 +6,7 @@
  * pending exposures after a resize go to the dispatcher (HandleEvent). */
 #include "group.h"
 
+#include "core/eventqueue.h"
 #include "eprintf.h"
 #include "gadget/group_p.h"
 #include "gfx_object.h"
@@ -465,15 +466,16 @@ void pgroup::handleExposures()
     Display *d = owner->display();
     if (!d || !owner->win)
         return;
+    kt_internal::EventQueueHold hold;
     XSync(d, False);
     std::vector<XEvent> kept;
     const int budget = exposureBudget(owner);
     XEvent ev;
-    for (int i = 0; i < budget && XCheckMaskEvent(d, ExposureMask, &ev); i++)
+    for (int i = 0; i < budget && kt_internal::takeMaskEvent(d, ExposureMask, &ev); i++)
         if (gadget::HandleEvent(&ev) != -1)
             kept.push_back(ev);
     for (auto it = kept.rbegin(); it != kept.rend(); ++it)
-        XPutBackEvent(d, &*it);
+        kt_internal::putBackEvent(d, &*it);
 }
 
 /* ---- freeing ---- */

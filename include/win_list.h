@@ -17,7 +17,7 @@ class dlist;
 struct KT_API ggs {
     ggs *hashnext = nullptr;    // next record in the same bucket
     ggs **hashback = nullptr;   // the pointer that points at this record
-    int bucket = 0;             // win % 25
+    int bucket = 0;             // win % the table's bucket count (25 or more)
     ggs *listnext = nullptr;    // insertion order
     ggs *listprev = nullptr;
     Window win = 0;

@@ -8,6 +8,7 @@
 #include "KTprogram.h"
 #include "callback.h"
 #include "core/callback_adapter.h"
+#include "core/eventqueue.h"
 #include "core/intern.h"
 #include "core/win_list_p.h"
 #include "core/xerrors.h"
@@ -618,9 +619,13 @@ int answer(int result, XEvent *ev, bool waiting)
 
 }  // namespace
 
+// The events that reach the window level come back to the gadget loop
+// here: the library keeps its queue across, rather than handing it back to
+// Xlib after every one of them.
 int appwindow::NextEvent()
 {
     XEvent ev;
+    kt_internal::EventQueueHold hold;
     for (;;) {
         int result = answer(gadget::NextEvent(&ev), &ev, true);
         if (result != -2)
@@ -631,6 +636,7 @@ int appwindow::NextEvent()
 int appwindow::TickEvent()
 {
     XEvent ev;
+    kt_internal::EventQueueHold hold;
     for (;;) {
         int result = answer(gadget::TickEvent(&ev), &ev, true);
         if (result != -2)

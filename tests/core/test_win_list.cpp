@@ -8,6 +8,7 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,41 @@ TEST(WindowTable, HashDiagnosticJudgesTheFill)
               std::string::npos);
     for (ggs *r : records)
         Rem(r);
+}
+
+TEST(WindowTable, GrowsWithTheWindowsAndKeepsFindingThemInBothOrders)
+{
+    // Window ids as a server hands them out to one client.
+    std::vector<ggs *> records;
+    for (long i = 0; i < 3000; i++)
+        records.push_back(record(0x200000 + 2 * i, i));
+    for (long i = 0; i < 3000; i += 7)
+        EXPECT_EQ(FindGG(0x200000 + 2 * i, 0), records[i]);
+    EXPECT_EQ(FindGG(0x200001, 0), nullptr);
+    std::vector<Window> created = inOrder();
+    ASSERT_EQ(created.size(), 3000u);
+    EXPECT_TRUE(std::is_sorted(created.begin(), created.end())) << "creation order survives the growth";
+    std::vector<Window> hashed = inHashOrder();
+    std::sort(hashed.begin(), hashed.end());
+    EXPECT_EQ(hashed, created) << "the bucket walk visits every record once";
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(hashtest(), 1) << "short chains: the table grew";
+    std::string fill = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(fill.find("Hash cells 25,"), std::string::npos) << fill.substr(fill.find("Total"));
+
+    for (size_t i = 0; i < records.size(); i += 2)
+        Rem(records[i]);
+    EXPECT_EQ(FindGG(0x200000, 0), nullptr);
+    EXPECT_EQ(FindGG(0x200002, 0), records[1]);
+    EXPECT_EQ(inOrder().size(), 1500u);
+    for (size_t i = 1; i < records.size(); i += 2)
+        Rem(records[i]);
+    EXPECT_EQ(nohash_NextGG(nullptr), nullptr);
+    EXPECT_EQ(NextGG(nullptr, 0), nullptr);
+    ggs *again = record(50, 1);
+    EXPECT_EQ(again->bucket, 0) << "emptied, the table has 25 buckets again";
+    Rem(again);
 }
 
 TEST(FontCache, FindsTheNewestEntryOfANameIgnoringCaseWithinItsBucket)

@@ -93,6 +93,23 @@ TEST_F(DrawTest, BorderLevelsTakeTheirColoursByLookAndSize)
     }
 }
 
+TEST_F(DrawTest, ABorderSendsOnlyItsDrawingAndLeavesTheGadgetsGCAlone)
+{
+    Ddraw draw(canvas.get());
+    draw.BorderSize(2);
+    XSetForeground(d, canvas->gg_gc(), 0x123456);
+    draw.borderUpFill(canvas.get(), 0, 0, 40, 40);   // the first use of each colour
+    unsigned long before = XNextRequest(d);
+    draw.borderUpFill(canvas.get(), 0, 0, 40, 40);
+    EXPECT_EQ(XNextRequest(d) - before, 5u) << "the fill and one request per colour of the lines";
+    XGCValues values;
+    ASSERT_TRUE(XGetGCValues(d, canvas->gg_gc(), GCForeground, &values));
+    EXPECT_EQ(values.foreground, 0x123456u);
+    EXPECT_EQ(pixel(0, 0), kShine);
+    EXPECT_EQ(pixel(39, 39), kShadow);
+    EXPECT_EQ(pixel(20, 20), kBackground);
+}
+
 TEST_F(DrawTest, TheBottomAndRightLinesStartOnePixelIn)
 {
     Ddraw draw(canvas.get());

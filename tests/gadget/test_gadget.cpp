@@ -15,6 +15,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <functional>
 #include <memory>
 
 // Applications pass the protocol's numbers: the names must keep them.
@@ -70,6 +71,74 @@ TEST_F(GadgetTest, CreateMakesAMappedChildWindowWithClassHintAndGC)
     EXPECT_EQ(g->whitepixel, WhitePixel(d, DefaultScreen(d)));
     EXPECT_EQ(g->blackpixel, BlackPixel(d, DefaultScreen(d)));
     EXPECT_EQ(kt_test::pixel(d, g->gg_win(), 5, 5), g->whitepixel) << "white background by default";
+}
+
+TEST_F(GadgetTest, CreateSendsEachAttributeWithTheRequestThatMakesItsObject)
+{
+    std::unique_ptr<Probe> first(place(new Probe("first")));     // loads the font
+    XSync(d, False);
+    std::unique_ptr<Probe> g(new Probe("second"));
+    g->Mode(0x20);
+    g->ParentClass(window);
+    g->Dimensions(window->window(), 10, 20, 60, 30);
+    unsigned long before = XNextRequest(d);
+    ASSERT_EQ(g->Create(), 1);
+    // The window with its colours, event mask and backing store, its class
+    // hint, its GC with the font, the map: nothing set twice, no raise.
+    EXPECT_EQ(XNextRequest(d) - before, 4u);
+
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(d, g->gg_win(), &a));
+    EXPECT_EQ(a.your_event_mask, baseMask() | ButtonMotionMask);
+    EXPECT_EQ(a.backing_store, WhenMapped);
+    EXPECT_EQ(a.map_state, IsViewable);
+    XGCValues values;
+    ASSERT_TRUE(XGetGCValues(d, g->gg_gc(), GCFont, &values));
+    EXPECT_EQ(values.font, g->gg_font()->fid);
+    EXPECT_EQ(kt_test::children(d, window->window()).back(), g->gg_win()) << "above its older sibling";
+
+    before = XNextRequest(d);
+    g->Mode(0x20 | 0x80);
+    EXPECT_EQ(XNextRequest(d), before) << "a mode with the same events selects nothing again";
+}
+
+TEST_F(GadgetTest, MoveAndResizeSendOnlyWhatTheWindowDoesNotHave)
+{
+    std::unique_ptr<Probe> g(place(new Probe("moved"), 10, 20, 60, 30));
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        unsigned long requests;
+        int x, y, w, h;     // on the server afterwards
+    } cases[] = {
+        {"the same place", [&] { g->Move(10, 20); }, 0, 10, 20, 60, 30},
+        {"the same size", [&] { g->Resize(60, 30); }, 0, 10, 20, 60, 30},
+        {"a new place", [&] { g->Move(15, 20); }, 1, 15, 20, 60, 30},
+        {"that place again", [&] { g->MoveD(0, 0); }, 0, 15, 20, 60, 30},
+        {"a new size", [&] { g->Resize(70, 30); }, 1, 15, 20, 70, 30},
+        {"that size again", [&] { g->ResizeD(0, 0); }, 0, 15, 20, 70, 30},
+        {"a size of 0, made 1 on the server", [&] { g->Resize(0, 30); }, 1, 15, 20, 1, 30},
+        {"a size of 1 after it", [&] { g->Resize(1, 30); }, 0, 15, 20, 1, 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        unsigned long before = XNextRequest(d);
+        c.change();
+        EXPECT_EQ(XNextRequest(d) - before, c.requests);
+        XWindowAttributes a;
+        ASSERT_TRUE(XGetWindowAttributes(d, g->gg_win(), &a));
+        EXPECT_EQ(a.x, c.x);
+        EXPECT_EQ(a.y, c.y);
+        EXPECT_EQ(a.width, c.w);
+        EXPECT_EQ(a.height, c.h);
+    }
+    g->Free();
+    g->Dimensions(window->window(), 10, 20, 60, 30);
+    ASSERT_EQ(g->Create(), 1);
+    g->Move(15, 20);
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(d, g->gg_win(), &a));
+    EXPECT_EQ(a.x, 15) << "a new window starts from its own geometry";
 }
 
 TEST_F(GadgetTest, TheEventMaskFollowsTheModeBits)

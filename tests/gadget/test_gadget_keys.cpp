@@ -395,10 +395,39 @@ TEST_F(Keys, ActivateKeyIsRefusedWhereNoFocusCanShow)
     }
 }
 
+TEST_F(Keys, InputContextsAreMadeForTheFocusOrAKeyOnly)
+{
+    if (!xim)
+        GTEST_SKIP() << "no input method on this display";
+    std::unique_ptr<Field> focused(field("focused", 10)), keyed(field("keyed", 80)), idle(field("idle", 150));
+    serve();
+    for (Field *f : {focused.get(), keyed.get(), idle.get()})
+        EXPECT_EQ(pgadget::of(f)->ic, nullptr) << f->Name() << ": none at creation";
+
+    focused->ActivateKey();
+    XIC ic = pgadget::of(focused.get())->ic;
+    ASSERT_NE(ic, nullptr) << "made with the focus";
+    long filtered = 0;
+    XGetICValues(ic, XNFilterEvents, &filtered, nullptr);
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(d, focused->gg_win(), &a));
+    EXPECT_EQ(a.your_event_mask & filtered, filtered) << "the window selects what the input method filters";
+
+    // A key typed with the pointer over another gadget is that window's.
+    kt_test::pointAtMiddle(keyed.get());
+    type(XK_a);
+    EXPECT_EQ(focused->typed, std::vector<KeySym>{XK_a}) << "the focused gadget still gets the key";
+    EXPECT_NE(pgadget::of(keyed.get())->ic, nullptr);
+    EXPECT_EQ(pgadget::of(idle.get())->ic, nullptr) << "never focused, never given a key";
+    focused->DeactivateKey();
+    focused->ActivateKey();
+    EXPECT_EQ(pgadget::of(focused.get())->ic, ic) << "one per window";
+}
+
 TEST_F(Keys, LookupStringReadsThroughTheInputContextAndRefusesAnOverflow)
 {
     std::unique_ptr<Field> f(field("field", 10));
-    if (!pgadget::of(f.get())->ic)
+    if (!xim)
         GTEST_SKIP() << "no input method on this display";
     XEvent ev = {};
     ev.xkey.type = KeyPress;
@@ -421,6 +450,7 @@ TEST_F(Keys, LookupStringReadsThroughTheInputContextAndRefusesAnOverflow)
     EXPECT_EQ(keysym, static_cast<KeySym>(XK_a));
     EXPECT_EQ(status, XLookupBoth);
 
+    ASSERT_NE(pgadget::of(f.get())->ic, nullptr) << "made for the key";
     ev.xkey.window = window->window();      // no gadget, no input context
     ev.xkey.state = ShiftMask;
     status = 0;

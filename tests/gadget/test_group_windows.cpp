@@ -145,6 +145,80 @@ TEST_F(GroupWindows, ResizingMovesEveryWindowAndDrawsBeforeReturning)
     expectLayoutOnServer();
 }
 
+namespace {
+
+// Members that log every exposure they are handed, with the request that
+// caused it (the event's serial), into one log for all of them.
+struct Exposure {
+    Window win;
+    unsigned long serial;
+};
+
+class ExposeLog : public gadget {
+public:
+    explicit ExposeLog(std::vector<Exposure> &into) : log(into) {}
+    void GExpose(XEvent *ev) override
+    {
+        if (ev)
+            log.push_back({gg_win(), ev->xany.serial});
+    }
+    std::vector<Exposure> &log;
+};
+
+// Every member exposed exactly once, in the order of the requests that
+// exposed them (the order the server queued the exposures).
+void expectEachOnceInQueueOrder(const std::vector<Exposure> &log, const std::vector<std::unique_ptr<ExposeLog>> &members)
+{
+    std::vector<Window> seen;
+    for (size_t i = 0; i < log.size(); i++) {
+        seen.push_back(log[i].win);
+        if (i > 0) {
+            EXPECT_LE(log[i - 1].serial, log[i].serial) << "exposure " << i << " handled before an older one";
+        }
+    }
+    std::sort(seen.begin(), seen.end());
+    std::vector<Window> expected;
+    for (const auto &m : members)
+        expected.push_back(m->gg_win());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(seen, expected);
+}
+
+}  // namespace
+
+TEST_F(GroupWindows, ManyMembersAreExposedOnceEachInTheOrderOfTheirExposures)
+{
+    std::vector<Exposure> log;
+    std::vector<std::unique_ptr<ExposeLog>> members;
+    group g;
+    g.Name("many");
+    g.ParentClass(window);
+    for (int i = 0; i < 60; i++) {
+        members.emplace_back(new ExposeLog(log));
+        g.Add(members.back().get());
+    }
+    // The window is shown: each member is exposed by its own map request.
+    ASSERT_NE(g.Create(window->window(), 0, 0, 120, 180), 0);
+    kt_test::drain();
+    {
+        SCOPED_TRACE("after the map");
+        expectEachOnceInQueueOrder(log, members);
+        EXPECT_LT(log.front().serial, log.back().serial) << "the maps are separate requests";
+    }
+
+    // Every member grows; the resize draws them before it returns.
+    log.clear();
+    g.Resize(240, 190);
+    {
+        SCOPED_TRACE("within the resize");
+        expectEachOnceInQueueOrder(log, members);
+    }
+    log.clear();
+    kt_test::drain();
+    EXPECT_TRUE(log.empty()) << "nothing left to expose once more";
+    g.Free();
+}
+
 TEST_F(GroupWindows, DisableExposeLeavesTheExposuresInTheQueue)
 {
     for (const char *value : {"TRUE", "tRuE"}) {

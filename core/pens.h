@@ -1,0 +1,23 @@
+/* Pens: one shared GC per colour for the plain lines, rectangles and fills
+ * that every gadget draws (borders, backgrounds).  Drawn with the gadget's
+ * own GC, each colour change of a border costs a request, and a border has
+ * four colours; a pen already holds its colour, so a drawing sends only the
+ * drawing requests.  Made on first use of a colour (a palette has a dozen)
+ * and freed when the display closes. */
+#ifndef KETREL_CORE_PENS_H
+#define KETREL_CORE_PENS_H
+
+#include <X11/Xlib.h>
+
+namespace kt_internal {
+
+// A GC with the default values and `pixel` as foreground, for drawables of
+// the default screen's depth; 0 without a display.
+GC pen(Display *d, unsigned long pixel);
+
+// Frees every pen of `d`; called before the connection closes.
+void freePens(Display *d);
+
+}  // namespace kt_internal
+
+#endif
