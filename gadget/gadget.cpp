@@ -446,6 +446,7 @@ void pgadget::AddGG()
     ggsrecord->win = owner->win;
     ggsrecord->gg = owner;
     Add(ggsrecord);
+    countTicks();
 }
 
 void pgadget::RemGG()
@@ -453,6 +454,7 @@ void pgadget::RemGG()
     if (ggsrecord)
         Rem(ggsrecord);
     ggsrecord = nullptr;
+    countTicks();
 }
 
 void pgadget::checkup() { fputs("checkup-call no longer required!\n", stderr); }
@@ -663,6 +665,7 @@ void gadget::Mode(unsigned m)
             p->clipatom = XInternAtom(display(), kClipboardAtom, False);
     }
     p->mode = m;
+    p->countTicks();
 }
 
 void gadget::Mode(int m) { Mode(static_cast<unsigned>(m)); }

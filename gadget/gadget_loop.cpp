@@ -1,7 +1,8 @@
-/* The event loop: one thread serves a tick every 90 ms, the X event queue
- * (a pending pointer-enter first, then a button press, then the next event)
- * and the descriptors the application watches, waiting in select() when
- * nothing is queued.  Every event and tick goes to gadget::HandleEvent. */
+/* The event loop: one thread serves a tick every 90 ms while anything needs
+ * one, the X event queue (a pending pointer-enter first, then a button
+ * press, then the next event) and the descriptors the application watches,
+ * waiting in select() when nothing is queued.  Every event and tick goes to
+ * gadget::HandleEvent. */
 #include "gadget.h"
 
 #include "callback.h"
@@ -168,6 +169,9 @@ void addData(int fd, int kind, void *data, va_list ap)
     watches().add(fd, kind, cb, adapter);
 }
 
+kt_internal::IdleHook idleHook = nullptr;
+kt_internal::WaitObserver waitObserver = nullptr;
+
 // One entry into the loop: mode 1 waits for a selection, 2 never waits,
 // 3 returns after at most one tick.
 int HEvent(XEvent *ev, int mode)
@@ -216,13 +220,19 @@ int HEvent(XEvent *ev, int mode)
         fd_set r = w.sets[0], wr = w.sets[1], ex = w.sets[2];
         if (d) {
             XFlush(d);
+            // XFlush reads too: what it queued is served before any sleep.
+            if (!reading && mode != 2 && XEventsQueued(d, QueuedAlready))
+                continue;
             w.maxfd = std::max(w.maxfd, ConnectionNumber(d));
             FD_SET(ConnectionNumber(d), &r);
         }
         unsigned since = microsecondsSince(lasttick);
         timeval timeout = {0, 1};
+        timeval *limit = &timeout;
         if (reading)
             timeout.tv_usec = 0;
+        else if (mode == 1 && !kt_internal::ticksWanted())
+            limit = nullptr;    // nothing to tick: sleep until there is work
         else if (since >= kTickMicroseconds)
             gettimeofday(&lasttick, nullptr);
         else
@@ -237,7 +247,14 @@ int HEvent(XEvent *ev, int mode)
                 w.dropClosed();
             return -1;
         }
-        int ready = select(w.maxfd + 1, &r, &wr, &ex, &timeout);
+        if (waitObserver)
+            waitObserver(limit);
+        if (!limit && idleHook)
+            idleHook(true);
+        int ready = select(w.maxfd + 1, &r, &wr, &ex, limit);
+        int error = errno;
+        if (!limit && idleHook)
+            idleHook(false);
         if (ready == 0 && reading)
             continue;
         if (ready == 0) {
@@ -250,13 +267,17 @@ int HEvent(XEvent *ev, int mode)
                 return -1;
         } else if (ready > 0) {
             w.serve(r, wr, ex);
-        } else if (errno == EBADF) {
+        } else if (error == EBADF) {
             w.dropClosed();
         }
     }
 }
 
 }  // namespace
+
+void kt_internal::setIdleHook(IdleHook hook) { idleHook = hook; }
+
+void kt_internal::setWaitObserver(WaitObserver observer) { waitObserver = observer; }
 
 int gadget::NextEvent(XEvent *ev) { return HEvent(ev, 1); }
 
