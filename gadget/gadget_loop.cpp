@@ -22,6 +22,12 @@
 #include <cstring>
 #include <memory>
 
+// Last: Xlib's internal header defines min and max as macros.  The loop
+// looks into Xlib's event queue through it (see takeNext).
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace {
 
 constexpr unsigned kTickMicroseconds = 90000;
@@ -169,6 +175,101 @@ void addData(int fd, int kind, void *data, va_list ap)
     watches().add(fd, kind, cb, adapter);
 }
 
+/* ---- the X queue, read only when the server may have sent something ----
+ * XCheckTypedEvent reads the connection and flushes the output whenever it
+ * finds nothing, and XEventsQueued(QueuedAfterReading) reads it every time:
+ * asked after every event, most of those reads found nothing, and the
+ * redraw of a press went out apart from that of its release.  The loop
+ * looks into Xlib's queue without reading, and reads the connection only
+ * when select() found it readable or when requests were written since the
+ * last read: while Xlib writes, its connection layer also reads what the
+ * server sent, where select() no longer sees it. */
+
+bool queued(Display *d) { return XEventsQueued(d, QueuedAlready) > 0; }
+
+// The connection and the request number of the loop's last flush and read.
+Display *readOn = nullptr;
+unsigned long readAt = 0;
+
+bool writtenSinceRead(Display *d) { return d != readOn || NextRequest(d) != readAt; }
+
+void markRead(Display *d)
+{
+    readOn = d;
+    readAt = NextRequest(d);
+}
+
+// Flushes, then reads what the server sent; whether an event is queued.
+bool readConnection(Display *d)
+{
+    bool any = XEventsQueued(d, QueuedAfterFlush) > 0;
+    markRead(d);
+    return any;
+}
+
+// Before the loop returns a result: XFlush reads the connection after it
+// writes, so the next entry need not read again before it sleeps.
+void flushBeforeReturn(Display *d)
+{
+    if (!d)
+        return;
+    XFlush(d);
+    markRead(d);
+}
+
+// Whether an event is queued, reading the connection first when the queue
+// is empty and the server may have sent something.
+bool eventWaiting(Display *d, bool &readable)
+{
+    if (queued(d))
+        return true;
+    if (!readable && !writtenSinceRead(d))
+        return false;
+    readable = false;
+    return readConnection(d);
+}
+
+// When the loop last looked, the queue held no pointer-enter and no button
+// press up to its tail.  Xlib appends events at the tail and puts events
+// back at the head, each with a new serial number: an unchanged tail and a
+// head no newer than it mean that nothing arrived since, so a long queue is
+// not walked again for every event taken from it.
+struct {
+    Display *d = nullptr;
+    _XQEvent *tail = nullptr;
+    unsigned long serial = 0;
+} plainQueue;
+
+Bool isEvent(Display *, XEvent *ev, XPointer wanted) { return ev == reinterpret_cast<XEvent *>(wanted); }
+
+// Takes the first queued EnterNotify, else the first queued ButtonPress,
+// else the next event, so that the pointer's state is current before other
+// work.  The queue is not empty; nothing is read from the connection.
+void takeNext(Display *d, XEvent *out)
+{
+    _XQEvent *first = nullptr;
+    LockDisplay(d);
+    _XQEvent *head = d->head, *tail = d->tail;
+    bool seen = plainQueue.d == d && plainQueue.tail == tail && tail->qserial_num == plainQueue.serial &&
+                head->qserial_num <= plainQueue.serial;
+    if (!seen) {
+        _XQEvent *press = nullptr;
+        for (_XQEvent *q = head; q && !first; q = q->next) {
+            if (q->event.type == EnterNotify)
+                first = q;
+            else if (!press && q->event.type == ButtonPress)
+                press = q;
+        }
+        if (!first)
+            first = press;
+        if (!first)
+            plainQueue = {d, tail, tail->qserial_num};
+    }
+    UnlockDisplay(d);
+    if (!first || !XCheckIfEvent(d, out, isEvent, reinterpret_cast<XPointer>(&first->event)))
+        XNextEvent(d, out);
+}
+
 kt_internal::IdleHook idleHook = nullptr;
 kt_internal::WaitObserver waitObserver = nullptr;
 
@@ -178,31 +279,32 @@ int HEvent(XEvent *ev, int mode)
 {
     XEvent local;
     XEvent *buffer = ev ? ev : &local;
+    // An update handles what the server has sent, too; the waiting modes
+    // read the connection when select() finds it readable.
+    bool readable = mode == 2;
     for (;;) {
         Display *d = G_display;
         if (tickDue()) {
             int result = runTick();
             if (result > 0) {
-                if (d)
-                    XFlush(d);
+                flushBeforeReturn(G_display);
                 return result;
             }
             if (mode == 3)
                 return -1;
         }
 
-        while (d && XEventsQueued(d, QueuedAfterReading)) {
-            if (!XCheckTypedEvent(d, EnterNotify, buffer) && !XCheckTypedEvent(d, ButtonPress, buffer))
-                XNextEvent(d, buffer);
+        while (d && eventWaiting(d, readable)) {
+            takeNext(d, buffer);
             int result = gadget::HandleEvent(buffer);
             if (result > 0 || (result == 0 && ev)) {
-                XFlush(d);
+                flushBeforeReturn(G_display);
                 return result;
             }
             if (tickDue()) {
                 result = runTick();
                 if (result > 0) {
-                    XFlush(d);
+                    flushBeforeReturn(G_display);
                     return result;
                 }
                 if (mode == 3)
@@ -215,14 +317,15 @@ int HEvent(XEvent *ev, int mode)
         // slice of them and only looks for other work, never waits.
         bool reading = kt_internal::continueSelectionReads();
         d = G_display;
+        // What a slice queued or asked the server for is served first.
+        if (d && !reading && mode != 2 && (queued(d) || writtenSinceRead(d)))
+            continue;
 
         fdlist &w = watches();
         fd_set r = w.sets[0], wr = w.sets[1], ex = w.sets[2];
         if (d) {
-            XFlush(d);
-            // XFlush reads too: what it queued is served before any sleep.
-            if (!reading && mode != 2 && XEventsQueued(d, QueuedAlready))
-                continue;
+            if (writtenSinceRead(d))
+                readConnection(d);
             w.maxfd = std::max(w.maxfd, ConnectionNumber(d));
             FD_SET(ConnectionNumber(d), &r);
         }
@@ -266,6 +369,8 @@ int HEvent(XEvent *ev, int mode)
             if (mode == 3 && result == 0)
                 return -1;
         } else if (ready > 0) {
+            if (d && FD_ISSET(ConnectionNumber(d), &r))
+                readable = true;
             w.serve(r, wr, ex);
         } else if (error == EBADF) {
             w.dropClosed();

@@ -240,6 +240,111 @@ TEST_F(GadgetTest, ASelectionPassesTheValueThroughTheLink)
     EXPECT_EQ(number->value, 17);
 }
 
+/* ---- the order in which queued events are taken ---- */
+
+namespace {
+
+// Events sent to the top-level window, which no gadget owns: the loop hands
+// each back as it takes it, so the order shows.
+class QueueOrder {
+public:
+    explicit QueueOrder(Display *display, Window window) : d(display), w(window) {}
+
+    void message(long n) { send(ClientMessage, n); }
+    void press() { send(ButtonPress, 0); }
+    void enter() { send(EnterNotify, 0); }
+    // Into Xlib's queue, behind what is there.
+    void arrive() { XSync(d, False); }
+    // Back at the head of the queue, the way key bindings put events back.
+    void putBack(int type, long n)
+    {
+        XEvent ev = make(type, n);
+        XPutBackEvent(d, &ev);
+    }
+
+    // The next `count` events the loop takes: "enter", "press" or the
+    // message's number.
+    std::vector<std::string> take(int count)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < count; i++) {
+            XEvent ev;
+            if (gadget::UpdateEvent(&ev) != 0)
+                break;
+            if (ev.type == ClientMessage)
+                out.push_back(std::to_string(ev.xclient.data.l[0]));
+            else
+                out.push_back(ev.type == EnterNotify ? "enter" : ev.type == ButtonPress ? "press" : "other");
+        }
+        return out;
+    }
+
+private:
+    XEvent make(int type, long n)
+    {
+        XEvent ev;
+        memset(&ev, 0, sizeof ev);
+        ev.type = type;
+        ev.xany.window = w;
+        ev.xany.display = d;
+        if (type == ClientMessage) {
+            ev.xclient.format = 32;
+            ev.xclient.data.l[0] = n;
+        } else if (type == ButtonPress) {
+            ev.xbutton.button = 1;
+            ev.xbutton.same_screen = True;
+        } else {
+            ev.xcrossing.same_screen = True;
+        }
+        return ev;
+    }
+    void send(int type, long n)
+    {
+        XEvent ev = make(type, n);
+        XSendEvent(d, w, False, 0, &ev);
+    }
+    Display *d;
+    Window w;
+};
+
+}  // namespace
+
+// A pointer-enter is taken before everything older, a button press before
+// everything older but a pointer-enter; also for events that arrive, or
+// are put back, after the loop has looked through a long queue.
+TEST_F(GadgetTest, QueuedPointerEntersAndPressesAreTakenAheadOfOlderEvents)
+{
+    kt_test::drain();
+    QueueOrder q(d, window->window());
+    q.message(1);
+    q.message(2);
+    q.press();
+    q.message(3);
+    q.enter();
+    q.message(4);
+    q.arrive();
+    EXPECT_EQ(q.take(6), (std::vector<std::string>{"enter", "press", "1", "2", "3", "4"}));
+
+    for (long n = 10; n < 20; n++)
+        q.message(n);
+    q.arrive();
+    EXPECT_EQ(q.take(2), (std::vector<std::string>{"10", "11"}));
+    q.message(20);
+    q.press();
+    q.arrive();
+    EXPECT_EQ(q.take(1), (std::vector<std::string>{"press"})) << "arrived behind a queue looked through";
+    EXPECT_EQ(q.take(1), (std::vector<std::string>{"12"}));
+    q.putBack(ButtonPress, 0);
+    q.putBack(ClientMessage, 30);
+    EXPECT_EQ(q.take(3), (std::vector<std::string>{"press", "30", "13"})) << "put back behind another";
+    q.putBack(EnterNotify, 0);
+    q.message(21);
+    q.enter();
+    q.arrive();
+    EXPECT_EQ(q.take(3), (std::vector<std::string>{"enter", "enter", "14"}));
+    EXPECT_EQ(q.take(8), (std::vector<std::string>{"15", "16", "17", "18", "19", "20", "21"}));
+}
+
 /* ---- sleeping while nothing needs a tick ---- */
 
 namespace {
