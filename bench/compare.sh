@@ -63,12 +63,13 @@ for p in startup click; do
 done
 gcc -O2 bench/driver/click_driver.c -o "$driver" -lX11 -lXtst || exit 1
 
-# ---- a private server, tall enough to show every button ----
+# ---- a private server, tall enough to show every button; without a
+# reset between clients, which would make every start wait for it ----
 fontpath=""
 for dir in misc 75dpi 100dpi; do
     [ -d "/usr/share/fonts/X11/$dir" ] && fontpath="$fontpath${fontpath:+,}/usr/share/fonts/X11/$dir"
 done
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x16384x24 ${fontpath:+-fp "$fontpath"} 3>"$tmp/display" \
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x16384x24 ${fontpath:+-fp "$fontpath"} 3>"$tmp/display" \
     >"$tmp/xvfb.log" 2>&1 &
 xvfb=$!
 i=0
