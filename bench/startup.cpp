@@ -1,32 +1,55 @@
 /* Start-up of a window of N labelled push buttons in rows of 10: from the
- * start of main until every button is mapped and drawn, then exit.
- * Prints the wall time; bench/startup.sh adds peak memory and, through
- * xtrace, the X requests sent and the replies waited for.
+ * start of main until the server has drawn the last button, then exit at
+ * once.  Prints "startup N <wall ms> <cpu ms>", the CPU time of the whole
+ * process.  bench/compare.sh runs it beside the same window made with
+ * FLTK (bench/fltk/startup.cxx) and adds peak memory and the X requests.
  *
  *   bench_startup N [-display D] */
 #include <ketrel.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
+const auto start = std::chrono::steady_clock::now();
 int drawn = 0;
+int total = 0;
+
+double cpuMs()
+{
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// Once the server has drawn the last button: the figures, and out.
+void finish(Display *d)
+{
+    XSync(d, False);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    printf("startup %d %.2f %.2f\n", total, ms, cpuMs());
+    fflush(stdout);
+    _exit(0);
+}
 
 class countedbutton : public button {
 public:
     void GExpose(XEvent *ev) override
     {
+        button::GExpose(ev);
         if (!seen) {
             seen = true;
-            drawn++;
+            if (++drawn == total)
+                finish(display());
         }
-        button::GExpose(ev);
     }
     bool seen = false;
 };
@@ -35,8 +58,9 @@ public:
 
 int main(int argc, char **argv)
 {
-    auto start = std::chrono::steady_clock::now();
-    int n = argc > 1 ? atoi(argv[1]) : 100;
+    total = argc > 1 ? atoi(argv[1]) : 100;
+    if (total < 1)
+        return 2;
     KTprogram program(argv[0], 0);
     appwindow window("startup");
     if (!window.Init(argc, argv))
@@ -47,8 +71,8 @@ int main(int argc, char **argv)
     std::vector<std::unique_ptr<group>> rows;
     std::vector<std::unique_ptr<countedbutton>> buttons;
     std::vector<std::string> labels;
-    labels.reserve(n);
-    for (int i = 0; i < n; i++) {
+    labels.reserve(total);
+    for (int i = 0; i < total; i++) {
         if (i % 10 == 0) {
             rows.emplace_back(new group);
             rows.back()->Horiz();
@@ -61,12 +85,7 @@ int main(int argc, char **argv)
     }
     window.SetGroup(&top);
     window.Create();
-    while (drawn < n)
-        appwindow::TickEvent();
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    printf("%d buttons mapped and drawn in %.1f ms\n", n, ms);
-    // Start-up is measured, not tear-down: leave as most programs do.
-    fflush(stdout);
-    XFlush(window.display());
-    _exit(0);
+    // The last button's first drawing ends the program.
+    for (;;)
+        appwindow::NextEvent();
 }

@@ -5,6 +5,7 @@
 #include "anim.h"
 
 #include "core/Xcolors_p.h"
+#include "gadget/gadget_p.h"
 
 #include "Xdisplay.h"
 #include "eprintf.h"
@@ -38,6 +39,7 @@ public:
     void unload();
     void show();
     void tick();
+    void tellLoop();
 
     anim *owner;
     std::vector<frame> frames;      // the pixmaps and their attribute records
@@ -77,6 +79,7 @@ void panim::load(const char *const *const *data)
     count = n;
     current = 0;
     made_on = d;
+    tellLoop();
 }
 
 void panim::unload()
@@ -110,6 +113,10 @@ void panim::show()
     XCopyArea(made_on, f.pixmap, owner->win, owner->gg_gc(), 0, 0, f.attributes.width, f.attributes.height, 0,
               0);
 }
+
+// A paused animation, or one without frames, has nothing to do on ticks:
+// the loop need not wake for it.
+void panim::tellLoop() { kt_internal::tickIdle(owner, !(flags & RUNNING) || count <= 0); }
 
 void panim::tick()
 {
@@ -163,6 +170,7 @@ int anim::Create()
     if (!gadget::Create())
         return 0;
     Mode(GM_COMPRESSEXPOSE | GM_TICKALWAYS | GM_BUTTON1);
+    anim_private->tellLoop();
     MCursor(38);
     return 1;
 }
@@ -184,8 +192,10 @@ int anim::GActivate(XEvent *, int type)
 {
     if (type == GT_TICK)
         anim_private->tick();
-    else if (type == GT_MOUSE)
+    else if (type == GT_MOUSE) {
         anim_private->flags ^= panim::RUNNING;
+        anim_private->tellLoop();
+    }
     return 0;
 }
 

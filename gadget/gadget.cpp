@@ -472,6 +472,7 @@ void pgadget::AddGG()
     ggsrecord->win = owner->win;
     ggsrecord->gg = owner;
     Add(ggsrecord);
+    countTicks();
 }
 
 void pgadget::RemGG()
@@ -479,6 +480,7 @@ void pgadget::RemGG()
     if (ggsrecord)
         Rem(ggsrecord);
     ggsrecord = nullptr;
+    countTicks();
 }
 
 void pgadget::checkup() { fputs("checkup-call no longer required!\n", stderr); }
@@ -698,6 +700,7 @@ void gadget::Mode(unsigned m)
             p->clipatom = XInternAtom(display(), kClipboardAtom, False);
     }
     p->mode = m;
+    p->countTicks();
 }
 
 void gadget::Mode(int m) { Mode(static_cast<unsigned>(m)); }

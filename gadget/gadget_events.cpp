@@ -574,6 +574,13 @@ bool tick(gadget *g)
     return p->GBSelected(nullptr, GT_TICK, 1, receiver) != 0;
 }
 
+// The created gadgets ticked always, and those of them that are not idle:
+// kept by the gadgets themselves as their mode, window and idle state
+// change, so that neither the loop nor a tick walks the window table for
+// nothing.
+int alwaysTicked = 0;
+int liveAlwaysTicked = 0;
+
 int tickPass()
 {
     if (currenthelp && !tickactive)
@@ -582,9 +589,10 @@ int tickPass()
     // Handlers may create and delete gadgets: the ticked ones are collected
     // first and each is checked before its turn.
     std::vector<gadget *> ticked;
-    for (ggs *r = NextGG(nullptr, 0); r; r = NextGG(r, 0))
-        if ((pgadget::of(r->gg)->mode & GM_TICKALWAYS) && r->gg != tickactive && r->gg != keyactive)
-            ticked.push_back(r->gg);
+    if (alwaysTicked > 0)
+        for (ggs *r = NextGG(nullptr, 0); r; r = NextGG(r, 0))
+            if ((pgadget::of(r->gg)->mode & GM_TICKALWAYS) && r->gg != tickactive && r->gg != keyactive)
+                ticked.push_back(r->gg);
     for (gadget *g : ticked)
         if (kt_internal::isRegistered(g))
             tick(g);
@@ -599,6 +607,36 @@ int tickPass()
 }
 
 }  // namespace
+
+void pgadget::countTicks()
+{
+    unsigned char now = 0;
+    if (ggsrecord && (mode & GM_TICKALWAYS))
+        now = tickidle ? 1 : 2;
+    if (now == tickcount)
+        return;
+    alwaysTicked += (now != 0) - (tickcount != 0);
+    liveAlwaysTicked += (now == 2) - (tickcount == 2);
+    tickcount = now;
+}
+
+namespace kt_internal {
+
+bool ticksWanted()
+{
+    return liveAlwaysTicked > 0 || (keyactive && (pgadget::of(keyactive)->mode & GM_TICKFOCUSED)) ||
+           (tickactive && (pgadget::of(tickactive)->mode & GM_TICKPRESSED)) ||
+           (currenthelp && !tickactive && helpCountsDown());
+}
+
+void tickIdle(gadget *g, bool idle)
+{
+    pgadget *p = pgadget::of(g);
+    p->tickidle = idle;
+    p->countTicks();
+}
+
+}  // namespace kt_internal
 
 /* ---- the entry ---- */
 

@@ -1,7 +1,8 @@
-/* The event loop: one thread serves a tick every 90 ms, the X event queue
- * (a pending pointer-enter first, then a button press, then the next event)
- * and the descriptors the application watches, waiting in select() when
- * nothing is queued.  Every event and tick goes to gadget::HandleEvent. */
+/* The event loop: one thread serves a tick every 90 ms while anything needs
+ * one, the X event queue (a pending pointer-enter first, then a button
+ * press, then the next event) and the descriptors the application watches,
+ * waiting in select() when nothing is queued.  Every event and tick goes to
+ * gadget::HandleEvent. */
 #include "gadget.h"
 
 #include "callback.h"
@@ -169,6 +170,63 @@ void addData(int fd, int kind, void *data, va_list ap)
     watches().add(fd, kind, cb, adapter);
 }
 
+/* ---- the X queue, read only when the server may have sent something ----
+ * XCheckTypedEvent reads the connection and flushes the output whenever it
+ * finds nothing, and XEventsQueued(QueuedAfterReading) reads it every time:
+ * asked after every event, most of those reads found nothing, and the
+ * redraw of a press went out apart from that of its release.  The loop
+ * searches what is queued without reading, and reads the connection only
+ * when select() found it readable or when requests were written since the
+ * last read: while Xlib writes, its connection layer also reads what the
+ * server sent, where select() no longer sees it. */
+
+bool queued(Display *d) { return kt_internal::eventsQueued(d, QueuedAlready) > 0; }
+
+// The connection and the request number of the loop's last flush and read.
+Display *readOn = nullptr;
+unsigned long readAt = 0;
+
+bool writtenSinceRead(Display *d) { return d != readOn || NextRequest(d) != readAt; }
+
+void markRead(Display *d)
+{
+    readOn = d;
+    readAt = NextRequest(d);
+}
+
+// Flushes, then reads what the server sent; whether an event is queued.
+bool readConnection(Display *d)
+{
+    bool any = kt_internal::eventsQueued(d, QueuedAfterFlush) > 0;
+    markRead(d);
+    return any;
+}
+
+// Before the loop returns a result: XFlush reads the connection after it
+// writes, so the next entry need not read again before it sleeps.
+void flushBeforeReturn(Display *d)
+{
+    if (!d)
+        return;
+    XFlush(d);
+    markRead(d);
+}
+
+// Whether an event is queued, reading the connection first when the queue
+// is empty and the server may have sent something.
+bool eventWaiting(Display *d, bool &readable)
+{
+    if (queued(d))
+        return true;
+    if (!readable && !writtenSinceRead(d))
+        return false;
+    readable = false;
+    return readConnection(d);
+}
+
+kt_internal::IdleHook idleHook = nullptr;
+kt_internal::WaitObserver waitObserver = nullptr;
+
 // One entry into the loop: mode 1 waits for a selection, 2 never waits,
 // 3 returns after at most one tick.
 int HEvent(XEvent *ev, int mode)
@@ -176,32 +234,34 @@ int HEvent(XEvent *ev, int mode)
     XEvent local;
     XEvent *buffer = ev ? ev : &local;
     kt_internal::EventQueueHold hold;
+    // An update handles what the server has sent, too; the waiting modes
+    // read the connection when select() finds it readable.
+    bool readable = mode == 2;
     for (;;) {
         Display *d = G_display;
         if (tickDue()) {
             int result = runTick();
             if (result > 0) {
-                if (d)
-                    XFlush(d);
+                flushBeforeReturn(G_display);
                 return result;
             }
             if (mode == 3)
                 return -1;
         }
 
-        while (d && kt_internal::eventsQueued(d, QueuedAfterReading)) {
+        while (d && eventWaiting(d, readable)) {
             if (!kt_internal::takeTypedEvent(d, EnterNotify, buffer) &&
                 !kt_internal::takeTypedEvent(d, ButtonPress, buffer))
                 kt_internal::nextEvent(d, buffer);
             int result = gadget::HandleEvent(buffer);
             if (result > 0 || (result == 0 && ev)) {
-                XFlush(d);
+                flushBeforeReturn(G_display);
                 return result;
             }
             if (tickDue()) {
                 result = runTick();
                 if (result > 0) {
-                    XFlush(d);
+                    flushBeforeReturn(G_display);
                     return result;
                 }
                 if (mode == 3)
@@ -214,18 +274,25 @@ int HEvent(XEvent *ev, int mode)
         // slice of them and only looks for other work, never waits.
         bool reading = kt_internal::continueSelectionReads();
         d = G_display;
+        // What a slice queued or asked the server for is served first.
+        if (d && !reading && mode != 2 && (queued(d) || writtenSinceRead(d)))
+            continue;
 
         fdlist &w = watches();
         fd_set r = w.sets[0], wr = w.sets[1], ex = w.sets[2];
         if (d) {
-            XFlush(d);
+            if (writtenSinceRead(d))
+                readConnection(d);
             w.maxfd = std::max(w.maxfd, ConnectionNumber(d));
             FD_SET(ConnectionNumber(d), &r);
         }
         unsigned since = microsecondsSince(lasttick);
         timeval timeout = {0, 1};
+        timeval *limit = &timeout;
         if (reading)
             timeout.tv_usec = 0;
+        else if (mode == 1 && !kt_internal::ticksWanted())
+            limit = nullptr;    // nothing to tick: sleep until there is work
         else if (since >= kTickMicroseconds)
             gettimeofday(&lasttick, nullptr);
         else
@@ -240,7 +307,14 @@ int HEvent(XEvent *ev, int mode)
                 w.dropClosed();
             return -1;
         }
-        int ready = select(w.maxfd + 1, &r, &wr, &ex, &timeout);
+        if (waitObserver)
+            waitObserver(limit);
+        if (!limit && idleHook)
+            idleHook(true);
+        int ready = select(w.maxfd + 1, &r, &wr, &ex, limit);
+        int error = errno;
+        if (!limit && idleHook)
+            idleHook(false);
         if (ready == 0 && reading)
             continue;
         if (ready == 0) {
@@ -252,14 +326,20 @@ int HEvent(XEvent *ev, int mode)
             if (mode == 3 && result == 0)
                 return -1;
         } else if (ready > 0) {
+            if (d && FD_ISSET(ConnectionNumber(d), &r))
+                readable = true;
             w.serve(r, wr, ex);
-        } else if (errno == EBADF) {
+        } else if (error == EBADF) {
             w.dropClosed();
         }
     }
 }
 
 }  // namespace
+
+void kt_internal::setIdleHook(IdleHook hook) { idleHook = hook; }
+
+void kt_internal::setWaitObserver(WaitObserver observer) { waitObserver = observer; }
 
 int gadget::NextEvent(XEvent *ev) { return HEvent(ev, 1); }
 

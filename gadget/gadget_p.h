@@ -57,6 +57,8 @@ public:
     int fontnumber = 1;
     class message *message = nullptr;
     Atom clipatom = 0;
+    bool tickidle = false;          // ticked always, with nothing to do on ticks for now
+    unsigned char tickcount = 0;    // how it counts among the gadgets ticked always: 0 not, 1 idle, 2 live
 
     enum : unsigned char { LOCKPENDING = 0x01, GRABBED = 0x02, BUSYREQUESTED = 0x04, BUSY = 0x08 };
 
@@ -71,6 +73,7 @@ public:
     // The window's input context, made when the gadget first takes the
     // keyboard focus or a key; null without an input method.
     XIC inputContext();
+    void countTicks();              // after the mode, the registration or the idle state changed
 
     /* the handler ritual (gadget_states.cpp; the dispatcher adds the rest) */
     gadget *FindReceiver();
@@ -101,11 +104,37 @@ public:
 
 namespace kt_internal {
 
+// Whether a tick would do anything now: a created gadget ticked always and
+// not idle, the focused gadget with focus ticks, the pressed gadget with
+// press ticks, or a help bubble counting down.  While none does, the loop
+// sleeps without a timeout.  Constant time: no walk over the gadgets.
+bool ticksWanted();
+
+// A gadget ticked always that has nothing to do on ticks for now (a paused
+// animation) says so, and the loop need not wake for it.  It is ticked all
+// the same whenever a tick runs.
+void tickIdle(gadget *g, bool idle);
+
+// Whether the help bubble counts down on ticks (helpgadget.cpp).
+bool helpCountsDown();
+
 // Runs first thing for every event and tick the dispatcher handles.  The
 // application windows fill it to re-arm their busy pointer; unset, nothing
 // runs.
 using DispatchStartHook = void (*)();
 void setDispatchStartHook(DispatchStartHook hook);
+
+// Runs with true before the loop sleeps without a timeout and with false
+// when it wakes: the application windows fill it so that their busy pointer
+// does not take a long sleep for time spent away from the loop.  Unset,
+// nothing runs.
+using IdleHook = void (*)(bool idle);
+void setIdleHook(IdleHook hook);
+
+// Runs right before the loop sleeps in select(), with the timeout it is
+// given (null: none).  For tests.
+using WaitObserver = void (*)(const struct timeval *timeout);
+void setWaitObserver(WaitObserver observer);
 
 // The pressed gadget: it accepted the last button press and has not seen
 // its release.

@@ -418,6 +418,15 @@ void closeHelp(bool quick)
     currenthelp = nullptr;
 }
 
+// Mirrors OpenHelp(0) and countDown(): a tick changes something only while
+// no bubble is shown yet, or while a shown one has a time to close.
+bool helpCountsDown()
+{
+    if (defaults.help_wait == 0 || !currenthelp)
+        return false;
+    return helpopen == 0 || (helpopen == 1 && defaults.help_shown != 0);
+}
+
 Xwindows *helpWindow() { return help().helpwin; }
 
 gadget *helpBubbleGadget() { return help().helpgg; }

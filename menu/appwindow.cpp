@@ -881,6 +881,12 @@ public:
     // Marks the armed windows at once; safe in a signal handler.
     static void markNow();
 
+    // Stops the count until the next arming: the loop sleeps with nothing
+    // to do, which is no time away from it.
+    void pause();
+
+    static busyPointer *current() { return running; }
+
 private:
     busyPointer(Display *own, Cursor busy, int wakeRead, int wakeWrite)
         : connection(own), cursor(busy), wakeup{wakeRead, wakeWrite} {}
@@ -893,6 +899,9 @@ private:
     std::chrono::steady_clock::time_point deadline;
     bool armed = false;
     bool shown = false;                 // the marked windows show the busy pointer
+    // When the helper wakes by itself: an arming with a later deadline
+    // need not wake it, it looks again then.
+    std::chrono::steady_clock::time_point wakes = std::chrono::steady_clock::time_point::max();
     Display *const connection;
     const Cursor cursor;
     const int wakeup[2];
@@ -959,7 +968,7 @@ bool busyPointer::arm(std::vector<Window> &windows, std::chrono::milliseconds de
         deadline = std::chrono::steady_clock::now() + delay;
         wasShown = shown;
         shown = false;
-        wake = !armed;
+        wake = wakes > deadline;
         armed = true;
     }
     // A helper that waits for no deadline learns of the new one.
@@ -972,6 +981,12 @@ void busyPointer::markNow()
 {
     if (wakeFd >= 0)
         poke(wakeFd, '!');
+}
+
+void busyPointer::pause()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    armed = false;
 }
 
 int busyPointer::waitMs() const
@@ -989,6 +1004,7 @@ void busyPointer::run()
         {
             std::lock_guard<std::mutex> hold(lock);
             timeout = waitMs();
+            wakes = armed ? deadline : std::chrono::steady_clock::time_point::max();
         }
         pollfd pipeEnd = {wakeup[0], POLLIN, 0};
         bool now = false;
@@ -1039,6 +1055,18 @@ appwindow *findAppwindow(Display *d, Window w)
 }
 
 const bool appwindowFinderSet = (kt_internal::setAppwindowFinder(findAppwindow), true);
+
+// The loop sleeps without ticks while nothing needs them: that sleep is no
+// time away from the loop, and a watch served after it counts as work.
+void loopIdle(bool idle)
+{
+    if (!idle)
+        aw_unalarm();
+    else if (busyPointer *helper = busyPointer::current())
+        helper->pause();
+}
+
+const bool idleHooked = (kt_internal::setIdleHook(loopIdle), true);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "anim.h"
 
 #include "core/xerrors.h"
+#include "gadget/gadget_p.h"
 
 #include <memory>
 #include <string>
@@ -105,8 +106,10 @@ TEST_F(AnimTest, TheSizeIsTheFirstFramesAndNoFramesGiveOnePixel)
         EXPECT_EQ(a.gg_minheight(), c.h);
         EXPECT_EQ(a.gg_maxheight(), c.h);
     }
-    // Without frames ticks and exposures do nothing.
+    // Without frames ticks and exposures do nothing, and the loop need not
+    // wake for them.
     std::unique_ptr<anim> a = make(kNone, 1);
+    EXPECT_FALSE(kt_internal::ticksWanted());
     for (int i = 0; i < 3; i++)
         EXPECT_EQ(tick(), 0);
     a->GExpose(nullptr);
@@ -150,11 +153,14 @@ TEST_F(AnimTest, AClickPausesTheNextResumesAndTheCountdownGoesOn)
         at++;
     auto frame = [&](size_t steps) { return order[(at + steps) % order.size()]; };
     EXPECT_EQ(run(a.get(), 2), (std::vector<unsigned long>{frame(1), frame(1)}));
+    EXPECT_TRUE(kt_internal::ticksWanted()) << "a running animation wakes the loop";
     kt_test::click(d, 1);
     drain();
     EXPECT_EQ(run(a.get(), 5), std::vector<unsigned long>(5, frame(1))) << "paused";
+    EXPECT_FALSE(kt_internal::ticksWanted()) << "a paused one lets it sleep";
     kt_test::click(d, 1);
     drain();
+    EXPECT_TRUE(kt_internal::ticksWanted());
     // One tick of the three had passed before the pause.
     EXPECT_EQ(run(a.get(), 2), (std::vector<unsigned long>{frame(1), frame(2)}));
 }

@@ -1,13 +1,20 @@
-/* The loop: the three entry modes, ticks, and descriptor watches on pipes;
- * and a value link driven by a real selection. */
+/* The loop: the three entry modes, ticks only while something needs them,
+ * and descriptor watches on pipes; and a value link driven by a real
+ * selection. */
 #include "gadget_fixture.h"
 
+#include "gadget/gadget_p.h"
+#include "gadget/helpgadget_p.h"
+#include "ketrel_config.h"
 #include "message.h"
 #include "win_list.h"
 
 #include <fcntl.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -231,4 +238,299 @@ TEST_F(GadgetTest, ASelectionPassesTheValueThroughTheLink)
     text->words = "17";
     clickOn(text.get());
     EXPECT_EQ(number->value, 17);
+}
+
+/* ---- the order in which queued events are taken ---- */
+
+namespace {
+
+// Events sent to the top-level window, which no gadget owns: the loop hands
+// each back as it takes it, so the order shows.
+class QueueOrder {
+public:
+    explicit QueueOrder(Display *display, Window window) : d(display), w(window) {}
+
+    void message(long n) { send(ClientMessage, n); }
+    void press() { send(ButtonPress, 0); }
+    void enter() { send(EnterNotify, 0); }
+    // Into Xlib's queue, behind what is there.
+    void arrive() { XSync(d, False); }
+    // Back at the head of the queue, the way key bindings put events back.
+    void putBack(int type, long n)
+    {
+        XEvent ev = make(type, n);
+        XPutBackEvent(d, &ev);
+    }
+
+    // The next `count` events the loop takes: "enter", "press" or the
+    // message's number.
+    std::vector<std::string> take(int count)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < count; i++) {
+            XEvent ev;
+            if (gadget::UpdateEvent(&ev) != 0)
+                break;
+            if (ev.type == ClientMessage)
+                out.push_back(std::to_string(ev.xclient.data.l[0]));
+            else
+                out.push_back(ev.type == EnterNotify ? "enter" : ev.type == ButtonPress ? "press" : "other");
+        }
+        return out;
+    }
+
+private:
+    XEvent make(int type, long n)
+    {
+        XEvent ev;
+        memset(&ev, 0, sizeof ev);
+        ev.type = type;
+        ev.xany.window = w;
+        ev.xany.display = d;
+        if (type == ClientMessage) {
+            ev.xclient.format = 32;
+            ev.xclient.data.l[0] = n;
+        } else if (type == ButtonPress) {
+            ev.xbutton.button = 1;
+            ev.xbutton.same_screen = True;
+        } else {
+            ev.xcrossing.same_screen = True;
+        }
+        return ev;
+    }
+    void send(int type, long n)
+    {
+        XEvent ev = make(type, n);
+        XSendEvent(d, w, False, 0, &ev);
+    }
+    Display *d;
+    Window w;
+};
+
+}  // namespace
+
+// A pointer-enter is taken before everything older, a button press before
+// everything older but a pointer-enter; also for events that arrive, or
+// are put back, after the loop has looked through a long queue.
+TEST_F(GadgetTest, QueuedPointerEntersAndPressesAreTakenAheadOfOlderEvents)
+{
+    kt_test::drain();
+    QueueOrder q(d, window->window());
+    q.message(1);
+    q.message(2);
+    q.press();
+    q.message(3);
+    q.enter();
+    q.message(4);
+    q.arrive();
+    EXPECT_EQ(q.take(6), (std::vector<std::string>{"enter", "press", "1", "2", "3", "4"}));
+
+    for (long n = 10; n < 20; n++)
+        q.message(n);
+    q.arrive();
+    EXPECT_EQ(q.take(2), (std::vector<std::string>{"10", "11"}));
+    q.message(20);
+    q.press();
+    q.arrive();
+    EXPECT_EQ(q.take(1), (std::vector<std::string>{"press"})) << "arrived behind a queue looked through";
+    EXPECT_EQ(q.take(1), (std::vector<std::string>{"12"}));
+    q.putBack(ButtonPress, 0);
+    q.putBack(ClientMessage, 30);
+    EXPECT_EQ(q.take(3), (std::vector<std::string>{"press", "30", "13"})) << "put back behind another";
+    q.putBack(EnterNotify, 0);
+    q.message(21);
+    q.enter();
+    q.arrive();
+    EXPECT_EQ(q.take(3), (std::vector<std::string>{"enter", "enter", "14"}));
+    EXPECT_EQ(q.take(8), (std::vector<std::string>{"15", "16", "17", "18", "19", "20", "21"}));
+}
+
+/* ---- sleeping while nothing needs a tick ---- */
+
+namespace {
+
+// What the loop's sleeps looked like during one NextEvent: for each,
+// whether it had a timeout.  NextEvent is ended by a message to the
+// window, sent at the first sleep without a timeout, or once `until` held,
+// or at the deadline.  The message goes out on a connection of its own:
+// flushing the library's would read it, and queue events behind the loop's
+// back just before it sleeps.
+struct Sleeps {
+    std::vector<bool> timed;
+    bool held = false;          // `until` held before the message was sent
+};
+
+struct SleepWatch {
+    std::function<bool()> until;
+    Sleeps seen;
+    bool sent = false;
+    std::chrono::steady_clock::time_point deadline;
+    Display *sender = nullptr;
+    Window to = 0;
+    Atom marker = 0;
+};
+
+SleepWatch *watching = nullptr;
+
+void observeSleep(const timeval *timeout)
+{
+    SleepWatch &w = *watching;
+    w.seen.timed.push_back(timeout != nullptr);
+    if (w.sent)
+        return;
+    w.seen.held = w.until && w.until();
+    if (timeout && w.until && !w.seen.held && std::chrono::steady_clock::now() < w.deadline)
+        return;
+    XEvent ev;
+    memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w.to;
+    ev.xclient.message_type = w.marker;
+    ev.xclient.format = 32;
+    XSendEvent(w.sender, w.to, False, 0, &ev);
+    XFlush(w.sender);
+    w.sent = true;
+}
+
+Sleeps sleepsOfNextEvent(Display *d, Window to, std::function<bool()> until = nullptr)
+{
+    SleepWatch w;
+    w.until = std::move(until);
+    w.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kt_test::kWaitMs);
+    w.sender = kt_test::openDisplay();
+    w.to = to;
+    w.marker = XInternAtom(d, "KETREL_TEST_END", False);
+    watching = &w;
+    kt_internal::setWaitObserver(observeSleep);
+    for (;;) {
+        XEvent ev;
+        if (gadget::NextEvent(&ev) == 0 && ev.type == ClientMessage && ev.xclient.message_type == w.marker)
+            break;
+    }
+    kt_internal::setWaitObserver(nullptr);
+    watching = nullptr;
+    XCloseDisplay(w.sender);
+    return w.seen;
+}
+
+// Counts its ticks; takes presses and the keyboard focus when its mode says.
+class Ticked : public Probe {
+public:
+    explicit Ticked(unsigned mode) : Probe("ticked") { Mode(mode); }
+    int GActivate(XEvent *, int type) override
+    {
+        if (type == 8)
+            ticks++;
+        return type == 1 ? 2 : 0;
+    }
+    int ticks = 0;
+};
+
+class SleepTest : public GadgetTest {
+protected:
+    void SetUp() override
+    {
+        saved = defaults;
+        GadgetTest::SetUp();
+        kt_internal::resetHelpBubble();
+        defaults.help_wait = 20;
+        defaults.help_shown = 80;
+        kt_test::movePointer(d, 600, 600);
+        kt_test::drain();
+    }
+    void TearDown() override
+    {
+        kt_internal::resetHelpBubble();
+        GadgetTest::TearDown();
+        defaults = saved;
+    }
+
+    Sleeps sleeps(std::function<bool()> until = nullptr) { return sleepsOfNextEvent(d, window->window(), until); }
+
+    defaultstruct saved;
+};
+
+}  // namespace
+
+TEST_F(SleepTest, NothingToTickLetsTheLoopSleepWithoutTimeout)
+{
+    std::unique_ptr<Probe> plain(place(new Probe));
+    kt_test::drain();
+    Sleeps s = sleeps();
+    ASSERT_EQ(s.timed.size(), 1u);
+    EXPECT_FALSE(s.timed[0]);
+    EXPECT_FALSE(kt_internal::ticksWanted());
+}
+
+// Each consumer of ticks: while it is there the loop sleeps a tick at most
+// and ticks reach it; once it is gone the loop sleeps without timeout again.
+TEST_F(SleepTest, EachTickConsumerWakesTheLoopWhileItIsThere)
+{
+    struct Case {
+        const char *name;
+        unsigned mode;
+        std::function<void(Ticked *)> appear, disappear;
+        std::function<bool(Ticked *)> ticked;   // ticks reached it
+    };
+    auto counted = [](Ticked *g) { return g->ticks >= 2; };
+    int helpStart = 0;
+    Case cases[] = {
+        {"a created gadget ticked always", 0, [](Ticked *g) { g->Mode(GM_TICKALWAYS); },
+         [](Ticked *g) { g->Free(); }, counted},
+        {"a gadget ticked always that is idle, then busy again", 0,
+         [](Ticked *g) {
+             kt_internal::tickIdle(g, true);
+             g->Mode(GM_TICKALWAYS);
+             EXPECT_FALSE(kt_internal::ticksWanted());
+             kt_internal::tickIdle(g, false);
+         },
+         [](Ticked *g) { kt_internal::tickIdle(g, true); }, counted},
+        {"the focused gadget with focus ticks", GM_FOCUS | GM_TICKFOCUSED,
+         [](Ticked *g) { g->ActivateKey(); }, [](Ticked *g) { g->DeactivateKey(); }, counted},
+        {"the pressed gadget with press ticks", GM_BUTTON1 | GM_TICKPRESSED,
+         [this](Ticked *g) {
+             kt_test::pointAtMiddle(g);
+             kt_test::pressButton(d, 1);
+         },
+         [this](Ticked *) { kt_test::releaseButton(d, 1); }, counted},
+        {"a help bubble counting down", 0,
+         [&](Ticked *g) {
+             g->HelpText("help");
+             helpStart = kt_internal::helpBubbleState().opentick;
+             kt_test::movePointer(d, 600, 600);     // the pointer enters anew
+             kt_test::drain();
+             kt_test::pointAtMiddle(g);
+         },
+         [this](Ticked *) { kt_test::movePointer(d, 600, 600); },
+         [&](Ticked *) { return kt_internal::helpBubbleState().opentick <= helpStart - 2; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Ticked> g(place(new Ticked(c.mode)));
+        kt_test::drain();
+        Sleeps before = sleeps();
+        ASSERT_FALSE(before.timed.empty());
+        EXPECT_FALSE(before.timed[0]) << "not yet a consumer";
+
+        c.appear(g.get());
+        Sleeps during = sleeps([&] { return c.ticked(g.get()); });
+        EXPECT_TRUE(during.held) << "ticks reach the consumer";
+        for (bool timed : during.timed)
+            EXPECT_TRUE(timed);
+
+        c.disappear(g.get());
+        Sleeps after = sleeps();
+        EXPECT_FALSE(after.timed.back()) << "no consumer left";
+    }
+}
+
+// An application that drives the loop by ticks gets them with nothing else
+// to tick.
+TEST_F(SleepTest, TickEventTicksWithNothingElseToTick)
+{
+    std::unique_ptr<Probe> plain(place(new Probe));
+    kt_test::drain();
+    ASSERT_FALSE(kt_internal::ticksWanted());
+    EXPECT_EQ(gadget::TickEvent(nullptr), -1);
+    EXPECT_EQ(gadget::TickEvent(nullptr), -1);
 }

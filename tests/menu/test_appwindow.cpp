@@ -5,6 +5,7 @@
 
 #include "appwindow.h"
 #include "button.h"
+#include "gadget/gadget_p.h"
 #include "win_list.h"
 #include "KTprogram.h"
 #include "group.h"
@@ -17,9 +18,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -592,6 +596,67 @@ TEST_F(AppWindowTest, TheBusyPointerShowsAfterTwoSecondsAwayFromTheLoopUntilTheN
     EXPECT_TRUE(kt_test::waitUntil([&] { return kt_test::pointerImage(t) == normal; }));
 
     blocked->Unblock(1);
+    XDestroyWindow(t, reference);
+    XCloseDisplay(t);
+}
+
+namespace {
+
+std::atomic<bool> sleepingIdle{false};
+
+}  // namespace
+
+// A window that waits in NextEvent with nothing to tick is not busy: the
+// loop sleeps without ticks, and that sleep does not count as time away
+// from it.
+TEST_F(AppWindowTest, WaitingWithNothingToTickShowsNoBusyPointer)
+{
+    setResource("demo.timeoutpointer", "True");
+    usealarm = -1;
+    appwindow *shown = open();
+    shown->SetGroup(content);
+    ASSERT_EQ(shown->Create(), 1);
+    drain();
+
+    Display *t = kt_test::openDisplay();
+    ASSERT_NE(t, nullptr);
+    Window reference = XCreateSimpleWindow(t, DefaultRootWindow(t), 600, 400, 50, 50, 0, 0, 0);
+    XDefineCursor(t, reference, XCreateFontCursor(t, XC_gumby));
+    XMapRaised(t, reference);
+    XSync(t, False);
+    std::vector<unsigned long> busy, normal;
+    ASSERT_TRUE(kt_test::waitUntil([&] { return !(busy = lookOver(t, reference)).empty(); }));
+    normal = lookOver(t, shown->window());
+    ASSERT_NE(normal, busy);
+    drain();
+    EXPECT_EQ(usealarm, 2);
+
+    sleepingIdle = false;
+    kt_internal::setWaitObserver([](const timeval *timeout) {
+        if (!timeout)
+            sleepingIdle = true;
+    });
+    bool sawBusy = false;
+    std::thread watcher([&] {
+        kt_test::waitUntil([] { return sleepingIdle.load(); });
+        // Well past the two seconds after which an application away from
+        // the loop shows the busy pointer.
+        sawBusy = kt_test::waitUntil([&] { return kt_test::pointerImage(t) == busy; }, 3500);
+        XEvent ev;
+        memset(&ev, 0, sizeof ev);
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = shown->window();
+        ev.xclient.format = 8;
+        memcpy(ev.xclient.data.b, "AppWakeUp", 10);
+        XSendEvent(t, shown->window(), False, 0, &ev);
+        XFlush(t);
+    });
+    EXPECT_EQ(appwindow::NextEvent(), 5);
+    watcher.join();
+    kt_internal::setWaitObserver(nullptr);
+    EXPECT_TRUE(sleepingIdle.load());
+    EXPECT_FALSE(sawBusy);
+
     XDestroyWindow(t, reference);
     XCloseDisplay(t);
 }
