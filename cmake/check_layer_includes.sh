@@ -2,8 +2,9 @@
 # Fails when a file of one layer of the library includes a header that it
 # may not use.  A private header belongs to the folder it lives in; a public
 # header (include/X.h) to the folder whose X.cpp implements it, or to the
-# owner that the header table names for it.  The files checked are the
-# layer's own sources and private headers and the public headers it owns.
+# owner that KETREL_HEADER_OWNERS in CMakeLists.txt names for it.  The files
+# checked are the layer's own sources and private headers and the public
+# headers it owns.
 # Usage: check_layer_includes.sh <source dir> <layer> "<layers it may use>"
 #            "<every layer>" "<header=owner ...>"
 set -eu
@@ -74,12 +75,12 @@ function normal(path,    n, part, i, out, depth, stack, up) {
 }
 
 # Where the compiler finds the header: next to the including file (quoted
-# form only), then in the source directory and in include/.  Empty when it
+# form only), then in include/ and in the source directory.  Empty when it
 # is none of the library'"'"'s files (a system header).
 function resolve(name, quoted, dir,    path) {
     if (quoted && exists(dir "/" name)) path = normal(dir "/" name)
-    else if (exists(name)) path = normal(name)
     else if (exists("include/" name)) path = normal("include/" name)
+    else if (exists(name)) path = normal(name)
     return path ~ /^\.\.\// ? "" : path
 }
 
@@ -121,7 +122,7 @@ FNR == 1 {
     if (owner == "?") {
         unit = name
         sub(/\.h$/, ".cpp", unit)
-        printf "%sno unit implements \"%s\" (there is no <folder>/%s); give it its owner in the header table of CMakeLists.txt\n", where, name, unit
+        printf "%sno unit implements \"%s\" (there is no <folder>/%s); give it its owner in KETREL_HEADER_OWNERS (CMakeLists.txt)\n", where, name, unit
     } else if (owner == "-")
         printf "%s%s/ may not include \"%s\", which belongs to no layer\n", where, layer, name
     else
