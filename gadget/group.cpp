@@ -482,6 +482,9 @@ void pgroup::handleExposures()
 
 void group::Free()
 {
+    // Each member's window takes its queued events along: the queue is
+    // searched by window once it is held, not walked for every member.
+    kt_internal::EventQueueHold hold;
     group *page = this;
     do {
         pgroup::of(page)->freeOne();
