@@ -222,6 +222,9 @@ void discardPendingEvents(Display *d, Window w)
 
 kt_internal::WindowHiddenHook windowHidden = nullptr;
 
+// Fills window alerts with the message box of the dialogs layer.
+kt_internal::AlertHook alertHook = nullptr;
+
 // A window that is no longer shown has no keyboard focus to remember.
 void forgetFocusWindow(Xwindows *w)
 {
@@ -332,6 +335,13 @@ void pXwindows::forgetKeyTable(keyclass *k)
 void kt_internal::forgetKeyTable(keyclass *k) { pXwindows::forgetKeyTable(k); }
 
 void kt_internal::setWindowHiddenHook(WindowHiddenHook hook) { windowHidden = hook; }
+
+kt_internal::AlertHook kt_internal::setAlertHook(AlertHook hook)
+{
+    AlertHook previous = alertHook;
+    alertHook = hook;
+    return previous;
+}
 
 /* ---- construction ---- */
 
@@ -719,8 +729,8 @@ void Xwindows::Destroy()
     p->deleteKeyTable();
 }
 
-// The message box comes with the standard dialogs; until then the text goes
-// to the plain error report and no button counts as chosen.
+// The message box lives in the dialogs layer; without it the text goes to
+// the plain error report and no button counts as chosen.
 int Xwindows::Alert(const char *fmt, const char *buttons, ...)
 {
     std::vector<char> text;
@@ -733,6 +743,8 @@ int Xwindows::Alert(const char *fmt, const char *buttons, ...)
     va_start(ap, buttons);
     vsnprintf(text.data(), text.size(), fmt ? fmt : "", ap);
     va_end(ap);
+    if (alertHook)
+        return alertHook(this, text.data(), buttons);
     eprintf(text.data());
     return -1;
 }

@@ -7,6 +7,7 @@
 
 class gadget;
 class keyclass;
+class Xwindows;
 
 namespace kt_internal {
 
@@ -24,6 +25,14 @@ void forgetKeyTable(keyclass *k);
 // keyboard focus; unset, nothing runs.
 using WindowHiddenHook = void (*)(Window w);
 void setWindowHiddenHook(WindowHiddenHook hook);
+
+// Shows `message` in a message box over `over` with the buttons that
+// `buttons` names (separated by '|') and answers the number of the chosen
+// one, from 1.  The message is shown as it is: it is no format.  The
+// dialogs layer fills it when the library is loaded; unset, Alert reports
+// the message as an error and answers -1.  Answers the hook it replaces.
+using AlertHook = int (*)(Xwindows *over, const char *message, const char *buttons);
+AlertHook setAlertHook(AlertHook hook);
 
 }  // namespace kt_internal
 

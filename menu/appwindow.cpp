@@ -850,6 +850,34 @@ void appwindow::UnblockExcept(int n)
     }
 }
 
+std::vector<appwindow *> kt_internal::blockOthers(appwindow *self, int n)
+{
+    std::vector<appwindow *> blocked;
+    if (isBlocked(self))
+        return blocked;
+    dlist &apps = allapps();
+    for (node *at = apps.head; at->next; at = at->next) {
+        appwindow *w = windowOf(at);
+        if (w != self && !w->IsClassType("menubarwindow") && !isBlocked(w)) {
+            w->Block(n);
+            blocked.push_back(w);
+        }
+    }
+    return blocked;
+}
+
+void kt_internal::unblockThese(const std::vector<appwindow *> &windows, int n)
+{
+    dlist &apps = allapps();
+    for (node *at = apps.head; at->next; at = at->next) {
+        appwindow *w = windowOf(at);
+        if (std::find(windows.begin(), windows.end(), w) != windows.end())
+            w->Unblock(n);
+    }
+}
+
+bool kt_internal::isBlocked(appwindow *w) { return ::isBlocked(w); }
+
 /* ---- the busy pointer ---- */
 
 namespace {

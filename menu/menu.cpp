@@ -81,13 +81,13 @@ public:
     static int keyHook(popup *p, intptr_t data);
 };
 
-/* ---- the help menu's actions: stand-ins until the dialog units exist ---- */
+/* ---- the help menu's actions, filled by the dialogs layer ---- */
 
-// Nothing visible happens for the settings and about entries until the
-// dialog units replace these definitions with their own.
-void kt_internal::helpSetupDialog(menu *, Xwindows *) {}
-void kt_internal::helpAboutLibrary(menu *, Xwindows *) {}
-void kt_internal::helpAboutProgram(menu *, Xwindows *) {}
+kt_internal::HelpMenuHooks &kt_internal::helpMenuHooks()
+{
+    static HelpMenuHooks hooks;
+    return hooks;
+}
 
 /* ---- construction ---- */
 
@@ -616,12 +616,15 @@ int pmenu::helpCheck()
     if (!helppos || chosen != helppos)
         return 1;
     Xwindows *window = owner->gg_win() ? GetXwindowsOf(owner->display(), owner->gg_win()) : nullptr;
+    const kt_internal::HelpMenuHooks &hooks = kt_internal::helpMenuHooks();
     switch (owner->MID()) {
     case kSetupEntry:
-        kt_internal::helpSetupDialog(owner, window);
+        if (hooks.setupDialog)
+            hooks.setupDialog(owner, window);
         return 0;
     case kAboutLibraryEntry:
-        kt_internal::helpAboutLibrary(owner, window);
+        if (hooks.aboutLibrary)
+            hooks.aboutLibrary(owner, window);
         return 0;
     case kCloseEntry:
         if (window) {
@@ -630,7 +633,8 @@ int pmenu::helpCheck()
         }
         return 0;
     case kAboutProgramEntry:
-        kt_internal::helpAboutProgram(owner, window);
+        if (hooks.aboutProgram)
+            hooks.aboutProgram(owner, window);
         return 0;
     default:
         return 1;

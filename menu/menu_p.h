@@ -1,7 +1,7 @@
 /* What the menu bar's help menu opens: dialogs of the standard-dialog
- * units, reached through these calls so that the bar does not depend on
- * them.  menu.cpp holds stand-ins that open nothing until those units
- * supply the real ones. */
+ * units in the dialogs layer above, which fill these hooks when the library
+ * is loaded, so that the bar does not depend on them.  An entry whose hook
+ * is unset opens nothing. */
 #ifndef KETREL_MENU_MENU_P_H
 #define KETREL_MENU_MENU_P_H
 
@@ -10,17 +10,19 @@ class Xwindows;
 
 namespace kt_internal {
 
-// The settings dialog over `window`, with the bar as its parent object;
-// the settings dialog unit will supply it.
-void helpSetupDialog(menu *bar, Xwindows *window);
+struct HelpMenuHooks {
+    // The settings dialog over `window`, with the bar as its parent object.
+    void (*setupDialog)(menu *bar, Xwindows *window) = nullptr;
+    // The library's about box over `window`, with the bar as its parent
+    // object.
+    void (*aboutLibrary)(menu *bar, Xwindows *window) = nullptr;
+    // The program's about dialog over `window`, with the bar as its parent
+    // object.
+    void (*aboutProgram)(menu *bar, Xwindows *window) = nullptr;
+};
 
-// The library's about box over `window`; the library about box unit will
-// supply it.
-void helpAboutLibrary(menu *bar, Xwindows *window);
-
-// The program's about dialog over `window`, with the bar as its parent
-// object; the about dialog unit will supply it.
-void helpAboutProgram(menu *bar, Xwindows *window);
+// The hooks of every help menu of the process.
+HelpMenuHooks &helpMenuHooks();
 
 }  // namespace kt_internal
 

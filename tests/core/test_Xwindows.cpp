@@ -691,20 +691,45 @@ TEST_F(XwindowsTest, CreateReportsAFailedWindowAndLeavesNothingBehind)
     EXPECT_NE(errors.text(), "");  // the library's error handler reported it
 }
 
-TEST_F(XwindowsTest, AlertReportsTheFormattedTextCutToItsLimit)
+namespace {
+
+struct AlertSeen {
+    Xwindows *over = nullptr;
+    std::string message, buttons;
+};
+AlertSeen alertSeen;
+
+}  // namespace
+
+TEST_F(XwindowsTest, AlertHandsTheFormattedTextCutToItsLimitToTheMessageBox)
 {
     Xwindows &w = make("alerting");
+    kt_internal::AlertHook previous = kt_internal::setAlertHook([](Xwindows *over, const char *message, const char *buttons) {
+        alertSeen = {over, message, buttons};
+        return 2;
+    });
+    EXPECT_EQ(w.Alert("%s has %d lines", "OK|Cancel", "letter.txt", 12), 2);
+    EXPECT_EQ(alertSeen.over, &w);
+    EXPECT_EQ(alertSeen.message, "letter.txt has 12 lines");
+    EXPECT_EQ(alertSeen.buttons, "OK|Cancel");
+
+    std::string longText(20000, 'a');
+    EXPECT_EQ(w.Alert("%s", "OK", longText.c_str()), 2);
+    EXPECT_EQ(alertSeen.message, std::string(9999, 'a'));
+
+    // Without a message box the text goes to the error report.
+    kt_internal::setAlertHook(nullptr);
     {
         kt_test::StderrCapture errors;
         EXPECT_EQ(w.Alert("%s has %d lines", "OK|Cancel", "letter.txt", 12), -1);
         EXPECT_NE(errors.text().find("letter.txt has 12 lines"), std::string::npos);
     }
     kt_test::StderrCapture errors;
-    std::string longText(20000, 'a');
     EXPECT_EQ(w.Alert("%s", "OK", longText.c_str()), -1);
     std::string text = errors.text();
     EXPECT_NE(text.find(std::string(9999, 'a')), std::string::npos);
     EXPECT_EQ(text.find(std::string(10000, 'a')), std::string::npos);
+    kt_internal::setAlertHook(previous);
 }
 
 TEST_F(XwindowsTest, KeyactiveRemembersTheLastGadgetUntilItIsForgotten)

@@ -8,6 +8,7 @@
 #include "appwindow.h"
 #include "group.h"
 #include "menu.h"
+#include "menu/menu_p.h"
 #include "menu/popup_p.h"
 #include "popup.h"
 #include "win_list.h"
@@ -34,6 +35,31 @@ public:
         minheight = 120;
         gadget::GSetLimits();
     }
+};
+
+// What the help menu's entries asked the dialogs layer to open.
+struct HelpCall {
+    const char *entry;
+    menu *bar;
+    Xwindows *window;
+};
+std::vector<HelpCall> helpCalls;
+
+// The help menu's hooks record their calls for the object's lifetime.
+class RecordedHelpEntries {
+public:
+    RecordedHelpEntries() : saved(kt_internal::helpMenuHooks())
+    {
+        helpCalls.clear();
+        kt_internal::HelpMenuHooks &hooks = kt_internal::helpMenuHooks();
+        hooks.setupDialog = [](menu *b, Xwindows *w) { helpCalls.push_back({"setup", b, w}); };
+        hooks.aboutLibrary = [](menu *b, Xwindows *w) { helpCalls.push_back({"about library", b, w}); };
+        hooks.aboutProgram = [](menu *b, Xwindows *w) { helpCalls.push_back({"about program", b, w}); };
+    }
+    ~RecordedHelpEntries() { kt_internal::helpMenuHooks() = saved; }
+
+private:
+    kt_internal::HelpMenuHooks saved;
 };
 
 struct Loop {
@@ -310,6 +336,7 @@ TEST_F(MenuBar, TogglesAndRadioRunsChangeStateWhenChosen)
 
 TEST_F(MenuBar, ShortcutsChooseWithoutOpeningAndHelpEntriesAreNotReported)
 {
+    RecordedHelpEntries recorded;
     buildMenus();
     create();
     Loop loop = keys({XK_s}, {XK_Control_L});
@@ -326,6 +353,13 @@ TEST_F(MenuBar, ShortcutsChooseWithoutOpeningAndHelpEntriesAreNotReported)
     EXPECT_EQ(bar->MID(), kSetupEntry);
     EXPECT_EQ(keys({XK_F12}, {XK_Shift_L}).ids, Ids{});
     EXPECT_EQ(bar->MID(), static_cast<int>(0x80000002u));
+    ASSERT_EQ(helpCalls.size(), 2u);
+    EXPECT_STREQ(helpCalls[0].entry, "setup");
+    EXPECT_STREQ(helpCalls[1].entry, "about library");
+    for (const HelpCall &call : helpCalls) {
+        EXPECT_EQ(call.bar, bar.get());
+        EXPECT_EQ(call.window, window);
+    }
 }
 
 TEST_F(MenuBar, TheHelpMenusCloseEntryClosesTheWindow)
