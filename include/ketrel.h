@@ -61,5 +61,7 @@
 #include "output.h"
 #include "menu.h"
 #include "appwindow.h"
+#include "easy_dialog.h"
+#include "about_Ketrel.h"
 
 #endif

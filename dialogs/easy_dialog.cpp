@@ -1,0 +1,243 @@
+/* easy_dialog: the modal message box.  Start builds the box's layout and
+ * buttons, shows it in an application window of its own (appwindow.cpp),
+ * blocks the other application windows and runs the application windows'
+ * loop until an answer comes; window alerts (Xwindows::Alert) reach it
+ * through the hook the top-level window unit offers. */
+#include "easy_dialog.h"
+
+#include "dialogs/easy_dialog_p.h"
+
+#include "Xwindows.h"
+#include "core/Xwindows_p.h"
+#include "eprintf.h"
+#include "gfx_object.h"
+#include "ketrel_config.h"
+#include "menu/appwindow_p.h"
+
+#include <X11/keysym.h>
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Messages up to this many bytes are shown in the big font.
+constexpr size_t kBigFontLimit = 100;
+constexpr int kFontDefault = 0;
+constexpr int kFontGadget = 1;
+constexpr int kFontBig = 5;
+// The window is this many percent larger than the layout needs.
+constexpr int kExtraSizePercent = 5;
+// Centred on the parent both ways.
+constexpr int kCentreOnParent = 5;
+constexpr int kRowMargin = 10;
+constexpr int kLogoGap = 10;
+constexpr int kSeparatorSpace = 2;
+
+// The logo value that asks for the library's animated logo.
+gfx_object *const kAnimatedLogo = reinterpret_cast<gfx_object *>(1);
+
+kt_internal::MessageBoxObserver &observer()
+{
+    static kt_internal::MessageBoxObserver shown;
+    return shown;
+}
+
+// Window alerts show their formatted text in a message box.
+struct AlertHookInstaller {
+    AlertHookInstaller()
+    {
+        kt_internal::setAlertHook([](Xwindows *over, const char *message, const char *buttons) {
+            easy_dialog box;
+            box.Text(message);
+            box.Options(buttons);
+            return box.Start(over);
+        });
+    }
+} alertHookInstaller;
+
+}  // namespace
+
+std::vector<std::string> kt_internal::splitLabels(const char *labels)
+{
+    std::vector<std::string> out;
+    const char *start = labels ? labels : "";
+    for (;;) {
+        const char *bar = strchr(start, '|');
+        if (!bar) {
+            // After a '|' only a non-empty tail is a label.
+            if (*start || out.empty())
+                out.emplace_back(start);
+            return out;
+        }
+        out.emplace_back(start, bar);
+        start = bar + 1;
+    }
+}
+
+void kt_internal::setMessageBoxObserver(MessageBoxObserver shown) { observer() = std::move(shown); }
+
+peasy_dialog::peasy_dialog(easy_dialog *o) : owner(o), window("window"), font(defaults.font[kFontDefault])
+{
+    maingroup.Name("maingroup");
+    maingroup.Vert();
+    maingroup.Center();
+    buttonrow.Name("buttonrow");
+    buttonrow.Horiz();
+    buttonrow.DialogMode();
+    buttonrow.Border(kRowMargin);
+    upperrow.Name("upperrow");
+    upperrow.Horiz();
+    upperrow.Border(kRowMargin);
+    upperrow.XDistance(kLogoGap);
+    separator.Space(kSeparatorSpace);
+    message.Name("message");
+    message.NoUnderline();
+    message.FixedText();
+    logoimage.Name("logo");
+    window.ParentClass(owner);
+}
+
+/* ---- building the box ---- */
+
+void peasy_dialog::layOut()
+{
+    if (logo == kAnimatedLogo) {
+        animlogo.reset(new (std::nothrow) ketrelanim);
+        if (animlogo)
+            upperrow.Add(animlogo.get());
+    } else if (logo) {
+        logoimage.Object(logo);
+        upperrow.Add(logoimage);
+    }
+    message.Font(font.c_str());
+    upperrow.Add(message);
+    maingroup.Add(upperrow);
+    maingroup.Add(separator);
+    maingroup.Add(buttonrow);
+}
+
+void peasy_dialog::makeButtons()
+{
+    std::vector<std::string> labels = kt_internal::splitLabels(options);
+    int id = 1;
+    for (const std::string &label : labels) {
+        std::unique_ptr<button> b(new (std::nothrow) button);
+        if (!b)
+            outOfMemory("easy_dialog");
+        b->Text(label.c_str());
+        b->ID(id++);
+        b->Font(font.c_str());
+        buttonrow.Add(b.get());
+        buttons.push_back(std::move(b));
+    }
+}
+
+bool peasy_dialog::openWindow(Xwindows *parent)
+{
+    window.InitSize(kExtraSizePercent);
+    if (!window.Init())
+        return false;
+    if (parent)
+        window.TransientFor(parent);
+    window.SetGroup(maingroup);
+    if (parent && parent->window())
+        window.Adjust(parent, kCentreOnParent);
+    return window.Create() != 0;
+}
+
+// The loop of the application windows until a button of the box is chosen
+// or the box is closed.  Only the box's own buttons answer: a window that
+// stays usable while modal dialogs run ("menubarwindow") may report its
+// identifiers meanwhile, and they are no answer.
+int peasy_dialog::waitForAnswer()
+{
+    const int last = static_cast<int>(buttons.size());
+    for (;;) {
+        switch (appwindow::NextEvent()) {
+        case 1: {
+            gadget *chosen = gadget::LastSelected();
+            for (const std::unique_ptr<button> &b : buttons)
+                if (b.get() == chosen)
+                    return appwindow::ID();
+            break;
+        }
+        case 2:
+            if (window.CloseMe())
+                return last;
+            break;
+        case 4:
+            // Nothing can take input any more: the box's window is gone.
+            if (!window.window())
+                return last;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// Takes apart what Start built, so that the next start builds it anew.
+// The groups are emptied whatever the application set for freed groups.
+void peasy_dialog::dismantle()
+{
+    const int keep = group_free_clear;
+    group_free_clear = 1;
+    window.Close();
+    maingroup.Free();
+    upperrow.Free();
+    buttonrow.Free();
+    group_free_clear = keep;
+    buttons.clear();
+    animlogo.reset();
+}
+
+/* ---- the public object ---- */
+
+easy_dialog::easy_dialog() : easy_dialog_private(new (std::nothrow) peasy_dialog(this))
+{
+    if (!easy_dialog_private)
+        outOfMemory("easy_dialog");
+    Name("easy_dialog");
+}
+
+easy_dialog::~easy_dialog() { delete easy_dialog_private; }
+
+void easy_dialog::Text(const char *msg)
+{
+    peasy_dialog *p = easy_dialog_private;
+    p->messagetext = msg ? msg : "";
+    p->font = defaults.font[p->messagetext.size() <= kBigFontLimit ? kFontBig : kFontGadget];
+    p->message.Text(p->messagetext.c_str());
+}
+
+void easy_dialog::Options(const char *labels) { easy_dialog_private->options = labels ? labels : "OK"; }
+
+void easy_dialog::Logo(gfx_object *g) { easy_dialog_private->logo = g; }
+
+void easy_dialog::Logo(gfx_object &g) { Logo(&g); }
+
+int easy_dialog::Start(Xwindows *parent)
+{
+    peasy_dialog *p = easy_dialog_private;
+    p->layOut();
+    p->makeButtons();
+    if (!p->openWindow(parent)) {
+        p->dismantle();
+        return 0;
+    }
+    // Only what this box blocked is given back: a box opened from another
+    // modal dialog leaves that dialog's blocking in place.
+    std::vector<appwindow *> blocked = kt_internal::blockOthers(&p->window, 0);
+    button *last = p->buttons.back().get();
+    last->ActivateKey();
+    last->ApplyXKey(XK_Escape, 0);
+    if (observer())
+        observer()(this);
+    const int answer = p->waitForAnswer();
+    kt_internal::unblockThese(blocked, 0);
+    p->dismantle();
+    return answer;
+}
+
+int easy_dialog::Start(Xwindows &parent) { return Start(&parent); }

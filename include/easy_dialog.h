@@ -1,0 +1,48 @@
+/* easy_dialog: the modal message box.  An optional logo and a message above
+ * a separator line and a row of buttons whose labels come from one string
+ * such as "Save over|Select other|Leave".  Start shows it over a parent
+ * window, blocks every other application window until a button is pressed
+ * or the box is closed, and answers the button's number, from 1; Escape
+ * and closing the box count as the last button. */
+#ifndef KETREL_EASY_DIALOG_H
+#define KETREL_EASY_DIALOG_H
+
+#include "kt_export.h"
+
+#include "Xcolors.h"
+
+class gfx_object;
+class peasy_dialog;
+class Xwindows;
+
+class KT_API easy_dialog : public Xcolors {
+public:
+    easy_dialog();
+    ~easy_dialog() override;
+
+    // The message, shown as written (underscores included); up to 100
+    // bytes in the configuration's big font, longer ones in the gadget font.
+    void Text(const char *msg);
+    // The button labels separated by '|' ("OK" by default), with their
+    // label markup.  The string is the caller's: it must live until Start
+    // returns.  A trailing '|' adds no button; an empty label makes a
+    // button without text.
+    void Options(const char *labels);
+    // The logo left of the message: null for none (the default), the value
+    // 1 for the library's animated logo, else a graphic object of the
+    // caller's.
+    void Logo(gfx_object *g);
+    void Logo(gfx_object &g);
+
+    // Shows the box over `parent` (centred on it, transient for it) and
+    // waits; the number of the chosen button, or 0 when the box could not
+    // be shown.  The box can be started again afterwards.
+    int Start(Xwindows *parent);
+    int Start(Xwindows &parent);
+
+private:
+    friend class peasy_dialog;
+    peasy_dialog *easy_dialog_private;
+};
+
+#endif

@@ -1,0 +1,398 @@
+/* The message box: its buttons from the label string, the answers of
+ * clicks, keys and close requests, the fonts and the logo, where it is
+ * shown, window alerts, and the blocking of the other application windows
+ * with every way out, nested boxes and a parent that goes away included. */
+#include <gtest/gtest.h>
+
+#include "dialogs/easy_dialog_p.h"
+
+#include "KTprogram.h"
+#include "appwindow.h"
+#include "button.h"
+#include "easy_dialog.h"
+#include "gfx_builtin.h"
+#include "group.h"
+#include "ketrel_config.h"
+#include "kt_test.h"
+#include "menu/appwindow_p.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Step = std::function<void(easy_dialog *)>;
+
+constexpr int kMainButton = 50;
+
+class MessageBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kt_test::displayName();
+        program = new KTprogram("demo", 0);
+        for (char *font : defaults.font)
+            strcpy(font, "fixed");
+        main = openWindow("main");
+        mainButton = windowButtons[0].get();
+        d = main->display();
+        kt_internal::setMessageBoxObserver([this](easy_dialog *box) {
+            ASSERT_LT(next, steps.size()) << "a message box nobody expected";
+            steps[next++](box);
+        });
+    }
+    void TearDown() override
+    {
+        kt_internal::setMessageBoxObserver(nullptr);
+        for (appwindow *w : windows) {
+            w->Close();
+            delete w;
+        }
+        delete program;
+    }
+
+    // A window with one button, identifier kMainButton.
+    appwindow *openWindow(const char *name)
+    {
+        appwindow *w = new appwindow(name);
+        windows.push_back(w);
+        EXPECT_EQ(w->Init(line.argc, line.argv.data()), 1);
+        windowButtons.emplace_back(new button);
+        button *b = windowButtons.back().get();
+        b->Text("Main");
+        b->ID(kMainButton);
+        windowGroups.emplace_back(new group);
+        group *content = windowGroups.back().get();
+        content->Add(b);
+        w->SetGroup(content);
+        EXPECT_EQ(w->Create(), 1);
+        XSync(w->display(), False);
+        return w;
+    }
+
+    // Runs the steps, one for each box shown, in the order the boxes come.
+    void script(std::vector<Step> s)
+    {
+        steps = std::move(s);
+        next = 0;
+    }
+
+    static peasy_dialog *privateOf(easy_dialog *box) { return peasy_dialog::of(box); }
+    static Window boxWindow(easy_dialog *box) { return privateOf(box)->window.window(); }
+
+    void clickButton(easy_dialog *box, int n)
+    {
+        XSync(d, False);
+        kt_test::pointAtMiddle(privateOf(box)->buttons.at(n - 1).get());
+        kt_test::click(d, Button1);
+    }
+    // The key with the box holding the keyboard focus, as a window manager
+    // gives it to a new window.
+    void key(easy_dialog *box, KeySym k)
+    {
+        XSetInputFocus(d, boxWindow(box), RevertToPointerRoot, CurrentTime);
+        kt_test::type(d, k);
+    }
+    // The close request of a window manager, from another client.
+    void closeRequest(easy_dialog *box)
+    {
+        Display *wm = kt_test::openDisplay();
+        XEvent ev;
+        memset(&ev, 0, sizeof ev);
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = boxWindow(box);
+        ev.xclient.message_type = XInternAtom(wm, "WM_PROTOCOLS", False);
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = static_cast<long>(XInternAtom(wm, "WM_DELETE_WINDOW", False));
+        ev.xclient.data.l[1] = CurrentTime;
+        XSendEvent(wm, boxWindow(box), False, NoEventMask, &ev);
+        XSync(wm, False);
+        XCloseDisplay(wm);
+    }
+    bool blocked(appwindow *w) { return kt_internal::isBlocked(w); }
+
+    kt_test::TempHome home;
+    kt_test::CommandLine line{{"demo"}};
+    KTprogram *program = nullptr;
+    appwindow *main = nullptr;
+    Display *d = nullptr;
+    std::vector<appwindow *> windows;
+    // Groups go before the gadgets they hold.
+    std::vector<std::unique_ptr<button>> windowButtons;
+    std::vector<std::unique_ptr<group>> windowGroups;
+    button *mainButton = nullptr;
+    std::vector<Step> steps;
+    size_t next = 0;
+};
+
+}  // namespace
+
+TEST(MessageBoxLabels, EveryBarEndsALabelAndANonEmptyTailMakesTheLast)
+{
+    struct Case {
+        const char *labels;
+        std::vector<std::string> buttons;
+    } cases[] = {
+        {"OK", {"OK"}},
+        {"Yes|No", {"Yes", "No"}},
+        {"A|B|", {"A", "B"}},
+        {"A||B", {"A", "", "B"}},
+        {"|", {""}},
+        {"||", {"", ""}},
+        {"", {""}},
+        {nullptr, {""}},
+        {"_Save over|Select _other|Leave", {"_Save over", "Select _other", "Leave"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(kt_internal::splitLabels(c.labels), c.buttons) << (c.labels ? c.labels : "(null)");
+}
+
+TEST_F(MessageBoxTest, ClicksKeysAndCloseRequestsAnswerTheButtonsNumber)
+{
+    struct Case {
+        const char *options;    // null: the default
+        const char *action;
+        int buttons;
+        int answer;
+    } cases[] = {
+        {nullptr, "click 1", 1, 1},
+        {nullptr, "Return", 1, 1},
+        {"Yes|No|Maybe", "click 2", 3, 2},
+        {"Yes|No|Maybe", "click 3", 3, 3},
+        {"Yes|No", "Escape", 2, 2},
+        {"Yes|No", "Return", 2, 2},
+        {"Yes|No", "close", 2, 2},
+        {"A|B|", "click 1", 2, 1},
+        {"A||B", "click 2", 3, 2},
+    };
+    // One box for all: it can be started again and again.
+    easy_dialog box;
+    box.Text("Really?");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.options ? c.options : "(default)") + " " + c.action);
+        if (c.options)
+            box.Options(c.options);
+        std::vector<std::string> labels;
+        script({[&](easy_dialog *b) {
+            EXPECT_EQ(b, &box);
+            for (auto &shown : privateOf(b)->buttons)
+                labels.push_back(shown->gg_win() ? "shown" : "not shown");
+            std::string action = c.action;
+            if (action.rfind("click ", 0) == 0)
+                clickButton(b, std::stoi(action.substr(6)));
+            else if (action == "Escape")
+                key(b, XK_Escape);
+            else if (action == "Return")
+                key(b, XK_Return);
+            else
+                closeRequest(b);
+        }});
+        EXPECT_EQ(box.Start(main), c.answer);
+        EXPECT_EQ(next, 1u);
+        EXPECT_EQ(labels, std::vector<std::string>(c.buttons, "shown"));
+        EXPECT_TRUE(privateOf(&box)->buttons.empty()) << "the buttons live only while the box is shown";
+        EXPECT_EQ(boxWindow(&box), 0u) << "the window lives only while the box is shown";
+    }
+}
+
+TEST_F(MessageBoxTest, TheBoxIsTransientForItsParentAndCentredOnIt)
+{
+    main->Move(100, 80, 600, 400);
+    XSync(d, False);
+    easy_dialog box;
+    box.Text("Centred");
+    Window transientFor = 0;
+    kt_test::Box parentBox, shown;
+    script({[&](easy_dialog *b) {
+        XGetTransientForHint(d, boxWindow(b), &transientFor);
+        parentBox = kt_test::rootBox(d, main->window());
+        shown = kt_test::rootBox(d, boxWindow(b));
+        key(b, XK_Escape);
+    }});
+    EXPECT_EQ(box.Start(main), 1);
+    EXPECT_EQ(transientFor, main->window());
+    // Within the two windows' one-pixel borders.
+    EXPECT_NEAR(shown.x + shown.w / 2, parentBox.x + parentBox.w / 2, 2);
+    EXPECT_NEAR(shown.y + shown.h / 2, parentBox.y + parentBox.h / 2, 2);
+}
+
+TEST_F(MessageBoxTest, ShortMessagesUseTheBigFontLongerOnesTheGadgetFont)
+{
+    strcpy(defaults.font[5], "9x15");
+    strcpy(defaults.font[1], "6x13");
+    struct Case {
+        size_t length;
+        int charWidth;
+    } cases[] = {{1, 9}, {100, 9}, {101, 6}, {400, 6}};
+    for (const Case &c : cases) {
+        easy_dialog box;
+        box.Options("Yes|No");
+        box.Text(std::string(c.length, 'm').c_str());
+        int messageWidth = 0, buttonWidth = 0;
+        script({[&](easy_dialog *b) {
+            messageWidth = privateOf(b)->message.gg_font()->max_bounds.width;
+            buttonWidth = privateOf(b)->buttons[0]->gg_font()->max_bounds.width;
+            key(b, XK_Escape);
+        }});
+        EXPECT_EQ(box.Start(main), 2);
+        EXPECT_EQ(messageWidth, c.charWidth) << c.length << " bytes";
+        EXPECT_EQ(buttonWidth, c.charWidth) << c.length << " bytes";
+    }
+}
+
+TEST_F(MessageBoxTest, TheLogoStandsLeftOfTheMessage)
+{
+    gfx_arrow arrow;
+    struct Case {
+        gfx_object *logo;
+        const char *shown;      // "anim", "image" or "none"
+    } cases[] = {
+        {nullptr, "none"},
+        {reinterpret_cast<gfx_object *>(1), "anim"},
+        {&arrow, "image"},
+    };
+    easy_dialog box;
+    box.Text("With a logo");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown);
+        box.Logo(c.logo);
+        std::string shown = "none";
+        int logoRight = 0, messageLeft = 0;
+        script({[&](easy_dialog *b) {
+            peasy_dialog *p = privateOf(b);
+            gadget *logo = nullptr;
+            if (p->animlogo && p->animlogo->gg_win()) {
+                shown = "anim";
+                logo = p->animlogo.get();
+            } else if (p->logoimage.gg_win()) {
+                shown = "image";
+                logo = &p->logoimage;
+            }
+            if (logo) {
+                logoRight = kt_test::rootBox(d, logo->gg_win()).x + logo->gg_width();
+                messageLeft = kt_test::rootBox(d, p->message.gg_win()).x;
+            }
+            key(b, XK_Escape);
+        }});
+        EXPECT_EQ(box.Start(main), 1);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_LE(logoRight, messageLeft);
+        EXPECT_FALSE(privateOf(&box)->animlogo) << "the animated logo is made for one start";
+    }
+}
+
+TEST_F(MessageBoxTest, WindowAlertsShowTheirTextAsWrittenAndAnswerTheChosenButton)
+{
+    std::string message;
+    script({[&](easy_dialog *b) {
+        message = privateOf(b)->messagetext;
+        clickButton(b, 2);
+    }});
+    EXPECT_EQ(main->Alert("%s: %d%% done", "Go on|Stop|Wait", "copy %s %n", 50), 2);
+    EXPECT_EQ(message, "copy %s %n: 50% done");
+}
+
+TEST_F(MessageBoxTest, OtherWindowsAreBlockedWhileTheBoxIsShownAndGivenBackAfter)
+{
+    appwindow *second = openWindow("second");
+    appwindow *third = openWindow("third");
+    third->Block(0);        // the application's own blocking stays
+    bool mainBlocked = false, secondBlocked = false;
+    script({[&](easy_dialog *b) {
+        mainBlocked = blocked(main);
+        secondBlocked = blocked(second);
+        // A click on another window's button is no answer and no report.
+        XSync(d, False);
+        kt_test::pointAtMiddle(mainButton);
+        kt_test::click(d, Button1);
+        key(b, XK_Escape);
+    }});
+    easy_dialog box;
+    box.Options("Yes|No");
+    EXPECT_EQ(box.Start(main), 2);
+    EXPECT_TRUE(mainBlocked);
+    EXPECT_TRUE(secondBlocked);
+    EXPECT_FALSE(blocked(main));
+    EXPECT_FALSE(blocked(second));
+    EXPECT_TRUE(blocked(third)) << "the box gives back only what it blocked";
+    third->Unblock(0);
+    // The main window takes input again.
+    XSync(d, False);
+    kt_test::pointAtMiddle(mainButton);
+    kt_test::click(d, Button1);
+    int result = 0;
+    EXPECT_TRUE(kt_test::waitUntil([&] { return (result = appwindow::TickEvent()) == 1; }));
+    EXPECT_EQ(appwindow::ID(), kMainButton);
+}
+
+TEST_F(MessageBoxTest, ABoxOpenedFromABoxGivesBackOnlyWhatItBlocked)
+{
+    easy_dialog outer, inner;
+    outer.Options("Outer 1|Outer 2");
+    inner.Options("Inner 1|Inner 2|Inner 3");
+    bool outerBlockedByInner = false, outerFreeAfterInner = false, mainBlockedAfterInner = false;
+    int innerAnswer = 0;
+    script({
+        [&](easy_dialog *b) {
+            appwindow *outerWindow = &privateOf(b)->window;
+            innerAnswer = inner.Start(outerWindow);
+            outerFreeAfterInner = !blocked(outerWindow);
+            mainBlockedAfterInner = blocked(main);
+            clickButton(b, 1);
+        },
+        [&](easy_dialog *b) {
+            outerBlockedByInner = blocked(&privateOf(&outer)->window);
+            clickButton(b, 3);
+        },
+    });
+    EXPECT_EQ(outer.Start(main), 1);
+    EXPECT_EQ(innerAnswer, 3);
+    EXPECT_TRUE(outerBlockedByInner);
+    EXPECT_TRUE(outerFreeAfterInner);
+    EXPECT_TRUE(mainBlockedAfterInner) << "the outer box still holds the main window";
+    EXPECT_FALSE(blocked(main));
+}
+
+TEST_F(MessageBoxTest, AParentThatGoesAwayWhileTheBoxIsShownEndsUnblocked)
+{
+    appwindow *second = openWindow("second");
+    struct Case {
+        const char *how;
+    } cases[] = {{"closed by the application"}, {"deleted by the application"}, {"destroyed by another client"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        appwindow *parent = openWindow("parent");
+        kt_test::StderrCapture errors;      // a destroyed window's pointer cannot be reset
+        script({[&](easy_dialog *b) {
+            if (strcmp(c.how, "closed by the application") == 0) {
+                parent->Close();
+            } else if (strcmp(c.how, "deleted by the application") == 0) {
+                windows.erase(std::find(windows.begin(), windows.end(), parent));
+                delete parent;
+                parent = nullptr;
+            } else {
+                Display *other = kt_test::openDisplay();
+                XDestroyWindow(other, parent->window());
+                XSync(other, False);
+                XCloseDisplay(other);
+            }
+            key(b, XK_Escape);
+        }});
+        easy_dialog box;
+        box.Options("Yes|No");
+        EXPECT_EQ(box.Start(parent), 2);
+        errors.text();
+        if (parent)
+            EXPECT_FALSE(blocked(parent));
+        EXPECT_FALSE(blocked(second));
+        EXPECT_FALSE(blocked(main));
+    }
+}
