@@ -6,7 +6,9 @@
  *
  *   ketrel_demo [-tour] [-geometry WxH+X+Y] [-basecolor COLOUR] [-xrm RESOURCE] ...
  *
- * It prints what the loop reports and ends with "Quit" or a close request.
+ * It prints what the loop reports and ends with "Quit" or a close request,
+ * once a message box has asked whether to.  The help menu's "About
+ * Ketrel..." (Shift+F12) shows the library's about box.
  * With -tour it shows each page in turn: when a page is drawn it prints
  * "shot NAME WINDOW" (WINDOW an X window id, or "root" when a pop-up window
  * is open as well) and waits for a line on its standard input before it
@@ -60,6 +62,9 @@ struct gallery {
     group bottom;
     group top;
     menu bar;
+    // The window a message box asks over before the demo ends; none while
+    // touring, which must never wait for an answer.
+    appwindow *asker = nullptr;
 
     gallery()
     {
@@ -99,16 +104,24 @@ struct gallery {
         fflush(stdout);
     }
 
+    // Whether the user confirms ending the demo.
+    bool quitConfirmed()
+    {
+        return !asker || asker->Alert("%s", "_Quit|_Cancel", "Really quit the demo?") == 1;
+    }
+
     // What the loop reported, shown and printed; false when it asks to end.
     bool reported(int result)
     {
-        if (result == 2 || result == 4)
+        if (result == 4)
             return false;
+        if (result == 2)
+            return !quitConfirmed();
         if (result != 1)
             return true;
         const int id = appwindow::ID();
         if (id == QUIT || (id == MENUBAR && bar.Menu() == 1 && bar.MID() == FILE_QUIT))
-            return false;
+            return !quitConfirmed();
         char line[120];
         if (id == MENUBAR) {
             snprintf(line, sizeof line, "menu %d item %d chosen", bar.Menu(), bar.MID());
@@ -200,11 +213,13 @@ int main(int argc, char **argv)
     for (auto &page : content->pages)
         page->Created();
 
-    if (touring)
+    if (touring) {
         tour(*content, window);
-    else
+    } else {
+        content->asker = &window;
         while (content->reported(appwindow::NextEvent()))
             ;
+    }
     window.Close();
     content.reset();
     return 0;
