@@ -21,10 +21,12 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -59,10 +61,15 @@ protected:
         delete program;
     }
 
-    // A window with one button, identifier kMainButton.
-    appwindow *openWindow(const char *name)
+    // A window with one button, identifier kMainButton.  `type` names it
+    // again, after the application window's own type name.
+    appwindow *openWindow(const char *name, const char *type = nullptr)
     {
         appwindow *w = new appwindow(name);
+        if (type) {
+            w->Name(type);
+            w->Name(name);
+        }
         windows.push_back(w);
         EXPECT_EQ(w->Init(line.argc, line.argv.data()), 1);
         windowButtons.emplace_back(new button);
@@ -306,13 +313,15 @@ TEST_F(MessageBoxTest, OtherWindowsAreBlockedWhileTheBoxIsShownAndGivenBackAfter
     appwindow *third = openWindow("third");
     third->Block(0);        // the application's own blocking stays
     bool mainBlocked = false, secondBlocked = false;
+    std::vector<int> reportedMeanwhile{-1};
     script({[&](easy_dialog *b) {
         mainBlocked = blocked(main);
         secondBlocked = blocked(second);
-        // A click on another window's button is no answer and no report.
+        // A click on a blocked window's button reports nothing.
         XSync(d, False);
         kt_test::pointAtMiddle(mainButton);
         kt_test::click(d, Button1);
+        reportedMeanwhile = kt_test::drain();
         key(b, XK_Escape);
     }});
     easy_dialog box;
@@ -320,6 +329,7 @@ TEST_F(MessageBoxTest, OtherWindowsAreBlockedWhileTheBoxIsShownAndGivenBackAfter
     EXPECT_EQ(box.Start(main), 2);
     EXPECT_TRUE(mainBlocked);
     EXPECT_TRUE(secondBlocked);
+    EXPECT_EQ(reportedMeanwhile, std::vector<int>{});
     EXPECT_FALSE(blocked(main));
     EXPECT_FALSE(blocked(second));
     EXPECT_TRUE(blocked(third)) << "the box gives back only what it blocked";
@@ -331,6 +341,57 @@ TEST_F(MessageBoxTest, OtherWindowsAreBlockedWhileTheBoxIsShownAndGivenBackAfter
     int result = 0;
     EXPECT_TRUE(kt_test::waitUntil([&] { return (result = appwindow::TickEvent()) == 1; }));
     EXPECT_EQ(appwindow::ID(), kMainButton);
+}
+
+namespace {
+
+// Runs when the usable window's button is chosen while the box waits.
+std::function<void()> paletteChosen;
+
+}  // namespace
+
+TEST_F(MessageBoxTest, AWindowThatStaysUsableReportsNoAnswerToTheBox)
+{
+    appwindow *palette = openWindow("palette", "menubarwindow");
+    button *paletteButton = windowButtons.back().get();
+    palette->Move(900, 700);          // clear of the box over the main window
+    bool paletteBlocked = true;
+    Window shown = 0;
+    easy_dialog box;
+    // Its button reports to the box's loop, which goes on waiting: only then
+    // does the box's own button get its click.
+    paletteChosen = [&] { clickButton(&box, 1); };
+    paletteButton->Callback([](gadget *, int) { paletteChosen(); });
+    script({[&](easy_dialog *b) {
+        paletteBlocked = blocked(palette);
+        shown = boxWindow(b);
+        XSync(d, False);
+        kt_test::pointAtMiddle(paletteButton);
+        kt_test::click(d, Button1);
+    }});
+    // Should the click never reach the palette, the box is closed instead
+    // of waiting for ever.
+    std::atomic<bool> answered{false};
+    std::thread watchdog([&] {
+        if (!kt_test::waitUntil([&] { return answered.load(); }) && shown) {
+            Display *wm = kt_test::openDisplay();
+            XEvent ev;
+            memset(&ev, 0, sizeof ev);
+            ev.xclient.type = ClientMessage;
+            ev.xclient.window = shown;
+            ev.xclient.format = 32;
+            ev.xclient.data.l[0] = static_cast<long>(XInternAtom(wm, "WM_DELETE_WINDOW", False));
+            XSendEvent(wm, shown, False, NoEventMask, &ev);
+            XCloseDisplay(wm);
+        }
+    });
+    box.Options("Yes|No");
+    const int answer = box.Start(main);
+    answered = true;
+    watchdog.join();
+    paletteChosen = nullptr;
+    EXPECT_EQ(answer, 1) << "the palette's button is no button of the box";
+    EXPECT_FALSE(paletteBlocked);
 }
 
 TEST_F(MessageBoxTest, ABoxOpenedFromABoxGivesBackOnlyWhatItBlocked)
