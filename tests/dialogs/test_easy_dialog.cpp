@@ -212,23 +212,28 @@ TEST_F(MessageBoxTest, ClicksKeysAndCloseRequestsAnswerTheButtonsNumber)
 
 TEST_F(MessageBoxTest, TheBoxIsTransientForItsParentAndCentredOnIt)
 {
-    main->Move(100, 80, 600, 400);
-    XSync(d, False);
+    // Each start centres the box again: the place the last one was left
+    // at does not count.
+    const kt_test::Box places[] = {{100, 80, 600, 400}, {400, 300, 500, 300}};
     easy_dialog box;
     box.Text("Centred");
-    Window transientFor = 0;
-    kt_test::Box parentBox, shown;
-    script({[&](easy_dialog *b) {
-        XGetTransientForHint(d, boxWindow(b), &transientFor);
-        parentBox = kt_test::rootBox(d, main->window());
-        shown = kt_test::rootBox(d, boxWindow(b));
-        key(b, XK_Escape);
-    }});
-    EXPECT_EQ(box.Start(main), 1);
-    EXPECT_EQ(transientFor, main->window());
-    // Within the two windows' one-pixel borders.
-    EXPECT_NEAR(shown.x + shown.w / 2, parentBox.x + parentBox.w / 2, 2);
-    EXPECT_NEAR(shown.y + shown.h / 2, parentBox.y + parentBox.h / 2, 2);
+    for (const kt_test::Box &place : places) {
+        main->Move(place.x, place.y, place.w, place.h);
+        XSync(d, False);
+        Window transientFor = 0;
+        kt_test::Box parentBox, shown;
+        script({[&](easy_dialog *b) {
+            XGetTransientForHint(d, boxWindow(b), &transientFor);
+            parentBox = kt_test::rootBox(d, main->window());
+            shown = kt_test::rootBox(d, boxWindow(b));
+            key(b, XK_Escape);
+        }});
+        EXPECT_EQ(box.Start(main), 1);
+        EXPECT_EQ(transientFor, main->window());
+        // Within the two windows' one-pixel borders.
+        EXPECT_NEAR(shown.x + shown.w / 2, parentBox.x + parentBox.w / 2, 2) << place.x;
+        EXPECT_NEAR(shown.y + shown.h / 2, parentBox.y + parentBox.h / 2, 2) << place.y;
+    }
 }
 
 TEST_F(MessageBoxTest, ShortMessagesUseTheBigFontLongerOnesTheGadgetFont)
