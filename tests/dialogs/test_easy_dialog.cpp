@@ -456,8 +456,9 @@ TEST_F(MessageBoxTest, AParentThatGoesAwayWhileTheBoxIsShownEndsUnblocked)
         box.Options("Yes|No");
         EXPECT_EQ(box.Start(parent), 2);
         errors.text();
-        if (parent)
+        if (parent) {
             EXPECT_FALSE(blocked(parent));
+        }
         EXPECT_FALSE(blocked(second));
         EXPECT_FALSE(blocked(main));
     }
