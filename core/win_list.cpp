@@ -68,7 +68,15 @@ bool queryTree(Display *d, Window w, Window *parent, Window **children, unsigned
     *count = 0;
     kt_internal::QuietXErrors quiet;
     bool ok = XQueryTree(d, w, &root, parent, children, count) != 0;
-    return !kt_internal::xRequestFailed(d) && ok;
+    if (ok && !kt_internal::xRequestFailed(d))
+        return true;
+    // A reply may have come although the window went away meanwhile: the
+    // caller frees nothing on failure.
+    if (*children)
+        XFree(*children);
+    *children = nullptr;
+    *count = 0;
+    return false;
 }
 
 bool windowAttributes(Display *d, Window w, XWindowAttributes *a)
