@@ -165,7 +165,7 @@ TEST(MessageBoxLabels, EveryBarEndsALabelAndANonEmptyTailMakesTheLast)
 TEST_F(MessageBoxTest, ClicksKeysAndCloseRequestsAnswerTheButtonsNumber)
 {
     struct Case {
-        const char *options;    // null: the default
+        const char *options;    // null: as before; "(null)": a null string
         const char *action;
         int buttons;
         int answer;
@@ -179,6 +179,8 @@ TEST_F(MessageBoxTest, ClicksKeysAndCloseRequestsAnswerTheButtonsNumber)
         {"Yes|No", "close", 2, 2},
         {"A|B|", "click 1", 2, 1},
         {"A||B", "click 2", 3, 2},
+        {"", "click 1", 1, 1},          // one button without text
+        {"(null)", "Return", 1, 1},     // back to the default
     };
     // One box for all: it can be started again and again.
     easy_dialog box;
@@ -186,7 +188,7 @@ TEST_F(MessageBoxTest, ClicksKeysAndCloseRequestsAnswerTheButtonsNumber)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.options ? c.options : "(default)") + " " + c.action);
         if (c.options)
-            box.Options(c.options);
+            box.Options(strcmp(c.options, "(null)") == 0 ? nullptr : c.options);
         std::vector<std::string> labels;
         script({[&](easy_dialog *b) {
             EXPECT_EQ(b, &box);
