@@ -29,7 +29,11 @@ public:
     void Close();
     void CloseU();
     void Destroy();
-    int Alert(const char *fmt, const char *buttons, ...);
+    // A message box over this window: the text that `fmt` formats with the
+    // further arguments (cut to 9999 characters), the buttons that
+    // `buttons` names, separated by '|'.  The chosen button's number, from
+    // 1; -1 when there is no memory for the text.
+    int Alert(const char *fmt, const char *buttons, ...) __attribute__((format(printf, 2, 4)));
 
     void Title(const char *title);
     void IconTitle(const char *title);
