@@ -345,3 +345,466 @@ TEST_F(ListModel, ColumnConfigureIgnoresColumnsOutsideTheList)
     fill(list, 2);
     EXPECT_EQ(list.Count(), 2);
 }
+
+/* ---- on the server ---- */
+
+namespace {
+
+constexpr int kListId = 42;
+
+class ListTest : public GadgetTest {
+protected:
+    void SetUp() override
+    {
+        GadgetTest::SetUp();
+        saved = defaults;
+        XResizeWindow(d, window->window(), 600, 500);
+        XSync(d, False);
+    }
+    void TearDown() override
+    {
+        list.reset();
+        defaults = saved;
+        GadgetTest::TearDown();
+    }
+
+    // A list of `rows` rows (data "a".."j" repeating) in the columns given
+    // (default: three plain selectable columns), placed and drawn.
+    multilistview *make(int rows, std::vector<column_spec> specs = {}, void (*setup)(multilistview &) = nullptr,
+                        int w = 300, int h = 200)
+    {
+        list = std::make_unique<multilistview>();
+        list->Name("list");
+        if (specs.empty()) {
+            specs.resize(3);
+            for (column_spec &s : specs)
+                s.flags = LV_SELECTABLE;
+        }
+        list->Columns(static_cast<int>(specs.size()), specs.data());
+        if (setup)
+            setup(*list);
+        fill(*list, rows);
+        list->ID(kListId);
+        list->GSetLimits();
+        place(list.get(), 10, 10, w, h);
+        drain();
+        XFontStruct *f = list->gg_font();
+        p = f->ascent + f->descent;
+        b = list->RealSize();
+        return list.get();
+    }
+
+    // Window geometry of the list's children: fields, scale buttons and
+    // titles in column order, the scroll bar last.
+    std::vector<kt_test::Box> childBoxes()
+    {
+        std::vector<kt_test::Box> out;
+        for (Window w : kt_test::children(d, list->gg_win())) {
+            Window root;
+            int x, y;
+            unsigned width, height, border, depth;
+            XGetGeometry(d, w, &root, &x, &y, &width, &height, &border, &depth);
+            out.push_back({x, y, static_cast<int>(width), static_cast<int>(height)});
+        }
+        return out;
+    }
+
+    // The top of window row i in the list window.
+    int rowY(int i, int titles = 0) { return titles + 1 + b + i * p; }
+
+    // A pixel near the right end of column 1's field in window row i, where
+    // the short texts leave the background showing.
+    unsigned long background(int i, int titles = 0)
+    {
+        kt_test::Box field = childBoxes()[0];
+        return kt_test::pixel(d, list->gg_win(), field.x + field.w - 3, rowY(i, titles) + p / 2);
+    }
+
+    std::vector<unsigned long> band(int i, int titles = 0)
+    {
+        kt_test::Box field = childBoxes()[0];
+        return kt_test::pixels(d, list->gg_win(), field.x, rowY(i, titles), field.w, p);
+    }
+
+    std::vector<unsigned long> fields()
+    {
+        return kt_test::pixels(d, list->gg_win(), b + 2, rowY(0), list->gg_width() - 20 - 2 * b - 4,
+                               p * visibleRows());
+    }
+
+    int visibleRows() { return childBoxes()[0].h / p; }
+
+    void clickRow(int i, unsigned button = 1, std::vector<unsigned long> modifiers = {})
+    {
+        kt_test::pointAt(list.get(), b + 10, rowY(i) + p / 2);
+        for (unsigned long m : modifiers)
+            kt_test::pressKey(d, m);
+        kt_test::click(d, button);
+        for (unsigned long m : modifiers)
+            kt_test::releaseKey(d, m);
+    }
+
+    void giveKeys()
+    {
+        window->Event(KeyPressMask);
+        XSetInputFocus(d, window->window(), RevertToParent, CurrentTime);
+        drain();
+        list->ActivateKey();
+        drain();
+    }
+
+    std::vector<int> key(unsigned long sym, std::vector<unsigned long> modifiers = {})
+    {
+        kt_test::type(d, sym, modifiers);
+        return drain();
+    }
+
+    std::unique_ptr<multilistview> list;
+    defaultstruct saved;
+    int p = 1, b = 0;
+};
+
+const std::vector<int> kReported{kListId};
+// What gadget::DoubleClick() said in each callback of the list.
+std::vector<int> doubles;
+const std::vector<int> kNothing{};
+
+}  // namespace
+
+TEST_F(ListTest, RowsShowInTheirFieldsAndAShortListStaysAtTheTop)
+{
+    make(5);
+    EXPECT_EQ(visibleRows(), (200 - 2 * b - 2) / p);
+    ASSERT_GT(visibleRows(), 5);
+    std::vector<kt_test::Box> boxes = childBoxes();
+    ASSERT_EQ(boxes.size(), 4u) << "three fields and the scroll bar";
+    EXPECT_EQ(boxes[0].x, b + 2);
+    EXPECT_EQ(boxes[0].y, 1 + b);
+    EXPECT_EQ(boxes[1].x, boxes[0].x + boxes[0].w) << "columns follow each other";
+    EXPECT_EQ(boxes[2].x + boxes[2].w, 300 - 20 - b) << "the last column reaches the scroll bar";
+    EXPECT_EQ(boxes[3].x, 300 - 20);
+
+    const unsigned long plain = list->col_shinebackground();
+    EXPECT_EQ(background(0), plain);
+    std::vector<unsigned long> row = band(0);
+    EXPECT_NE(std::count(row.begin(), row.end(), list->col_text()), 0) << "the text of row 1 is drawn";
+    std::vector<unsigned long> empty = band(6);
+    EXPECT_EQ(std::count(empty.begin(), empty.end(), plain), static_cast<long>(empty.size()));
+
+    list->Top(100);
+    EXPECT_EQ(list->Top(), 1);
+    list->Selected(2);
+    EXPECT_EQ(background(1), list->col_selected());
+    list->MarkItem(3);
+    EXPECT_EQ(background(2), list->col_markbackground());
+    list->LockItem(4);
+    std::vector<unsigned long> locked = band(3);
+    EXPECT_NE(std::count(locked.begin(), locked.end(), list->col_shadow2()), 0) << "a locked row is greyed";
+}
+
+TEST_F(ListTest, TextsAreCopiedAndMissingColumnsDrawEmpty)
+{
+    make(0);
+    char buffer[8];
+    strcpy(buffer, "one");
+    const char *copied[] = {buffer, nullptr, "x"};
+    const char *literal[] = {"one", "", "x"};
+    list->AddAtEnd(copied);
+    strcpy(buffer, "XXX");
+    list->AddAtEnd(literal);
+    drain();
+    EXPECT_EQ(band(0), band(1));
+
+    // Columns added after rows were made: the rows keep their texts and the
+    // new columns show nothing.
+    std::vector<column_spec> more(4);
+    list->Free();
+    list->Columns(4, more.data());
+    ASSERT_EQ(list->Create(), 1);
+    drain();
+    list->Replace(1, 3, "new");
+    drain();
+    EXPECT_EQ(list->Count(), 2);
+}
+
+TEST_F(ListTest, TitlesSitAboveTheirColumnsAndShowUnderscores)
+{
+    static const char *const kTitles[] = {"A_b", "Ab", "C"};
+    std::vector<column_spec> specs(3);
+    for (int i = 0; i < 3; ++i) {
+        specs[i].flags = LV_SELECTABLE | LV_TITLE;
+        specs[i].title = kTitles[i];
+    }
+    make(3, specs);
+    std::vector<kt_test::Box> boxes = childBoxes();
+    ASSERT_EQ(boxes.size(), 7u) << "field and title per column, the scroll bar";
+    const kt_test::Box field = boxes[0], title = boxes[1];
+    EXPECT_EQ(title.x, field.x);
+    EXPECT_EQ(title.y, b);
+    EXPECT_EQ(field.y, b + title.h + 1) << "the fields start below the titles";
+    EXPECT_EQ(boxes[3].x, boxes[2].x) << "the second title above the second field";
+
+    mlvtext underscored, plain;
+    underscored.Text("A_b");
+    plain.Text("Ab");
+    underscored.GSetLimits();
+    plain.GSetLimits();
+    EXPECT_GT(underscored.minwidth, plain.minwidth) << "the underscore is a character, not a shortcut mark";
+    EXPECT_EQ(underscored.GActivate(nullptr, GT_MOUSE), 0);
+}
+
+TEST_F(ListTest, LimitsFollowTheFontColumnsAndTitles)
+{
+    make(0);
+    XFontStruct *f = list->gg_font();
+    EXPECT_EQ(list->minwidth, 2 * b + 20 + 3 * (p + 1));
+    EXPECT_GE(list->minheight, 2 * (f->ascent + f->descent + 2 + b));
+    EXPECT_EQ(list->visible_width(), 300 - 20 - 2 * b - 4);
+    EXPECT_EQ(list->visible_height(), childBoxes()[0].h);
+}
+
+TEST_F(ListTest, ScrollingCopiesTheSameRowsAFreshDrawShows)
+{
+    make(100);
+    giveKeys();
+    const int v = visibleRows();
+    struct Step {
+        unsigned long key;
+        int top;
+    } steps[] = {
+        {XK_Next, 2},                // the view follows the selection (row v + 1)
+        {XK_Next, v + 2},            // by a page (row 2v + 1)
+        {XK_Down, v + 3},            // by one row
+        {XK_Prior, v + 2},           // by fewer rows than are visible, upwards
+        {XK_End, 100 - v + 1},       // by more rows than are visible
+        {XK_Home, 1},
+    };
+    list->Selected(1);
+    for (const Step &step : steps) {
+        key(step.key);
+        EXPECT_EQ(list->Top(), step.top) << step.key;
+        std::vector<unsigned long> scrolled = fields();
+        list->Free();
+        ASSERT_EQ(list->Create(), 1);
+        drain();
+        EXPECT_EQ(list->Top(), step.top);
+        EXPECT_EQ(fields(), scrolled) << "after key " << step.key;
+        giveKeys();
+    }
+}
+
+TEST_F(ListTest, TheScrollBarScrollsTheRows)
+{
+    make(100);
+    const int v = visibleRows();
+    kt_test::Box bar = childBoxes().back();
+    kt_test::pointAt(list.get(), bar.x + bar.w / 2, bar.h - 40);
+    kt_test::click(d, 1);
+    drain();
+    EXPECT_EQ(list->Top(), v + 1) << "a press below the knob pages";
+    list->Top(50);
+    drain();
+    std::vector<unsigned long> before = fields();
+    fill(*list, 1);
+    drain();
+    EXPECT_EQ(list->Top(), 50);
+    EXPECT_EQ(fields(), before) << "a row added below the view leaves it as it was";
+    list->RemoveAll();
+    EXPECT_EQ(list->Top(), 1);
+}
+
+TEST_F(ListTest, NormalModeReportsOnReleaseAndKeepsNoHighlight)
+{
+    make(10);
+    clickRow(2);
+    EXPECT_EQ(drain(), kReported);
+    EXPECT_EQ(list->Selected(), 3);
+    EXPECT_EQ(list->SelectedColumns(), 1);
+    EXPECT_EQ(background(2), list->col_shinebackground()) << "no row stays highlighted";
+
+    giveKeys();
+    EXPECT_EQ(key(XK_Down), kNothing) << "navigation only notifies";
+    EXPECT_EQ(background(3), list->col_selected());
+    EXPECT_EQ(key(XK_Return), kReported);
+    EXPECT_EQ(list->Selected(), 4);
+    EXPECT_EQ(background(3), list->col_shinebackground());
+}
+
+TEST_F(ListTest, ShowSelectedModeReportsEveryMoveAndReturnAsDoubleClick)
+{
+    make(10, {}, [](multilistview &l) { l.ShowSelected(); });
+    clickRow(1);
+    EXPECT_EQ(drain(), kReported);
+    EXPECT_EQ(background(1), list->col_selected()) << "the selection stays";
+    giveKeys();
+    EXPECT_EQ(key(XK_Down), kReported);
+    EXPECT_EQ(list->Selected(), 3);
+    EXPECT_EQ(background(2), list->col_selected());
+    EXPECT_EQ(background(1), list->col_shinebackground());
+    doubles.clear();
+    list->Callback([](gadget *, int) { doubles.push_back(gadget::DoubleClick()); });
+    EXPECT_EQ(key(XK_Return), kReported);
+    EXPECT_EQ(doubles, std::vector<int>{1}) << "Return reads as a double click";
+
+    doubles.clear();
+    kt_test::pointAt(list.get(), b + 10, rowY(5) + p / 2);
+    kt_test::doubleClick(d, 1);
+    EXPECT_EQ(drain(), (std::vector<int>{kListId, kListId}));
+    EXPECT_EQ(doubles, (std::vector<int>{0, 1}));
+    EXPECT_EQ(list->Selected(), 6);
+}
+
+TEST_F(ListTest, ReadOnlyModeScrollsByKeysAndReportsNothing)
+{
+    make(100, {}, [](multilistview &l) { l.ReadOnly(); });
+    giveKeys();
+    const int v = visibleRows();
+    struct Step {
+        unsigned long key;
+        int top;
+    } steps[] = {{XK_Next, v + 1}, {XK_End, 100 - v + 1}, {XK_Prior, 100 - 2 * v + 1}, {XK_Home, 1}};
+    for (const Step &step : steps) {
+        EXPECT_EQ(key(step.key), kNothing);
+        EXPECT_EQ(list->Top(), step.top);
+        EXPECT_EQ(list->Selected(), step.top);
+    }
+    clickRow(1);
+    EXPECT_EQ(drain(), kNothing) << "the fields take no buttons";
+}
+
+TEST_F(ListTest, MarkingWithModifiersAndTheMarkButton)
+{
+    struct Case {
+        bool showSelected;
+        const char *result;
+    } cases[] = {{true, "..xxxxx..."}, {false, "xxxxxxx..."}};
+    for (const Case &c : cases) {
+        make(10, {}, c.showSelected ? [](multilistview &l) { l.MultiSelect(); l.ShowSelected(); }
+                                    : [](multilistview &l) { l.MultiSelect(); });
+        list->MarkItem(9);
+        clickRow(2);
+        drain();
+        clickRow(6, 1, {XK_Control_L});
+        EXPECT_EQ(drain(), kReported);
+        EXPECT_EQ(marks(*list), c.result) << (c.showSelected ? "show-selected" : "normal");
+    }
+    clickRow(8, 1, {XK_Shift_L});
+    EXPECT_EQ(drain(), kReported);
+    EXPECT_EQ(marks(*list), "xxxxxxx.x.") << "Shift toggles one row";
+    clickRow(8, 1, {XK_Shift_L});
+    drain();
+    clickRow(0, 2);
+    drain();
+    EXPECT_EQ(marks(*list), ".xxxxxx...") << "the middle button toggles one row";
+    clickRow(1, 1);
+    drain();
+    EXPECT_EQ(marks(*list), ".xxxxxx...") << "a plain click leaves the marks";
+
+    list->DirectMulti();
+    clickRow(1, 1);
+    drain();
+    EXPECT_EQ(marks(*list), "..xxxxx...") << "direct marking: every click toggles";
+    EXPECT_EQ(background(2), list->col_markbackground());
+}
+
+TEST_F(ListTest, DraggingMarksTheRowsPassedAndScrollsAtTheEdge)
+{
+    make(100, {}, [](multilistview &l) {
+        l.MultiSelect();
+        l.ShowSelected();
+    });
+    kt_test::pointAt(list.get(), b + 10, rowY(1) + p / 2);
+    kt_test::pressKey(d, XK_Shift_L);
+    kt_test::pressButton(d, 1);
+    kt_test::releaseKey(d, XK_Shift_L);
+    drain();
+    kt_test::pointAt(list.get(), b + 10, rowY(4) + p / 2);
+    drain();
+    EXPECT_EQ(marks(*list).substr(0, 7), ".xxxx..");
+    EXPECT_EQ(list->Selected(), 5);
+
+    const int v = visibleRows();
+    kt_test::pointAt(list.get(), b + 10, list->gg_height() + 30);
+    drain();
+    ASSERT_GE(kt_test::ticksUntil([&] { return list->Top() >= 3; }, 1000), 0) << "the view scrolls on ticks";
+    kt_test::releaseButton(d, 1);
+    drain();
+    const int last = list->Top() + v - 1;
+    EXPECT_EQ(list->Selected(), last) << "the last visible row follows the pointer";
+    EXPECT_EQ(marks(*list).substr(0, last), "." + std::string(last - 1, 'x')) << "marked on the way";
+}
+
+TEST_F(ListTest, TypeAheadFindsNamesByTheirFirstLetterAndWraps)
+{
+    std::vector<column_spec> specs(1);
+    specs[0].flags = LV_SELECTABLE | LV_NAME;
+    make(0, specs, [](multilistview &l) { l.ShowSelected(); });
+    for (const char *name : {"apple", "banana", "blueberry", "Cherry"}) {
+        const char *row[] = {name};
+        list->AddAtEnd(row);
+    }
+    giveKeys();
+    std::vector<int> seen;
+    for (unsigned long sym : {XK_b, XK_b, XK_b, XK_c}) {
+        key(sym);
+        seen.push_back(list->Selected());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{2, 3, 2, 4}));
+    EXPECT_EQ(key(XK_z), kNothing) << "no match: nothing is reported";
+    EXPECT_EQ(list->Selected(), 4);
+}
+
+TEST_F(ListTest, PressesThatSelectNothing)
+{
+    std::vector<column_spec> specs(2);
+    specs[1].flags = LV_SELECTABLE;
+    make(5, specs);
+    clickRow(1);
+    EXPECT_EQ(drain(), kNothing) << "a column that is not selectable";
+    EXPECT_EQ(list->Selected(), 0);
+
+    list->RemoveAll();
+    drain();
+    kt_test::Box second = childBoxes()[1];
+    kt_test::pointAt(list.get(), second.x + 5, rowY(0) + 2);
+    kt_test::pressButton(d, 1);
+    kt_test::pointAt(list.get(), second.x + 5, rowY(3) + 2);
+    kt_test::releaseButton(d, 1);
+    EXPECT_EQ(drain(), kNothing) << "dragging over an empty list";
+    EXPECT_EQ(list->Selected(), 0);
+}
+
+TEST_F(ListTest, RowsChangedWhilePressedMarkedOrShown)
+{
+    make(30, {}, [](multilistview &l) {
+        l.MultiSelect();
+        l.ShowSelected();
+    });
+    list->Top(10);
+    kt_test::pointAt(list.get(), b + 10, rowY(2) + p / 2);
+    kt_test::pressKey(d, XK_Shift_L);
+    kt_test::pressButton(d, 1);
+    kt_test::releaseKey(d, XK_Shift_L);
+    drain();
+    EXPECT_EQ(list->Selected(), 12);
+    list->Remove(12);
+    EXPECT_EQ(list->Selected(), 0) << "the selected row is gone";
+    list->RemoveAll();
+    kt_test::pointAt(list.get(), b + 10, rowY(4) + p / 2);
+    drain();
+    fill(*list, 3);
+    kt_test::pointAt(list.get(), b + 10, rowY(1) + p / 2);
+    kt_test::releaseButton(d, 1);
+    drain();
+    EXPECT_EQ(list->Top(), 1) << "the top row stays inside the rows";
+    EXPECT_LE(list->Selected(), 3);
+
+    list->Top(1);
+    fill(*list, 40);
+    list->Top(20);
+    list->AddAtBegin(nullptr);
+    list->Remove(1, 15);
+    EXPECT_EQ(list->Top(), 20 - 15 <= 0 ? 1 : list->Top());
+    EXPECT_LE(list->Top(), std::max(list->Count() - visibleRows() + 1, 1));
+    drain();
+}
