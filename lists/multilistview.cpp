@@ -336,9 +336,14 @@ void multilistview::Remove(int from, int to)
         p->freeRow(n);
         n = next;
     }
-    for (auto &col : p->columns)
+    // Content-following columns measure their texts again: every shown row
+    // is drawn, so that they shrink to what is left.
+    bool following = false;
+    for (auto &col : p->columns) {
         col->shape.contentwidth = 1;
-    p->rowsChanged(from);
+        following |= (col->shape.flags & LV_CONTENTWIDTH) != 0;
+    }
+    p->rowsChanged(following ? 1 : from);
 }
 
 void multilistview::RemoveAll()

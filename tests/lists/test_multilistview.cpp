@@ -808,3 +808,217 @@ TEST_F(ListTest, RowsChangedWhilePressedMarkedOrShown)
     EXPECT_LE(list->Top(), std::max(list->Count() - visibleRows() + 1, 1));
     drain();
 }
+
+namespace {
+
+std::vector<hook_data> hookCalls;
+int marker;
+
+int drawShifted(hook_data *h)
+{
+    hookCalls.push_back(*h);
+    XSetForeground(h->field->display(), h->field->gg_gc(), 0xff0000);
+    XSetBackground(h->field->display(), h->field->gg_gc(), 0x00ff00);
+    return -20;
+}
+
+struct Drawer : callable {
+    int calls = 0;
+    int draw(hook_data *h)
+    {
+        ++calls;
+        return h->width;    // draws the text out of sight
+    }
+};
+
+int removeWhileDrawing(hook_data *h)
+{
+    hookCalls.push_back(*h);
+    if (h->row == 2 && h->list->Count() > 3)
+        h->list->Remove(1, 3);
+    return 0;
+}
+
+int resizeWhileDrawing(hook_data *h)
+{
+    hookCalls.push_back(*h);
+    column_spec spec;
+    spec.flags = LV_WEIGHT;
+    spec.weight = 20 + static_cast<int>(hookCalls.size() % 2) * 10;
+    h->list->ColumnConfigure(1, &spec);
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(ListTest, DrawHooksGetTheCellAndMayMoveTheTextAndChangeColours)
+{
+    std::vector<column_spec> specs(2);
+    specs[0].flags = LV_SELECTABLE | LV_HOOK;
+    specs[0].hookfunction = drawShifted;
+    specs[0].hookdata = &marker;
+    hookCalls.clear();
+    make(3, specs, [](multilistview &l) { l.ShowSelected(); });
+    list->Selected(2);
+    list->MarkItem(2);
+    drain();
+    ASSERT_FALSE(hookCalls.empty());
+    const hook_data &h = hookCalls.back();
+    EXPECT_EQ(h.command, 2);
+    EXPECT_EQ(h.row, 2);
+    EXPECT_EQ(h.column, 1);
+    EXPECT_EQ(h.x, 0);
+    EXPECT_EQ(h.y, p);
+    EXPECT_EQ(h.height, p);
+    EXPECT_EQ(h.width, childBoxes()[0].w);
+    EXPECT_EQ(h.state, LV_STATE_SELECTED | LV_STATE_MARKED);
+    EXPECT_EQ(h.list, list.get()) << "pointers keep their full width";
+    EXPECT_STREQ(static_cast<const char *>(h.rowdata), "b");
+    EXPECT_EQ(h.hookdata, &marker);
+    EXPECT_NE(h.field->gg_win(), 0u);
+
+    std::vector<unsigned long> row = band(0);
+    const int w = childBoxes()[0].w;
+    long textLeft = 0, textRight = 0, red = 0;
+    for (int y = 0; y < p; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned long px = row[y * w + x];
+            red += px == 0xff0000 || px == 0x00ff00;
+            if (px == list->col_text())
+                (x < 20 ? textLeft : textRight)++;
+        }
+    EXPECT_EQ(red, 0) << "a negative result restores the colours";
+    EXPECT_EQ(textLeft, 0) << "the text starts at the hook's x";
+    EXPECT_GT(textRight, 0);
+
+    Drawer drawer;
+    column_spec member;
+    member.flags = LV_HOOK;
+    member.hookobject = &drawer;
+    member.hookmember = static_cast<lv_hookmember>(&Drawer::draw);
+    list->ColumnConfigure(2, &member);
+    list->Replace(1, 1, "x");
+    drain();
+    EXPECT_EQ(drawer.calls, 1) << "the member form";
+    column_spec none;
+    none.flags = LV_HOOK;
+    list->ColumnConfigure(2, &none);
+    list->Replace(1, 1, "y");
+    drain();
+    EXPECT_EQ(drawer.calls, 1) << "a null hook turns the hook off";
+}
+
+TEST_F(ListTest, HooksThatChangeRowsOrColumnsWhileDrawing)
+{
+    std::vector<column_spec> specs(2);
+    specs[0].flags = LV_SELECTABLE | LV_HOOK;
+    specs[0].hookfunction = removeWhileDrawing;
+    hookCalls.clear();
+    make(6, specs);
+    drain();
+    EXPECT_EQ(list->Count(), 3) << "the rows went while they were drawn";
+    EXPECT_EQ(list->Top(), 1);
+
+    specs[0].hookfunction = resizeWhileDrawing;
+    hookCalls.clear();
+    make(20, specs);
+    drain();
+    const size_t calls = hookCalls.size();
+    EXPECT_GT(calls, 0u);
+    EXPECT_LT(calls, 20u * 20u) << "a relayout from a hook does not draw from inside the draw";
+}
+
+TEST_F(ListTest, AContentColumnFollowsItsWidestTextUntilRowsGoOrTheUserSetsIt)
+{
+    std::vector<column_spec> specs(2);
+    specs[0].flags = LV_SELECTABLE | LV_CONTENTWIDTH | LV_RESIZABLE | LV_WEIGHT;
+    specs[0].weight = 80;
+    make(3, specs);
+    auto width = [&] {
+        drain();
+        return childBoxes()[0].w;
+    };
+    const int narrow = width();
+    XFontStruct *f = list->gg_font();
+    EXPECT_EQ(narrow, std::max({XTextWidth(f, "a", 1), XTextWidth(f, "b", 1), XTextWidth(f, "c", 1)}))
+        << "as wide as the widest text drawn";
+    const char *wide[] = {"wwwwwwwwww", ""};
+    list->AddAtEnd(wide);
+    const int widened = width();
+    EXPECT_EQ(widened, XTextWidth(f, wide[0], 10));
+    list->Remove(2);
+    EXPECT_EQ(width(), widened) << "the wide row is still shown";
+    list->Remove(3);
+    EXPECT_EQ(width(), std::max(XTextWidth(f, "a", 1), XTextWidth(f, "c", 1)))
+        << "removing rows lets it shrink to what is shown";
+
+    const kt_test::Box button = childBoxes()[1];
+    kt_test::pointAt(list.get(), button.x + 3, button.y + 20);
+    kt_test::pressButton(d, 1);
+    kt_test::pointAt(list.get(), button.x + 30, button.y + 20);
+    kt_test::releaseButton(d, 1);
+    const int dragged = width();
+    EXPECT_GT(dragged, narrow);
+    list->AddAtEnd(wide);
+    EXPECT_EQ(width(), dragged) << "a width the user set no longer follows the texts";
+}
+
+TEST_F(ListTest, DraggingAColumnBorderSetsAndStoresTheWidth)
+{
+    std::vector<column_spec> specs(2);
+    specs[0].flags = LV_SELECTABLE | LV_RESIZABLE | LV_WEIGHT;
+    specs[0].weight = 50;
+    specs[1].flags = LV_SELECTABLE;
+    make(3, specs);
+    std::vector<kt_test::Box> boxes = childBoxes();
+    ASSERT_EQ(boxes.size(), 4u) << "field, scale button, field, scroll bar";
+    const kt_test::Box button = boxes[1];
+    const int before = boxes[0].w;
+    EXPECT_EQ(button.x, boxes[0].x + boxes[0].w) << "the scale button sits at the field's right edge";
+    EXPECT_EQ(button.w, 6);
+
+    auto drag = [&](int to) {
+        kt_test::pointAt(list.get(), button.x + 3, button.y + 20);
+        kt_test::pressButton(d, 1);
+        drain();
+        kt_test::pointAt(list.get(), to, button.y + 20);
+        drain();
+        kt_test::releaseButton(d, 1);
+        return drain();
+    };
+    EXPECT_EQ(drag(button.x + 3 + 40), kNothing) << "a column drag reports nothing";
+    const int after = childBoxes()[0].w;
+    // The pointer moved 40 pixels from x 3 in the button: the new slot is
+    // the old one plus the move, less the line's offset from the pointer.
+    EXPECT_EQ(after, before + 43 + b - 5);
+    EXPECT_EQ(childBoxes()[2].x, childBoxes()[1].x + 6) << "the next column follows";
+
+    drag(list->gg_width() - 20);
+    EXPECT_EQ(childBoxes()[0].w, after + b - 3) << "onto the scroll bar: the line stays";
+    const int stored = childBoxes()[0].w;
+    drag(boxes[0].x - 5);
+    EXPECT_EQ(childBoxes()[0].w, stored + b - 3) << "left of the column: the line stays";
+    const int kept = childBoxes()[0].w;
+
+    // A new list of the same name reads the width back from the resource.
+    list.reset();
+    make(3, specs);
+    EXPECT_EQ(childBoxes()[0].w, kept);
+}
+
+TEST_F(ListTest, ALockedListCoversEveryRowAndEmptyArea)
+{
+    make(2);
+    const std::vector<unsigned long> row = band(0), empty = band(5);
+    list->Lock();
+    drain();
+    EXPECT_NE(band(0), row) << "a row";
+    EXPECT_NE(band(5), empty) << "an empty row";
+    list->Replace(1, 0, "a");
+    drain();
+    EXPECT_NE(band(0), row) << "a row drawn again while locked";
+    list->Unlock();
+    drain();
+    EXPECT_EQ(band(0), row);
+    EXPECT_EQ(band(5), empty);
+}
