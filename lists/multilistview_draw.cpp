@@ -345,8 +345,8 @@ void pmultilistview::scrollRedraw(int old)
 void multilistview::GExpose(XEvent *ev)
 {
     pmultilistview *p = multilistview_private;
-    if (pathchild == &p->bar) {
-        p->bar.GExpose(ev);
+    if (gadget *bar = p->routed()) {
+        bar->GExpose(ev);
         return;
     }
     if (!gg_win())

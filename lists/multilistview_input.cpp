@@ -7,6 +7,7 @@
 #include "multilistview.h"
 #include "multilistview_p.h"
 
+#include "gadget/member_events_p.h"
 #include "ketrel_config.h"
 
 #include <X11/Xutil.h>
@@ -349,15 +350,23 @@ int pmultilistview::key(XEvent *ev)
 
 /* ---- the handlers ---- */
 
+gadget *pmultilistview::routed() { return kt_internal::routedMember(owner, {&bar}); }
+
+// The rows follow what the scroll bar did with the event handed to it.
+void pmultilistview::followBar()
+{
+    if (bar.Position() != top - 1)
+        owner->Top(bar.Position() + 1);
+}
+
 int multilistview::GActivate(XEvent *ev, int type)
 {
     pmultilistview *p = multilistview_private;
     if (type == GT_KEY)
         return p->key(ev);
-    if (pathchild == &p->bar) {
-        const int answer = p->bar.GActivate(ev, type);
-        if (p->bar.Position() != p->top - 1)
-            Top(p->bar.Position() + 1);
+    if (gadget *bar = p->routed()) {
+        const int answer = bar->GActivate(ev, type);
+        p->followBar();
         return answer & GR_ACCEPTED;
     }
     if (type == GT_MOUSE)
@@ -370,10 +379,9 @@ int multilistview::GActivate(XEvent *ev, int type)
 int multilistview::GMouseMove(int x, int y, int xroot, int yroot, unsigned state, int button)
 {
     pmultilistview *p = multilistview_private;
-    if (pathchild == &p->bar) {
-        p->bar.GMouseMove(x, y, xroot, yroot, state, button);
-        if (p->bar.Position() != p->top - 1)
-            Top(p->bar.Position() + 1);
+    if (gadget *bar = p->routed()) {
+        bar->GMouseMove(x, y, xroot, yroot, state, button);
+        p->followBar();
         return 0;
     }
     bool scale = false;
@@ -393,10 +401,9 @@ int multilistview::GSelected(XEvent *ev, int type, int inside)
         p->state2 &= ~pmultilistview::kDoubleReported;
         return Selected() > 0 ? GR_SELECTED | GR_NOTIFY : 0;
     }
-    if (pathchild == &p->bar) {
-        p->bar.GSelected(ev, type, inside);
-        if (p->bar.Position() != p->top - 1)
-            Top(p->bar.Position() + 1);
+    if (gadget *bar = p->routed()) {
+        bar->GSelected(ev, type, inside);
+        p->followBar();
         return 0;
     }
     if (type != GT_MOUSE)
@@ -425,8 +432,8 @@ void multilistview::GActionPress(int x, int y, int xroot, int yroot, unsigned st
         p->focusMark(true);
         return;
     }
-    if (pathchild == &p->bar)
-        p->bar.GActionPress(x, y, xroot, yroot, state, button, type);
+    if (gadget *bar = p->routed())
+        bar->GActionPress(x, y, xroot, yroot, state, button, type);
 }
 
 void multilistview::GActionRelease(int x, int y, int xroot, int yroot, unsigned state, int button, int type)
@@ -439,6 +446,6 @@ void multilistview::GActionRelease(int x, int y, int xroot, int yroot, unsigned 
             Selected(0);
         return;
     }
-    if (pathchild == &p->bar)
-        p->bar.GActionRelease(x, y, xroot, yroot, state, button, type);
+    if (gadget *bar = p->routed())
+        bar->GActionRelease(x, y, xroot, yroot, state, button, type);
 }

@@ -1022,3 +1022,20 @@ TEST_F(ListTest, ALockedListCoversEveryRowAndEmptyArea)
     EXPECT_EQ(band(0), row);
     EXPECT_EQ(band(5), empty);
 }
+
+TEST_F(ListTest, RowsTallerThanTheViewAndColumnsWithoutWidth)
+{
+    std::vector<column_spec> specs(3);
+    for (column_spec &s : specs)
+        s.flags = LV_SELECTABLE | LV_WEIGHT;    // weight 0: no share at all
+    make(10, specs, [](multilistview &l) { l.ShowSelected(); }, 300, 8);
+    EXPECT_EQ(visibleRows(), 0) << "the field is lower than one row";
+    giveKeys();
+    EXPECT_EQ(key(XK_End), kReported);
+    EXPECT_EQ(list->Top(), 10) << "one row at a time is still shown";
+    EXPECT_EQ(key(XK_Prior), kReported);
+    EXPECT_EQ(list->Selected(), 9);
+    EXPECT_EQ(list->Top(), 9);
+    for (const kt_test::Box &box : childBoxes())
+        EXPECT_GE(box.w, 1);
+}
