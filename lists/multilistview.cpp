@@ -19,6 +19,18 @@
 
 namespace kt_internal {
 
+namespace {
+
+// a * b / c without overflow, for weights and widths of any size: no
+// column is wider than a million pixels, so sums of them still fit.
+int scaled(int a, int b, int c)
+{
+    const long long limit = 1000000;
+    return static_cast<int>(std::clamp(static_cast<long long>(a) * b / c, -limit, limit));
+}
+
+}  // namespace
+
 int columnSize(const std::vector<ColumnShape> &columns, int c, const ListGeometry &g, bool suppressLast)
 {
     const ColumnShape &col = columns[c];
@@ -33,15 +45,15 @@ int columnSize(const std::vector<ColumnShape> &columns, int c, const ListGeometr
     } else if (col.flags & LV_CONTENTWIDTH) {
         s = col.contentwidth + ((col.flags & LV_RESIZABLE) ? 6 : 0);
         if (col.flags & LV_WIDTH) {
-            s = std::min(s, p * col.width / 10);
+            s = std::min(s, scaled(p, col.width, 10));
         } else if (col.flags & LV_WEIGHT) {
-            int bound = A * col.weight / 100;
+            int bound = scaled(A, col.weight, 100);
             s = std::min(s, bound < 1 ? smallest : bound);
         }
         s = std::min(s, W - S - 2 * b - (n + 4));
         atLeastOne = true;
     } else if (col.flags & LV_WIDTH) {
-        s = p * col.width / 10;
+        s = scaled(p, col.width, 10);
         atLeastOne = true;
     } else if (col.flags & LV_WEIGHT) {
         int rest = W;
@@ -51,7 +63,7 @@ int columnSize(const std::vector<ColumnShape> &columns, int c, const ListGeometr
         if (rest < 1) {
             s = smallest;
         } else {
-            s = (rest - S - 2 * b - 4) * col.weight / 100;
+            s = scaled(rest - S - 2 * b - 4, col.weight, 100);
             if (s <= 0)
                 s = smallest;
         }

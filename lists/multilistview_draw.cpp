@@ -8,6 +8,7 @@
 #include "multilistview_p.h"
 
 #include "callable.h"
+#include "core/intern.h"
 #include "eprintf.h"
 #include "gfx_object.h"
 #include "ketrel_config.h"
@@ -171,9 +172,9 @@ int multilistview::Create()
 
     for (auto &col : p->columns) {
         if (char *value = col->field.GetResource("weight"))
-            col->shape.weight = atoi(value);
+            kt_internal::readBoundedInt(value, col->shape.weight, 0);
         if (char *value = col->field.GetResource("width"))
-            col->shape.userwidth = atoi(value);
+            kt_internal::readBoundedInt(value, col->shape.userwidth, -1);
     }
     p->layout(gg_width(), gg_height());
 

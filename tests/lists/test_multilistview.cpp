@@ -94,6 +94,8 @@ TEST(ColumnSize, FollowsTheRulesOfEachKindOfColumn)
         {"content bounded by the list", {shape(LV_CONTENTWIDTH, 0, 0, -1, 5000), shape(0)}, 0, 400 - 20 - 6 - 6},
         {"an empty content column is at least 1", {shape(LV_CONTENTWIDTH, 0, 0, -1, 0), shape(0)}, 0, 1},
         {"a weight with nothing left gives 2b + 4", {shape(LV_WEIGHT, 50), shape(LV_WIDTH, 0, 1000)}, 0, 10},
+        {"huge weights and widths do not overflow",
+         {shape(LV_WEIGHT, 2000000000), shape(LV_WIDTH, 0, 2000000000), shape(LV_WIDTH, 0, 2000000000)}, 0, 10},
     };
     for (const Case &c : cases)
         EXPECT_EQ(columnSize(c.columns, c.column, g), c.size) << c.what;
