@@ -62,5 +62,6 @@
 #include "menu.h"
 #include "appwindow.h"
 #include "multilistview.h"
+#include "listview.h"
 
 #endif
