@@ -301,13 +301,18 @@ void pmultilistview::applyTop(int newtop)
 void multilistview::Top(int row)
 {
     pmultilistview *p = multilistview_private;
+    p->fresh();
     const int count = p->rows.Count();
     row = std::max(std::min(row, count - p->visible + 1), 1);
     if (row != p->top)
         p->applyTop(row);
 }
 
-int multilistview::Top() { return multilistview_private->top; }
+int multilistview::Top()
+{
+    multilistview_private->fresh();
+    return multilistview_private->top;
+}
 
 int multilistview::visible_width() { return gg_width() - multilistview_private->scrollerwidth - 2 * RealSize() - 4; }
 

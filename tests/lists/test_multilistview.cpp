@@ -1041,3 +1041,27 @@ TEST_F(ListTest, RowsTallerThanTheViewAndColumnsWithoutWidth)
     for (const kt_test::Box &box : childBoxes())
         EXPECT_GE(box.w, 1);
 }
+
+TEST_F(ListTest, RowsTheCopyCouldNotSupplyAreDrawnFromTheExposedBand)
+{
+    // Without backing store the server keeps nothing of what is covered.
+    for (int i = 1; i <= 3; ++i)
+        setResource(("demo.main.list.listfield_" + std::to_string(i) + ".backingstore").c_str(), "false");
+    make(100);
+    const kt_test::Box field = childBoxes()[0];
+    // A window over rows 4 to 6 of every field: what the copy would take
+    // from there is not on the screen.
+    Window cover = XCreateSimpleWindow(d, list->gg_win(), 0, rowY(4), list->gg_width(), 3 * p, 0, 0, 0x123456);
+    XMapRaised(d, cover);
+    drain();
+    list->Top(3);
+    drain();
+    auto shown = [&] { return kt_test::pixels(d, list->gg_win(), field.x, rowY(0), field.w, 4 * p); };
+    const std::vector<unsigned long> scrolled = shown();
+    XDestroyWindow(d, cover);
+    list->Free();
+    ASSERT_EQ(list->Create(), 1);
+    drain();
+    EXPECT_EQ(list->Top(), 3);
+    EXPECT_EQ(shown(), scrolled) << "rows 2 and 3 came from under the cover";
+}
