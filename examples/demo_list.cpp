@@ -7,9 +7,8 @@
 
 #include <ketrel.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <string>
-#include <vector>
 
 namespace {
 

@@ -801,13 +801,14 @@ TEST_F(ListTest, RowsChangedWhilePressedMarkedOrShown)
     EXPECT_EQ(list->Top(), 1) << "the top row stays inside the rows";
     EXPECT_LE(list->Selected(), 3);
 
-    list->Top(1);
+    // Rows going from above the view keep the top row number while the
+    // rows last, and never leave it past the end.
     fill(*list, 40);
     list->Top(20);
     list->AddAtBegin(nullptr);
-    list->Remove(1, 15);
-    EXPECT_EQ(list->Top(), 20 - 15 <= 0 ? 1 : list->Top());
-    EXPECT_LE(list->Top(), std::max(list->Count() - visibleRows() + 1, 1));
+    EXPECT_EQ(list->Top(), 20);
+    list->Remove(1, 30);
+    EXPECT_EQ(list->Top(), std::max(list->Count() - visibleRows() + 1, 1));
     drain();
 }
 
