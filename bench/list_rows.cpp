@@ -5,6 +5,7 @@
  * memory and the X requests it sent (counted by request sequence numbers,
  * without the synchronisations that end a step); the page steps also the
  * requests per page, which must depend on the rows shown only.
+ * bench/list_rows.sh runs it beside FLTK's browser and Tk's listbox.
  *
  *   bench_list_rows [ROWS]      (needs DISPLAY) */
 #include <ketrel.h>
@@ -137,10 +138,10 @@ int main(int argc, char **argv)
         if (list.Top() == top && list.Selected() == list.Count())
             break;
     }
-    char perPage[96];
-    snprintf(perPage, sizeof perPage, "(%d pages, %.1f requests a page, at most %lu)", steps,
-             steps ? static_cast<double>(total) / steps : 0.0, most);
-    pages.done(perPage);
+    char pageCount[64];
+    snprintf(pageCount, sizeof pageCount, "(%d pages, at most %lu requests a page)", steps, most);
+    pages.done(pageCount);
+    printf("perpage  %.1f\n", steps ? static_cast<double>(total) / steps : 0.0);
 
     Phase end(d, "end");
     key(d, list, XK_Home);
