@@ -147,7 +147,6 @@ public:
     /* selection and keys (multilistview_input.cpp) */
     gadget *routed();       // the scroll bar, when an event came through it
     void followBar();
-    void select(int nr);
     void setSelected(int nr);
     void markRange(int from, int to, int value);
     int rowAt(int y, bool limitToVisible);
