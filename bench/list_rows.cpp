@@ -1,11 +1,12 @@
 /* The multi-column list with many rows: 100,000 rows of three columns are
- * added before the list is shown, the list is shown, scrolled page by page
- * to the end with the Next key, the last row is selected with End, and the
- * rows are cleared.  Each phase prints its time, the growth of the peak
- * memory and the X requests it sent (counted by request sequence numbers,
- * without the synchronisations that end a step); the page steps also the
- * requests per page, which must depend on the rows shown only.
- * bench/list_rows.sh runs it beside FLTK's browser and Tk's listbox.
+ * added before the list is shown, the list is shown, a tenth more rows are
+ * appended while it is shown, it is scrolled page by page to the end with
+ * the Next key, the last row is selected with End, and the rows are
+ * cleared.  Each phase prints its time, the growth of the peak memory and
+ * the X requests it sent (counted by request sequence numbers, without the
+ * synchronisations that end a step); the page steps also the requests per
+ * page, which must depend on the rows shown only.  bench/list_rows.sh runs
+ * it beside FLTK's browser and Tk's listbox.
  *
  *   bench_list_rows [ROWS]      (needs DISPLAY) */
 #include <ketrel.h>
@@ -122,6 +123,19 @@ int main(int argc, char **argv)
     drain(d);
     list.Selected(1);
     show.done();
+
+    // Rows appended while the list is shown: each costs the same, however
+    // many rows there are already.
+    Phase append(d, "append");
+    const int more = rows / 10;
+    for (int i = 0; i < more; i++) {
+        const char *texts[] = {"appended", "0", "shown"};
+        list.AddAtEnd(texts);
+    }
+    drain(d);
+    char appended[48];
+    snprintf(appended, sizeof appended, "(%d rows while shown)", more);
+    append.done(appended);
 
     Phase pages(d, "pages");
     int steps = 0;

@@ -268,9 +268,13 @@ void pmultilistview::refindNodes()
         reported = 0;
         return;
     }
-    topnode = row(top);
-    if (!topnode)
-        topnode = static_cast<lvnode *>(rows.tailpred);
+    // A top node still at its number stays: rows appended below renumber
+    // nothing, so that needs no walk.
+    if (!topnode || rows.Find(topnode) != top) {
+        topnode = row(top);
+        if (!topnode)
+            topnode = static_cast<lvnode *>(rows.tailpred);
+    }
     top = rows.Find(topnode);
     selected = selnode ? rows.Find(selnode) : 0;
     if (reportednode)
@@ -467,6 +471,8 @@ void pmultilistview::drawRowsFrom(int nr, mlvcolumn *only, int end)
     DrawPass pass(this);
     const int start = std::max(nr, top);
     const int stop = end < 0 ? visible : std::min(end, visible);
+    if (start - top >= stop)
+        return;
     const unsigned gen = generation;
     lvnode *n = row(start);
     for (int i = start - top; i < stop; ++i) {
