@@ -5,7 +5,8 @@
 # memory growth, X requests) and the ratios library / peer for time and
 # memory.  The peers are built or run by this script only.
 #
-#   sh bench/list_rows.sh          ROWS=100000, BUILD=build/bench-compare by default
+#   sh bench/list_rows.sh          ROWS=100000; BUILD: a configured build directory
+#                                  (default: build/bench-compare, configured here)
 set -u
 cd "$(dirname "$0")/.."
 ROWS=${ROWS:-100000}
@@ -25,7 +26,10 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 
 say "building"
-{ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKETREL_TESTS=OFF &&
+# A build directory given in BUILD is used as it is configured.
+configure=true
+[ -n "${BUILD:-}" ] && configure=false
+{ { ! $configure || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKETREL_TESTS=OFF; } &&
     cmake --build "$build" -j 3 --target bench_list_rows; } >"$tmp/build.log" 2>&1 ||
     { cat "$tmp/build.log" >&2; exit 1; }
 g++ -O2 -std=c++17 $(fltk-config --cxxflags) bench/fltk/list_rows.cxx -o "$tmp/fltk_list_rows" \

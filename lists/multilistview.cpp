@@ -197,6 +197,7 @@ void multilistview::Columns(int count, column_spec *specs)
     if (count <= 0)
         return;
     p->columncount = count;
+    ++p->columnset;
     p->columns.clear();
     p->state &= ~pmultilistview::kNameColumn;
     for (int i = 1; i <= count; ++i) {

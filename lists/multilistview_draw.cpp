@@ -449,11 +449,16 @@ public:
             p->relayoutwanted = false;
             p->owner->Resize(p->owner->gg_width(), p->owner->gg_height());
         }
-        if (p->redrawwanted) {
+        // One more pass at most: a hook that changes rows on every draw
+        // must not keep the list drawing for ever.
+        if (p->redrawwanted && !p->redrawing) {
+            p->redrawing = true;
             p->redrawwanted = false;
             p->syncScroll();
             p->drawAll();
+            p->redrawing = false;
         }
+        p->redrawwanted = false;
     }
 
 private:
@@ -463,23 +468,39 @@ private:
 
 }  // namespace
 
+// The row after n in a draw pass: the next node, or, when a draw hook
+// changed the rows meanwhile, the row now at that number.
+lvnode *pmultilistview::following(lvnode *n, int nr, unsigned &gen)
+{
+    if (gen != generation) {
+        gen = generation;
+        return row(nr + 1);
+    }
+    return n->next && n->next->next ? static_cast<lvnode *>(n->next) : nullptr;
+}
+
 // Window rows from row nr on, up to window row `end` (exclusive; -1: all).
 void pmultilistview::drawRowsFrom(int nr, mlvcolumn *only, int end)
 {
     if (!windows())
         return;
+    if (drawing) {
+        // Asked for by a draw hook: the pass in progress draws again.
+        redrawwanted = true;
+        return;
+    }
     DrawPass pass(this);
     const int start = std::max(nr, top);
     const int stop = end < 0 ? visible : std::min(end, visible);
     if (start - top >= stop)
         return;
-    const unsigned gen = generation;
+    unsigned gen = generation;
     lvnode *n = row(start);
     for (int i = start - top; i < stop; ++i) {
         if (n) {
-            if (!drawWindowRow(i, n, top + i, only) || gen != generation)
+            if (!drawWindowRow(i, n, top + i, only))
                 return;
-            n = n->next && n->next->next ? static_cast<lvnode *>(n->next) : nullptr;
+            n = following(n, top + i, gen);
         } else {
             clearWindowRow(i, only);
         }
@@ -490,6 +511,10 @@ void pmultilistview::drawRow(int nr)
 {
     if (!windows() || nr < top || nr > top + visible - 1)
         return;
+    if (drawing) {
+        redrawwanted = true;
+        return;
+    }
     if (lvnode *n = row(nr)) {
         DrawPass pass(this);
         drawWindowRow(nr - top, n, nr, nullptr);
@@ -506,30 +531,41 @@ void pmultilistview::drawBand(mlvcolumn *col, int y, int h)
 {
     const int p = pitch();
     DrawPass pass(this);
-    const unsigned gen = generation;
+    unsigned gen = generation;
     lvnode *n = row(top);
     for (int i = 0; i < visible; ++i) {
         if (n) {
             if (y / p <= i + 1 && i <= (y + h) / p)
-                if (!drawWindowRow(i, n, top + i, col) || gen != generation)
+                if (!drawWindowRow(i, n, top + i, col))
                     return;
-            n = n->next && n->next->next ? static_cast<lvnode *>(n->next) : nullptr;
+            n = following(n, top + i, gen);
         } else if (y / p <= i && i + 1 <= (y + h) / p) {
             clearWindowRow(i, col);
         }
     }
 }
 
-// False when a draw hook changed the rows: the row may be gone.
-bool pmultilistview::drawWindowRow(int i, lvnode *n, int nr, mlvcolumn *only)
+// Draws row nr's cells in window row i.  A draw hook may change the rows
+// under it: the remaining cells take the row now at that number, and the
+// whole view is drawn once more afterwards.  False when the row is gone or
+// the columns were replaced.
+bool pmultilistview::drawWindowRow(int i, lvnode *&n, int nr, mlvcolumn *only)
 {
-    const unsigned gen = generation;
+    const unsigned gen = generation, set = columnset;
     for (int c = 0; c < columncount; ++c) {
         if (only && only != columns[c].get())
             continue;
         drawCell(n, nr, i, c);
-        if (gen != generation)
+        if (set != columnset) {
+            redrawwanted = true;
             return false;
+        }
+        if (gen != generation) {
+            redrawwanted = true;
+            n = row(nr);
+            if (!n)
+                return false;
+        }
     }
     if (owner->gg_locked())
         lockOverlay(i * pitch(), pitch(), only);
@@ -609,10 +645,17 @@ void pmultilistview::drawCell(lvnode *n, int nr, int windowrow, int c)
         h.list = owner;
         h.rowdata = n->data;
         h.hookdata = col.hookdata;
-        const unsigned gen = generation;
+        const unsigned gen = generation, set = columnset;
         x = col.hookobject ? (col.hookobject->*col.hookmember)(&h) : col.hookfunction(&h);
-        if (gen != generation || &col != columns[c].get())
-            return;     // the hook changed the rows or columns: n may be gone
+        if (set != columnset)
+            return;     // the hook replaced the columns: col is gone
+        if (gen != generation) {
+            // The hook changed the rows: n may be gone, the text is the one
+            // of the row now at that number.
+            n = row(nr);
+            if (!n)
+                return;
+        }
         if (x < 0) {
             XSetForeground(d, f.gg_gc(), fg);
             XSetBackground(d, f.gg_gc(), bg);

@@ -94,9 +94,11 @@ public:
     // Set when the rows change while a draw is in progress; that draw then
     // stops and the view is drawn again afterwards.
     bool redrawwanted = false;
+    bool redrawing = false;
     // Counts the changes of rows and columns, so that a draw notices a hook
     // that changed them under it.
     unsigned generation = 0;
+    unsigned columnset = 0;     // counts the replacements of the column records
     // Without windows the row numbers of the top and selected nodes are put
     // right only when next read, so that filling a list stays linear.
     bool stale = false;
@@ -122,7 +124,8 @@ public:
     void refindNodes();
     void applyTop(int newtop);
     void scrollRedraw(int oldposition);
-    bool drawWindowRow(int i, lvnode *n, int nr, mlvcolumn *only);
+    bool drawWindowRow(int i, lvnode *&n, int nr, mlvcolumn *only);
+    lvnode *following(lvnode *n, int nr, unsigned &gen);
     void clearWindowRow(int i, mlvcolumn *only);
     void drawCell(lvnode *n, int nr, int windowrow, int c);
     void drawRowsFrom(int nr, mlvcolumn *only = nullptr, int end = -1);

@@ -842,6 +842,14 @@ int removeWhileDrawing(hook_data *h)
     return 0;
 }
 
+int replaceWhileDrawing(hook_data *h)
+{
+    hookCalls.push_back(*h);
+    const char *texts[] = {"again", "", ""};
+    h->list->Replace(h->row, texts);
+    return 0;
+}
+
 int resizeWhileDrawing(hook_data *h)
 {
     hookCalls.push_back(*h);
@@ -921,6 +929,13 @@ TEST_F(ListTest, HooksThatChangeRowsOrColumnsWhileDrawing)
     drain();
     EXPECT_EQ(list->Count(), 3) << "the rows went while they were drawn";
     EXPECT_EQ(list->Top(), 1);
+
+    specs[0].hookfunction = replaceWhileDrawing;
+    hookCalls.clear();
+    make(4, specs);
+    std::vector<unsigned long> last = band(3);
+    EXPECT_NE(std::count(last.begin(), last.end(), list->col_text()), 0)
+        << "a hook that replaces its row on every draw still lets every row show";
 
     specs[0].hookfunction = resizeWhileDrawing;
     hookCalls.clear();
