@@ -7,6 +7,7 @@
 
 #include "core/xerrors.h"
 #include "eprintf.h"
+#include "gadget/member_events_p.h"
 #include "gfx_builtin.h"
 #include "go_button.h"
 #include "win_list.h"
@@ -51,6 +52,8 @@ public:
     // The faces are declared before the buttons, so they outlive them.
     gfx_arrow leftarrow, rightarrow;
     go_button leftbutton, rightbutton;
+    // The scroll buttons handle their own events; the field is the output's.
+    gadget *routed() { return kt_internal::routedMember(owner, {&leftbutton, &rightbutton}); }
     int overflow = 0;
     int offset = 0;         // first character shown
     int step = 0;           // acceleration of a held scroll button
@@ -433,29 +436,30 @@ void output::GExpose(XEvent *ev)
             borderlocked(&p->field, 0, 0, p->field.gg_width(), p->field.gg_height(), 1);
         return;
     }
-    pathchild->GExpose(ev);
+    if (gadget *member = p->routed())
+        member->GExpose(ev);
 }
 
 void output::GActionPress(int x, int y, int xroot, int yroot, unsigned state, int button, int type)
 {
-    if (pathchild && pathchild != &output_private->field)
-        pathchild->GActionPress(x, y, xroot, yroot, state, button, type);
+    if (gadget *member = output_private->routed())
+        member->GActionPress(x, y, xroot, yroot, state, button, type);
 }
 
 void output::GActionRelease(int x, int y, int xroot, int yroot, unsigned state, int button, int type)
 {
-    if (pathchild && pathchild != &output_private->field)
-        pathchild->GActionRelease(x, y, xroot, yroot, state, button, type);
+    if (gadget *member = output_private->routed())
+        member->GActionRelease(x, y, xroot, yroot, state, button, type);
 }
 
 int output::GActivate(XEvent *ev, int type)
 {
     poutput *p = output_private;
-    if (pathchild && pathchild != &p->field) {
-        int answer = pathchild->GActivate(ev, type);
+    if (gadget *member = p->routed()) {
+        int answer = member->GActivate(ev, type);
         if (!answer)
             return 0;
-        int back = pathchild == &p->leftbutton ? -1 : 1;
+        int back = member == &p->leftbutton ? -1 : 1;
         if (type == GT_MOUSE) {
             p->step = 0;
             p->offset += back;
@@ -499,8 +503,8 @@ int output::GActivate(XEvent *ev, int type)
 int output::GMouseMove(int x, int y, int xroot, int yroot, unsigned state, int button)
 {
     poutput *p = output_private;
-    if (pathchild && pathchild != &p->field)
-        return pathchild->GMouseMove(x, y, xroot, yroot, state, button);
+    if (gadget *member = p->routed())
+        return member->GMouseMove(x, y, xroot, yroot, state, button);
     if (button != 1 || !p->text)
         return 0;
     p->dragx = x;
@@ -511,8 +515,8 @@ int output::GMouseMove(int x, int y, int xroot, int yroot, unsigned state, int b
 int output::GSelected(XEvent *ev, int type, int inside)
 {
     poutput *p = output_private;
-    if (pathchild && pathchild != &p->field)
-        return pathchild->GSelected(ev, type, inside);
+    if (gadget *member = p->routed())
+        return member->GSelected(ev, type, inside);
     if (type != GT_MOUSE)
         return 0;
     bool doubleclick = p->field.gg_active() & GA_DOUBLECLICK;

@@ -7,6 +7,7 @@
 #include "visible.h"
 
 #include "eprintf.h"
+#include "gadget/member_events_p.h"
 #include "scroller.h"
 #include "slider.h"
 
@@ -47,6 +48,9 @@ public:
     }
 
     enum : unsigned char { HBAR = 0x01, VBAR = 0x02 };
+
+    // The bars and the slider handle their own events; the area is the view's.
+    gadget *routed() { return kt_internal::routedMember(owner, {&hbar, &vbar, &zoom}); }
 
     visible *owner;
     gadget *applied = nullptr;
@@ -443,13 +447,11 @@ void visible::Resize(int w, int h)
 void visible::GExpose(XEvent *ev)
 {
     pvisible *p = visible_private;
-    if (pathchild == &p->area)
-        return;
-    if (pathchild) {
-        pathchild->GExpose(ev);
+    if (gadget *member = p->routed()) {
+        member->GExpose(ev);
         return;
     }
-    if (!win)
+    if (pathchild || !win)
         return;
     int x, y, w, h;
     p->frame(x, y, w, h);
@@ -466,9 +468,8 @@ int visible::GActivate(XEvent *ev, int type)
     pvisible *p = visible_private;
     if (type == GT_KEY)
         return p->key(ev);
-    gadget *child = pathchild;
-    if (child && child != &p->area)
-        return child->GActivate(ev, type) & GR_ACCEPTED;
+    if (gadget *member = p->routed())
+        return member->GActivate(ev, type) & GR_ACCEPTED;
     ActivateKey();
     return 0;
 }
@@ -478,8 +479,8 @@ int visible::GSelected(XEvent *ev, int type, int inside)
     pvisible *p = visible_private;
     if (type == GT_KEY)
         return GR_SELECTED;
-    gadget *child = pathchild;
-    if (!child || child == &p->area)
+    gadget *child = p->routed();
+    if (!child)
         return 0;
     return p->childResult(child, child->GSelected(ev, type, inside));
 }
@@ -487,8 +488,8 @@ int visible::GSelected(XEvent *ev, int type, int inside)
 int visible::GMouseMove(int x, int y, int xroot, int yroot, unsigned state, int button)
 {
     pvisible *p = visible_private;
-    gadget *child = pathchild;
-    if (!child || child == &p->area)
+    gadget *child = p->routed();
+    if (!child)
         return 0;
     return p->childResult(child, child->GMouseMove(x, y, xroot, yroot, state, button));
 }
@@ -507,8 +508,8 @@ void visible::GActionPress(int x, int y, int xroot, int yroot, unsigned state, i
         }
         return;
     }
-    if (pathchild && pathchild != &p->area)
-        pathchild->GActionPress(x, y, xroot, yroot, state, button, type);
+    if (gadget *member = p->routed())
+        member->GActionPress(x, y, xroot, yroot, state, button, type);
 }
 
 void visible::GActionRelease(int x, int y, int xroot, int yroot, unsigned state, int button, int type)
@@ -522,8 +523,8 @@ void visible::GActionRelease(int x, int y, int xroot, int yroot, unsigned state,
         }
         return;
     }
-    if (pathchild && pathchild != &p->area)
-        pathchild->GActionRelease(x, y, xroot, yroot, state, button, type);
+    if (gadget *member = p->routed())
+        member->GActionRelease(x, y, xroot, yroot, state, button, type);
 }
 
 /* ---- lock and block ---- */

@@ -29,7 +29,21 @@ void dlist::Insert(node *n, node *before)
 
 void dlist::AddHead(node *n) { Insert(n, head); }
 
-void dlist::AddTail(node *n) { Insert(n, &tailsentinel); }
+// Appending moves no other node, so a counted list stays counted: filling a
+// list whose positions are in use costs no renumbering.
+void dlist::AddTail(node *n)
+{
+    const bool counted = flags & 1;
+    Insert(n, &tailsentinel);
+    if (!counted)
+        return;
+    n->nr = ++count;
+    flags |= 1;
+    if (count == 1) {
+        cursor = n;
+        cursorpos = 1;
+    }
+}
 
 void dlist::AddAlpha(node *n)
 {

@@ -61,6 +61,8 @@
 #include "output.h"
 #include "menu.h"
 #include "appwindow.h"
+#include "multilistview.h"
+#include "listview.h"
 #include "easy_dialog.h"
 #include "about_Ketrel.h"
 

@@ -168,3 +168,30 @@ TEST(Dlist, SortOrdersByTheComparisonAndRenumbers)
     empty.Sort([](node *, node *) { return 0; });
     EXPECT_TRUE(empty.IsEmpty());
 }
+
+TEST(Dlist, AppendingToACountedListKeepsPositionsAndTheCursor)
+{
+    dlist l;
+    std::vector<Item> items;
+    items.reserve(6);
+    const char *n[] = {"a", "b", "c", "d", "e", "f"};
+    items.emplace_back(n[0]);
+    EXPECT_EQ(l.Count(), 0);
+    l.AddTail(&items[0]);
+    EXPECT_EQ(l.Find(1), &items[0]) << "appended to an empty counted list";
+    for (int i = 1; i < 4; ++i) {
+        items.emplace_back(n[i]);
+        l.AddTail(&items.back());
+    }
+    EXPECT_EQ(l.Find(3), &items[2]);
+    items.emplace_back(n[4]);
+    l.AddTail(&items.back());
+    EXPECT_EQ(l.Count(), 5);
+    EXPECT_EQ(l.Find(&items[4]), 5);
+    EXPECT_EQ(l.Find(5), &items[4]);
+    EXPECT_EQ(l.Find(1), &items[0]);
+    items.emplace_back(n[5]);
+    l.AddHead(&items.back());
+    EXPECT_EQ(l.Find(1), &items[5]) << "an insert elsewhere renumbers";
+    EXPECT_EQ(l.Find(&items[4]), 6);
+}

@@ -1,0 +1,173 @@
+/* The multi-column list with many rows: 100,000 rows of three columns are
+ * added before the list is shown, the list is shown, a tenth more rows are
+ * appended while it is shown, it is scrolled page by page to the end with
+ * the Next key, the last row is selected with End, and the rows are
+ * cleared.  Each phase prints its time, the growth of the peak memory and
+ * the X requests it sent (counted by request sequence numbers, without the
+ * synchronisations that end a step); the page steps also the requests per
+ * page, which must depend on the rows shown only.  bench/list_rows.sh runs
+ * it beside FLTK's browser and Tk's listbox.
+ *
+ *   bench_list_rows [ROWS]      (needs DISPLAY) */
+#include <ketrel.h>
+
+#include <X11/keysym.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void drain(Display *d)
+{
+    XSync(d, False);
+    while (XPending(d)) {
+        XEvent ev;
+        XNextEvent(d, &ev);
+        gadget::HandleEvent(&ev);
+    }
+    XSync(d, False);
+}
+
+void key(Display *d, multilistview &list, KeySym sym)
+{
+    XEvent ev = {};
+    ev.xkey.type = KeyPress;
+    ev.xkey.display = d;
+    ev.xkey.window = list.gg_win();
+    ev.xkey.root = DefaultRootWindow(d);
+    ev.xkey.same_screen = True;
+    ev.xkey.keycode = XKeysymToKeycode(d, sym);
+    gadget::HandleEvent(&ev);
+}
+
+class Phase {
+public:
+    Phase(Display *d, const char *name) : d(d), name(name), first(XNextRequest(d)), kb(peakKilobytes()),
+                                          start(std::chrono::steady_clock::now()) {}
+    void done(const char *extra = "")
+    {
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        printf("%-8s %10.1f ms %10ld kB %10lu requests %s\n", name, ms, peakKilobytes() - kb,
+               XNextRequest(d) - first, extra);
+    }
+
+private:
+    Display *d;
+    const char *name;
+    unsigned long first;
+    long kb;
+    std::chrono::steady_clock::time_point start;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    const int rows = argc > 1 ? std::max(atoi(argv[1]), 1) : 100000;
+    KTprogram program("bench_list_rows", 0);
+    if (!program.Init(static_cast<const char *>(nullptr))) {
+        fprintf(stderr, "no display\n");
+        return 1;
+    }
+    Display *d = program.display();
+    Xwindows window;
+    window.Create(0, 0, 420, 420);
+    window.Open();
+
+    multilistview list;
+    list.ParentClass(&window);
+    column_spec specs[3];
+    for (column_spec &s : specs)
+        s.flags = LV_SELECTABLE;
+    list.Columns(3, specs);
+    list.ShowSelected();
+
+    long textBytes = 0;
+    Phase fill(d, "fill");
+    for (int i = 0; i < rows; i++) {
+        char name[32], size[16], kind[16];
+        snprintf(name, sizeof name, "row %d", i + 1);
+        snprintf(size, sizeof size, "%d", (i * 7919) % 100000);
+        snprintf(kind, sizeof kind, "kind %d", i % 7);
+        const char *texts[] = {name, size, kind};
+        list.AddAtEnd(texts);
+        for (const char *t : texts)
+            textBytes += static_cast<long>(strlen(t)) + 1;
+    }
+    char perRow[64];
+    snprintf(perRow, sizeof perRow, "(texts %.1f bytes a row)", static_cast<double>(textBytes) / rows);
+    fill.done(perRow);
+
+    Phase show(d, "show");
+    list.GSetLimits();
+    list.Dimensions(window.window(), 10, 10, 400, 400);
+    if (!list.Create()) {
+        fprintf(stderr, "no list\n");
+        return 1;
+    }
+    drain(d);
+    list.ActivateKey();
+    drain(d);
+    list.Selected(1);
+    show.done();
+
+    // Rows appended while the list is shown: each costs the same, however
+    // many rows there are already.
+    Phase append(d, "append");
+    const int more = rows / 10;
+    for (int i = 0; i < more; i++) {
+        const char *texts[] = {"appended", "0", "shown"};
+        list.AddAtEnd(texts);
+    }
+    drain(d);
+    char appended[48];
+    snprintf(appended, sizeof appended, "(%d rows while shown)", more);
+    append.done(appended);
+
+    Phase pages(d, "pages");
+    int steps = 0;
+    unsigned long most = 0, total = 0;
+    while (list.Top() < list.Count() - 1 && steps < rows) {
+        const int top = list.Top();
+        const unsigned long first = XNextRequest(d);
+        key(d, list, XK_Next);
+        drain(d);
+        const unsigned long sent = XNextRequest(d) - first - 2;
+        most = std::max(most, sent);
+        total += sent;
+        steps++;
+        if (list.Top() == top && list.Selected() == list.Count())
+            break;
+    }
+    char pageCount[64];
+    snprintf(pageCount, sizeof pageCount, "(%d pages, at most %lu requests a page)", steps, most);
+    pages.done(pageCount);
+    printf("perpage  %.1f\n", steps ? static_cast<double>(total) / steps : 0.0);
+
+    Phase end(d, "end");
+    key(d, list, XK_Home);
+    drain(d);
+    key(d, list, XK_End);
+    drain(d);
+    end.done(list.Selected() == list.Count() ? "(last row selected)" : "(last row NOT selected)");
+
+    Phase clear(d, "clear");
+    list.RemoveAll();
+    drain(d);
+    clear.done();
+    list.Free();
+    return 0;
+}

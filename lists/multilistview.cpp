@@ -1,0 +1,574 @@
+/* The multi-column list's model: construction, the column records and their
+ * width, the rows (one heap block each, texts copied behind the record) and
+ * the free functions that act on the marked rows.  Every change of the rows
+ * ends in rowsChanged(), which puts the view right (multilistview_draw.cpp)
+ * when the list has windows. */
+#include "multilistview.h"
+#include "multilistview_p.h"
+
+#include "callable.h"
+#include "eprintf.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+/* ---- the column width ---- */
+
+namespace kt_internal {
+
+namespace {
+
+// a * b / c without overflow, for weights and widths of any size: no
+// column is wider than a million pixels, so sums of them still fit.
+int scaled(int a, int b, int c)
+{
+    const long long limit = 1000000;
+    return static_cast<int>(std::clamp(static_cast<long long>(a) * b / c, -limit, limit));
+}
+
+}  // namespace
+
+int columnSize(const std::vector<ColumnShape> &columns, int c, const ListGeometry &g, bool suppressLast)
+{
+    const ColumnShape &col = columns[c];
+    const int n = static_cast<int>(columns.size());
+    const int W = g.W, b = g.b, S = g.S, p = g.p;
+    const int A = W - S - 2 * b - 4;
+    const int smallest = 2 * b + 4;
+    int s;
+    bool atLeastOne = false;
+    if (col.userwidth >= 0) {
+        s = col.userwidth ? col.userwidth : smallest;
+    } else if (col.flags & LV_CONTENTWIDTH) {
+        s = col.contentwidth + ((col.flags & LV_RESIZABLE) ? 6 : 0);
+        if (col.flags & LV_WIDTH) {
+            s = std::min(s, scaled(p, col.width, 10));
+        } else if (col.flags & LV_WEIGHT) {
+            int bound = scaled(A, col.weight, 100);
+            s = std::min(s, bound < 1 ? smallest : bound);
+        }
+        s = std::min(s, W - S - 2 * b - (n + 4));
+        atLeastOne = true;
+    } else if (col.flags & LV_WIDTH) {
+        s = scaled(p, col.width, 10);
+        atLeastOne = true;
+    } else if (col.flags & LV_WEIGHT) {
+        int rest = W;
+        for (int i = 0; i < n; ++i)
+            if (columns[i].flags & (LV_WIDTH | LV_CONTENTWIDTH))
+                rest -= columnSize(columns, i, g, true);
+        if (rest < 1) {
+            s = smallest;
+        } else {
+            s = scaled(rest - S - 2 * b - 4, col.weight, 100);
+            if (s <= 0)
+                s = smallest;
+        }
+    } else {
+        s = A * (100 / n) / 100;
+        if (s <= 0)
+            s = smallest;
+    }
+    if (atLeastOne)
+        s = std::max(s, 1);
+    if (col.flags & LV_RESIZABLE)
+        s = std::max(s - 6, 1);
+    if (!suppressLast) {
+        const int edge = W - S - b - 2 * n;
+        if (col.x + s > edge)
+            s = std::max(edge - col.x, 1);
+    }
+    return s;
+}
+
+}  // namespace kt_internal
+
+/* ---- the private part ---- */
+
+pmultilistview::pmultilistview(multilistview *o) : owner(o) {}
+
+pmultilistview::~pmultilistview() = default;
+
+int pmultilistview::nameColumn() const
+{
+    for (int i = 0; i < columncount; ++i)
+        if (columns[i]->shape.flags & LV_NAME)
+            return i;
+    return -1;
+}
+
+// One block: the record, n text pointers, then the texts with their NULs.
+lvnode *pmultilistview::buildRow(const char *const *texts, int n, int namecolumn)
+{
+    size_t bytes = sizeof(lvnode) + sizeof(char *) * static_cast<size_t>(n);
+    for (int i = 0; i < n; ++i)
+        bytes += (texts && texts[i] ? strlen(texts[i]) : 0) + 1;
+    void *block = malloc(bytes);
+    if (!block)
+        return nullptr;
+    lvnode *row = new (block) lvnode;
+    row->marked = 0;
+    row->locked = 0;
+    row->data = nullptr;
+    row->ntexts = n;
+    row->texts = reinterpret_cast<char **>(static_cast<char *>(block) + sizeof(lvnode));
+    char *at = reinterpret_cast<char *>(row->texts + n);
+    for (int i = 0; i < n; ++i) {
+        const char *t = texts && texts[i] ? texts[i] : "";
+        size_t len = strlen(t) + 1;
+        memcpy(at, t, len);
+        row->texts[i] = at;
+        at += len;
+    }
+    row->name = namecolumn >= 0 && namecolumn < n ? row->texts[namecolumn] : nullptr;
+    return row;
+}
+
+lvnode *pmultilistview::row(int nr)
+{
+    if (nr < 1)
+        return nullptr;
+    return static_cast<lvnode *>(rows.Find(nr));
+}
+
+void pmultilistview::insertRow(lvnode *n, lvnode *before)
+{
+    if (before)
+        rows.Insert(n, before);
+    else
+        rows.AddTail(n);
+}
+
+// The list's own pointers let go of a row that leaves the list; the view
+// re-finds its top row afterwards (refindNodes).
+void pmultilistview::unlinkRow(lvnode *n)
+{
+    rows.Remove(n);
+    if (n == selnode) {
+        selnode = nullptr;
+        selected = 0;
+    }
+    if (n == reportednode) {
+        reportednode = nullptr;
+        reported = 0;
+    }
+    if (n == topnode)
+        topnode = nullptr;
+}
+
+void pmultilistview::freeRow(lvnode *n)
+{
+    n->~lvnode();
+    free(n);
+}
+
+/* ---- construction and columns ---- */
+
+multilistview::multilistview() : Ddraw(this), multilistview_private(new (std::nothrow) pmultilistview(this))
+{
+    pmultilistview *p = multilistview_private;
+    if (!p)
+        outOfMemory("multilistview");
+    BorderSize(2);
+    KeyBorder();
+    Name("multilistview");
+    p->bar.ParentClass(this);
+    p->bar.drawflags |= 1;
+    column_spec spec;
+    spec.flags = LV_WEIGHT;
+    spec.weight = 100;
+    Columns(1, &spec);
+}
+
+multilistview::~multilistview()
+{
+    if (gg_win())
+        Free();
+    RemoveAll();
+    delete multilistview_private;
+}
+
+void multilistview::Columns(int count, column_spec *specs)
+{
+    pmultilistview *p = multilistview_private;
+    if (count <= 0)
+        return;
+    p->columncount = count;
+    ++p->columnset;
+    p->columns.clear();
+    p->state &= ~pmultilistview::kNameColumn;
+    for (int i = 1; i <= count; ++i) {
+        p->columns.push_back(std::make_unique<mlvcolumn>());
+        mlvcolumn &col = *p->columns.back();
+        ColumnConfigure(i, &specs[i - 1]);
+        char name[32];
+        snprintf(name, sizeof name, "listfield_%d", i);
+        col.field.ParentClass(this);
+        col.field.Name(name);
+        snprintf(name, sizeof name, "listscalebutton_%d", i);
+        col.scalebutton.ParentClass(this);
+        col.scalebutton.Name(name);
+        snprintf(name, sizeof name, "listtitle_%d", i);
+        col.titlegadget.ParentClass(this);
+        col.titlegadget.Name(name);
+    }
+}
+
+void multilistview::ColumnConfigure(int column, column_spec *spec)
+{
+    pmultilistview *p = multilistview_private;
+    // Columns is still adding records while it configures them.
+    if (column < 1 || column > static_cast<int>(p->columns.size()) || !spec)
+        return;
+    mlvcolumn &col = *p->columns[column - 1];
+    kt_internal::ColumnShape &s = col.shape;
+    const int f = spec->flags;
+    s.contentwidth = 1;
+    if (f & LV_WEIGHT) {
+        s.weight = spec->weight;
+        s.flags = (s.flags | LV_WEIGHT) & ~LV_WIDTH;
+        if (gg_win())
+            Resize(gg_width(), gg_height());
+    }
+    if (f & LV_WIDTH) {
+        s.width = spec->width;
+        s.flags = (s.flags | LV_WIDTH) & ~LV_WEIGHT;
+        if (gg_win())
+            Resize(gg_width(), gg_height());
+    }
+    if (f & LV_SELECTABLE)
+        s.flags = (s.flags | LV_SELECTABLE) & ~LV_NOTSELECTABLE;
+    if (f & LV_NOTSELECTABLE)
+        s.flags = (s.flags | LV_NOTSELECTABLE) & ~LV_SELECTABLE;
+    if (f & LV_NAME) {
+        s.flags |= LV_NAME;
+        p->state |= pmultilistview::kNameColumn;
+    }
+    if (f & LV_HOOK) {
+        s.flags |= LV_HOOK;
+        col.hookobject = spec->hookobject;
+        col.hookmember = spec->hookmember;
+        col.hookfunction = spec->hookfunction;
+        col.hookdata = spec->hookdata;
+        if (col.hookobject ? !col.hookmember : !col.hookfunction)
+            s.flags &= ~LV_HOOK;
+    }
+    if (f & LV_ALIGNMENT) {
+        s.flags |= LV_ALIGNMENT;
+        col.alignment = spec->alignment;
+    }
+    if (f & LV_TITLE) {
+        s.flags |= LV_TITLE;
+        col.title = spec->title;
+        p->state2 |= pmultilistview::kTitles;
+        col.titlegadget.Text(spec->title);
+    }
+    const bool last = column == p->columncount;
+    if (!last)
+        s.flags |= f & (LV_RESIZABLE | LV_CONTENTWIDTH);
+}
+
+void multilistview::Spacing(int pixels) { multilistview_private->spacing = std::max(pixels, 0); }
+
+/* ---- rows ---- */
+
+void multilistview::AddAtBegin(const char *const *texts) { AddAtBegin(texts, nullptr); }
+void multilistview::AddAtEnd(const char *const *texts) { AddAtEnd(texts, nullptr); }
+void multilistview::AddBefore(int row, const char *const *texts) { AddBefore(row, texts, nullptr); }
+
+void multilistview::AddAtBegin(const char *const *texts, void *data) { AddBefore(1, texts, data); }
+
+void multilistview::AddAtEnd(const char *const *texts, void *data) { AddBefore(0, texts, data); }
+
+void multilistview::AddBefore(int row, const char *const *texts, void *data)
+{
+    pmultilistview *p = multilistview_private;
+    lvnode *n = pmultilistview::buildRow(texts, p->columncount, p->nameColumn());
+    if (!n)
+        return;
+    n->data = data;
+    lvnode *before = p->row(row);
+    p->insertRow(n, before);
+    p->rowsChanged(before ? row : 0);
+}
+
+void multilistview::Replace(int row, const char *const *texts)
+{
+    pmultilistview *p = multilistview_private;
+    lvnode *old = p->row(row);
+    if (!old)
+        return;
+    // The new texts may point into the old block: copy before freeing it.
+    lvnode *n = pmultilistview::buildRow(texts, p->columncount, p->nameColumn());
+    if (!n)
+        return;
+    n->marked = old->marked;
+    n->locked = old->locked;
+    n->data = old->data;
+    p->rows.Insert(n, old);
+    p->rows.Remove(old);
+    if (p->selnode == old)
+        p->selnode = n;
+    if (p->reportednode == old)
+        p->reportednode = n;
+    if (p->topnode == old)
+        p->topnode = n;
+    p->freeRow(old);
+    ++p->generation;
+    p->drawRow(row);
+}
+
+void multilistview::Replace(int row, int column, const char *text)
+{
+    pmultilistview *p = multilistview_private;
+    lvnode *old = p->row(row);
+    if (!old || column < 0 || column >= p->columncount)
+        return;
+    // A local array: the row itself changes only once the copy succeeded.
+    std::vector<const char *> texts(p->columncount, "");
+    for (int i = 0; i < p->columncount && i < old->ntexts; ++i)
+        texts[i] = old->texts[i];
+    texts[column] = text;
+    Replace(row, texts.data());
+}
+
+void multilistview::Remove(int row) { Remove(row, row); }
+
+void multilistview::Remove(int from, int to)
+{
+    pmultilistview *p = multilistview_private;
+    lvnode *n = p->row(from);
+    if (!n || to < from)
+        return;
+    for (int nr = from; nr <= to && n; ++nr) {
+        lvnode *next = n->next && n->next->next ? static_cast<lvnode *>(n->next) : nullptr;
+        p->unlinkRow(n);
+        p->freeRow(n);
+        n = next;
+    }
+    // Content-following columns measure their texts again: every shown row
+    // is drawn, so that they shrink to what is left.
+    bool following = false;
+    for (auto &col : p->columns) {
+        col->shape.contentwidth = 1;
+        following |= (col->shape.flags & LV_CONTENTWIDTH) != 0;
+    }
+    p->rowsChanged(following ? 1 : from);
+}
+
+void multilistview::RemoveAll()
+{
+    pmultilistview *p = multilistview_private;
+    bool had = !p->rows.IsEmpty();
+    while (node *n = p->rows.RemHead())
+        p->freeRow(static_cast<lvnode *>(n));
+    p->topnode = p->selnode = p->reportednode = nullptr;
+    p->selected = p->reported = 0;
+    for (auto &col : p->columns)
+        col->shape.contentwidth = 1;
+    if (had)
+        p->rowsChanged(1);
+}
+
+void multilistview::MoveLine(int from, int to)
+{
+    pmultilistview *p = multilistview_private;
+    lvnode *n = p->row(from);
+    if (!n)
+        return;
+    lvnode *top = p->topnode;
+    p->rows.Remove(n);
+    p->insertRow(n, p->row(to));
+    p->topnode = top == n ? nullptr : top;
+    p->rowsChanged(std::min(from, std::max(to, 1)));
+}
+
+int multilistview::Count() { return multilistview_private->rows.Count(); }
+
+void *multilistview::GetData(int row)
+{
+    lvnode *n = multilistview_private->row(row);
+    return n ? n->data : nullptr;
+}
+
+void multilistview::ChangeData(int row, void *data)
+{
+    if (lvnode *n = multilistview_private->row(row))
+        n->data = data;
+}
+
+void multilistview::LockItem(int row)
+{
+    pmultilistview *p = multilistview_private;
+    lvnode *n = p->row(row);
+    if (!n || n->locked)
+        return;
+    n->locked = 1;
+    if (n == p->selnode) {
+        p->selnode = nullptr;
+        p->selected = 0;
+    }
+    p->drawRow(row);
+}
+
+void multilistview::UnlockItem(int row)
+{
+    pmultilistview *p = multilistview_private;
+    lvnode *n = p->row(row);
+    if (!n || !n->locked)
+        return;
+    n->locked = 0;
+    p->drawRow(row);
+}
+
+void multilistview::MarkItem(int row)
+{
+    pmultilistview *p = multilistview_private;
+    lvnode *n = p->row(row);
+    if (!n || n->marked)
+        return;
+    n->marked = -1;
+    p->drawRow(row);
+}
+
+void multilistview::UnmarkItem(int row)
+{
+    pmultilistview *p = multilistview_private;
+    lvnode *n = p->row(row);
+    if (!n || !n->marked)
+        return;
+    n->marked = 0;
+    p->drawRow(row);
+}
+
+int multilistview::IsMarked(int row)
+{
+    lvnode *n = multilistview_private->row(row);
+    return n ? n->marked : 0;
+}
+
+int multilistview::FindNextMarked(int row)
+{
+    pmultilistview *p = multilistview_private;
+    node *n;
+    if (row == 0) {
+        n = p->rows.head;
+    } else {
+        node *at = p->row(row);
+        if (!at)
+            return 0;
+        n = at->next;
+    }
+    for (; n->next; n = n->next)
+        if (static_cast<lvnode *>(n)->marked)
+            return p->rows.Find(n);
+    return 0;
+}
+
+/* ---- the free functions on the marked rows ---- */
+
+void lv_moveUp(multilistview *list)
+{
+    int r = list->FindNextMarked(0);
+    if (!r) {
+        int s = list->Selected();
+        if (s > 1)
+            list->MoveLine(s, s - 1);
+        return;
+    }
+    if (r <= 1)
+        return;
+    for (; r; r = list->FindNextMarked(r))
+        list->MoveLine(r, r - 1);
+}
+
+void lv_moveDown(multilistview *list)
+{
+    const int count = list->Count();
+    if (!list->FindNextMarked(0)) {
+        int s = list->Selected();
+        if (s >= 1 && s < count)
+            list->MoveLine(s, s + 1);
+        return;
+    }
+    if (list->IsMarked(count))
+        return;
+    for (int r = count; r >= 1; --r)
+        if (list->IsMarked(r))
+            list->MoveLine(r, r + 1);
+}
+
+namespace {
+
+// Hands data to the function form or the member form of the callbacks.
+struct RowCallback {
+    void (*function)(void *) = nullptr;
+    callable *object = nullptr;
+    void (callable::*member)(void *, void *) = nullptr;
+
+    void operator()(void *data) const
+    {
+        if (object && member)
+            (object->*member)(data, nullptr);
+        else if (!object && function)
+            function(data);
+    }
+};
+
+void removeRows(multilistview *list, const RowCallback &call)
+{
+    if (!list->FindNextMarked(0)) {
+        int s = list->Selected();
+        void *data = list->GetData(s);
+        list->Remove(s);
+        call(data);
+    }
+    while (int r = list->FindNextMarked(0)) {
+        void *data = list->GetData(r);
+        list->Remove(r);
+        call(data);
+    }
+}
+
+void forMarked(multilistview *list, const RowCallback &call)
+{
+    if (!list->FindNextMarked(0))
+        call(list->GetData(list->Selected()));
+    for (int r = list->FindNextMarked(0); r; r = list->FindNextMarked(r))
+        call(list->GetData(r));
+}
+
+}  // namespace
+
+void lv_remove(multilistview *list, void *, void (*function)(void *))
+{
+    RowCallback call;
+    call.function = function;
+    removeRows(list, call);
+}
+
+void lv_remove(multilistview *list, callable *object, void (callable::*member)(void *, void *))
+{
+    RowCallback call;
+    call.object = object;
+    call.member = member;
+    removeRows(list, call);
+}
+
+void lv_forMarked(multilistview *list, void *, void (*function)(void *))
+{
+    RowCallback call;
+    call.function = function;
+    forMarked(list, call);
+}
+
+void lv_forMarked(multilistview *list, callable *object, void (callable::*member)(void *, void *))
+{
+    RowCallback call;
+    call.object = object;
+    call.member = member;
+    forMarked(list, call);
+}

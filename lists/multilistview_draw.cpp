@@ -1,0 +1,913 @@
+/* The multi-column list's windows: limits, creation and placement of the
+ * column fields, scale buttons, titles and the scroll bar, drawing of cells
+ * (with the columns' draw hooks), scrolling by copying what stays visible,
+ * exposure, locking, column-border dragging, and the title gadget mlvtext.
+ * The fields, scale buttons and scroll bar forward their events to the list
+ * (SendEventTo); pathchild says which one an event came through. */
+#include "multilistview.h"
+#include "multilistview_p.h"
+
+#include "callable.h"
+#include "core/intern.h"
+#include "eprintf.h"
+#include "gfx_object.h"
+#include "ketrel_config.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int kScaleButton = 6;     // width of a scale button
+constexpr int kHorizontalDoubleArrow = 108;
+constexpr int kScaleButtonId = 0x10000;
+
+}  // namespace
+
+/* ---- geometry ---- */
+
+int pmultilistview::pitch() const { return std::max(rowheight + spacing, 1); }
+
+kt_internal::ListGeometry pmultilistview::geometry(int W) const
+{
+    kt_internal::ListGeometry g;
+    g.W = W;
+    g.b = owner->RealSize();
+    g.S = scrollerwidth;
+    g.p = pitch();
+    return g;
+}
+
+std::vector<kt_internal::ColumnShape> pmultilistview::shapes() const
+{
+    std::vector<kt_internal::ColumnShape> out;
+    out.reserve(columns.size());
+    for (const auto &col : columns)
+        out.push_back(col->shape);
+    return out;
+}
+
+int pmultilistview::cs(int i, int W) { return kt_internal::columnSize(shapes(), i, geometry(W)); }
+
+int pmultilistview::listBackground()
+{
+    return static_cast<int>(mode == 2 ? owner->col_background() : owner->col_shinebackground());
+}
+
+/* ---- layout ---- */
+
+void pmultilistview::layout(int W, int H)
+{
+    const int b = owner->RealSize(), S = scrollerwidth, n = columncount, T = titleheight;
+    const bool titles = state2 & kTitles;
+    if (bar.gg_win()) {
+        bar.Move(W - S, 0);
+        bar.Resize(S, H);
+    }
+    int x = b + 2;
+    for (int i = 0; i < n; ++i) {
+        mlvcolumn &col = *columns[i];
+        const bool last = i == n - 1;
+        const bool resizable = col.shape.flags & LV_RESIZABLE;
+        const bool prevResizable = i > 0 && (columns[i - 1]->shape.flags & LV_RESIZABLE);
+        if (W < x)
+            x = W - S - b - 2 * n + i;
+        col.shape.x = x;
+        const int s = cs(i, W);
+        const int fw = std::max(last ? W - S - b - x : s - (resizable ? kScaleButton : 0), 1);
+        const int fh = std::max(H - 2 * b - (T + 2), 1);
+        if (col.field.gg_win()) {
+            col.field.Move(x, T + 1 + b);
+            col.field.Resize(fw, fh);
+        } else {
+            col.field.Dimensions(owner->gg_win(), x, T + 1 + b, fw, fh);
+        }
+        if (resizable) {
+            const int sx = x + s - kScaleButton, sh = std::max(H - 2 * b - 2, 1);
+            if (col.scalebutton.gg_win()) {
+                col.scalebutton.Move(sx, b + 1);
+                col.scalebutton.Resize(kScaleButton, sh);
+            } else {
+                col.scalebutton.Dimensions(owner->gg_win(), sx, b + 1, kScaleButton, sh);
+            }
+        }
+        if (titles) {
+            const int tx = prevResizable ? x - 2 : x;
+            int tw = last ? W - S - b - x : s - (resizable ? 3 : 0) + (prevResizable ? 2 : 0);
+            tw = std::max(tw, 1);
+            if (col.titlegadget.gg_win()) {
+                col.titlegadget.Move(tx, b);
+                col.titlegadget.Resize(tw, std::max(T, 1));
+            } else {
+                col.titlegadget.Dimensions(owner->gg_win(), tx, b, tw, std::max(T, 1));
+            }
+        }
+        x += s;
+    }
+}
+
+void multilistview::GSetLimits()
+{
+    pmultilistview *p = multilistview_private;
+    limits_valid = 1;
+    XFontStruct *f = gg_font();
+    const int ascdesc = f ? f->ascent + f->descent : 1;
+    p->rowheight = std::max(ascdesc, 1);
+    p->bar.GSetLimits();
+    const int b = RealSize();
+    minwidth = 2 * b + p->scrollerwidth + p->columncount * (p->rowheight + 1);
+    if (p->state2 & pmultilistview::kTitles) {
+        p->titleheight = 0;
+        for (auto &col : p->columns) {
+            col->titlegadget.GSetLimits();
+            p->titleheight = std::max(p->titleheight, col->titlegadget.minheight);
+        }
+    }
+    minheight = 2 * (ascdesc + p->spacing + 2 + b) + p->titleheight;
+    minheight = std::max(minheight, p->bar.minheight);
+}
+
+void pmultilistview::freeSubWindows(int made)
+{
+    for (int i = 0; i < made && i < columncount; ++i) {
+        mlvcolumn &col = *columns[i];
+        col.titlegadget.Free();
+        col.scalebutton.Free();
+        col.field.Free();
+    }
+    bar.Free();
+    if (draggc) {
+        XFreeGC(owner->display(), draggc);
+        draggc = nullptr;
+    }
+}
+
+int multilistview::Create()
+{
+    pmultilistview *p = multilistview_private;
+    Background(col_background());
+    if (!gadget::Create())
+        return 0;
+    Display *d = display();
+    XGCValues values;
+    values.function = GXxor;
+    values.plane_mask = whitepixel ^ blackpixel;
+    values.foreground = ~0UL;
+    values.subwindow_mode = IncludeInferiors;
+    p->draggc = XCreateGC(d, gg_win(), GCFunction | GCPlaneMask | GCForeground | GCSubwindowMode, &values);
+    const bool titles = p->state2 & pmultilistview::kTitles;
+    if (!limits_valid && titles) {
+        p->titleheight = 0;
+        for (auto &col : p->columns) {
+            col->titlegadget.GSetLimits();
+            p->titleheight = std::max(p->titleheight, col->titlegadget.minheight);
+        }
+    }
+    Mode(GM_COMPRESSEXPOSE | GM_FOCUS);
+    XFontStruct *f = gg_font();
+    p->rowheight = std::max(f ? f->ascent + f->descent : 1, 1);
+
+    for (auto &col : p->columns) {
+        if (char *value = col->field.GetResource("weight"))
+            kt_internal::readBoundedInt(value, col->shape.weight, 0);
+        if (char *value = col->field.GetResource("width"))
+            kt_internal::readBoundedInt(value, col->shape.userwidth, -1);
+    }
+    p->layout(gg_width(), gg_height());
+
+    const unsigned long background = p->listBackground();
+    unsigned fieldmode = GM_COMPRESSEXPOSE;
+    if (p->mode != 2) {
+        fieldmode |= GM_TICKPRESSED | GM_MOTION | GM_BUTTON1;
+        fieldmode |= defaults.listview_multibutton == 1 ? GM_BUTTON3 : GM_BUTTON2;
+    }
+    for (int i = 0; i < p->columncount; ++i) {
+        mlvcolumn &col = *p->columns[i];
+        col.field.Background(background);
+        col.field.CopyFont(this);
+        bool ok = col.field.Create();
+        if (ok && (col.shape.flags & LV_RESIZABLE)) {
+            col.scalebutton.Background(background);
+            ok = col.scalebutton.Create();
+            if (ok) {
+                col.scalebutton.Mode(GM_COMPRESSEXPOSE | GM_LASTMOTION | GM_MOTION | GM_BUTTON1);
+                col.scalebutton.SendEventTo(this);
+                col.scalebutton.ID(kScaleButtonId + i);
+                col.scalebutton.MCursor(kHorizontalDoubleArrow);
+            }
+        }
+        if (ok && titles) {
+            col.titlegadget.BackgroundPixel(background);
+            ok = col.titlegadget.Create();
+        }
+        if (!ok) {
+            p->freeSubWindows(i + 1);
+            gadget::Free();
+            return 0;
+        }
+        col.field.Mode(fieldmode);
+        col.field.SendEventTo(this);
+        col.field.ID(i + 1);
+    }
+    p->visible = std::max(p->columns[0]->field.gg_height() / p->pitch(), 1);
+
+    p->bar.Dimensions(gg_win(), gg_width() - p->scrollerwidth, 0, p->scrollerwidth, gg_height());
+    p->bar.Arrows();
+    p->bar.CopyFont(this);
+    p->bar.Visible(p->visible);
+    p->bar.Items(Count());
+    if (!p->bar.Create()) {
+        p->freeSubWindows(p->columncount);
+        gadget::Free();
+        return 0;
+    }
+    p->bar.SendEventTo(this);
+    p->refindNodes();
+    p->syncScroll();
+    return 1;
+}
+
+void multilistview::Free()
+{
+    pmultilistview *p = multilistview_private;
+    p->freeSubWindows(p->columncount);
+    gadget::Free();
+}
+
+void multilistview::Resize(int w, int h)
+{
+    pmultilistview *p = multilistview_private;
+    gadget::Resize(w, h);
+    if (!gg_win())
+        return;
+    if (p->drawing) {
+        // Asked from inside a draw (a draw hook or a content-following
+        // column): the draw in progress lays out again when it is done.
+        p->relayoutwanted = true;
+        return;
+    }
+    p->layout(w, h);
+    p->visible = std::max(p->columns[0]->field.gg_height() / p->pitch(), 1);
+    p->syncScroll();
+    Top(p->bar.Position() + 1);
+}
+
+/* ---- scroll state ---- */
+
+// The top and selected rows by their nodes after the rows changed.
+void pmultilistview::refindNodes()
+{
+    if (rows.IsEmpty()) {
+        topnode = nullptr;
+        top = 1;
+        selnode = nullptr;
+        selected = 0;
+        reportednode = nullptr;
+        reported = 0;
+        return;
+    }
+    // A top node still at its number stays: rows appended below renumber
+    // nothing, so that needs no walk.
+    if (!topnode || rows.Find(topnode) != top) {
+        topnode = row(top);
+        if (!topnode)
+            topnode = static_cast<lvnode *>(rows.tailpred);
+    }
+    top = rows.Find(topnode);
+    selected = selnode ? rows.Find(selnode) : 0;
+    if (reportednode)
+        reported = rows.Find(reportednode);
+}
+
+void pmultilistview::syncScroll()
+{
+    const int count = rows.Count();
+    bar.Visible(visible);
+    bar.Items(count);
+    int newtop = std::max(std::min(bar.Position() + 1, count - visible + 1), 1);
+    if (newtop != top)
+        applyTop(newtop);
+}
+
+void pmultilistview::applyTop(int newtop)
+{
+    const int old = top;
+    top = newtop;
+    topnode = row(top);
+    if (bar.Position() != top - 1)
+        bar.Position(top - 1);
+    scrollRedraw(old);
+}
+
+void multilistview::Top(int row)
+{
+    pmultilistview *p = multilistview_private;
+    p->fresh();
+    const int count = p->rows.Count();
+    row = std::max(std::min(row, count - p->visible + 1), 1);
+    if (row != p->top)
+        p->applyTop(row);
+}
+
+int multilistview::Top()
+{
+    multilistview_private->fresh();
+    return multilistview_private->top;
+}
+
+int multilistview::visible_width() { return gg_width() - multilistview_private->scrollerwidth - 2 * RealSize() - 4; }
+
+int multilistview::visible_height() { return multilistview_private->columns[0]->field.gg_height(); }
+
+// Shifts what stays visible with one copy per field and draws only the rows
+// that came into view; what the copy could not supply comes back as
+// GraphicsExpose.
+void pmultilistview::scrollRedraw(int old)
+{
+    if (!windows())
+        return;
+    const int k = top - old, p = pitch();
+    if (k == 0)
+        return;
+    if (k >= visible || -k >= visible) {
+        drawAll();
+        return;
+    }
+    const int dy = p * (old - top);
+    Display *d = owner->display();
+    for (auto &col : columns) {
+        gadget &f = col->field;
+        if (!f.gg_win())
+            continue;
+        XCopyArea(d, f.gg_win(), f.gg_win(), f.gg_gc(), 0, -dy, f.gg_width(), p * visible, 0, 0);
+    }
+    if (k > 0)
+        drawRowsFrom(top + visible - k);
+    else
+        drawRowsFrom(top, nullptr, -k);
+}
+
+/* ---- drawing ---- */
+
+void multilistview::GExpose(XEvent *ev)
+{
+    pmultilistview *p = multilistview_private;
+    if (gadget *bar = p->routed()) {
+        bar->GExpose(ev);
+        return;
+    }
+    if (!gg_win())
+        return;
+    Display *d = display();
+    if (!pathchild) {
+        const int W = gg_width(), H = gg_height(), S = p->scrollerwidth;
+        XSetForeground(d, gg_gc(), p->listBackground());
+        XFillRectangle(d, gg_win(), gg_gc(), 0, 0, std::max(W - S, 1), std::max(H, 1));
+        borderDown(this, 0, 0, W - S, H);
+        p->focusMark(p->state & pmultilistview::kFocus);
+        return;
+    }
+    bool scale = false;
+    mlvcolumn *col = p->columnOf(pathchild, scale);
+    if (!col)
+        return;
+    if (scale) {
+        gadget &s = col->scalebutton;
+        XSetForeground(d, s.gg_gc(), s.col_shine());
+        XDrawLine(d, s.gg_win(), s.gg_gc(), 2, p->titleheight, 2, s.gg_height());
+        XSetForeground(d, s.gg_gc(), s.col_shadow());
+        XDrawLine(d, s.gg_win(), s.gg_gc(), 3, p->titleheight, 3, s.gg_height());
+        return;
+    }
+    if (ev && ev->type == NoExpose)
+        return;
+    if (ev && ev->type == GraphicsExpose) {
+        p->drawBand(col, ev->xgraphicsexpose.y, ev->xgraphicsexpose.height);
+        return;
+    }
+    if (gg_locked()) {
+        for (auto &c : p->columns)
+            if (c->field.gg_win())
+                p->lockedlook.draw_locked(&c->field, 0, 0, c->field.gg_width(), c->field.gg_height());
+    } else if (!ev) {
+        for (auto &c : p->columns)
+            if (c->field.gg_win())
+                XClearWindow(d, c->field.gg_win());
+    }
+    p->drawAll(ev ? col : nullptr);
+}
+
+mlvcolumn *pmultilistview::columnOf(gadget *g, bool &scale)
+{
+    for (auto &col : columns) {
+        if (g == &col->field) {
+            scale = false;
+            return col.get();
+        }
+        if (g == &col->scalebutton) {
+            scale = true;
+            return col.get();
+        }
+    }
+    return nullptr;
+}
+
+int pmultilistview::columnIndex(gadget *g)
+{
+    for (int i = 0; i < columncount; ++i)
+        if (g == &columns[i]->field || g == &columns[i]->scalebutton)
+            return i;
+    return -1;
+}
+
+void pmultilistview::focusMark(bool on)
+{
+    if (!windows())
+        return;
+    const int W = owner->gg_width() - scrollerwidth, H = owner->gg_height();
+    if (on)
+        owner->bordermark(owner, 0, 0, W, H);
+    else
+        owner->borderunmark(owner, 0, 0, W, H);
+}
+
+namespace {
+
+// Runs a draw pass; the outermost one lays the list out again afterwards
+// when a cell asked for it, and redraws when the rows changed meanwhile.
+class DrawPass {
+public:
+    explicit DrawPass(pmultilistview *p) : p(p), outer(!p->drawing) { p->drawing = true; }
+    ~DrawPass()
+    {
+        if (!outer)
+            return;
+        p->drawing = false;
+        if (p->relayoutwanted) {
+            p->relayoutwanted = false;
+            p->owner->Resize(p->owner->gg_width(), p->owner->gg_height());
+        }
+        // One more pass at most: a hook that changes rows on every draw
+        // must not keep the list drawing for ever.
+        if (p->redrawwanted && !p->redrawing) {
+            p->redrawing = true;
+            p->redrawwanted = false;
+            p->syncScroll();
+            p->drawAll();
+            p->redrawing = false;
+        }
+        p->redrawwanted = false;
+    }
+
+private:
+    pmultilistview *p;
+    bool outer;
+};
+
+}  // namespace
+
+// The row after n in a draw pass: the next node, or, when a draw hook
+// changed the rows meanwhile, the row now at that number.
+lvnode *pmultilistview::following(lvnode *n, int nr, unsigned &gen)
+{
+    if (gen != generation) {
+        gen = generation;
+        return row(nr + 1);
+    }
+    return n->next && n->next->next ? static_cast<lvnode *>(n->next) : nullptr;
+}
+
+// Window rows from row nr on, up to window row `end` (exclusive; -1: all).
+void pmultilistview::drawRowsFrom(int nr, mlvcolumn *only, int end)
+{
+    if (!windows())
+        return;
+    if (drawing) {
+        // Asked for by a draw hook: the pass in progress draws again.
+        redrawwanted = true;
+        return;
+    }
+    DrawPass pass(this);
+    const int start = std::max(nr, top);
+    const int stop = end < 0 ? visible : std::min(end, visible);
+    if (start - top >= stop)
+        return;
+    unsigned gen = generation;
+    lvnode *n = row(start);
+    for (int i = start - top; i < stop; ++i) {
+        if (n) {
+            if (!drawWindowRow(i, n, top + i, only))
+                return;
+            n = following(n, top + i, gen);
+        } else {
+            clearWindowRow(i, only);
+        }
+    }
+}
+
+void pmultilistview::drawRow(int nr)
+{
+    if (!windows() || nr < top || nr > top + visible - 1)
+        return;
+    if (drawing) {
+        redrawwanted = true;
+        return;
+    }
+    if (lvnode *n = row(nr)) {
+        DrawPass pass(this);
+        drawWindowRow(nr - top, n, nr, nullptr);
+    }
+}
+
+void pmultilistview::drawNode(lvnode *n)
+{
+    if (n)
+        drawRow(rows.Find(n));
+}
+
+void pmultilistview::drawBand(mlvcolumn *col, int y, int h)
+{
+    const int p = pitch();
+    DrawPass pass(this);
+    unsigned gen = generation;
+    lvnode *n = row(top);
+    for (int i = 0; i < visible; ++i) {
+        if (n) {
+            if (y / p <= i + 1 && i <= (y + h) / p)
+                if (!drawWindowRow(i, n, top + i, col))
+                    return;
+            n = following(n, top + i, gen);
+        } else if (y / p <= i && i + 1 <= (y + h) / p) {
+            clearWindowRow(i, col);
+        }
+    }
+}
+
+// Draws row nr's cells in window row i.  A draw hook may change the rows
+// under it: the remaining cells take the row now at that number, and the
+// whole view is drawn once more afterwards.  False when the row is gone or
+// the columns were replaced.
+bool pmultilistview::drawWindowRow(int i, lvnode *&n, int nr, mlvcolumn *only)
+{
+    const unsigned gen = generation, set = columnset;
+    for (int c = 0; c < columncount; ++c) {
+        if (only && only != columns[c].get())
+            continue;
+        drawCell(n, nr, i, c);
+        if (set != columnset) {
+            redrawwanted = true;
+            return false;
+        }
+        if (gen != generation) {
+            redrawwanted = true;
+            n = row(nr);
+            if (!n)
+                return false;
+        }
+    }
+    if (owner->gg_locked())
+        lockOverlay(i * pitch(), pitch(), only);
+    return true;
+}
+
+void pmultilistview::clearWindowRow(int i, mlvcolumn *only)
+{
+    Display *d = owner->display();
+    const int p = pitch();
+    for (auto &col : columns) {
+        gadget &f = col->field;
+        if ((only && only != col.get()) || !f.gg_win())
+            continue;
+        XSetForeground(d, f.gg_gc(), listBackground());
+        XFillRectangle(d, f.gg_win(), f.gg_gc(), 0, i * p, f.gg_width(), p);
+    }
+    if (owner->gg_locked())
+        lockOverlay(i * p, p, only);
+}
+
+void pmultilistview::lockOverlay(int y, int h, mlvcolumn *only)
+{
+    for (auto &col : columns) {
+        gadget &f = col->field;
+        if ((only && only != col.get()) || !f.gg_win())
+            continue;
+        lockedlook.draw_locked(&f, 0, y, f.gg_width(), h);
+    }
+}
+
+void pmultilistview::drawCell(lvnode *n, int nr, int windowrow, int c)
+{
+    mlvcolumn &col = *columns[c];
+    gadget &f = col.field;
+    if (!f.gg_win())
+        return;
+    Display *d = owner->display();
+    const int p = pitch(), y = windowrow * p, fw = f.gg_width();
+    const int flags = col.shape.flags;
+    const bool selectedHere = n == selnode && (flags & LV_SELECTABLE);
+    unsigned long fg, bg;
+    if (selectedHere && n->marked) {
+        fg = f.col_hitext();
+        bg = f.col_selected();
+    } else if (selectedHere) {
+        fg = f.col_selectedtext();
+        bg = f.col_selected();
+    } else if (n->locked) {
+        fg = f.col_shadow2();
+        bg = static_cast<unsigned long>(listBackground());
+    } else if (n->marked) {
+        fg = f.col_text();
+        bg = f.col_markbackground();
+    } else {
+        fg = f.col_text();
+        bg = static_cast<unsigned long>(listBackground());
+    }
+    XSetForeground(d, f.gg_gc(), bg);
+    XFillRectangle(d, f.gg_win(), f.gg_gc(), 0, y, fw, p);
+    XSetForeground(d, f.gg_gc(), fg);
+    XSetBackground(d, f.gg_gc(), bg);
+
+    int x = 0;
+    if (flags & LV_HOOK) {
+        hook_data &h = hook;
+        h.command = 2;
+        h.row = nr;
+        h.column = c + 1;
+        h.x = 0;
+        h.y = y;
+        h.width = fw;
+        h.height = rowheight;
+        h.state = (n == selnode ? LV_STATE_SELECTED : 0) | (n->marked ? LV_STATE_MARKED : 0) |
+                  (n->locked ? LV_STATE_LOCKED : 0);
+        h.field = &f;
+        h.list = owner;
+        h.rowdata = n->data;
+        h.hookdata = col.hookdata;
+        const unsigned gen = generation, set = columnset;
+        x = col.hookobject ? (col.hookobject->*col.hookmember)(&h) : col.hookfunction(&h);
+        if (set != columnset)
+            return;     // the hook replaced the columns: col is gone
+        if (gen != generation) {
+            // The hook changed the rows: n may be gone, the text is the one
+            // of the row now at that number.
+            n = row(nr);
+            if (!n)
+                return;
+        }
+        if (x < 0) {
+            XSetForeground(d, f.gg_gc(), fg);
+            XSetBackground(d, f.gg_gc(), bg);
+            x = -x;
+        }
+    }
+    const char *text = c < n->ntexts ? n->texts[c] : "";
+    const int len = static_cast<int>(strlen(text));
+    XFontStruct *font = f.gg_font();
+    const int align = (flags & LV_ALIGNMENT) ? col.alignment : 0;
+    if (align == 1 || align == 2 || (flags & LV_CONTENTWIDTH)) {
+        int tw = font ? XTextWidth(font, text, len) : 0;
+        if ((flags & LV_CONTENTWIDTH) && col.shape.userwidth <= 0) {
+            if ((flags & LV_TITLE) && col.titlegadget.minwidth > tw)
+                tw = col.titlegadget.minwidth;
+            const int need = x + tw + ((flags & LV_RESIZABLE) ? 6 : 0);
+            if (col.shape.contentwidth < need) {
+                // Widened before the layout runs, so that the layout's own
+                // redraw finds the column wide enough and asks no further.
+                col.shape.contentwidth = need;
+                relayoutwanted = true;
+            }
+        }
+        if (align == 1)
+            x = (fw - x - tw) / 2;
+        else if (align == 2)
+            x = fw - x - tw;
+    }
+    XDrawImageString(d, f.gg_win(), f.gg_gc(), x, y + (font ? font->ascent : 0), text, len);
+}
+
+/* ---- rows changed ---- */
+
+// `from`: the first row that changed; 0 for the last row.
+void pmultilistview::rowsChanged(int from)
+{
+    ++generation;
+    if (!windows()) {
+        stale = true;
+        return;
+    }
+    refindNodes();
+    stale = false;
+    if (drawing) {
+        // From inside a draw hook: the draw in progress stops and the whole
+        // view is drawn again once it is done.
+        redrawwanted = true;
+        return;
+    }
+    syncScroll();
+    drawRowsFrom(from ? from : rows.Count());
+}
+
+void pmultilistview::fresh()
+{
+    if (stale) {
+        stale = false;
+        refindNodes();
+    }
+}
+
+void pmultilistview::drawSelectionChange()
+{
+    lvnode *at = row(selected);
+    if (at != selnode) {
+        lvnode *old = selnode;
+        selnode = at;
+        drawNode(old);
+        drawNode(at);
+    } else {
+        drawRow(selected);
+    }
+}
+
+/* ---- lock and block ---- */
+
+void multilistview::Lock()
+{
+    pmultilistview *p = multilistview_private;
+    gadget::Lock();
+    for (auto &col : p->columns) {
+        col->field.Lock();
+        if (col->shape.flags & LV_RESIZABLE)
+            col->scalebutton.Lock();
+    }
+    p->bar.Lock();
+}
+
+void multilistview::Unlock()
+{
+    pmultilistview *p = multilistview_private;
+    gadget::Unlock();
+    for (auto &col : p->columns) {
+        col->field.Unlock();
+        if (col->shape.flags & LV_RESIZABLE)
+            col->scalebutton.Unlock();
+    }
+    p->bar.Unlock();
+}
+
+void multilistview::Block(int n)
+{
+    pmultilistview *p = multilistview_private;
+    gadget::Block(n);
+    for (auto &col : p->columns) {
+        col->field.Block(n);
+        if (col->shape.flags & LV_RESIZABLE)
+            col->scalebutton.Block(n);
+    }
+    p->bar.Block(n);
+}
+
+void multilistview::Unblock(int n)
+{
+    pmultilistview *p = multilistview_private;
+    gadget::Unblock(n);
+    for (auto &col : p->columns) {
+        col->field.Unblock(n);
+        if (col->shape.flags & LV_RESIZABLE)
+            col->scalebutton.Unblock(n);
+    }
+    p->bar.Unblock(n);
+}
+
+/* ---- column dragging ---- */
+
+void pmultilistview::dragLine()
+{
+    if (!draggc)
+        return;
+    Display *d = owner->display();
+    const int b = owner->RealSize(), H = owner->gg_height();
+    XDrawLine(d, owner->gg_win(), draggc, dragx, b + 1, dragx, H - b - 1);
+    XDrawLine(d, owner->gg_win(), draggc, dragx - 1, b + 1, dragx - 1, H - b - 1);
+}
+
+int pmultilistview::sumTo(int k)
+{
+    int sum = 0;
+    const int W = owner->gg_width();
+    for (int i = 0; i <= k && i < columncount; ++i)
+        sum += cs(i, W);
+    return sum;
+}
+
+int pmultilistview::dragPress(int k)
+{
+    dragx = owner->RealSize() - 1 + sumTo(k);
+    dragLine();
+    return GR_ACCEPTED;
+}
+
+void pmultilistview::dragMotion(int k, int px)
+{
+    const int W = owner->gg_width(), b = owner->RealSize();
+    const int q = sumTo(k) + px;
+    if (q < (k > 0 ? sumTo(k - 1) : 0))
+        return;
+    if (k + 1 < columncount - 1 && q > sumTo(k + 1))
+        return;
+    if (q >= W - scrollerwidth - b - 4)
+        return;
+    dragLine();
+    dragx = b - 3 + q;
+    dragLine();
+}
+
+void pmultilistview::dragRelease(int k)
+{
+    dragLine();
+    const int d = dragx - sumTo(k);
+    setUserWidth(k, d + 4);
+    if (k + 1 < columncount)
+        setUserWidth(k + 1, 8 - d);
+}
+
+void pmultilistview::setUserWidth(int c, int e)
+{
+    mlvcolumn &col = *columns[c];
+    col.shape.userwidth = cs(c, owner->gg_width()) + e;
+    owner->Resize(owner->gg_width(), owner->gg_height());
+    char value[16];
+    snprintf(value, sizeof value, "%d", col.shape.userwidth);
+    col.field.SetResource("width", value);
+}
+
+/* ---- the column title ---- */
+
+class pmlvtext {
+public:
+    explicit pmlvtext(mlvtext *o) : owner(o) {}
+    mlvtext *owner;
+    gfx_text text;
+    unsigned long background = 0;
+};
+
+mlvtext::mlvtext() : Ddraw(this), mlvtext_private(new (std::nothrow) pmlvtext(this))
+{
+    if (!mlvtext_private)
+        outOfMemory("mlvtext");
+    Name("mlvtext");
+    mlvtext_private->text.ParentClass(this);
+    mlvtext_private->text.Name("mlvtext");
+    NoKeyBorder();
+    BorderSize(1);
+    Font(2);
+}
+
+mlvtext::~mlvtext()
+{
+    if (gg_win())
+        Free();
+    delete mlvtext_private;
+}
+
+void mlvtext::Text(const char *text)
+{
+    mlvtext_private->text.NoUnderlineText(text ? text : "");
+    if (gg_win())
+        GExpose(nullptr);
+}
+
+void mlvtext::BackgroundPixel(unsigned long pixel) { mlvtext_private->background = pixel; }
+
+void mlvtext::GSetLimits()
+{
+    gfx_text &t = mlvtext_private->text;
+    const int b = RealSize();
+    minwidth = maxwidth = t.width(this) + 6 + 2 * b;
+    minheight = maxheight = t.height(this) + 4 + 2 * b;
+    limits_valid = 1;
+}
+
+int mlvtext::Create()
+{
+    Background(mlvtext_private->background);
+    if (!gadget::Create())
+        return 0;
+    Mode(GM_COMPRESSEXPOSE);
+    return 1;
+}
+
+void mlvtext::GExpose(XEvent *)
+{
+    if (!gg_win())
+        return;
+    Display *d = display();
+    const int b = RealSize(), w = gg_width(), h = gg_height();
+    XSetForeground(d, gg_gc(), mlvtext_private->background);
+    XFillRectangle(d, gg_win(), gg_gc(), 0, 0, w, h);
+    borderUp(this, 0, 0, w, h);
+    mlvtext_private->text.draw_normal(this, b + 6, b + 2, w - 6, h - 2 * b);
+}
+
+int mlvtext::GActivate(XEvent *, int) { return 0; }

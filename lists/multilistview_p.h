@@ -1,0 +1,164 @@
+/* The private part of the multi-column list, shared by its three units:
+ * the row model (multilistview.cpp), windows, layout, drawing and
+ * scrolling (multilistview_draw.cpp), and selection, marking and keys
+ * (multilistview_input.cpp).  The column width is a plain function of the
+ * column records so that it is checked without a display. */
+#ifndef KETREL_MULTILISTVIEW_P_H
+#define KETREL_MULTILISTVIEW_P_H
+
+#include "gfx_builtin.h"
+#include "multilistview.h"
+#include "scroller.h"
+
+#include <memory>
+#include <vector>
+
+namespace kt_internal {
+
+// What the width of a column depends on.
+struct ColumnShape {
+    int flags = LV_ALIGNMENT;
+    int weight = 0;
+    int width = 0;          // tenths of the row pitch
+    int x = 0;              // left edge, set by the layout
+    int userwidth = -1;     // -1: none
+    int contentwidth = 0;
+};
+
+struct ListGeometry {
+    int W = 0;              // list width
+    int b = 0;              // border width
+    int S = 20;             // scroll bar width
+    int p = 1;              // row pitch
+};
+
+// The width of column c's slot (field and scale button) in a list of total
+// width g.W; `suppressLast` leaves out the clamp at the right edge.
+int columnSize(const std::vector<ColumnShape> &columns, int c, const ListGeometry &g, bool suppressLast = false);
+
+}  // namespace kt_internal
+
+struct mlvcolumn {
+    kt_internal::ColumnShape shape;
+    int alignment = 0;
+    const char *title = nullptr;
+    callable *hookobject = nullptr;
+    lv_hookmember hookmember = nullptr;
+    lv_hookfunction hookfunction = nullptr;
+    void *hookdata = nullptr;
+    gadget field;
+    gadget scalebutton;
+    mlvtext titlegadget;
+};
+
+class pmultilistview {
+public:
+    explicit pmultilistview(multilistview *o);
+    ~pmultilistview();
+
+    multilistview *owner;
+    int mode = 0;
+    enum : unsigned char {
+        kMulti = 0x01, kDirectMulti = 0x02, kFocus = 0x04, kMarking = 0x08,
+        kScrollUp = 0x10, kScrollDown = 0x20, kMarkValue = 0x40, kNameColumn = 0x80,
+    };
+    unsigned char state = 0;
+    enum : unsigned char { kTitles = 0x01, kDoubleReported = 0x02 };
+    unsigned char state2 = 0;
+    int spacing = 0;
+    int scrollerwidth = 20;
+    int visible = 1;
+    int rowheight = 1;
+    int columncount = 0;
+    int titleheight = 0;
+    dlist rows;
+    GC draggc = nullptr;
+    int dragx = 0;
+    int top = 1;
+    lvnode *topnode = nullptr;
+    int selected = 0;
+    lvnode *selnode = nullptr;
+    // The row that Selected() reports in normal mode, followed by its node
+    // so that moves and removals of other rows do not change which row it is.
+    int reported = 0;
+    lvnode *reportednode = nullptr;
+    int clickedcolumn = 0;
+    scroller bar;
+    std::vector<std::unique_ptr<mlvcolumn>> columns;
+    gfx_locked lockedlook;
+    hook_data hook{};
+    // Set while the cells are drawn: a content-following column that widens
+    // then lays the list out again but does not redraw from inside the draw.
+    bool drawing = false;
+    bool relayoutwanted = false;
+    // Set when the rows change while a draw is in progress; that draw then
+    // stops and the view is drawn again afterwards.
+    bool redrawwanted = false;
+    bool redrawing = false;
+    // Counts the changes of rows and columns, so that a draw notices a hook
+    // that changed them under it.
+    unsigned generation = 0;
+    unsigned columnset = 0;     // counts the replacements of the column records
+    // Without windows the row numbers of the top and selected nodes are put
+    // right only when next read, so that filling a list stays linear.
+    bool stale = false;
+
+    /* model (multilistview.cpp) */
+    static lvnode *buildRow(const char *const *texts, int n, int namecolumn);
+    int nameColumn() const;
+    lvnode *row(int nr);
+    void insertRow(lvnode *n, lvnode *before);
+    void unlinkRow(lvnode *n);
+    void freeRow(lvnode *n);
+    void rowsChanged(int from);
+    void fresh();
+
+    /* layout and drawing (multilistview_draw.cpp) */
+    int pitch() const;
+    kt_internal::ListGeometry geometry(int W) const;
+    std::vector<kt_internal::ColumnShape> shapes() const;
+    int cs(int i, int W);
+    int listBackground();
+    void layout(int W, int H);
+    void syncScroll();
+    void refindNodes();
+    void applyTop(int newtop);
+    void scrollRedraw(int oldposition);
+    bool drawWindowRow(int i, lvnode *&n, int nr, mlvcolumn *only);
+    lvnode *following(lvnode *n, int nr, unsigned &gen);
+    void clearWindowRow(int i, mlvcolumn *only);
+    void drawCell(lvnode *n, int nr, int windowrow, int c);
+    void drawRowsFrom(int nr, mlvcolumn *only = nullptr, int end = -1);
+    void drawAll(mlvcolumn *only = nullptr) { drawRowsFrom(top, only); }
+    void drawRow(int nr);
+    void drawNode(lvnode *n);
+    void drawBand(mlvcolumn *col, int y, int h);
+    void drawSelectionChange();
+    void lockOverlay(int y, int h, mlvcolumn *only);
+    mlvcolumn *columnOf(gadget *g, bool &scale);
+    int columnIndex(gadget *g);
+    bool windows() const { return owner->gg_win() != 0; }
+    void dragLine();
+    int sumTo(int k);
+    int dragPress(int k);
+    void dragMotion(int k, int px);
+    void dragRelease(int k);
+    void setUserWidth(int c, int e);
+    void freeSubWindows(int made);
+    void focusMark(bool on);
+
+    /* selection and keys (multilistview_input.cpp) */
+    gadget *routed();       // the scroll bar, when an event came through it
+    void followBar();
+    void setSelected(int nr);
+    void markRange(int from, int to, int value);
+    int rowAt(int y, bool limitToVisible);
+    int press(XEvent *ev, gadget *child);
+    int motion(int y);
+    int tickScroll();
+    int release(XEvent *ev);
+    int key(XEvent *ev);
+    bool typeAhead(char c);
+};
+
+#endif
