@@ -8,6 +8,7 @@
 #include "Ketrel.h"
 
 #include "core/intern.h"
+#include "core/resource_key.h"
 #include "dlist.h"
 #include "eprintf.h"
 #include "ketrel_config.h"
@@ -617,20 +618,67 @@ int Ketrel::IsClassType(const char *type)
 
 /* ---- X resources ---- */
 
+namespace {
+
+// The names an object's resources are looked up under, split into quarks:
+// its full name, and the program's name with each of its type names,
+// newest type first.  They depend on nothing but those names, which
+// gadgets of one kind in one group share, so the last ones made are kept
+// and reused while the names are the same.
+struct ResourceNames {
+    std::string fullname;
+    kt_internal::ResourceKey full;
+    bool hasprogram = false;
+    std::string programname;
+    std::vector<std::string> types;
+    std::vector<kt_internal::ResourceKey> typed;
+};
+
+ResourceNames &resourceNamesOf(const pKetrel *p, const char *fullname)
+{
+    static ResourceNames *last = new ResourceNames;
+    ResourceNames &n = *last;
+    if (n.fullname != fullname) {
+        n.fullname = fullname;
+        n.full = kt_internal::ResourceKey();
+        n.full.append(fullname);
+    }
+    Ketrel *program = kt_internal::programObject();
+    const char *programname = program && program->Name() ? program->Name() : "";
+    if (n.hasprogram != (program != nullptr) || n.programname != programname || n.types != p->types) {
+        n.hasprogram = program != nullptr;
+        n.programname = programname;
+        n.types = p->types;
+        n.typed.assign(program ? p->types.size() : 0, kt_internal::ResourceKey());
+        for (size_t i = 0; i < n.typed.size(); i++) {
+            n.typed[i].append(programname);
+            n.typed[i].append(p->types[p->types.size() - 1 - i].c_str());
+        }
+    }
+    return n;
+}
+
+char *lookUp(kt_internal::ResourceKey &name, const kt_internal::ResourceKey &res)
+{
+    const kt_internal::ResourceKey::Mark mark = name.mark();
+    name.append(res);
+    char *value = kt_internal::getResource(name);
+    name.reset(mark);
+    return value;
+}
+
+}  // namespace
+
 char *Ketrel::GetResource(const char *res)
 {
-    pKetrel *p = ketrel_private;
-    std::string key = std::string(FullName()) + "." + res;
-    if (char *value = getResource(key.c_str(), nullptr))
+    kt_internal::ResourceKey tail;
+    tail.append(res);
+    ResourceNames &names = resourceNamesOf(ketrel_private, FullName());
+    if (char *value = lookUp(names.full, tail))
         return value;
-    if (!kt_internal::programObject())
-        return nullptr;
-    std::string program = programName();
-    for (auto type = p->types.rbegin(); type != p->types.rend(); ++type) {
-        key = program + "." + *type + "." + res;
-        if (char *value = getResource(key.c_str(), nullptr))
+    for (kt_internal::ResourceKey &typed : names.typed)
+        if (char *value = lookUp(typed, tail))
             return value;
-    }
     return nullptr;
 }
 

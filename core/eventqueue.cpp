@@ -6,6 +6,8 @@
 #include "core/eventqueue.h"
 
 #include <cstddef>
+#include <cstring>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -61,24 +63,105 @@ constexpr long kButtonMotions =
 
 long selectingMask(int type) { return type >= 0 && type < GenericEvent ? kSelectingMask[type] : 0; }
 
-// As Xlib matches: a motion event matches a mask of button motions only
-// while one of those buttons is down.
-bool maskMatches(const XEvent &ev, long mask)
-{
-    if (!(selectingMask(ev.type) & mask))
-        return false;
-    return ev.type != MotionNotify || (mask & kAnyMotion) || (mask & kButtonMotions & ev.xmotion.state);
-}
-
 Bool ofWindow(Display *, XEvent *ev, XPointer w) { return ev->xany.window == *reinterpret_cast<Window *>(w); }
 
+// The bytes of each core event type's own structure.  A queued event keeps
+// only those: at start-up the queue holds a map and an exposure event per
+// gadget, each a third of the size of the XEvent union.
+constexpr std::size_t kEventBytes[] = {
+    sizeof(XEvent),                 // 0: errors and replies never queue
+    sizeof(XEvent),
+    sizeof(XKeyEvent),
+    sizeof(XKeyEvent),
+    sizeof(XButtonEvent),
+    sizeof(XButtonEvent),
+    sizeof(XMotionEvent),
+    sizeof(XCrossingEvent),
+    sizeof(XCrossingEvent),
+    sizeof(XFocusChangeEvent),
+    sizeof(XFocusChangeEvent),
+    sizeof(XKeymapEvent),
+    sizeof(XExposeEvent),
+    sizeof(XGraphicsExposeEvent),
+    sizeof(XNoExposeEvent),
+    sizeof(XVisibilityEvent),
+    sizeof(XCreateWindowEvent),
+    sizeof(XDestroyWindowEvent),
+    sizeof(XUnmapEvent),
+    sizeof(XMapEvent),
+    sizeof(XMapRequestEvent),
+    sizeof(XReparentEvent),
+    sizeof(XConfigureEvent),
+    sizeof(XConfigureRequestEvent),
+    sizeof(XGravityEvent),
+    sizeof(XResizeRequestEvent),
+    sizeof(XCirculateEvent),
+    sizeof(XCirculateRequestEvent),
+    sizeof(XPropertyEvent),
+    sizeof(XSelectionClearEvent),
+    sizeof(XSelectionRequestEvent),
+    sizeof(XSelectionEvent),
+    sizeof(XColormapEvent),
+    sizeof(XClientMessageEvent),
+    sizeof(XMappingEvent),
+    sizeof(XEvent),                 // GenericEvent: a cookie with its data
+};
+static_assert(sizeof kEventBytes / sizeof kEventBytes[0] == LASTEvent, "one size per core event type");
+
+// Stored sizes come in three classes, so that spare entries fit again.
+constexpr std::size_t kSizeClasses[] = {64, 104, sizeof(XEvent)};
+constexpr int kClasses = sizeof kSizeClasses / sizeof kSizeClasses[0];
+
+int sizeClass(int type)
+{
+    std::size_t bytes = type >= 0 && type < LASTEvent ? kEventBytes[type] : sizeof(XEvent);
+    int c = 0;
+    while (kSizeClasses[c] < bytes)
+        c++;
+    return c;
+}
+
 struct Entry {
-    XEvent ev;
     long long order;                    // smaller is older
     Entry *prev, *next;                 // all events
     Entry *typePrev, *typeNext;         // events of the same type
     Entry *windowPrev, *windowNext;     // events of the same window
+    // The event's bytes follow the entry, as many as its size class holds;
+    // they are read field by field, never as a whole XEvent.
+    unsigned char *bytes() { return reinterpret_cast<unsigned char *>(this + 1); }
+    const unsigned char *bytes() const { return reinterpret_cast<const unsigned char *>(this + 1); }
+
+    template <class T>
+    T field(std::size_t offset) const
+    {
+        T value;
+        memcpy(&value, bytes() + offset, sizeof value);
+        return value;
+    }
+    int type() const { return field<int>(offsetof(XAnyEvent, type)); }
+    Window window() const { return field<Window>(offsetof(XAnyEvent, window)); }
+
+    void store(const XEvent &ev) { memcpy(bytes(), &ev, kSizeClasses[sizeClass(ev.type)]); }
+    void load(XEvent *out) const
+    {
+        std::size_t n = kSizeClasses[sizeClass(type())];
+        memcpy(out, bytes(), n);
+        memset(reinterpret_cast<unsigned char *>(out) + n, 0, sizeof(XEvent) - n);
+    }
 };
+static_assert(sizeof(Entry) % alignof(XEvent) == 0, "the event bytes follow the entry aligned");
+static_assert(sizeof(XMotionEvent) <= 104 && sizeof(XCrossingEvent) <= 104, "pointer events fit a class");
+
+// As Xlib matches: a motion event matches a mask of button motions only
+// while one of those buttons is down.
+bool maskMatches(const Entry &e, long mask)
+{
+    int type = e.type();
+    if (!(selectingMask(type) & mask))
+        return false;
+    return type != MotionNotify || (mask & kAnyMotion) ||
+           (mask & kButtonMotions & e.field<unsigned>(offsetof(XMotionEvent, state)));
+}
 
 struct Chain {
     Entry *head = nullptr;
@@ -176,27 +259,30 @@ public:
 
     void take(Entry *e, XEvent *out)
     {
-        *out = e->ev;
+        e->load(out);
         remove(e);
     }
 
     void remove(Entry *e)
     {
         unlink<&Entry::prev, &Entry::next>(all, e);
-        unlink<&Entry::typePrev, &Entry::typeNext>(types[typeSlot(e->ev.type)], e);
-        auto at = windows.find(e->ev.xany.window);
+        unlink<&Entry::typePrev, &Entry::typeNext>(types[typeSlot(e->type())], e);
+        auto at = windows.find(e->window());
         unlink<&Entry::windowPrev, &Entry::windowNext>(at->second, e);
         if (!at->second.head)
             windows.erase(at);
         count--;
-        spare.push_back(e);
+        spare[sizeClass(e->type())].push_back(e);
     }
 
     // Back to Xlib's queue, in front of what it read meanwhile, in order.
     void handBack()
     {
-        for (Entry *e = all.tail; e; e = e->prev)
-            XPutBackEvent(dpy, &e->ev);
+        XEvent ev;
+        for (Entry *e = all.tail; e; e = e->prev) {
+            e->load(&ev);
+            XPutBackEvent(dpy, &ev);
+        }
         clear();
     }
 
@@ -210,14 +296,15 @@ public:
 private:
     Entry *newEntry(const XEvent &ev, long long order)
     {
+        std::vector<Entry *> &fitting = spare[sizeClass(ev.type)];
         Entry *e;
-        if (spare.empty()) {
-            e = new Entry;
+        if (fitting.empty()) {
+            e = new (::operator new(sizeof(Entry) + kSizeClasses[sizeClass(ev.type)])) Entry;
         } else {
-            e = spare.back();
-            spare.pop_back();
+            e = fitting.back();
+            fitting.pop_back();
         }
-        e->ev = ev;
+        e->store(ev);
         e->order = order;
         count++;
         return e;
@@ -227,7 +314,7 @@ private:
     Chain all;
     Chain types[LASTEvent + 1];
     std::unordered_map<Window, Chain> windows;
-    std::vector<Entry *> spare;
+    std::vector<Entry *> spare[kClasses];
     std::size_t count = 0;
     long long oldest = 0, newest = 0;
 };
@@ -280,7 +367,7 @@ bool peekQueuedEvent(Display *d, XEvent *ev)
 {
     Queue &q = theQueue();
     if (q.serves(d) && !q.empty()) {
-        *ev = q.first()->ev;
+        q.first()->load(ev);
         return true;
     }
     if (XEventsQueued(d, QueuedAlready) == 0)
@@ -296,7 +383,7 @@ bool takeTypedEvent(Display *d, int type, XEvent *ev)
     if (!q)
         return XCheckTypedEvent(d, type, ev);
     for (Entry *e = q->firstOfType(type); e; e = e->typeNext) {
-        if (e->ev.type == type) {
+        if (e->type() == type) {
             q->take(e, ev);
             return true;
         }
@@ -311,7 +398,7 @@ bool takeTypedWindowEvent(Display *d, Window w, int type, XEvent *ev)
     if (!q)
         return XCheckTypedWindowEvent(d, w, type, ev);
     for (Entry *e = q->firstOfWindow(w); e; e = e->windowNext) {
-        if (e->ev.type == type) {
+        if (e->type() == type) {
             q->take(e, ev);
             return true;
         }
@@ -331,7 +418,7 @@ bool takeMaskEvent(Display *d, long mask, XEvent *ev)
         if (!(kSelectingMask[type] & mask))
             continue;
         Entry *e = q->firstOfType(type);
-        while (e && !maskMatches(e->ev, mask))
+        while (e && !maskMatches(*e, mask))
             e = e->typeNext;
         if (e && (!found || e->order < found->order))
             found = e;
@@ -369,7 +456,7 @@ void discardWindowEvents(Display *d, Window w, bool selectable)
     Entry *e = q->firstOfWindow(w);
     while (e) {
         Entry *next = e->windowNext;
-        if (!selectable || selectingMask(e->ev.type))
+        if (!selectable || selectingMask(e->type()))
             q->remove(e);
         e = next;
     }

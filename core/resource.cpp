@@ -7,6 +7,7 @@
 
 #include "Ketrel.h"
 #include "core/intern.h"
+#include "core/resource_key.h"
 #include "eprintf.h"
 #include "ketrel_config.h"
 #include "tools.h"
@@ -422,16 +423,11 @@ void initResource(Xdisplay *d)
 
 /* ---- queries and stores ---- */
 
-char *getResource(const char *name, const char *cls)
+namespace {
+
+// The found value into the shared result buffer.
+char *resultOf(const XrmValue &value)
 {
-    ensureXrm();
-    if (!name || !resBase)
-        return nullptr;
-    std::string classname = cls ? cls : std::string("Ketrel.") + name;
-    char *type = nullptr;
-    XrmValue value;
-    if (!XrmGetResource(resBase, name, classname.c_str(), &type, &value))
-        return nullptr;
     size_t size = value.addr ? value.size : 0;
     // Xrm counts the terminating NUL of string values in their size.
     if (size > 0 && value.addr[size - 1] == 0)
@@ -442,6 +438,108 @@ char *getResource(const char *name, const char *cls)
     resultBuffer[size] = 0;
     return resultBuffer;
 }
+
+}  // namespace
+
+char *getResource(const char *name, const char *cls)
+{
+    ensureXrm();
+    if (!name || !resBase)
+        return nullptr;
+    std::string classname = cls ? cls : std::string("Ketrel.") + name;
+    char *type = nullptr;
+    XrmValue value;
+    if (!XrmGetResource(resBase, name, classname.c_str(), &type, &value))
+        return nullptr;
+    return resultOf(value);
+}
+
+namespace kt_internal {
+
+namespace {
+
+bool isBinding(char c) { return c == '.' || c == '*'; }
+
+XrmQuark quarkOf(const char *text, size_t length)
+{
+    char small[128];
+    if (length < sizeof small) {
+        memcpy(small, text, length);
+        small[length] = 0;
+        return XrmStringToQuark(small);
+    }
+    return XrmStringToQuark(std::string(text, length).c_str());
+}
+
+}  // namespace
+
+void ResourceKey::append(const char *piece)
+{
+    ensureXrm();
+    const char *start = piece ? piece : "";
+    const char *at = start;
+    for (;; at++) {
+        if (*at && !isBinding(*at))
+            continue;
+        if (at > start) {
+            if (count < kMaxQuarks)
+                quarks[count++] = quarkOf(start, static_cast<size_t>(at - start));
+            else
+                tooLong = true;
+        }
+        emptyLast = at == start;
+        if (!*at)
+            break;
+        start = at + 1;
+    }
+}
+
+void ResourceKey::append(const ResourceKey &tail)
+{
+    for (int i = 0; i < tail.count; i++) {
+        if (count < kMaxQuarks)
+            quarks[count++] = tail.quarks[i];
+        else
+            tooLong = true;
+    }
+    tooLong = tooLong || tail.tooLong;
+    emptyLast = tail.emptyLast;
+}
+
+void ResourceKey::reset(const Mark &m)
+{
+    count = m.count;
+    emptyLast = m.emptyLast;
+    tooLong = m.tooLong;
+}
+
+char *getResource(const ResourceKey &key)
+{
+    ensureXrm();
+    int n = key.count + (key.emptyLast ? 1 : 0);
+    if (!resBase || key.tooLong || n > ResourceKey::kMaxQuarks)
+        return nullptr;
+    static const XrmQuark ketrelClass = XrmPermStringToQuark("Ketrel");
+    XrmQuark names[ResourceKey::kMaxQuarks + 1];
+    XrmQuark classes[ResourceKey::kMaxQuarks + 2];
+    n = 0;
+    classes[0] = ketrelClass;
+    for (; n < key.count; n++)
+        names[n] = classes[n + 1] = key.quarks[n];
+    // Xrm keeps an empty last component of a name.
+    if (key.emptyLast) {
+        names[n] = classes[n + 1] = XrmStringToQuark("");
+        n++;
+    }
+    names[n] = classes[n + 1] = NULLQUARK;
+    XrmRepresentation type;
+    XrmValue value;
+    if (!XrmQGetResource(resBase, names, classes, &type, &value))
+        return nullptr;
+    return resultOf(value);
+}
+
+}  // namespace kt_internal
 
 void setResource(const char *name, const char *value)
 {

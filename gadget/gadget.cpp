@@ -391,11 +391,12 @@ int gadget::Create()
     XMapWindow(d, win);
     p->AddGG();
 
-    for (int i = 0; i < p->keyqueuecount; i++)
-        ApplyKey(p->keyqueue[i], p->keyqueuequal[i]);
-    for (int i = 0; i < p->xkeyqueuecount; i++)
-        ApplyXKey(static_cast<int>(p->xkeyqueue[i]), p->xkeyqueuequal[i]);
-    p->keyqueuecount = p->xkeyqueuecount = 0;
+    if (std::unique_ptr<pgadget::keyqueues> q = std::move(p->keys)) {
+        for (int i = 0; i < q->keyqueuecount; i++)
+            ApplyKey(q->keyqueue[i], q->keyqueuequal[i]);
+        for (int i = 0; i < q->xkeyqueuecount; i++)
+            ApplyXKey(static_cast<int>(q->xkeyqueue[i]), q->xkeyqueuequal[i]);
+    }
 
     for (int n = 1; n <= 5; n++) {
         char name[24];

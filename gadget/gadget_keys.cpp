@@ -248,9 +248,10 @@ void gadget::ApplyKey(char c, int qualifiers)
             bindShortcut(this, keysymOfChar(c), qualifiers);
         return;
     }
-    if (p->keyqueuecount < kQueueMax) {
-        p->keyqueue[p->keyqueuecount] = c;
-        p->keyqueuequal[p->keyqueuecount++] = qualifiers;
+    pgadget::keyqueues &q = p->pendingKeys();
+    if (q.keyqueuecount < kQueueMax) {
+        q.keyqueue[q.keyqueuecount] = c;
+        q.keyqueuequal[q.keyqueuecount++] = qualifiers;
     }
 }
 
@@ -261,9 +262,10 @@ void gadget::ApplyXKey(int keysym, int qualifiers)
         bindShortcut(this, static_cast<unsigned long>(keysym), qualifiers);
         return;
     }
-    if (p->xkeyqueuecount < kQueueMax) {
-        p->xkeyqueue[p->xkeyqueuecount] = static_cast<KeySym>(keysym);
-        p->xkeyqueuequal[p->xkeyqueuecount++] = qualifiers;
+    pgadget::keyqueues &q = p->pendingKeys();
+    if (q.xkeyqueuecount < kQueueMax) {
+        q.xkeyqueue[q.xkeyqueuecount] = static_cast<KeySym>(keysym);
+        q.xkeyqueuequal[q.xkeyqueuecount++] = qualifiers;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "gadget/holder_p.h"
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 struct ggs;
@@ -37,12 +38,23 @@ public:
     unsigned long background = ~0UL;
     unsigned long border = ~0UL;
     int keyhandler = 1;             // 0 none, 1 activate, 2 select, 3 key, 4 hook, 5 hook-select
-    char keyqueue[8] = {};
-    int keyqueuequal[8] = {};
-    KeySym xkeyqueue[8] = {};
-    int xkeyqueuequal[8] = {};
-    short keyqueuecount = 0;
-    short xkeyqueuecount = 0;
+    // Shortcuts given before the window exists, bound when it is made;
+    // most gadgets never have one, so the record comes with the first.
+    struct keyqueues {
+        char keyqueue[8] = {};
+        int keyqueuequal[8] = {};
+        KeySym xkeyqueue[8] = {};
+        int xkeyqueuequal[8] = {};
+        short keyqueuecount = 0;
+        short xkeyqueuecount = 0;
+    };
+    std::unique_ptr<keyqueues> keys;
+    keyqueues &pendingKeys()
+    {
+        if (!keys)
+            keys.reset(new keyqueues);
+        return *keys;
+    }
     unsigned char flags = 0;        // 0x01 lock pending, 0x02 holds the grab, 0x04 busy requested, 0x08 busy
     ggs *ggsrecord = nullptr;
     long extraevents = 0;

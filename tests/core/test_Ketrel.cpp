@@ -13,8 +13,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -493,6 +495,89 @@ TEST_F(ObjectTree, ResourcesAreFoundByFullNameThenByTypeNamesNewestFirst)
     EXPECT_EQ(ok->GetResource("order2"), nullptr);
     setResource("main.ok.order2", "full");
     EXPECT_STREQ(ok->GetResource("order2"), "full");
+}
+
+// An object's lookup finds what a query of its joined key text finds, for
+// names and resource texts with empty parts and bindings in them.
+TEST_F(ObjectTree, ResourceLookupMatchesTheQueryOfTheJoinedKey)
+{
+    const char *entries[][2] = {
+        {"demo.main.width", "main"},          {"demo*width", "loose"},
+        {"demo.main.ok.sub.width", "sub"},    {"Ketrel.demo.gadget.depth", "class"},
+        {"demo.gadget.depth.", "trailing"},   {"demo.main.ok.", "empty"},
+        {"demo*height", "height"},            {"*gadget*colour", "any"},
+    };
+    for (const auto &e : entries)
+        setResource(e[0], e[1]);
+    Ketrel *main = make("main");
+    Ketrel *blank = make("", main);         // full name "demo.main."
+    struct Object {
+        Ketrel *object;
+        std::vector<std::string> types;     // newest first
+    } objects[] = {
+        {main, {"main"}},
+        {blank, {""}},
+        {makeTyped("ok", main), {"ok", "gadget", "Xcolors", "Xdisplay"}},
+        {makeTyped("", blank), {"", "gadget", "Xcolors", "Xdisplay"}},
+    };
+    const char *resources[] = {"width", "sub.width", "*width", ".width", "width.", "", "depth",
+                               "depth.", "..height", "colour", "a*b.colour"};
+    int found = 0;
+    for (const Object &o : objects) {
+        for (const char *res : resources) {
+            std::string key = std::string(o.object->FullName()) + "." + res;
+            const char *value = getResource(key.c_str(), nullptr);
+            for (size_t t = 0; !value && t < o.types.size(); t++) {
+                key = "demo." + o.types[t] + "." + res;
+                value = getResource(key.c_str(), nullptr);
+            }
+            std::string expected = value ? value : "<none>";
+            found += value != nullptr;
+            const char *got = o.object->GetResource(res);
+            EXPECT_EQ(got ? std::string(got) : "<none>", expected) << o.object->FullName() << " / " << res;
+        }
+    }
+    EXPECT_GT(found, 10);
+}
+
+// Lookups of one object in a row may reuse its split names; every change
+// of a name they are built from is seen by the next lookup.
+TEST_F(ObjectTree, ResourceLookupFollowsNameChanges)
+{
+    setResource("demo.main.ok.size", "full");
+    setResource("demo.main.moved.size", "renamed");
+    setResource("demo.top.moved.size", "new parent");
+    setResource("prog.gadget.size", "new program name");
+    setResource("demo.Xdisplay.size", "first type");
+    setResource("demo.later.size", "later type");
+    Ketrel *main = make("main");
+    Ketrel *top = make("top");
+    Ketrel *ok = make("ok", main);
+    struct Step {
+        std::function<void()> change;
+        const char *expected;
+    } steps[] = {
+        {[] {}, "full"},
+        {[&] { ok->Name("moved"); }, "renamed"},
+        {[&] { ok->ParentClass(top); }, "new parent"},
+        {[&] { main->Name("elsewhere"); ok->ParentClass(main); }, nullptr},
+        {[&] {
+             delete ok;
+             ok = new Ketrel("Xdisplay");
+         },
+         "first type"},
+        {[&] { ok->Name("later"); }, "later type"},
+        {[&] {
+             ok->Name("gadget");
+             program->Name("prog");
+         },
+         "new program name"},
+    };
+    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; i++) {
+        steps[i].change();
+        const char *got = ok->GetResource("size");
+        EXPECT_STREQ(got, steps[i].expected) << "step " << i;
+    }
 }
 
 TEST_F(ObjectTree, SetResourceBuildsKeysFromTheFullName)

@@ -7,6 +7,7 @@
 #include "core/eventqueue.h"
 #include "kt_test.h"
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -146,6 +147,54 @@ TEST_F(EventQueue, DiscardingAWindowsEventsSparesTheOthers)
         arrive(ConfigureNotify, w, 4);
         discardWindowEvents(d, w, selectable);
         EXPECT_EQ(xlibQueue(), selectable ? (Serials{2, 3}) : (Serials{3}));
+    }
+}
+
+// Events are kept in as few bytes as their type needs: every byte of their
+// own structure comes back, whether taken, peeked or handed back to Xlib.
+TEST_F(EventQueue, KeptEventsComeBackWithEveryByteOfTheirType)
+{
+    struct Case {
+        int type;
+        size_t bytes;
+    } cases[] = {
+        {MapNotify, sizeof(XMapEvent)},         {Expose, sizeof(XExposeEvent)},
+        {ConfigureNotify, sizeof(XConfigureEvent)}, {KeyPress, sizeof(XKeyEvent)},
+        {EnterNotify, sizeof(XCrossingEvent)},  {ClientMessage, sizeof(XClientMessageEvent)},
+        {SelectionRequest, sizeof(XSelectionRequestEvent)}, {LASTEvent + 5, sizeof(XEvent)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        XEvent sent;
+        unsigned char *raw = reinterpret_cast<unsigned char *>(&sent);
+        for (size_t i = 0; i < sizeof sent; i++)
+            raw[i] = static_cast<unsigned char>(i * 7 + c.type);
+        sent.type = c.type;
+        sent.xany.display = d;
+        auto same = [&](const XEvent &got) { return memcmp(&got, &sent, c.bytes) == 0; };
+        for (int way = 0; way < 3; way++) {
+            XPutBackEvent(d, &sent);
+            XEvent got;
+            {
+                EventQueueHold hold;
+                takeTypedEvent(d, -1, &got);        // moves the event into the library's queue
+                if (way == 0) {
+                    ASSERT_TRUE(takeTypedWindowEvent(d, sent.xany.window, c.type, &got));
+                    EXPECT_TRUE(same(got)) << "taken";
+                } else if (way == 1) {
+                    ASSERT_TRUE(peekQueuedEvent(d, &got));
+                    EXPECT_TRUE(same(got)) << "peeked";
+                    nextEvent(d, &got);
+                    EXPECT_TRUE(same(got)) << "next";
+                }
+            }
+            if (way == 2) {
+                ASSERT_EQ(XEventsQueued(d, QueuedAlready), 1);
+                XNextEvent(d, &got);
+                EXPECT_TRUE(same(got)) << "handed back";
+            }
+            EXPECT_EQ(XEventsQueued(d, QueuedAlready), 0);
+        }
     }
 }
 
