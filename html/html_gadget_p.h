@@ -15,6 +15,7 @@ class phtml_gadget : public callable {
 public:
     explicit phtml_gadget(html_gadget *o);
     ~phtml_gadget();
+    static phtml_gadget *of(html_gadget *view) { return view->html_gadget_private; }
 
     html_gadget *owner;
     html_parser *parser = nullptr;

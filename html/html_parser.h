@@ -46,7 +46,7 @@ public:
     // recurse once per nested box, and the tag tests walk the open
     // elements, so both stay bounded whatever the document.
     static constexpr int kMaxOpenElements = 1000;
-    static constexpr int kMaxNestedBoxes = 100;
+    static constexpr int kMaxNestedBoxes = 4;
 
     html_box *master;
     html_stack *tags;
