@@ -363,10 +363,10 @@ TEST_F(HtmlViewTest, LockAndBlockReachTheScrollBars)
 
 TEST_F(HtmlViewTest, HostileDocumentsShowWithoutHarm)
 {
-    // Deeper than any bound of the engine; each unclosed link spans the
-    // rest of the document.
+    // Deeper than the bound on nested links, each unclosed link spanning
+    // the rest of the document (the parser's tests nest far deeper).
     std::string nested = "<body>";
-    for (int i = 0; i < 300; i++)
+    for (int i = 0; i < 50; i++)
         nested += "<a href=x><b><ul><li>";
     for (const std::string &document : {std::string(1 << 20, 'x'), nested, std::string("<"), std::string()}) {
         make(document);
