@@ -40,6 +40,7 @@ const page_entry kPages[] = {
     {"Built-in graphics", "graphics", graphicsPage},
     {"Splitter", "splitter", splitterPage},
     {"List", "list", listPage},
+    {"HTML", "html", htmlPage},
     // Further pages go here: each comes from a file of its own
     // (demo_NAME.cpp, listed in CMakeLists.txt) with its builder declared
     // in demo.h.

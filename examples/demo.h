@@ -89,6 +89,7 @@ std::unique_ptr<demo_page> graphicButtonsPage();
 std::unique_ptr<demo_page> graphicsPage();
 std::unique_ptr<demo_page> splitterPage();
 std::unique_ptr<demo_page> listPage();
+std::unique_ptr<demo_page> htmlPage();
 // Pages in further files of the demo declare their functions here.
 
 #endif

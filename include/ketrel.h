@@ -65,5 +65,6 @@
 #include "listview.h"
 #include "easy_dialog.h"
 #include "about_Ketrel.h"
+#include "html_gadget.h"
 
 #endif

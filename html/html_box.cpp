@@ -1,0 +1,523 @@
+/* html_box: sizing, line layout with alignment and indentation, the
+ * creating, moving and drawing passes over the drawing targets, and text
+ * marking.  Every pass is one walk over the box's items (plus one walk per
+ * finished aligned line); sub-boxes run their passes from their
+ * html_box2item in the enclosing box. */
+#include "html/html_box.h"
+
+#include "html/html_item.h"
+#include "html/html_parser.h"
+
+#include <algorithm>
+
+int html_breaksum = 0;
+
+namespace {
+
+const char kBlack[] = "#000000";
+
+}  // namespace
+
+html_box::html_box(unsigned s, FONTSIZE sz, ADJUST a)
+    : defstyle(s), defsize(sz), defadjust(a), style(s), size(sz), adjust(a), target(CreateDrawspec(this))
+{
+}
+
+html_box::~html_box()
+{
+    // Items go first: a callback item still tells this box it is leaving.
+    for (html_item *item = first; item;) {
+        html_item *following = item->next;
+        delete item;
+        item = following;
+    }
+    first = nullptr;
+    delete target;
+}
+
+/* ---- building ---- */
+
+html_box *html_box::innermost()
+{
+    html_box *b = this;
+    while (b->open)
+        b = b->open;
+    return b;
+}
+
+void html_box::AddItem(html_item *item)
+{
+    html_box *b = innermost();
+    *b->last = item;
+    b->last = &item->next;
+}
+
+html_box *html_box::CreateBox()
+{
+    html_box *at = innermost();
+    html_box *b = new html_box(at->defstyle, at->defsize, at->defadjust);
+    b->parent = at;
+    at->open = b;
+    return b;
+}
+
+void html_box::ResetBox()
+{
+    html_box *b = this;
+    if (!b->open)
+        return;
+    while (b->open->open)
+        b = b->open;
+    b->open = nullptr;
+}
+
+void html_box::SetData(const char *text)
+{
+    if (text)
+        innermost()->data = text;
+}
+
+char *html_box::GetData() { return data.data(); }
+
+/* ---- sizing ---- */
+
+void html_box::resetState()
+{
+    style = defstyle;
+    size = defsize;
+    adjust = defadjust;
+    flags = (flags & NOWRAP_DEFAULT) ? NOWRAP_DEFAULT | NOWRAP_NOW : 0;
+    color = kBlack;
+}
+
+void html_box::tellFont()
+{
+    target->Font(style, size);
+    toldstyle = style;
+    toldsize = size;
+}
+
+void html_box::CalcSize()
+{
+    resetState();
+    tellFont();
+    for (html_item *item = first; item; item = item->next) {
+        item->owner = this;
+        item->CalcSize();
+        item->adjust = adjust;
+        item->style = style;
+        item->size = size;
+        item->color = color;
+        item->flag = (flags & NOWRAP_NOW) ? 1 : 0;
+        if (style != toldstyle || size != toldsize)
+            tellFont();
+    }
+}
+
+/* ---- layout ---- */
+
+// Places the items of a finished line one after another from the start
+// that its alignment gives; a left-aligned line keeps its places.
+void html_box::alignLine(html_item *from, html_item *to, int lineWidth, int W)
+{
+    int start;
+    switch (adjust) {
+    case ADJUST_CENTER:
+        start = (W - lineWidth) / 2 + indent;
+        break;
+    case ADJUST_RIGHT:
+        start = W + indent - lineWidth;
+        break;
+    default:
+        return;
+    }
+    for (html_item *item = from; item && item != to; item = item->next) {
+        item->x = start;
+        start += item->width;
+    }
+}
+
+void html_box::CalcBox(int px, int py, int W, int &width_out, int &height_out)
+{
+    x = px;
+    y = py;
+    width = height = 0;
+    cursorx = cursory = 0;
+    indent = 0;
+    int L = 0, H = 0, P = 0;
+    bool S = false;
+    html_item *F = first;
+    for (html_item *item = first; item; item = item->next) {
+        adjust = item->adjust;
+        flags = static_cast<unsigned char>((flags & NOWRAP_DEFAULT) | ((item->flag & 1) ? NOWRAP_NOW : 0));
+        item->kind &= static_cast<unsigned char>(~HK_SKIPPED);
+        item->CalcItem();
+        if (indent != P) {
+            cursorx += indent - P;
+            L += indent - P;
+            P = indent;
+        }
+        item->x = cursorx;
+        item->y = cursory;
+        H = std::max(H, item->height);
+        const bool space = item->kind & HK_SPACE;
+        const int before = L;
+        const bool grows = !(space && cursorx == indent);
+        if (grows) {
+            cursorx += item->width;
+            L += item->width;
+        }
+        // A line is never ended before its first item that takes room: a
+        // word wider than the box stays on the line it starts.
+        const bool overflow = L > W && !(flags & NOWRAP_NOW) && before > indent;
+        const bool lineBreak = item->kind & (HK_NEWLINE | HK_NEXTLINE);
+        if (overflow || lineBreak) {
+            cursorx = indent;
+            cursory += H;
+            if (grows)
+                L -= item->width;
+            if (space)
+                item->kind |= HK_SKIPPED;
+            item->x = cursorx;
+            item->y = cursory;
+            alignLine(F, item, L, W);
+            width = std::max(width, L);
+            height += H;
+            if (item->kind & HK_NEXTLINE) {
+                bool empty = L == 0 && !S;
+                if (S) {
+                    empty = true;
+                    for (html_item *at = F; at; at = at->next) {
+                        if (!(at->kind & HK_SPACE) && at->width)
+                            empty = false;
+                        if (at == item)
+                            break;
+                    }
+                }
+                if (empty) {
+                    cursory -= H;
+                    height -= H;
+                }
+            }
+            L = indent + (space ? 0 : item->width);
+            H = item->width > 0 && item->height > 0 ? item->height : 0;
+            F = item;
+            if (!space)
+                cursorx += item->width;
+        }
+        S = space;
+    }
+    width = std::max(width, L);
+    height += H;
+    if (width <= W)
+        width = W;
+    width_out = width;
+    height_out = height;
+}
+
+/* ---- targets ---- */
+
+void html_box::CreateBox(html_drawspec *parentTarget)
+{
+    target->Create(parentTarget, x, y, width, height);
+    for (html_item *item = first; item; item = item->next) {
+        target->Font(item->style, item->size);
+        item->Create(target);
+    }
+}
+
+void html_box::MoveBox()
+{
+    target->Move(x, y, width, height);
+    for (html_item *item = first; item; item = item->next)
+        item->Move();
+}
+
+void html_box::MoveBox(int px, int py)
+{
+    x = px;
+    y = py;
+    MoveBox();
+}
+
+void html_box::FreeBox()
+{
+    for (html_item *item = first; item; item = item->next)
+        item->Free();
+    target->Free();
+}
+
+/* ---- drawing ---- */
+
+void html_box::DrawBox(int flag)
+{
+    indent = 0;
+    resetState();
+    tellFont();
+    target->Color(color.c_str());
+    for (html_item *item = first; item; item = item->next)
+        if (!item->skipped()) {
+            SetItem(item);
+            item->Draw(flag);
+        }
+}
+
+void html_box::DrawBox(int, int py, int flag)
+{
+    indent = 0;
+    resetState();
+    tellFont();
+    target->Color(color.c_str());
+    for (html_item *item = first; item; item = item->next)
+        if (!item->skipped() && item->y <= py && item->y + height >= py) {
+            SetItem(item);
+            item->Draw(flag);
+        }
+}
+
+void html_box::SetItem(html_item *item)
+{
+    cursorx = item->x;
+    cursory = item->y;
+    adjust = item->adjust;
+    flags = static_cast<unsigned char>((flags & NOWRAP_DEFAULT) | ((item->flag & 1) ? NOWRAP_NOW : 0));
+    if (item->style != style || item->size != size) {
+        style = item->style;
+        size = item->size;
+        tellFont();
+    }
+    if (item->color != color) {
+        color = item->color;
+        target->Color(color.c_str());
+    }
+}
+
+/* ---- marking ---- */
+
+// The item a point marks from or to: on the last line whose top lies above
+// the point (the first line when none does), the first item whose right
+// edge reaches the point, else that line's last item.  Null when no item
+// lies at or below the point.
+html_item *html_box::itemAt(int px, int py)
+{
+    html_item *lineStart = nullptr, *chosen = nullptr;
+    int lineTop = 0;
+    bool below = false;
+    for (html_item *item = first; item; item = item->next) {
+        if (item->skipped())
+            continue;
+        if (!lineStart || item->y != lineTop) {
+            lineStart = item;
+            lineTop = item->y;
+            if (!chosen || lineTop < py)
+                chosen = item;
+        }
+        if (item->y + item->height >= py)
+            below = true;
+    }
+    if (!below || !chosen)
+        return nullptr;
+    html_item *lastOfLine = chosen;
+    for (html_item *item = chosen; item && item->y == chosen->y; item = item->next) {
+        if (item->skipped())
+            continue;
+        if (item->x + item->width >= px)
+            return item;
+        lastOfLine = item;
+    }
+    return lastOfLine;
+}
+
+const char *html_box::Mark(int x1, int y1, int x2, int y2, int flag)
+{
+    const int l1 = LineOfY(y1), l2 = LineOfY(y2);
+    if (l1 > l2 || (l1 == l2 && x1 > x2)) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    markx1 = x1;
+    marky1 = y1;
+    markx2 = x2;
+    marky2 = y2;
+    if (firstmarked)
+        Unmark(flag);
+    marked.clear();
+    firstmarked = lastmarked = nullptr;
+
+    html_item *from = itemAt(x1, y1);
+    if (!from)
+        return marked.c_str();
+    html_item *to = itemAt(x2, y2);
+    if (!to)
+        to = from;
+    firstmarked = from;
+    lastmarked = to;
+
+    auto append = [this](const char *s) {
+        if (s)
+            marked += s;
+    };
+    if (from == to) {
+        SetItem(from);
+        append(from->Mark(x1 - from->x, y1 - from->y, x2 - from->x, y2 - from->y, flag));
+        return marked.c_str();
+    }
+    const bool sameLine = from->y == to->y;
+    html_item *item = from;
+    for (; item && item != to; item = item->next) {
+        if (item->skipped())
+            continue;
+        SetItem(item);
+        if (item == from) {
+            const int end = sameLine ? x2 : item->x + item->width + 1;
+            append(item->Mark(x1 - item->x, y1 - item->y, end - item->x, y2 - item->y, flag));
+        } else {
+            append(item->Mark(0, 0, item->width + 1, item->height + 1, flag));
+        }
+    }
+    if (!item) {
+        // The end lies before the start in the list: only the start is kept.
+        lastmarked = from;
+        return marked.c_str();
+    }
+    if (!to->skipped()) {
+        SetItem(to);
+        append(to->Mark(0, 0, x2 - to->x, y2 - to->y, flag));
+    }
+    return marked.c_str();
+}
+
+void html_box::Unmark(int flag)
+{
+    marked.clear();
+    if (firstmarked) {
+        for (html_item *item = firstmarked; item; item = item->next) {
+            SetItem(item);
+            item->Unmark(flag);
+            if (item == lastmarked)
+                break;
+        }
+    }
+    firstmarked = lastmarked = nullptr;
+}
+
+int html_box::LineOfY(int py)
+{
+    int previous = 0, counter = 0;
+    for (html_item *item = first; item; item = item->next) {
+        if (item->skipped())
+            continue;
+        if (item->y + item->height >= py)
+            return item->y == previous ? counter - 1 : counter;
+        if (item->y != previous)
+            counter++;
+        previous = item->y;
+    }
+    return 0;
+}
+
+/* ---- positions and links ---- */
+
+void html_box::Position(int &px, int &py)
+{
+    for (html_box *b = this; b; b = b->parent) {
+        px += b->x;
+        py += b->y;
+    }
+}
+
+html_box *html_box::GetMasterBox()
+{
+    html_box *b = this;
+    while (b->parent)
+        b = b->parent;
+    return b;
+}
+
+void html_box::Callback(html_parser *p)
+{
+    parser = p;
+    // A leaving callback item only unlinks: the target goes with the box.
+    if (!p)
+        return;
+    target->Callback();
+    SetNoWrap(1);
+}
+
+void html_box::Callback()
+{
+    // The parser's callback may replace or delete the document, this box
+    // included: nothing may follow the call.
+    if (parser)
+        parser->Event(this);
+}
+
+/* ---- forwarders and state ---- */
+
+void html_box::Text(const char *s, int back)
+{
+    html_breaksum = 0;
+    target->Cursor(cursorx - back, cursory);
+    target->Text(s);
+}
+
+void html_box::MarkedText(const char *s, int a, int b, int back)
+{
+    html_breaksum = 0;
+    target->Cursor(cursorx - back, cursory);
+    target->MarkedText(s, a, b);
+}
+
+const char *html_box::CutText(const char *s, int a, int b, int &count) { return target->CutText(s, a, b, count); }
+
+void html_box::Line(int x1, int y1, int x2, int y2)
+{
+    html_breaksum = 0;
+    target->Line(x1, y1, x2, y2);
+}
+
+int html_box::TextLength(const char *s)
+{
+    html_breaksum = 0;
+    return target->TextLength(s);
+}
+
+int html_box::TextHeight(const char *s)
+{
+    html_breaksum = 0;
+    return target->TextHeight(s);
+}
+
+void html_box::BackgroundColor(const char *name) { target->BackgroundColor(name); }
+
+void html_box::Color(const char *name) { color = name ? name : kBlack; }
+
+void html_box::Font(unsigned s, FONTSIZE sz)
+{
+    style = s;
+    size = sz;
+}
+
+void html_box::Adjust(ADJUST a) { adjust = a; }
+
+void html_box::NoWrap(int on)
+{
+    flags = static_cast<unsigned char>(on ? flags | NOWRAP_NOW : flags & ~NOWRAP_NOW);
+}
+
+void html_box::SetNoWrap(int on) { flags = on ? NOWRAP_DEFAULT | NOWRAP_NOW : 0; }
+
+int html_box::XOffset(int n)
+{
+    indent += n;
+    return indent;
+}
+
+int html_box::Newline(int n)
+{
+    if (n == 0)
+        html_breaksum = 0;
+    const int before = html_breaksum;
+    html_breaksum += n;
+    return before <= 0 ? n : 0;
+}

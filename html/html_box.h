@@ -1,0 +1,105 @@
+/* html_box: the layout container of the HTML engine.  An ordered list of
+ * items (html_item.h) with a drawing target of its own, laid out into
+ * lines of a given width.  A document has one master box; each link and
+ * anchor opens a sub-box that sits in its enclosing box like one item and
+ * shows in a window of its own.  The box runs the passes (sizing, layout,
+ * creating, moving, drawing, marking) and carries the drawing state while
+ * it does. */
+#ifndef KETREL_HTML_BOX_H
+#define KETREL_HTML_BOX_H
+
+#include "html/html_drawspec.h"
+
+#include <string>
+
+class html_item;
+class html_parser;
+
+class html_box {
+public:
+    html_box(unsigned style, FONTSIZE size, ADJUST adjust);
+    ~html_box();
+    html_box(const html_box &) = delete;
+    html_box &operator=(const html_box &) = delete;
+
+    /* ---- building, while the parser fills the box ---- */
+    void AddItem(html_item *item);
+    html_box *CreateBox();
+    void ResetBox();
+    void SetData(const char *text);
+    char *GetData();
+
+    /* ---- the passes ---- */
+    void CalcSize();
+    void CalcBox(int x, int y, int width, int &width_out, int &height_out);
+    void CreateBox(html_drawspec *parent);
+    void MoveBox();
+    void MoveBox(int x, int y);
+    void DrawBox(int flag);
+    void DrawBox(int, int y, int flag);
+    void FreeBox();
+    const char *Mark(int x1, int y1, int x2, int y2, int flag);
+    void Unmark(int flag);
+    int LineOfY(int y);
+    void SetItem(html_item *item);
+    void Position(int &x, int &y);
+    html_box *GetMasterBox();
+    void Callback(html_parser *p);
+    void Callback();
+
+    /* ---- what the items call ---- */
+    void Text(const char *s, int back);
+    void MarkedText(const char *s, int a, int b, int back);
+    const char *CutText(const char *s, int a, int b, int &count);
+    void Line(int x1, int y1, int x2, int y2);
+    int TextLength(const char *s);
+    int TextHeight(const char *s);
+    void BackgroundColor(const char *name);
+    void Color(const char *name);
+    void Font(unsigned style, FONTSIZE size);
+    void Adjust(ADJUST a);
+    void NoWrap(int on);
+    void SetNoWrap(int on);
+    int XOffset(int n);
+    int Newline(int n);
+
+    int x = 0, y = 0;
+    int width = 0, height = 0;
+    unsigned defstyle;
+    FONTSIZE defsize;
+    ADJUST defadjust;
+    int markx1 = 0, markx2 = 0, marky1 = 0, marky2 = 0;
+    int indent = 0;
+    unsigned style;
+    FONTSIZE size;
+    ADJUST adjust;
+    int cursorx = 0, cursory = 0;
+    std::string color = "#000000";
+    unsigned char flags = 0;            // NOWRAP_DEFAULT, NOWRAP_NOW
+    std::string marked;
+    html_drawspec *target;
+    html_item *first = nullptr;
+    html_box *parent = nullptr;
+    html_item **last = &first;
+    html_box *open = nullptr;
+    html_parser *parser = nullptr;
+    std::string data;
+    html_item *firstmarked = nullptr, *lastmarked = nullptr;
+
+    enum : unsigned char { NOWRAP_DEFAULT = 1, NOWRAP_NOW = 2 };
+
+private:
+    html_box *innermost();
+    void resetState();
+    void tellFont();
+    void alignLine(html_item *from, html_item *to, int lineWidth, int width);
+    html_item *itemAt(int px, int py);
+
+    unsigned toldstyle = 0;
+    FONTSIZE toldsize = FONT_NORMAL;
+};
+
+// The process-wide sum of the breaks since the last output.
+extern int html_breaksum;
+
+#endif

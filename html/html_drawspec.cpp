@@ -1,0 +1,465 @@
+/* The drawing target: the abstract interface the HTML engine draws through,
+ * and its X11 implementation, which shows each box in a child window (an
+ * hgadget) of the enclosing box's window.  The only unit of the engine
+ * that calls Xlib.  Text is measured through one shared label text (with
+ * its markup escaped) and drawn in the target's own colour. */
+#include "html/html_drawspec.h"
+
+#include "eprintf.h"
+#include "gfx_object.h"
+#include "html/html_box.h"
+#include "html/html_gadget_p.h"
+
+#include <X11/Xlib.h>
+#include <X11/cursorfont.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+/* ---- the interface ---- */
+
+html_drawspec::~html_drawspec() = default;
+void html_drawspec::Create(html_drawspec *, int, int, int, int) {}
+void html_drawspec::Move(int, int, int, int) {}
+void html_drawspec::Free() {}
+void html_drawspec::Cursor(int, int) {}
+void html_drawspec::Text(const char *) {}
+int html_drawspec::TextLength(const char *) { return 0; }
+int html_drawspec::TextHeight(const char *) { return 0; }
+void html_drawspec::MarkedText(const char *, int, int) {}
+const char *html_drawspec::CutText(const char *, int, int, int &count)
+{
+    count = 0;
+    return nullptr;
+}
+void html_drawspec::Font(unsigned, FONTSIZE) {}
+void html_drawspec::Color(const char *) {}
+void html_drawspec::BackgroundColor(const char *) {}
+void html_drawspec::Line(int, int, int, int) {}
+void html_drawspec::Callback() {}
+
+namespace {
+
+kt_internal::DrawspecFactory factory = nullptr;
+
+// The label text that measures for every target.
+gfx_text &sharedText()
+{
+    static gfx_text *text = new gfx_text;
+    return *text;
+}
+
+// Window coordinates and sizes are 16-bit on the wire: a document larger
+// than that is cut at the protocol's limits instead of wrapping around.
+constexpr int kMinCoordinate = -32768, kMaxCoordinate = 32767, kMaxSize = 32767;
+
+int coordinate(int v) { return std::clamp(v, kMinCoordinate, kMaxCoordinate); }
+int extent(int v) { return std::clamp(v, 1, kMaxSize); }
+
+// The press moves this far before a drag marks text instead of clicking.
+constexpr int kDragSlack = 3;
+
+constexpr unsigned kTargetMode = GM_COMPRESSEXPOSE | GM_SELECTION | GM_LASTMOTION | GM_MOTION | GM_BUTTON1;
+
+}  // namespace
+
+namespace kt_internal {
+
+DrawspecFactory setDrawspecFactory(DrawspecFactory f)
+{
+    DrawspecFactory previous = factory;
+    factory = f;
+    return previous;
+}
+
+}  // namespace kt_internal
+
+html_drawspec *CreateDrawspec(html_box *box)
+{
+    if (factory)
+        return factory(box);
+    return new html_drawspecKetrel(box);
+}
+
+/* ---- the X11 target ---- */
+
+html_drawspecKetrel::html_drawspecKetrel(html_box *b) : html_drawspec(b), content(new hgadget(this)), flags(OWNS_GADGET)
+{
+    content->Name("html");
+}
+
+html_drawspecKetrel::html_drawspecKetrel(hgadget *c, phtml_gadget *v) : content(c), view(v) {}
+
+html_drawspecKetrel::~html_drawspecKetrel()
+{
+    if (flags & OWNS_GADGET)
+        delete content;
+}
+
+void html_drawspecKetrel::Create(html_drawspec *parentSpec, int x, int y, int width, int height)
+{
+    if (!(flags & OWNS_GADGET))
+        return;
+    parent = dynamic_cast<html_drawspecKetrel *>(parentSpec);
+    if (!parent || !parent->content)
+        return;
+    content->ParentClass(parent->content);
+    content->Dimensions(parent->content->gg_win(), coordinate(x), coordinate(y), extent(width), extent(height));
+    content->Background(pixelOf(background.c_str()));
+    content->Create();
+}
+
+void html_drawspecKetrel::Move(int x, int y, int width, int height)
+{
+    if (flags & OWNS_GADGET) {
+        if (!content->gg_win())
+            return;
+        // Scrolling moves only the master box's window: the others stay.
+        const int cx = coordinate(x), cy = coordinate(y), cw = extent(width), ch = extent(height);
+        if (cx != content->x || cy != content->y)
+            content->Move(cx, cy);
+        if (cw != content->gg_width() || ch != content->gg_height())
+            content->Resize(cw, ch);
+    } else {
+        content->scroll(x, y);
+    }
+}
+
+void html_drawspecKetrel::Free()
+{
+    if (flags & OWNS_GADGET)
+        content->Free();
+}
+
+void html_drawspecKetrel::Cursor(int x, int y)
+{
+    cursorx = x;
+    cursory = y;
+}
+
+char *html_drawspecKetrel::handleText(const char *s)
+{
+    if (!s)
+        s = "";
+    const size_t length = strlen(s);
+    // Every character may double.
+    const int needed = static_cast<int>(2 * length + 1);
+    if (escapeCapacity < needed) {
+        escape.resize(static_cast<size_t>(needed));
+        escapeCapacity = needed;
+    }
+    char *out = escape.data();
+    for (const char *c = s; *c; c++) {
+        if (*c == '{' || *c == '\\')
+            *out++ = '\\';
+        *out++ = *c;
+    }
+    *out = 0;
+    return escape.data();
+}
+
+int html_drawspecKetrel::TextLength(const char *s)
+{
+    gfx_text &text = sharedText();
+    text.NoUnderlineText(handleText(s));
+    return text.width(content);
+}
+
+int html_drawspecKetrel::TextHeight(const char *s)
+{
+    gfx_text &text = sharedText();
+    text.NoUnderlineText(handleText(s));
+    return text.height(content);
+}
+
+const std::vector<int> &html_drawspecKetrel::prefixWidths(const char *s)
+{
+    widths.assign(1, 0);
+    XFontStruct *font = content->gg_font();
+    for (const char *c = s; *c; c++)
+        widths.push_back(widths.back() + (font ? XTextWidth(font, c, 1) : 0));
+    return widths;
+}
+
+void html_drawspecKetrel::Text(const char *s)
+{
+    Display *d = content->display();
+    const Window win = content->gg_win();
+    GC gc = content->gg_gc();
+    XFontStruct *font = content->gg_font();
+    if (!s || !d || !win || !gc || !font)
+        return;
+    // Beyond the protocol's coordinates a text would wrap to the top.
+    if (cursorx > kMaxCoordinate || cursory > kMaxCoordinate)
+        return;
+    const int w = TextLength(s), h = TextHeight(s);
+    XClearArea(d, win, cursorx, cursory, static_cast<unsigned>(extent(w)), static_cast<unsigned>(extent(h)), False);
+    XSetForeground(d, gc, foreground);
+    XSetFont(d, gc, font->fid);
+    XDrawString(d, win, gc, cursorx, cursory + font->ascent, s, static_cast<int>(strlen(s)));
+}
+
+void html_drawspecKetrel::MarkedText(const char *s, int a, int b)
+{
+    Display *d = content->display();
+    const Window win = content->gg_win();
+    GC gc = content->gg_gc();
+    if (!s || !d || !win || !gc)
+        return;
+    const std::vector<int> &w = prefixWidths(s);
+    int i = 0;
+    while (i + 1 < static_cast<int>(w.size()) && w[i + 1] < a)
+        i++;
+    const int w1 = w[0] < a ? w[i] : a;
+    int w2 = w.back();
+    for (int j = i; j < static_cast<int>(w.size()); j++)
+        if (w[j] > b) {
+            w2 = w[j];
+            break;
+        }
+    const int h = TextHeight(s);
+    if (cursorx > kMaxCoordinate || cursory > kMaxCoordinate)
+        return;
+    XClearArea(d, win, cursorx, cursory, static_cast<unsigned>(extent(TextLength(s))), static_cast<unsigned>(extent(h)),
+               False);
+    if (w2 > w1) {
+        XSetForeground(d, gc, content->col_markbackground());
+        XFillRectangle(d, win, gc, cursorx + w1, cursory, static_cast<unsigned>(w2 - w1), static_cast<unsigned>(extent(h)));
+    }
+    XFontStruct *font = content->gg_font();
+    if (!font)
+        return;
+    XSetForeground(d, gc, foreground);
+    XSetFont(d, gc, font->fid);
+    XDrawString(d, win, gc, cursorx, cursory + font->ascent, s, static_cast<int>(strlen(s)));
+}
+
+// The characters from the one that reaches `a` to the last that ends at or
+// before `b`; with `a` at or before the start the count includes the
+// terminating zero, which the caller never copies.
+const char *html_drawspecKetrel::CutText(const char *s, int a, int b, int &count)
+{
+    count = 0;
+    if (!s)
+        return nullptr;
+    const std::vector<int> &w = prefixWidths(s);
+    const int length = static_cast<int>(w.size()) - 1;
+    int i = 0;
+    while (i <= length && w[i] < a)
+        i++;
+    if (i > length)
+        return s + length;
+    for (int j = i; j <= length && w[j] <= b; j++)
+        count++;
+    return i ? s + i - 1 : s;
+}
+
+void html_drawspecKetrel::Font(unsigned style, FONTSIZE size)
+{
+    int points;
+    switch (static_cast<int>(size)) {
+    case 1:
+        points = 20;
+        break;
+    case 2:
+        points = 18;
+        break;
+    case 3:
+        points = 14;
+        break;
+    case 5:
+        points = 10;
+        break;
+    case 6:
+        points = 8;
+        break;
+    default:
+        points = 12;
+        break;
+    }
+    char name[80];
+    snprintf(name, sizeof name, "-*-%s-%s-%s-*-*-*-%d0-*-*-*-*-*-*", (style & HS_FIXED) ? "courier" : "times",
+             (style & HS_BOLD) ? "bold" : "medium", (style & HS_ITALIC) ? "i" : "r", points);
+    content->Font(name);
+}
+
+unsigned long html_drawspecKetrel::pixelOf(const char *name)
+{
+    auto known = pixels.find(name);
+    if (known != pixels.end())
+        return known->second;
+    const unsigned long pixel = content->AllocColor(name);
+    pixels.emplace(name, pixel);
+    return pixel;
+}
+
+void html_drawspecKetrel::Color(const char *name)
+{
+    foreground = pixelOf(name ? name : "#000000");
+    if (content->gg_gc() && content->display())
+        XSetForeground(content->display(), content->gg_gc(), foreground);
+}
+
+void html_drawspecKetrel::BackgroundColor(const char *name)
+{
+    if (!name)
+        return;
+    background = name;
+    content->Background(pixelOf(name));
+}
+
+void html_drawspecKetrel::Line(int, int, int, int) {}
+
+void html_drawspecKetrel::Callback()
+{
+    content->MCursor(XC_hand2);
+    content->Mode(content->gg_mode() | GM_BUTTON1);
+    content->Callback(this, static_cast<void (callable::*)(gadget *, int)>(&html_drawspecKetrel::gghandler));
+}
+
+// A click on a link: the box runs the parser's link callback, which may
+// delete this target; nothing may follow.
+void html_drawspecKetrel::gghandler(gadget *, int)
+{
+    if (box)
+        box->Callback();
+}
+
+void html_drawspecKetrel::Position(int &x, int &y)
+{
+    x = y = 0;
+    if (box)
+        box->Position(x, y);
+}
+
+const char *html_drawspecKetrel::Mark(int x1, int y1, int x2, int y2)
+{
+    if (!box)
+        return nullptr;
+    int ox = 0, oy = 0;
+    for (html_box *b = box; b->parent; b = b->parent) {
+        ox += b->x;
+        oy += b->y;
+    }
+    return box->GetMasterBox()->Mark(x1 + ox, y1 + oy, x2 + ox, y2 + oy, 0);
+}
+
+void html_drawspecKetrel::Unmark()
+{
+    if (box)
+        box->GetMasterBox()->Unmark(0);
+}
+
+void html_drawspecKetrel::Draw()
+{
+    if (box)
+        box->DrawBox(1);
+}
+
+phtml_gadget *html_drawspecKetrel::ParentHTMLGadget()
+{
+    for (html_drawspecKetrel *t = this; t; t = t->parent)
+        if (t->view)
+            return t->view;
+    return nullptr;
+}
+
+/* ---- the target's window ---- */
+
+hgadget::hgadget(html_drawspecKetrel *t) : target(t) { Name("hgadget"); }
+
+hgadget::hgadget() { Name("hgadget"); }
+
+hgadget::~hgadget() = default;
+
+int hgadget::Create()
+{
+    if (!gadget::Create())
+        return 0;
+    Mode(kTargetMode);
+    // A window made again after Free keeps a link's hand cursor.
+    if (target && target->box && target->box->parser)
+        MCursor(XC_hand2);
+    return 1;
+}
+
+void hgadget::GExpose(XEvent *ev)
+{
+    if (!target)
+        return;
+    if (ev && (ev->type == GraphicsExpose || ev->type == NoExpose))
+        return;
+    if (markflag) {
+        target->Unmark();
+        markflag = 0;
+    }
+    target->Draw();
+}
+
+int hgadget::GActivate(XEvent *ev, int type)
+{
+    if (!target)
+        return 0;
+    if (type == GT_MOUSE && ev) {
+        pressx = currentx = ev->xbutton.x;
+        pressy = currenty = ev->xbutton.y;
+        markflag = 0;
+        target->Unmark();
+    }
+    return GR_ACCEPTED;
+}
+
+int hgadget::GMouseMove(int px, int py, int, int, unsigned, int)
+{
+    if (!target)
+        return 0;
+    if (abs(px - pressx) <= kDragSlack && abs(py - pressy) <= kDragSlack)
+        return 0;
+    const bool left = px < -x, right = px + x > width;
+    const bool above = py < -y, below = py + y > height;
+    const int h = left ? px : right ? px - width : -x;
+    const int v = above ? py : below ? py - height : -y;
+    if (left || right || above || below)
+        if (phtml_gadget *view = target->ParentHTMLGadget())
+            view->moveto(h, v);
+    markflag = 1;
+    currentx = px;
+    currenty = py;
+    target->Mark(pressx, pressy, px, py);
+    return 0;
+}
+
+int hgadget::GSelected(XEvent *, int type, int in)
+{
+    if (!target)
+        return 0;
+    if (type == GT_MOUSE && markflag) {
+        const char *text = target->Mark(pressx, pressy, currentx, currenty);
+        if (text)
+            ClipTo(text, static_cast<int>(strlen(text)));
+    }
+    if (!in || markflag)
+        return 0;
+    return GR_SELECTED | GR_NOTIFY;
+}
+
+int hgadget::GClipHandler(int kind, char *, int)
+{
+    if (kind != 1)
+        return 0;
+    if (markflag && target) {
+        target->Unmark();
+        markflag = 0;
+    }
+    return 1;
+}
+
+void hgadget::scroll(int px, int py)
+{
+    Display *d = display();
+    if (!d || !win || !gc)
+        return;
+    XCopyArea(d, win, win, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), px - x, py - y);
+}

@@ -1,0 +1,146 @@
+/* The drawing target of the HTML engine.  Boxes (html_box.h) measure and
+ * draw only through an html_drawspec; html_drawspecKetrel shows a box in a
+ * child window of its own, an hgadget, inside the window of the enclosing
+ * box, so that links get their own cursor, background and clicks.  The
+ * view's content gadget stands behind one more target, the view target,
+ * which only parents the master box's window.  This pair is the one part of
+ * the engine that talks to the X server. */
+#ifndef KETREL_HTML_DRAWSPEC_H
+#define KETREL_HTML_DRAWSPEC_H
+
+#include "callable.h"
+#include "gadget.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Font sizes: 0 the normal size, 1 the largest to 6 the smallest.
+enum FONTSIZE : int { FONT_NORMAL = 0, FONT_LARGEST = 1, FONT_SMALLEST = 6 };
+// Alignment of a line.
+enum ADJUST : int { ADJUST_LEFT = 0, ADJUST_CENTER = 1, ADJUST_RIGHT = 2 };
+
+// Font style bits.
+constexpr unsigned HS_FIXED = 1;
+constexpr unsigned HS_BOLD = 2;
+constexpr unsigned HS_ITALIC = 4;
+
+class html_box;
+class hgadget;
+class phtml_gadget;
+
+class html_drawspec {
+public:
+    html_drawspec() = default;
+    explicit html_drawspec(html_box *b) : box(b) {}
+    virtual ~html_drawspec();
+    html_drawspec(const html_drawspec &) = delete;
+    html_drawspec &operator=(const html_drawspec &) = delete;
+
+    virtual void Create(html_drawspec *parent, int x, int y, int width, int height);
+    virtual void Move(int x, int y, int width, int height);
+    virtual void Free();
+    virtual void Cursor(int x, int y);
+    virtual void Text(const char *s);
+    virtual int TextLength(const char *s);
+    virtual int TextHeight(const char *s);
+    virtual void MarkedText(const char *s, int a, int b);
+    // The characters of s between the pixel offsets a and b: where they
+    // start, and in `count` how many.
+    virtual const char *CutText(const char *s, int a, int b, int &count);
+    virtual void Font(unsigned style, FONTSIZE size);
+    virtual void Color(const char *name);
+    virtual void BackgroundColor(const char *name);
+    virtual void Line(int x1, int y1, int x2, int y2);
+    virtual void Callback();
+
+    html_box *box = nullptr;
+};
+
+// The target every box makes for itself.
+html_drawspec *CreateDrawspec(html_box *box);
+
+namespace kt_internal {
+// Tests lay documents out without a display: while a factory is set, boxes
+// get their targets from it.  Returns the previous one (null: the X target).
+using DrawspecFactory = html_drawspec *(*)(html_box *);
+DrawspecFactory setDrawspecFactory(DrawspecFactory factory);
+}  // namespace kt_internal
+
+class html_drawspecKetrel : public callable, public html_drawspec {
+public:
+    explicit html_drawspecKetrel(html_box *box);
+    html_drawspecKetrel(hgadget *content, phtml_gadget *view);
+    ~html_drawspecKetrel() override;
+
+    void Create(html_drawspec *parent, int x, int y, int width, int height) override;
+    void Move(int x, int y, int width, int height) override;
+    void Free() override;
+    void Cursor(int x, int y) override;
+    void Text(const char *s) override;
+    int TextLength(const char *s) override;
+    int TextHeight(const char *s) override;
+    void MarkedText(const char *s, int a, int b) override;
+    const char *CutText(const char *s, int a, int b, int &count) override;
+    void Font(unsigned style, FONTSIZE size) override;
+    void Color(const char *name) override;
+    void BackgroundColor(const char *name) override;
+    void Line(int x1, int y1, int x2, int y2) override;
+    void Callback() override;
+
+    void Position(int &x, int &y);
+    // Marks from (x1, y1) to (x2, y2) of this target's window; the text.
+    const char *Mark(int x1, int y1, int x2, int y2);
+    void Unmark();
+    void Draw();
+    phtml_gadget *ParentHTMLGadget();
+    // s with a backslash before every '{' and '\', so that the shared
+    // label text shows it literally; valid until the next call.
+    char *handleText(const char *s);
+
+    hgadget *content = nullptr;
+    phtml_gadget *view = nullptr;
+    unsigned char flags = 0;            // OWNS_GADGET
+    int cursorx = 0, cursory = 0;
+    int escapeCapacity = 0;
+    std::vector<char> escape;
+    std::string background = "#cccccc";
+    html_drawspecKetrel *parent = nullptr;
+
+    enum : unsigned char { OWNS_GADGET = 1 };
+
+private:
+    void gghandler(gadget *, int);
+    unsigned long pixelOf(const char *name);
+    // Cumulative widths of the prefixes of s in the gadget's font.
+    const std::vector<int> &prefixWidths(const char *s);
+
+    std::map<std::string, unsigned long> pixels;    // colours allocated so far
+    unsigned long foreground = 0;
+    std::vector<int> widths;
+};
+
+// The window of one target: draws its box on exposure, lets the user mark
+// text with button 1 (which goes to PRIMARY) and, for a link, runs the
+// link when clicked without moving.
+class hgadget : public gadget {
+public:
+    explicit hgadget(html_drawspecKetrel *target);
+    hgadget();
+    ~hgadget() override;
+
+    void GExpose(XEvent *ev) override;
+    int GMouseMove(int x, int y, int xroot, int yroot, unsigned state, int button) override;
+    int GActivate(XEvent *ev, int type) override;
+    int GSelected(XEvent *ev, int type, int inside) override;
+    int GClipHandler(int kind, char *data, int len) override;
+    int Create() override;
+
+    void scroll(int x, int y);
+
+    html_drawspecKetrel *target = nullptr;
+    int pressx = 0, currentx = 0, pressy = 0, currenty = 0;
+    unsigned char markflag = 0;
+};
+
+#endif

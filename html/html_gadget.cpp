@@ -1,0 +1,390 @@
+/* html_gadget: the HTML view.  A sunken frame around a content gadget that
+ * clips the master box's window, and two scroll bars that forward their
+ * events here (the dispatcher calls the view's handlers with the bar as
+ * pathchild).  Scrolling lays the document out at the new position and
+ * moves the master box's window; the server keeps the pixels of the link
+ * windows inside it.  One parser per shown text; link clicks come back
+ * through the parser's callback. */
+#include "html_gadget.h"
+
+#include "eprintf.h"
+#include "html/html_drawspec.h"
+#include "html/html_gadget_p.h"
+#include "html/html_parser.h"
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+namespace {
+
+constexpr unsigned kViewMode = GM_COMPRESSEXPOSE | GM_FOCUS;
+constexpr int kArrowStep = 10;      // pixels per arrow click and cursor key
+
+}  // namespace
+
+phtml_gadget::phtml_gadget(html_gadget *o) : owner(o)
+{
+    hscroller.Name("hscroller");
+    vscroller.Name("vscroller");
+    hscroller.ParentClass(o);
+    vscroller.ParentClass(o);
+    // The view shows the keyboard focus for its bars.
+    hscroller.drawflags |= 1;
+    vscroller.drawflags |= 1;
+}
+
+phtml_gadget::~phtml_gadget()
+{
+    // The boxes' windows are children of the content gadget: they go first.
+    delete parser;
+    delete viewTarget;
+    delete content;
+}
+
+int phtml_gadget::contentWidth() const { return content ? content->gg_width() : 0; }
+
+int phtml_gadget::contentHeight() const { return content ? content->gg_height() : 0; }
+
+void phtml_gadget::setBars()
+{
+    vscroller.Items(docHeight);
+    vscroller.Visible(contentHeight());
+    hscroller.Items(docWidth);
+    hscroller.Visible(contentWidth());
+}
+
+void phtml_gadget::freeContent()
+{
+    if (content && content->gg_win())
+        content->Free();
+}
+
+// A new content gadget and view target in the view's window, and the
+// windows of all boxes inside it.
+void phtml_gadget::draw()
+{
+    if (!parser)
+        return;
+    freeContent();
+    delete viewTarget;
+    delete content;
+    const int r = owner->RealSize();
+    content = new hgadget;
+    content->ParentClass(owner);
+    content->Name("html");
+    content->Dimensions(owner->win, r + 2, r + 2, std::max(owner->width - 2 * r - vscrollWidth - 4, 1),
+                        std::max(owner->height - 2 * r - hscrollHeight - 4, 1));
+    viewTarget = new html_drawspecKetrel(content, this);
+    content->Background(owner->col_background());
+    content->Create();
+    parser->Create(viewTarget);
+}
+
+void phtml_gadget::move()
+{
+    if (!parser || !viewTarget)
+        return;
+    parser->Move(-hscroller.Position(), -vscroller.Position(), contentWidth(), docWidth, docHeight);
+}
+
+void phtml_gadget::moveto(int x, int y)
+{
+    hscroller.Position(x);
+    vscroller.Position(y);
+    move();
+}
+
+int phtml_gadget::key(XEvent *ev)
+{
+    if (!ev || ev->type != KeyPress)
+        return 0;
+    switch (owner->LookupKeysym(ev)) {
+    case XK_Home:
+        hscroller.Position(0);
+        vscroller.Position(0);
+        break;
+    case XK_Left:
+        hscroller.Position(hscroller.Position() - kArrowStep);
+        break;
+    case XK_Right:
+        hscroller.Position(hscroller.Position() + kArrowStep);
+        break;
+    case XK_Up:
+        vscroller.Position(vscroller.Position() - kArrowStep);
+        break;
+    case XK_Down:
+        vscroller.Position(vscroller.Position() + kArrowStep);
+        break;
+    case XK_Prior:
+        if (content && content->gg_win())
+            vscroller.Position(vscroller.Position() - contentHeight() / 2);
+        break;
+    case XK_Next:
+        if (content && content->gg_win())
+            vscroller.Position(vscroller.Position() + contentHeight() / 2);
+        break;
+    case XK_End:
+        vscroller.Position(docHeight);
+        hscroller.Position(0);
+        break;
+    default:
+        owner->DefaultKeyHandler(ev);
+        return 0;
+    }
+    move();
+    return GR_ACCEPTED;
+}
+
+// The target comes from the document: it is printed as data, and the
+// application's callback, which may replace the text or delete the view,
+// is the last thing that runs.
+void phtml_gadget::linkClicked(callable *, char *target)
+{
+    printf("clicked hyperlink %s\n", target ? target : "");
+    fflush(stdout);
+    callable *object = linkObject;
+    void (callable::*method)(callable *, char *) = linkMethod;
+    if (object && method)
+        (object->*method)(nullptr, target);
+}
+
+/* ---- html_gadget ---- */
+
+html_gadget::html_gadget() : Ddraw(this), html_gadget_private(new (std::nothrow) phtml_gadget(this))
+{
+    if (!html_gadget_private)
+        outOfMemory("html_gadget");
+    Name("html_gadget");
+    KeyBorder();
+    BorderSize(2);
+}
+
+html_gadget::~html_gadget()
+{
+    if (win)
+        Free();
+    delete html_gadget_private;
+}
+
+void html_gadget::Text(const char *html)
+{
+    phtml_gadget *p = html_gadget_private;
+    if (p->parser) {
+        p->parser->Free();
+        delete p->parser;
+    }
+    p->parser = new html_parser(html ? html : "");
+    p->parser->Callback(p, static_cast<void (callable::*)(callable *, char *)>(&phtml_gadget::linkClicked));
+    if (!win)
+        return;
+    p->draw();
+    p->parser->Draw(0, 0, p->contentWidth(), p->docWidth, p->docHeight);
+    p->setBars();
+    p->hscroller.Position(0);
+    p->vscroller.Position(0);
+}
+
+void html_gadget::MinRows(int n) { html_gadget_private->minRows = n; }
+
+void html_gadget::MinCols(int n) { html_gadget_private->minCols = n; }
+
+void html_gadget::LinkCallback(callable *object, void (callable::*method)(callable *, char *))
+{
+    html_gadget_private->linkObject = object;
+    html_gadget_private->linkMethod = method;
+}
+
+void html_gadget::GSetLimits()
+{
+    phtml_gadget *p = html_gadget_private;
+    const int r = RealSize();
+    XFontStruct *font = gg_font();
+    minwidth = p->vscrollWidth + 2 * r + textlength(this, "MO", font) * p->minCols / 2 + 2;
+    minheight = (textheight(this, "MO", font) + 2) * p->minRows + 2 * r + p->hscrollHeight + 2;
+    limits_valid = 1;
+}
+
+int html_gadget::Create()
+{
+    phtml_gadget *p = html_gadget_private;
+    gadget::Background(col_background());
+    if (!gadget::Create())
+        return 0;
+    Mode(kViewMode);
+    p->hscroller.Dimensions(win, 0, height - p->hscrollHeight, width - p->vscrollWidth, p->hscrollHeight);
+    p->vscroller.Dimensions(win, width - p->vscrollWidth, 0, p->vscrollWidth, height - p->hscrollHeight);
+    for (scroller *bar : {&p->hscroller, &p->vscroller}) {
+        bar->Arrows();
+        bar->ArrowStep(kArrowStep);
+        bar->CopyFont(this);
+        if (bar == &p->hscroller)
+            bar->Horiz();
+        else
+            bar->Vert();
+        if (!bar->Create()) {
+            p->hscroller.Free();
+            p->vscroller.Free();
+            gadget::Free();
+            return 0;
+        }
+        bar->SendEventTo(this);
+    }
+    if (p->parser) {
+        p->draw();
+        // Laid out and moved together, so that the links' windows stand
+        // where the text leaves room for them.
+        p->hscroller.Position(0);
+        p->vscroller.Position(0);
+        p->parser->Move(0, 0, p->contentWidth(), p->docWidth, p->docHeight);
+        p->setBars();
+    }
+    return 1;
+}
+
+void html_gadget::Free()
+{
+    phtml_gadget *p = html_gadget_private;
+    if (p->parser)
+        p->parser->Free();
+    p->freeContent();
+    p->hscroller.Free();
+    p->vscroller.Free();
+    gadget::Free();
+}
+
+void html_gadget::Resize(int w, int h)
+{
+    phtml_gadget *p = html_gadget_private;
+    p->vscroller.Move(w - p->vscrollWidth, 0);
+    p->vscroller.Resize(p->vscrollWidth, std::max(h - p->hscrollHeight, 1));
+    p->hscroller.Move(0, h - p->hscrollHeight);
+    p->hscroller.Resize(std::max(w - p->vscrollWidth, 1), p->hscrollHeight);
+    gadget::Resize(w, h);
+    if (!p->content)
+        return;
+    const int r = RealSize();
+    p->content->Resize(std::max(w - 2 * r - p->vscrollWidth - 4, 1), std::max(h - 2 * r - p->hscrollHeight - 4, 1));
+    if (!p->parser)
+        return;
+    p->parser->Calc(-p->hscroller.Position(), -p->vscroller.Position(), p->contentWidth(), p->docWidth, p->docHeight);
+    p->setBars();
+    p->move();
+}
+
+/* ---- events ---- */
+
+void html_gadget::GExpose(XEvent *ev)
+{
+    if (pathchild) {
+        pathchild->GExpose(ev);
+        return;
+    }
+    if (!win)
+        return;
+    phtml_gadget *p = html_gadget_private;
+    const int w = width - p->vscrollWidth, h = height - p->hscrollHeight;
+    borderDown(this, 0, 0, w, h);
+    if (keyactive == this)
+        bordermark(this, 0, 0, w, h);
+    else
+        borderunmark(this, 0, 0, w, h);
+}
+
+void html_gadget::GActionPress(int x, int y, int xroot, int yroot, unsigned state, int button, int type)
+{
+    if (type == GT_FOCUS) {
+        phtml_gadget *p = html_gadget_private;
+        bordermark(this, 0, 0, width - p->vscrollWidth, height - p->hscrollHeight);
+        return;
+    }
+    if (pathchild)
+        pathchild->GActionPress(x, y, xroot, yroot, state, button, type);
+}
+
+void html_gadget::GActionRelease(int x, int y, int xroot, int yroot, unsigned state, int button, int type)
+{
+    if (type == GT_FOCUS) {
+        phtml_gadget *p = html_gadget_private;
+        borderunmark(this, 0, 0, width - p->vscrollWidth, height - p->hscrollHeight);
+        return;
+    }
+    if (pathchild)
+        pathchild->GActionRelease(x, y, xroot, yroot, state, button, type);
+}
+
+int html_gadget::GActivate(XEvent *ev, int type)
+{
+    if (type == GT_KEY)
+        return html_gadget_private->key(ev);
+    if (pathchild)
+        return pathchild->GActivate(ev, type);
+    ActivateKey();
+    return 0;
+}
+
+int html_gadget::GSelected(XEvent *ev, int type, int inside)
+{
+    if (type == GT_KEY)
+        return GR_SELECTED;
+    phtml_gadget *p = html_gadget_private;
+    gadget *child = pathchild;
+    if (!child)
+        return 0;
+    const int result = child->GSelected(ev, type, inside);
+    if (child != &p->hscroller && child != &p->vscroller) {
+        error_printf("How happed this call??\n", this);
+        return result & GR_SELECTED;
+    }
+    if (result & GR_SELECTED)
+        p->move();
+    return 0;
+}
+
+int html_gadget::GMouseMove(int x, int y, int xroot, int yroot, unsigned state, int button)
+{
+    phtml_gadget *p = html_gadget_private;
+    gadget *child = pathchild;
+    if (!child)
+        return 0;
+    const int result = child->GMouseMove(x, y, xroot, yroot, state, button);
+    if (child != &p->hscroller && child != &p->vscroller) {
+        error_printf("How happed this call??\n", this);
+        return result & GR_SELECTED;
+    }
+    if (result & GR_SELECTED)
+        p->move();
+    return 0;
+}
+
+/* ---- lock and block ---- */
+
+void html_gadget::Lock()
+{
+    gadget::Lock();
+    html_gadget_private->vscroller.Lock();
+    html_gadget_private->hscroller.Lock();
+}
+
+void html_gadget::Unlock()
+{
+    gadget::Unlock();
+    html_gadget_private->vscroller.Unlock();
+    html_gadget_private->hscroller.Unlock();
+}
+
+void html_gadget::Block(int n)
+{
+    gadget::Block(n);
+    html_gadget_private->vscroller.Block(n);
+    html_gadget_private->hscroller.Block(n);
+}
+
+void html_gadget::Unblock(int n)
+{
+    gadget::Unblock(n);
+    html_gadget_private->vscroller.Unblock(n);
+    html_gadget_private->hscroller.Unblock(n);
+}

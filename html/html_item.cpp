@@ -1,0 +1,221 @@
+/* Layout items: each measures itself or changes its box's state in the
+ * sizing pass and draws through its box, which has restored the state the
+ * item was sized with.  html_box2item carries a sub-box through the
+ * enclosing box's passes. */
+#include "html/html_item.h"
+
+#include "html/html_box.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+html_item::~html_item() = default;
+void html_item::CalcSize() {}
+void html_item::CalcItem() {}
+void html_item::Create(html_drawspec *) {}
+void html_item::Move() {}
+void html_item::Draw(int) {}
+void html_item::Free() {}
+void html_item::Callback() {}
+const char *html_item::Mark(int, int, int, int, int) { return nullptr; }
+void html_item::Unmark(int) {}
+
+/* ---- words and spaces ---- */
+
+html_textitem::html_textitem(const char *s) : text(s ? s : "") {}
+
+html_textitem::html_textitem(const char *s, int length)
+    : text(s ? std::string(s, strnlen(s, static_cast<size_t>(std::max(length, 0)))) : std::string())
+{
+}
+
+void html_textitem::CalcSize()
+{
+    width = owner->TextLength(text.c_str());
+    height = owner->TextHeight(text.c_str());
+}
+
+void html_textitem::Draw(int) { owner->Text(text.c_str(), 0); }
+
+const char *html_textitem::Mark(int x1, int, int x2, int, int)
+{
+    owner->MarkedText(text.c_str(), x1, x2, 0);
+    int count = 0;
+    const char *from = owner->CutText(text.c_str(), x1, x2, count);
+    if (!from)
+        from = text.c_str();
+    // The cut may count the terminating zero; the copy stops before it.
+    const size_t available = strlen(from);
+    marked.assign(from, std::min(available, static_cast<size_t>(std::max(count, 0))));
+    return marked.c_str();
+}
+
+void html_textitem::Unmark(int flag) { Draw(flag); }
+
+void html_spaceitem::CalcSize()
+{
+    width = owner->TextLength(" ");
+    height = owner->TextHeight(" ");
+}
+
+void html_spaceitem::Draw(int)
+{
+    if (!skipped())
+        owner->Text(" ", 0);
+}
+
+const char *html_spaceitem::Mark(int x1, int, int x2, int, int)
+{
+    if (skipped())
+        return nullptr;
+    owner->MarkedText(" ", x1, x2, 0);
+    return " ";
+}
+
+void html_spaceitem::Unmark(int flag) { Draw(flag); }
+
+/* ---- breaks ---- */
+
+void html_newlineitem::CalcSize()
+{
+    owner->Newline(0);
+    height = owner->TextHeight(" ");
+    width = 0;
+}
+
+const char *html_newlineitem::Mark(int, int, int, int, int) { return "\n"; }
+
+// Measuring the space resets the break sum, so every paragraph item gets
+// its full height: two paragraphs in a row give two gaps.
+void html_newparagraphitem::CalcSize()
+{
+    paragraph = owner->TextHeight(" ") + 10;
+    if (owner->Newline(paragraph) == paragraph)
+        height = paragraph;
+}
+
+const char *html_newparagraphitem::Mark(int, int, int, int, int) { return paragraph > 0 ? "\n\n" : nullptr; }
+
+/* ---- state changes ---- */
+
+void html_offsetitem::CalcItem() { owner->XOffset(pixels); }
+
+void html_adjustitem::CalcSize() { owner->Adjust(value); }
+
+void html_fontstyleitem::CalcSize() { owner->Font(value, owner->size); }
+
+void html_fontsizeitem::CalcSize() { owner->Font(owner->style, value); }
+
+html_coloritem::html_coloritem(const char *n) : colorName(n ? n : ""), hasName(n != nullptr) {}
+
+void html_coloritem::CalcSize() { owner->Color(name()); }
+
+void html_backcoloritem::CalcSize() {}
+
+void html_backcoloritem::Draw(int) { owner->BackgroundColor(name()); }
+
+/* ---- list marks ---- */
+
+const char *html_bulletitem::bullet(int level)
+{
+    static const char *const kBullets[] = {"*", "-", "+", "#"};
+    return kBullets[std::clamp(level, 0, 3)];
+}
+
+// A list mark ends 5 pixels left of the item's place.
+void html_bulletitem::Draw(int)
+{
+    char text[8];
+    snprintf(text, sizeof text, "%s", bullet(level));
+    owner->Text(text, owner->TextLength(text) + 5);
+}
+
+void html_countitem::Draw(int)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%d.", number);
+    owner->Text(text, owner->TextLength(text) + 5);
+}
+
+/* ---- links ---- */
+
+html_callbackitem::~html_callbackitem()
+{
+    if (owner)
+        owner->Callback(nullptr);
+}
+
+void html_callbackitem::CalcSize() { owner->Callback(parser); }
+
+/* ---- sub-boxes ---- */
+
+html_box2item::~html_box2item() { delete box; }
+
+void html_box2item::CalcSize()
+{
+    if (!box)
+        return;
+    box->defstyle = owner->style;
+    box->defsize = owner->size;
+    box->CalcSize();
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+}
+
+void html_box2item::CalcItem()
+{
+    if (!box)
+        return;
+    int w = 0, h = 0;
+    box->CalcBox(x, y, width, w, h);
+    if (w > width)
+        box->CalcBox(x, y, w, w, h);
+    width = std::max(w, 1);
+    height = std::max(h, 1);
+}
+
+void html_box2item::Create(html_drawspec *parent)
+{
+    if (box)
+        box->CreateBox(parent);
+}
+
+void html_box2item::Move()
+{
+    if (box)
+        box->MoveBox(x, y);
+}
+
+void html_box2item::Draw(int flag)
+{
+    if (box && flag == 0)
+        box->DrawBox(0);
+}
+
+void html_box2item::Free()
+{
+    if (box)
+        box->FreeBox();
+}
+
+const char *html_box2item::Mark(int x1, int y1, int x2, int y2, int flag)
+{
+    return box && flag == 0 ? box->Mark(x1, y1, x2, y2, 0) : nullptr;
+}
+
+void html_box2item::Unmark(int flag)
+{
+    if (box && flag == 0)
+        box->Unmark(0);
+}
+
+html_boxitem::html_boxitem(html_box *master)
+{
+    html_box2item *holder = new html_box2item;
+    master->AddItem(holder);
+    box = master->CreateBox();
+    holder->SetBox(box);
+}
+
+html_boxenditem::html_boxenditem(html_box *master) { master->ResetBox(); }

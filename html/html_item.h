@@ -1,0 +1,202 @@
+/* Layout items of the HTML engine: words, spaces, breaks, changes of font,
+ * colour, alignment and indentation, bullets and numbers, and the markers
+ * that open and close the sub-boxes of links and anchors.  A box
+ * (html_box.h) owns its items, runs their passes and records in each the
+ * drawing state it was sized with; items draw only through their box. */
+#ifndef KETREL_HTML_ITEM_H
+#define KETREL_HTML_ITEM_H
+
+#include "html/html_drawspec.h"
+
+#include <string>
+
+class html_box;
+class html_parser;
+
+// Kind bits of an item.
+constexpr unsigned char HK_SPACE = 1;
+constexpr unsigned char HK_NEWLINE = 2;     // hard line break
+constexpr unsigned char HK_NEXTLINE = 4;    // soft line break, dropped on an empty line
+constexpr unsigned char HK_SKIPPED = 8;     // a space that fell on a line break
+
+class html_item {
+public:
+    explicit html_item(unsigned char kindbits = 0) : kind(kindbits) {}
+    virtual ~html_item();
+    html_item(const html_item &) = delete;
+    html_item &operator=(const html_item &) = delete;
+
+    virtual void CalcSize();
+    virtual void CalcItem();
+    virtual void Create(html_drawspec *parent);
+    virtual void Move();
+    virtual void Draw(int flag);
+    virtual void Free();
+    virtual void Callback();
+    virtual const char *Mark(int x1, int y1, int x2, int y2, int flag);
+    virtual void Unmark(int flag);
+
+    bool skipped() const { return kind & HK_SKIPPED; }
+
+    html_item *next = nullptr;
+    unsigned style = 0;
+    FONTSIZE size = FONT_NORMAL;
+    ADJUST adjust = ADJUST_LEFT;
+    std::string color;              // an X colour name, "#000000"
+    unsigned flag = 0;              // bit 0: no-wrap
+    int x = 0, y = 0, width = 0, height = 0;
+    unsigned char kind;
+    html_box *owner = nullptr;
+};
+
+class html_textitem : public html_item {
+public:
+    explicit html_textitem(const char *s);
+    html_textitem(const char *s, int length);
+    void CalcSize() override;
+    void Draw(int flag) override;
+    const char *Mark(int x1, int y1, int x2, int y2, int flag) override;
+    void Unmark(int flag) override;
+
+    std::string text;
+    std::string marked;             // the part the last Mark returned
+};
+
+class html_spaceitem : public html_item {
+public:
+    html_spaceitem() : html_item(HK_SPACE) {}
+    void CalcSize() override;
+    void Draw(int flag) override;
+    const char *Mark(int x1, int y1, int x2, int y2, int flag) override;
+    void Unmark(int flag) override;
+};
+
+class html_newlineitem : public html_item {
+public:
+    html_newlineitem() : html_item(HK_NEWLINE) {}
+    void CalcSize() override;
+    const char *Mark(int x1, int y1, int x2, int y2, int flag) override;
+
+protected:
+    explicit html_newlineitem(unsigned char kindbits) : html_item(kindbits) {}
+};
+
+class html_nextlineitem : public html_newlineitem {
+public:
+    html_nextlineitem() : html_newlineitem(HK_NEXTLINE) {}
+};
+
+class html_newparagraphitem : public html_newlineitem {
+public:
+    html_newparagraphitem() = default;
+    void CalcSize() override;
+    const char *Mark(int x1, int y1, int x2, int y2, int flag) override;
+
+    int paragraph = 10;
+};
+
+class html_offsetitem : public html_item {
+public:
+    explicit html_offsetitem(int n) : pixels(n) {}
+    void CalcItem() override;
+    int pixels;
+};
+
+class html_adjustitem : public html_item {
+public:
+    explicit html_adjustitem(ADJUST a) : value(a) {}
+    void CalcSize() override;
+    ADJUST value;
+};
+
+class html_fontstyleitem : public html_item {
+public:
+    explicit html_fontstyleitem(unsigned s) : value(s) {}
+    void CalcSize() override;
+    unsigned value;
+};
+
+class html_fontsizeitem : public html_item {
+public:
+    explicit html_fontsizeitem(FONTSIZE s) : value(s) {}
+    void CalcSize() override;
+    FONTSIZE value;
+};
+
+class html_coloritem : public html_item {
+public:
+    explicit html_coloritem(const char *name);
+    void CalcSize() override;
+    const char *name() const { return hasName ? colorName.c_str() : nullptr; }
+
+protected:
+    std::string colorName;
+    bool hasName;
+};
+
+// Changes only the box's background, never the text colour: the link's
+// text keeps the colour the item before it gave.
+class html_backcoloritem : public html_coloritem {
+public:
+    explicit html_backcoloritem(const char *name) : html_coloritem(name) {}
+    void CalcSize() override;
+    void Draw(int flag) override;
+};
+
+class html_bulletitem : public html_item {
+public:
+    explicit html_bulletitem(int l) : level(l) {}
+    void Draw(int flag) override;
+    static const char *bullet(int level);
+    int level;
+};
+
+class html_countitem : public html_item {
+public:
+    explicit html_countitem(int n) : number(n) {}
+    void Draw(int flag) override;
+    int number;
+};
+
+class html_callbackitem : public html_item {
+public:
+    explicit html_callbackitem(html_parser *p) : parser(p) {}
+    ~html_callbackitem() override;
+    void CalcSize() override;
+    html_parser *parser;
+};
+
+// Stands for a sub-box in its enclosing box and owns it: deleting the
+// enclosing box's items deletes every sub-box once.
+class html_box2item : public html_item {
+public:
+    html_box2item() = default;
+    ~html_box2item() override;
+    void SetBox(html_box *b) { box = b; }
+    void CalcSize() override;
+    void CalcItem() override;
+    void Create(html_drawspec *parent) override;
+    void Move() override;
+    void Draw(int flag) override;
+    void Free() override;
+    const char *Mark(int x1, int y1, int x2, int y2, int flag) override;
+    void Unmark(int flag) override;
+
+    html_box *box = nullptr;
+};
+
+// Opens a sub-box at the innermost open box and lands as its first item.
+// It refers to the sub-box; the html_box2item in the enclosing box owns it.
+class html_boxitem : public html_item {
+public:
+    explicit html_boxitem(html_box *master);
+    html_box *box;
+};
+
+// Closes the innermost open sub-box.
+class html_boxenditem : public html_item {
+public:
+    explicit html_boxenditem(html_box *master);
+};
+
+#endif

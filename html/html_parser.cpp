@@ -1,0 +1,603 @@
+/* html_parser: one left-to-right scan of a copy of the document.  Text runs
+ * become words (entities translated), white space one space item (or line
+ * breaks inside pre), and each tag goes to newtag, which keeps the open
+ * elements on the tag stack and appends the items the tag stands for.
+ * Nothing is produced outside the body.  Tags and entities are matched
+ * leniently: any text gives a defined result. */
+#include "html/html_parser.h"
+
+#include "html/html_box.h"
+#include "html/html_item.h"
+#include "html/html_stack.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+const char kLinkColor[] = "#0000cc";
+const char kLinkBackground[] = "#ff0000";
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// Whether the tag is the word: it starts with it (any case) and the word
+// ends there.
+bool matches(const char *tag, const char *word)
+{
+    const size_t n = strlen(word);
+    if (strncasecmp(tag, word, n) != 0)
+        return false;
+    return tag[n] == 0 || tag[n] == ' ' || tag[n] == '>';
+}
+
+}  // namespace
+
+html_parser::html_parser(const char *text)
+    : master(new html_box(0, FONT_NORMAL, ADJUST_LEFT)),
+      tags(new html_stack),
+      styles(new html_valuestack),
+      sizes(new html_valuestack),
+      counters(new html_valuestack)
+{
+    styles->Push(0);
+    sizes->Push(0);
+    std::string copy = text ? text : "";
+    std::replace(copy.begin(), copy.end(), '\r', '\n');
+    parse(copy);
+    master->AddItem(new html_newlineitem);
+    master->CalcSize();
+}
+
+html_parser::~html_parser()
+{
+    delete styles;
+    delete sizes;
+    delete counters;
+    delete master;
+    delete tags;
+}
+
+/* ---- reading the text ---- */
+
+void html_parser::add(html_item *item) { master->AddItem(item); }
+
+void html_parser::textRun(const char *from, const char *to)
+{
+    if (from < to && inBody())
+        add(new html_textitem(entity(from, static_cast<int>(to - from))));
+}
+
+void html_parser::parse(std::string &document)
+{
+    char *p = document.data();
+    char *const end = p + document.size();
+    documentEnd = end;
+    semicolon = nullptr;
+    const char *run = p;
+    while (p < end) {
+        const char c = *p;
+        if (c == '<') {
+            textRun(run, p);
+            char *close = static_cast<char *>(memchr(p + 1, '>', static_cast<size_t>(end - p - 1)));
+            char *tagEnd = close ? close : end;
+            std::replace(p + 1, tagEnd, '\n', ' ');
+            const std::string tag(p + 1, tagEnd);
+            newtag(tag.c_str(), 0);
+            p = close ? close + 1 : end;
+            run = p;
+        } else if (!(flags & PREFORMATTED) && isBlank(c)) {
+            textRun(run, p);
+            while (p < end && isBlank(*p))
+                p++;
+            if (inBody())
+                add(new html_spaceitem);
+            run = p;
+        } else if ((flags & PREFORMATTED) && c == '\n') {
+            textRun(run, p);
+            if (inBody())
+                add(new html_newlineitem);
+            run = ++p;
+        } else {
+            p++;
+        }
+    }
+    textRun(run, end);
+    documentEnd = semicolon = nullptr;
+}
+
+/* ---- entities ---- */
+
+const char *html_parser::nextSemicolon(const char *from, const char *end)
+{
+    if (end != documentEnd) {
+        const void *at = memchr(from, ';', static_cast<size_t>(end - from));
+        return at ? static_cast<const char *>(at) : end;
+    }
+    // '&'s come in document order: a ';' found before serves until passed.
+    if (!semicolon || semicolon < from) {
+        const void *at = memchr(from, ';', static_cast<size_t>(end - from));
+        semicolon = at ? static_cast<const char *>(at) : end;
+    }
+    return semicolon;
+}
+
+char *html_parser::entity(const char *text, int length)
+{
+    if (!text)
+        text = "";
+    if (length <= 0)
+        length = static_cast<int>(strlen(text));
+    if (length >= entityCapacity) {
+        entityBuffer.resize(static_cast<size_t>(length) + 1);
+        entityCapacity = length;
+    }
+    // The name may run past the text, up to the document's end.
+    const char *end = documentEnd && text < documentEnd ? documentEnd : text + strlen(text);
+    const char *p = text, *const runEnd = text + length;
+    char *out = entityBuffer.data();
+    while (p < runEnd) {
+        if (*p != '&') {
+            *out++ = *p++;
+            continue;
+        }
+        const char *name = p + 1;
+        const char *semi = nextSemicolon(std::min(name, end), end);
+        constexpr size_t kLongest = 19;
+        char key[kLongest + 1];
+        const size_t n = std::min(static_cast<size_t>(semi - name) + (semi < end ? 1 : 0), kLongest);
+        memcpy(key, name, n);
+        key[n] = 0;
+        *out++ = static_cast<char>(CharTable::Translate(key));
+        if (semi >= runEnd)
+            break;
+        p = semi + 1;
+    }
+    *out = 0;
+    return entityBuffer.data();
+}
+
+/* ---- attributes ---- */
+
+char *html_parser::parameter(const char *tag, const char *name, int flag)
+{
+    attribute.clear();
+    hasAttribute = false;
+    if (!tag || !name)
+        return nullptr;
+    const size_t n = strlen(name);
+    const char *p = tag;
+    while (*p && *p != ' ')
+        p++;
+    const char *word = nullptr;
+    while (*p && !word) {
+        while (*p == ' ')
+            p++;
+        if (*p && strncasecmp(p, name, n) == 0)
+            word = p;
+        while (*p && *p != ' ')
+            p++;
+    }
+    if (!word)
+        return nullptr;
+    if (flag == 0) {
+        attribute = "ON";
+    } else {
+        const char *value = strchr(word + n, '=');
+        if (!value)
+            return nullptr;
+        value++;
+        while (*value == ' ')
+            value++;
+        const char *stop;
+        if (*value == '"') {
+            value++;
+            stop = strchr(value, '"');
+        } else {
+            stop = strchr(value, ' ');
+        }
+        attribute.assign(value, stop ? stop : value + strlen(value));
+    }
+    hasAttribute = true;
+    return attribute.data();
+}
+
+int html_parser::alignOf(const char *tag)
+{
+    const char *value = parameter(tag, "align", 1);
+    if (!value)
+        return -1;
+    if (!strcasecmp(value, "CENTER"))
+        return ADJUST_CENTER;
+    if (!strcasecmp(value, "RIGHT"))
+        return ADJUST_RIGHT;
+    if (!strcasecmp(value, "LEFT"))
+        return ADJUST_LEFT;
+    return -1;
+}
+
+/* ---- tags ---- */
+
+void html_parser::newtag(const char *text, int length)
+{
+    if (!text)
+        return;
+    const std::string copy = length > 0 ? std::string(text, strnlen(text, static_cast<size_t>(length))) : text;
+    const char *tag = copy.c_str();
+    const bool closing = *tag == '/';
+    if (closing)
+        tag++;
+    if (matches(tag, "body")) {
+        if (closing) {
+            flags &= static_cast<unsigned char>(~IN_BODY);
+            return;
+        }
+        flags |= IN_BODY;
+        if (const char *colour = parameter(tag, "bgcolor", 1))
+            add(new html_backcoloritem(colour));
+        return;
+    }
+    if (!inBody())
+        return;
+    if (closing)
+        closingTag(tag);
+    else
+        openingTag(tag);
+}
+
+void html_parser::tag_dl_restore()
+{
+    if (tags->Exists("dd", "dl")) {
+        add(new html_offsetitem(-definitionIndent));
+        tags->PullUntil("dd");
+    }
+}
+
+void html_parser::styleOpen(const char *word, unsigned bit)
+{
+    tags->Push(word);
+    const unsigned style = styles->Read() | bit;
+    add(new html_fontstyleitem(style));
+    styles->Push(style);
+}
+
+void html_parser::styleClose(const char *word)
+{
+    if (!tags->Exists(word, nullptr))
+        return;
+    styles->Pull();
+    tags->PullUntil(word);
+    add(new html_fontstyleitem(styles->Read()));
+}
+
+// The normal size (0) is drawn like size 4, so a relative step starts
+// there: one step larger is 3, one smaller 5.
+void html_parser::fontOpen(const char *value)
+{
+    tags->Push("font");
+    const int top = static_cast<int>(sizes->Read());
+    if (!value) {
+        sizes->Push(static_cast<unsigned>(top));
+        return;
+    }
+    int size;
+    if (value[0] == '+') {
+        size = top == 0 ? 3 : std::max(top - 1, 1);
+    } else if (value[0] == '-') {
+        size = top == 0 ? 5 : std::min(top + 1, 6);
+    } else {
+        const long n = strtol(value, nullptr, 10);
+        size = n >= 1 && n <= 6 ? 7 - static_cast<int>(n) : 0;
+    }
+    add(new html_fontsizeitem(static_cast<FONTSIZE>(size)));
+    sizes->Push(static_cast<unsigned>(size));
+}
+
+void html_parser::fontClose()
+{
+    if (!tags->Exists("font", nullptr))
+        return;
+    tags->PullUntil("font");
+    sizes->Pull();
+    add(new html_fontsizeitem(static_cast<FONTSIZE>(sizes->Read())));
+}
+
+void html_parser::divOpen(int align)
+{
+    if (tags->Exists("div", nullptr))
+        tags->PullUntil("div");
+    tags->Push("div");
+    add(new html_nextlineitem);
+    if (align >= 0)
+        add(new html_adjustitem(static_cast<ADJUST>(align)));
+}
+
+void html_parser::divClose()
+{
+    if (!tags->Exists("div", nullptr))
+        return;
+    tags->PullUntil("div");
+    add(new html_nextlineitem);
+    add(new html_adjustitem(ADJUST_LEFT));
+}
+
+void html_parser::linkOpen(const char *tag)
+{
+    if (parameter(tag, "href", 1) && openBoxes < kMaxNestedBoxes) {
+        const std::string href = attribute;
+        tags->Push("ahref");
+        add(new html_boxitem(master));
+        openBoxes++;
+        add(new html_coloritem(kLinkColor));
+        add(new html_callbackitem(this));
+        add(new html_backcoloritem(kLinkBackground));
+        master->SetData(href.c_str());
+    }
+    if (parameter(tag, "name", 1) && openBoxes < kMaxNestedBoxes) {
+        const std::string name = attribute;
+        tags->Push("aname");
+        add(new html_boxitem(master));
+        openBoxes++;
+        master->SetData(name.c_str());
+    }
+}
+
+void html_parser::linkClose()
+{
+    if (tags->Exists("ahref", nullptr)) {
+        tags->PullUntil("ahref");
+        add(new html_coloritem(nullptr));
+    } else if (tags->Exists("aname", nullptr)) {
+        tags->PullUntil("aname");
+    } else {
+        return;
+    }
+    if (master->open)
+        openBoxes--;
+    add(new html_boxenditem(master));
+}
+
+void html_parser::listItem(bool closing)
+{
+    const bool bullets = tags->Exists("ul", "ol");
+    if (!bullets && !tags->Exists("ol", "ul"))
+        return;     // outside any list
+    const char *list = bullets ? "ul" : "ol";
+    const char *item = bullets ? "uli" : "oli";
+    if (closing) {
+        if (!tags->Exists(item, nullptr))
+            return;
+        if (tags->Exists(item, list)) {
+            add(new html_offsetitem(-listIndent));
+            tags->PullBefore(list);
+        }
+        add(new html_nextlineitem);
+        return;
+    }
+    if (tags->Exists(item, list)) {
+        add(new html_offsetitem(-listIndent));
+        tags->PullBefore(list);
+    }
+    tags->Push(item);
+    unsigned n = 0;
+    if (!bullets)
+        n = counters->Pull();
+    add(new html_nextlineitem);
+    add(new html_offsetitem(listIndent));
+    if (bullets) {
+        add(new html_bulletitem(tags->Count("uli", nullptr) - 1));
+    } else {
+        add(new html_countitem(static_cast<int>(n)));
+        counters->Push(n + 1);
+    }
+}
+
+void html_parser::openingTag(const char *tag)
+{
+    if (matches(tag, "br")) {
+        add(new html_newlineitem);
+        return;
+    }
+    if (matches(tag, "hr")) {
+        add(new html_newparagraphitem);
+        return;
+    }
+    // Beyond this many open elements further ones are dropped, so that no
+    // walk over the stack grows with the document.
+    if (tags->Depth() >= kMaxOpenElements)
+        return;
+    if (matches(tag, "p")) {
+        add(new html_newparagraphitem);
+        const int align = alignOf(tag);
+        if (align >= 0)
+            divOpen(align);
+    } else if (matches(tag, "dl")) {
+        tags->Push("dl");
+        add(new html_newparagraphitem);
+    } else if (matches(tag, "dt")) {
+        if (tags->Exists("dl", nullptr)) {
+            tag_dl_restore();
+            tags->PullBefore("dl");
+            tags->Push("dt");
+            add(new html_nextlineitem);
+        }
+    } else if (matches(tag, "dd")) {
+        if (tags->Exists("dl", nullptr)) {
+            tag_dl_restore();
+            tags->Push("dd");
+            add(new html_nextlineitem);
+            add(new html_offsetitem(definitionIndent));
+        }
+    } else if (matches(tag, "ul")) {
+        tags->Push("ul");
+        add(new html_newparagraphitem);
+    } else if (matches(tag, "ol")) {
+        tags->Push("ol");
+        add(new html_newparagraphitem);
+        counters->Push(1);
+    } else if (matches(tag, "li")) {
+        listItem(false);
+    } else if (matches(tag, "center")) {
+        tags->Push("div");
+        add(new html_nextlineitem);
+        add(new html_adjustitem(ADJUST_CENTER));
+    } else if (matches(tag, "div")) {
+        divOpen(alignOf(tag));
+    } else if (matches(tag, "font")) {
+        const char *value = parameter(tag, "size", 1);
+        const std::string size = value ? value : "";
+        fontOpen(value ? size.c_str() : nullptr);
+    } else if (matches(tag, "pre")) {
+        tags->Push("pre");
+        add(new html_nextlineitem);
+        styleOpen("tt", HS_FIXED);
+        flags |= PREFORMATTED;
+    } else if (matches(tag, "tt")) {
+        styleOpen("tt", HS_FIXED);
+    } else if (matches(tag, "b")) {
+        styleOpen("b", HS_BOLD);
+    } else if (matches(tag, "i")) {
+        styleOpen("i", HS_ITALIC);
+    } else if (matches(tag, "blockquote")) {
+        tags->Push("blockquote");
+        add(new html_nextlineitem);
+        add(new html_offsetitem(blockquoteIndent));
+    } else if (matches(tag, "a")) {
+        linkOpen(tag);
+    } else if (*tag == 'h' || *tag == 'H') {
+        static const char *const kLevels[] = {"6", "5", "4", "3", "2", "1"};
+        tags->Push("hx");
+        add(new html_newparagraphitem);
+        styleOpen("b", HS_BOLD);
+        const char level = tag[1];
+        fontOpen(level >= '1' && level <= '6' ? kLevels[level - '1'] : "3");
+    }
+}
+
+void html_parser::closingTag(const char *tag)
+{
+    if (matches(tag, "br")) {
+        add(new html_newlineitem);
+    } else if (matches(tag, "hr")) {
+        add(new html_newparagraphitem);
+    } else if (matches(tag, "p")) {
+        divClose();
+    } else if (matches(tag, "dl")) {
+        if (tags->Exists("dl", nullptr)) {
+            tag_dl_restore();
+            tags->PullUntil("dl");
+        }
+        add(new html_nextlineitem);
+    } else if (matches(tag, "dt")) {
+        if (tags->Exists("dt", nullptr)) {
+            tag_dl_restore();
+            tags->PullUntil("dt");
+            add(new html_nextlineitem);
+        }
+    } else if (matches(tag, "dd")) {
+        if (tags->Exists("dd", nullptr)) {
+            tag_dl_restore();
+            add(new html_nextlineitem);
+        }
+    } else if (matches(tag, "ul")) {
+        if (tags->Exists("ul", nullptr)) {
+            if (tags->Exists("uli", "ul"))
+                add(new html_offsetitem(-listIndent));
+            tags->PullUntil("ul");
+        }
+        add(new html_nextlineitem);
+    } else if (matches(tag, "ol")) {
+        if (tags->Exists("ol", nullptr)) {
+            if (tags->Exists("oli", "ol"))
+                add(new html_offsetitem(-listIndent));
+            tags->PullUntil("ol");
+            counters->Pull();
+        }
+        add(new html_nextlineitem);
+    } else if (matches(tag, "li")) {
+        listItem(true);
+    } else if (matches(tag, "center") || matches(tag, "div")) {
+        divClose();
+    } else if (matches(tag, "font")) {
+        fontClose();
+    } else if (matches(tag, "pre")) {
+        if (tags->Exists("pre", nullptr)) {
+            styleClose("tt");
+            tags->PullUntil("pre");
+            add(new html_nextlineitem);
+            flags &= static_cast<unsigned char>(~PREFORMATTED);
+        }
+    } else if (matches(tag, "tt")) {
+        styleClose("tt");
+    } else if (matches(tag, "b")) {
+        styleClose("b");
+    } else if (matches(tag, "i")) {
+        styleClose("i");
+    } else if (matches(tag, "blockquote")) {
+        if (tags->Exists("blockquote", nullptr)) {
+            add(new html_offsetitem(-blockquoteIndent));
+            add(new html_nextlineitem);
+            tags->PullUntil("blockquote");
+        }
+    } else if (matches(tag, "a")) {
+        linkClose();
+    } else if (*tag == 'h' || *tag == 'H') {
+        if (tags->Exists("hx", nullptr)) {
+            fontClose();
+            styleClose("b");
+            tags->PullUntil("hx");
+            add(new html_newlineitem);
+        }
+    }
+}
+
+/* ---- the passes ---- */
+
+void html_parser::Create(html_drawspec *parent)
+{
+    int w = 0, h = 0;
+    master->CalcBox(0, 0, master->width, w, h);
+    master->CreateBox(parent);
+}
+
+void html_parser::Free() { master->FreeBox(); }
+
+void html_parser::Calc(int x, int y, int width, int &outwidth, int &outheight)
+{
+    master->CalcBox(x, y, width, outwidth, outheight);
+    if (outwidth != width)
+        master->CalcBox(x, y, outwidth, outwidth, outheight);
+}
+
+void html_parser::Move(int x, int y, int width, int &outwidth, int &outheight)
+{
+    Calc(x, y, width, outwidth, outheight);
+    master->MoveBox();
+}
+
+void html_parser::Draw(int x, int y, int width, int &outwidth, int &outheight)
+{
+    Calc(x, y, width, outwidth, outheight);
+    master->MoveBox();
+    master->DrawBox(0);
+}
+
+void html_parser::Callback(callable *object, void (callable::*method)(callable *, char *))
+{
+    linkObject = object;
+    linkMethod = method;
+}
+
+// The callback may replace or delete the document, and with it this parser
+// and the box: it gets its own copy of the target, and nothing here runs
+// after it.
+void html_parser::Event(html_box *box)
+{
+    callable *object = linkObject;
+    void (callable::*method)(callable *, char *) = linkMethod;
+    if (!object || !method || !box)
+        return;
+    std::string target = box->GetData();
+    (object->*method)(nullptr, target.data());
+}

@@ -1,0 +1,103 @@
+/* html_parser: turns a text in the library's HTML subset into a master box
+ * full of layout items, in its constructor, and drives the passes of that
+ * box tree for the HTML view.  Every document is taken as untrusted: any
+ * text gives a defined result, in time linear in its length.  CharTable
+ * translates the named character entities to Latin-1 codes. */
+#ifndef KETREL_HTML_PARSER_H
+#define KETREL_HTML_PARSER_H
+
+#include "callable.h"
+#include "html/html_drawspec.h"
+
+#include <string>
+#include <vector>
+
+class html_box;
+class html_item;
+class html_stack;
+class html_valuestack;
+
+class html_parser {
+public:
+    explicit html_parser(const char *text);
+    ~html_parser();
+    html_parser(const html_parser &) = delete;
+    html_parser &operator=(const html_parser &) = delete;
+
+    void Create(html_drawspec *parent);
+    void Free();
+    void Calc(int x, int y, int width, int &outwidth, int &outheight);
+    void Move(int x, int y, int width, int &outwidth, int &outheight);
+    void Draw(int x, int y, int width, int &outwidth, int &outheight);
+    void Callback(callable *object, void (callable::*method)(callable *, char *));
+    void Event(html_box *box);
+
+    void newtag(const char *tag, int length);
+    // The value of attribute `name` of `tag` ("ON" with flag 0); null when
+    // absent.  Valid until the next lookup.
+    char *parameter(const char *tag, const char *name, int flag);
+    // `length` characters of text (0: all) with the entities translated;
+    // valid until the next call.
+    char *entity(const char *text, int length);
+    void tag_dl_restore();
+
+    // Open elements beyond which opening tags are ignored, and links or
+    // anchors nested beyond which no further sub-box opens: the passes
+    // recurse once per nested box, and the tag tests walk the open
+    // elements, so both stay bounded whatever the document.
+    static constexpr int kMaxOpenElements = 1000;
+    static constexpr int kMaxNestedBoxes = 4;
+
+    html_box *master;
+    html_stack *tags;
+    unsigned char flags = 0;            // PREFORMATTED, IN_BODY
+    html_valuestack *styles;
+    html_valuestack *sizes;
+    html_valuestack *counters;
+    int blockquoteIndent = 80, listIndent = 20, definitionIndent = 20;
+    std::string attribute;
+    bool hasAttribute = false;
+    int entityCapacity = 0;
+    std::vector<char> entityBuffer;
+    callable *linkObject = nullptr;
+    void (callable::*linkMethod)(callable *, char *) = nullptr;
+
+    enum : unsigned char { PREFORMATTED = 1, IN_BODY = 2 };
+
+private:
+    void parse(std::string &text);
+    void textRun(const char *from, const char *to);
+    void add(html_item *item);
+    bool inBody() const { return flags & IN_BODY; }
+    void closingTag(const char *tag);
+    void openingTag(const char *tag);
+    void styleOpen(const char *word, unsigned bit);
+    void styleClose(const char *word);
+    void fontOpen(const char *size);
+    void fontClose();
+    void divOpen(int align);
+    void divClose();
+    void linkOpen(const char *tag);
+    void linkClose();
+    void listItem(bool closing);
+    int alignOf(const char *tag);
+    const char *nextSemicolon(const char *from, const char *end);
+
+    // While the constructor parses: the end of the document and the last
+    // ';' found in it, so that the entity scan stays linear.
+    const char *documentEnd = nullptr;
+    const char *semicolon = nullptr;
+    int openBoxes = 0;
+};
+
+class CharTable {
+public:
+    struct row {
+        const char *name;
+        int code;
+    };
+    static const row translate[101];
+    static int Translate(const char *name);
+};
+
+#endif

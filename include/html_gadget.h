@@ -1,0 +1,54 @@
+/* html_gadget: the HTML view.  Shows a text in the library's HTML subset
+ * (paragraphs, headings, fonts, lists, definitions, block quotes,
+ * preformatted text, centring, links and anchors, named entities) in a
+ * sunken frame with a horizontal and a vertical scroll bar.  The cursor
+ * keys, Home, End, Page Up and Page Down scroll; dragging marks text for
+ * the PRIMARY selection; clicking a link prints "clicked hyperlink" and its
+ * target on standard output and runs the link callback. */
+#ifndef KETREL_HTML_GADGET_H
+#define KETREL_HTML_GADGET_H
+
+#include "kt_export.h"
+
+#include "Ddraw.h"
+#include "callable.h"
+#include "gadget.h"
+
+class phtml_gadget;
+
+class KT_API html_gadget : public gadget, public Ddraw {
+public:
+    html_gadget();
+    ~html_gadget() override;
+
+    // Replaces the document; the view shows it from its top left.  The text
+    // is copied.  May be called from the link callback.
+    void Text(const char *html);
+    void MinRows(int n);
+    void MinCols(int n);
+    // Runs when the user clicks a link, with the link's target as the
+    // second argument (the first is null); the target is valid during the
+    // call only.  The callback may replace the text or delete the view.
+    void LinkCallback(callable *object, void (callable::*method)(callable *, char *));
+
+    void GExpose(XEvent *ev) override;
+    void GActionPress(int x, int y, int xroot, int yroot, unsigned state, int button, int type) override;
+    void GActionRelease(int x, int y, int xroot, int yroot, unsigned state, int button, int type) override;
+    int GMouseMove(int x, int y, int xroot, int yroot, unsigned state, int button) override;
+    int GActivate(XEvent *ev, int type) override;
+    int GSelected(XEvent *ev, int type, int inside) override;
+    void GSetLimits() override;
+    int Create() override;
+    void Free() override;
+    void Resize(int w, int h) override;
+    void Lock() override;
+    void Unlock() override;
+    void Block(int) override;
+    void Unblock(int) override;
+
+private:
+    friend class phtml_gadget;
+    phtml_gadget *html_gadget_private;
+};
+
+#endif

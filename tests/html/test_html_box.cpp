@@ -1,0 +1,160 @@
+/* Boxes and items without a display, through targets of fixed metrics
+ * (every character 10 pixels wide, 12 high): line breaking at given
+ * widths, breaks and paragraphs, alignment, link and anchor sub-boxes,
+ * drawing state and list marks, marking text, and freeing nested boxes. */
+#include "html_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Laidout {
+    explicit Laidout(const char *document, int width) : parser(document)
+    {
+        parser.Calc(0, 0, width, outwidth, outheight);
+    }
+    FakeTargets fake;
+    html_parser parser;
+    int outwidth = 0, outheight = 0;
+};
+
+html_box *subBox(html_box *box)
+{
+    for (html_item *item = box->first; item; item = item->next)
+        if (auto *b = dynamic_cast<html_box2item *>(item))
+            return b->box;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(HtmlLayout, LinesBreakAtTheWidth)
+{
+    struct Case {
+        const char *document;
+        int width;
+        const char *places;
+        int outwidth, outheight;
+    } cases[] = {
+        {"<body>aa bb cc", 80, "aa@0,0 bb@30,0 cc@60,0", 80, 12},
+        {"<body>aa bb cc", 50, "aa@0,0 bb@30,0 cc@0,12", 50, 24},
+        {"<body>aa bb cc", 49, "aa@0,0 bb@0,12 cc@0,24", 49, 36},
+        // A word wider than the box stays on the line it starts; the box
+        // reports the width it needs.
+        {"<body>abcdefghij", 50, "abcdefghij@0,0", 100, 12},
+        {"<body>aa abcdefghij", 50, "aa@0,0 abcdefghij@0,12", 100, 24},
+        // Two soft breaks give no empty line, two hard ones do.
+        {"<body>a</dl></dl>b", 100, "a@0,0 b@0,12", 100, 24},
+        {"<body>a<br><br>b", 100, "a@0,0 b@0,24", 100, 36},
+        // A paragraph ends its line at least a space's height plus 10 high.
+        {"<body>a<p>b", 100, "a@0,0 b@0,22", 100, 34},
+        {"<body><center>ab</center>", 100, "ab@40,0", 100, 24},
+        {"<body><div align=right>ab</div>", 100, "ab@80,0", 100, 24},
+        {"<body><blockquote>ab<center>cd</center></blockquote>", 200, "ab@80,0 cd@130,12", 200, 36},
+        {"<body><ul><li>ab</ul>", 100, "ab@20,22", 100, 46},
+    };
+    for (const Case &c : cases) {
+        Laidout l(c.document, c.width);
+        EXPECT_EQ(wordPlaces(l.parser.master), c.places) << c.document << " in " << c.width;
+        EXPECT_EQ(l.outwidth, c.outwidth) << c.document << " in " << c.width;
+        EXPECT_EQ(l.outheight, c.outheight) << c.document << " in " << c.width;
+    }
+}
+
+TEST(HtmlLayout, ASpaceAtALineBreakIsSkipped)
+{
+    Laidout l("<body>aa bb", 25);
+    html_item *space = l.parser.master->first->next;
+    ASSERT_TRUE(dynamic_cast<html_spaceitem *>(space));
+    EXPECT_TRUE(space->skipped());
+    l.parser.master->DrawBox(0);
+    for (const DrawnText &t : FakeTarget::drawn())
+        EXPECT_NE(t.text, " ");
+    // Laid out wider, it shows again.
+    l.parser.Calc(0, 0, 100, l.outwidth, l.outheight);
+    EXPECT_FALSE(space->skipped());
+}
+
+TEST(HtmlLayout, LinksNeverWrapAndAnchorsStackTheirWords)
+{
+    {
+        Laidout l("<body><a href=x>aa bb cc</a>", 30);
+        html_box *link = subBox(l.parser.master);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(wordPlaces(link), "aa@0,0 bb@30,0 cc@60,0");
+        EXPECT_EQ(link->width, 80);
+        EXPECT_EQ(l.outwidth, 80);
+    }
+    {
+        Laidout l("<body><a name=n>aa bb</a>", 200);
+        html_box *anchor = subBox(l.parser.master);
+        ASSERT_NE(anchor, nullptr);
+        EXPECT_EQ(wordPlaces(anchor), "aa@0,0 bb@0,12");
+        EXPECT_EQ(anchor->width, 20);
+    }
+}
+
+TEST(HtmlLayout, DrawingRestoresEachItemsStateAndMarksLists)
+{
+    Laidout l("<body>a<a href=t>l</a>b<ul><li>x<ul><li>y<ul><li>z<ul><li>w<ul><li>v<ul><li>u</ul>"
+              "<ol><li>n</ol>",
+              400);
+    l.parser.Move(0, 0, 400, l.outwidth, l.outheight);
+    l.parser.master->DrawBox(0);
+    std::string drawn;
+    for (const DrawnText &t : FakeTarget::drawn())
+        drawn += t.text + "(" + t.color + (t.box == l.parser.master ? "" : ",link") + ")@" + std::to_string(t.x) + " ";
+    // A link's text is drawn in the link colour and the text after it in
+    // black again; list marks end 5 pixels before their item.
+    EXPECT_EQ(drawn,
+              "a(#000000)@0 l(#0000cc,link)@0 b(#000000)@20 *(#000000)@5 x(#000000)@20 -(#000000)@25 "
+              "y(#000000)@40 +(#000000)@45 z(#000000)@60 #(#000000)@65 w(#000000)@80 #(#000000)@85 "
+              "v(#000000)@100 #(#000000)@105 u(#000000)@120 1.(#000000)@95 n(#000000)@120 ");
+    // The link's background colour changes only its box's background.
+    EXPECT_EQ(FakeTarget::backgrounds(), std::vector<std::string>{"#ff0000"});
+    EXPECT_STREQ(html_bulletitem::bullet(5), "#");
+}
+
+TEST(HtmlMarking, TextBetweenTwoPointsInEitherOrder)
+{
+    struct Case {
+        const char *document;
+        int x1, y1, x2, y2;
+        const char *text;
+    } cases[] = {
+        {"<body>aa bb cc", 0, 1, 100, 1, "aa bb cc"},
+        {"<body>aa bb cc", 31, 1, 50, 1, "bb"},
+        // A point inside a character: the one it touches at the start.
+        {"<body>aa bb cc", 35, 1, 45, 1, "b"},
+        {"<body>aa bb<br>cc", 0, 1, 19, 13, "aa bb\ncc"},
+        {"<body>aa<p>bb", 0, 1, 19, 25, "aa\n\nbb"},
+        // The space that fell on the break adds nothing.
+        {"<body>aa bb", 0, 1, 19, 13, "aabb"},
+    };
+    for (const Case &c : cases) {
+        Laidout l(c.document, c.document == std::string("<body>aa bb") ? 25 : 200);
+        html_box *m = l.parser.master;
+        EXPECT_EQ(std::string(m->Mark(c.x1, c.y1, c.x2, c.y2, 0)), c.text) << c.document;
+        EXPECT_EQ(std::string(m->Mark(c.x2, c.y2, c.x1, c.y1, 0)), c.text) << c.document << " reversed";
+        m->Unmark(0);
+        EXPECT_EQ(m->firstmarked, nullptr);
+    }
+    Laidout l("<body>aa", 200);
+    EXPECT_STREQ(l.parser.master->Mark(0, 500, 10, 600, 0), "");
+}
+
+TEST(HtmlBoxes, NestedLinksAndAnchorsAreFreedOnce)
+{
+    // Run under the address sanitiser: every box and item is deleted
+    // exactly once, whatever the nesting and closing.
+    for (const char *document : {"<body><a href=a name=b><a href=c>x</a>y</a>z", "<body><a name=x><b>unclosed",
+                                 "<body></a><a href=q>p</b></a></a>"}) {
+        FakeTargets fake;
+        auto *parser = new html_parser(document);
+        int w, h;
+        parser->Calc(0, 0, 100, w, h);
+        delete parser;
+    }
+}

@@ -1,0 +1,378 @@
+/* The drawing target and the HTML view on the private server: font names,
+ * the escaping of label markup, text drawn where the layout puts it (read
+ * back), keys that scroll, a real click on a link and callbacks that
+ * replace or delete the document, marking into PRIMARY, and a resize that
+ * lays out again in the same windows. */
+#include "../gadget/gadget_fixture.h"
+
+#include "html/html_box.h"
+#include "html/html_drawspec.h"
+#include "html/html_gadget_p.h"
+#include "html/html_item.h"
+#include "html/html_parser.h"
+#include "html_gadget.h"
+#include "win_list.h"
+
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+using kt_test::drain;
+
+// Redirects standard output into a file until text() is called.
+class StdoutCapture {
+public:
+    StdoutCapture()
+    {
+        fflush(stdout);
+        file = "/tmp/kt_html_stdout_XXXXXX";
+        int fd = mkstemp(file.data());
+        saved = dup(1);
+        dup2(fd, 1);
+        close(fd);
+    }
+    ~StdoutCapture() { restore(); }
+    std::string text()
+    {
+        fflush(stdout);
+        std::string written = kt_test::readFile(file);
+        restore();
+        return written;
+    }
+
+private:
+    void restore()
+    {
+        if (saved < 0)
+            return;
+        fflush(stdout);
+        dup2(saved, 1);
+        close(saved);
+        saved = -1;
+        unlink(file.c_str());
+    }
+    std::string file;
+    int saved = -1;
+};
+
+hgadget *windowOf(html_box *box) { return static_cast<html_drawspecKetrel *>(box->target)->content; }
+
+html_box *firstLink(html_box *box)
+{
+    for (html_item *item = box->first; item; item = item->next)
+        if (auto *b = dynamic_cast<html_box2item *>(item))
+            return b->box;
+    return nullptr;
+}
+
+html_textitem *firstWord(html_box *box)
+{
+    for (html_item *item = box->first; item; item = item->next)
+        if (auto *t = dynamic_cast<html_textitem *>(item))
+            return t;
+    return nullptr;
+}
+
+bool anyPixel(Display *d, Window w, int x, int y, int width, int height, unsigned long colour)
+{
+    for (unsigned long p : kt_test::pixels(d, w, x, y, width, height))
+        if (p == colour)
+            return true;
+    return false;
+}
+
+class HtmlViewTest : public GadgetTest, public callable {
+public:
+    // Link handlers.
+    void remember(callable *, char *target) { targets.push_back(target); }
+    void replace(callable *, char *target)
+    {
+        targets.push_back(target);
+        view->Text("<body>replaced <a href=second>again</a>");
+    }
+    void destroy(callable *, char *target)
+    {
+        targets.push_back(target);
+        view.reset();
+    }
+
+protected:
+    void SetUp() override
+    {
+        GadgetTest::SetUp();
+        XResizeWindow(d, window->window(), 500, 400);
+        XSync(d, False);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        GadgetTest::TearDown();
+    }
+
+    html_gadget *make(const std::string &document, int w = 300, int h = 200)
+    {
+        view.reset();
+        view = std::make_unique<html_gadget>();
+        view->Text(document.c_str());
+        view->GSetLimits();
+        place(view.get(), 10, 10, w, h);
+        drain();
+        return view.get();
+    }
+    phtml_gadget *part() { return phtml_gadget::of(view.get()); }
+    html_box *master() { return part()->parser->master; }
+    void giveKeys()
+    {
+        window->Event(KeyPressMask);
+        XSetInputFocus(d, window->window(), RevertToParent, CurrentTime);
+        drain();
+        view->ActivateKey();
+        drain();
+    }
+    void key(KeySym sym)
+    {
+        kt_test::pressKey(d, sym);
+        kt_test::releaseKey(d, sym);
+        drain();
+    }
+    void clickOn(gadget *g)
+    {
+        kt_test::pointAtMiddle(g);
+        kt_test::click(d, 1);
+        drain();
+    }
+
+    void handle(void (HtmlViewTest::*m)(callable *, char *))
+    {
+        view->LinkCallback(this, static_cast<void (callable::*)(callable *, char *)>(m));
+    }
+
+    std::unique_ptr<html_gadget> view;
+    std::vector<std::string> targets;
+};
+
+std::string lines(int n)
+{
+    std::string s = "<body>";
+    for (int i = 0; i < n; i++)
+        s += "line " + std::to_string(i) + "<br>";
+    return s;
+}
+
+}  // namespace
+
+TEST_F(GadgetTest, TargetFontsFollowStyleAndSize)
+{
+    struct Case {
+        unsigned style;
+        int size;
+        const char *name;
+    } cases[] = {
+        {0, 0, "-*-times-medium-r-*-*-*-120-*-*-*-*-*-*"},
+        {0, 4, "-*-times-medium-r-*-*-*-120-*-*-*-*-*-*"},
+        {0, 1, "-*-times-medium-r-*-*-*-200-*-*-*-*-*-*"},
+        {1, 2, "-*-courier-medium-r-*-*-*-180-*-*-*-*-*-*"},
+        {2, 3, "-*-times-bold-r-*-*-*-140-*-*-*-*-*-*"},
+        {4, 5, "-*-times-medium-i-*-*-*-100-*-*-*-*-*-*"},
+        {7, 6, "-*-courier-bold-i-*-*-*-80-*-*-*-*-*-*"},
+        {7, 0, "-*-courier-bold-i-*-*-*-120-*-*-*-*-*-*"},
+    };
+    html_drawspecKetrel target(nullptr);
+    for (const Case &c : cases) {
+        target.Font(c.style, static_cast<FONTSIZE>(c.size));
+        ASSERT_NE(FindFont(c.name), nullptr) << c.name;
+        EXPECT_EQ(target.content->gg_font(), FindFont(c.name)) << c.name;
+    }
+}
+
+TEST_F(GadgetTest, TargetEscapesLabelMarkupWithinTwiceTheLengthPlusOne)
+{
+    html_drawspecKetrel target(nullptr);
+    EXPECT_STREQ(target.handleText("{FONT_BIG}a\\b"), "\\{FONT_BIG}a\\\\b");
+    const std::string worst(1000, '{');
+    EXPECT_EQ(std::string(target.handleText(worst.c_str())).size(), 2000u);
+    EXPECT_EQ(target.escapeCapacity, 2001);
+    EXPECT_EQ(target.escape.size(), 2001u);
+    // Text with the markup measures like the characters themselves.
+    target.Font(0, FONT_NORMAL);
+    XFontStruct *f = target.content->gg_font();
+    EXPECT_EQ(target.TextLength("{FONT_BIG}"), XTextWidth(f, "{FONT_BIG}", 10));
+}
+
+TEST_F(HtmlViewTest, TextGivenBeforeCreationIsLaidOutInTheContentWidth)
+{
+    std::string words = "<body>";
+    for (int i = 0; i < 200; i++)
+        words += "word ";
+    make(words);
+    const int r = view->RealSize();
+    EXPECT_EQ(part()->contentWidth(), 300 - 2 * r - 24);
+    EXPECT_EQ(part()->contentHeight(), 200 - 2 * r - 22);
+    EXPECT_EQ(part()->docWidth, part()->contentWidth());
+    EXPECT_GT(part()->docHeight, part()->contentHeight());
+    hgadget *m = windowOf(master());
+    EXPECT_EQ(m->gg_width(), part()->docWidth);
+    EXPECT_TRUE(kt_test::mapped(d, m->gg_win()));
+}
+
+TEST_F(HtmlViewTest, TextAndLinksAreDrawnWhereTheLayoutPutsThem)
+{
+    make("<body>MMMM <a href=t>LLLL</a> {FONT_BIG}");
+    html_textitem *word = firstWord(master());
+    html_box *link = firstLink(master());
+    ASSERT_TRUE(word && link);
+    hgadget *m = windowOf(master()), *l = windowOf(link);
+    EXPECT_TRUE(kt_test::waitUntil([&] {
+        drain();
+        return anyPixel(d, m->gg_win(), word->x, word->y, word->width, word->height, 0x000000);
+    }));
+    EXPECT_FALSE(anyPixel(d, m->gg_win(), word->x + word->width + 2, 0, 3, word->height, 0x000000));
+    html_textitem *linkWord = firstWord(link);
+    ASSERT_NE(linkWord, nullptr);
+    EXPECT_TRUE(kt_test::waitUntil([&] {
+        drain();
+        return anyPixel(d, l->gg_win(), linkWord->x, linkWord->y, linkWord->width, linkWord->height, 0x0000cc);
+    }));
+    EXPECT_TRUE(anyPixel(d, l->gg_win(), 0, 0, l->gg_width(), l->gg_height(), 0xff0000));
+    // The braces of label markup are drawn, not taken as a font change.
+    html_item *last = nullptr;
+    for (html_item *item = master()->first; item; item = item->next)
+        if (dynamic_cast<html_textitem *>(item))
+            last = item;
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(static_cast<html_textitem *>(last)->text, "{FONT_BIG}");
+    EXPECT_EQ(last->width, XTextWidth(m->gg_font(), "{FONT_BIG}", 10));
+}
+
+TEST_F(HtmlViewTest, KeysScrollWithinTheDocument)
+{
+    make(lines(100));
+    giveKeys();
+    phtml_gadget *p = part();
+    hgadget *m = windowOf(master());
+    const int half = p->contentHeight() / 2, bottom = p->docHeight - p->contentHeight();
+    ASSERT_GT(bottom, half + 20);
+    struct Step {
+        KeySym key;
+        int v;
+    } steps[] = {
+        {XK_Down, 10}, {XK_Down, 20}, {XK_Up, 10}, {XK_Next, 10 + half}, {XK_Prior, 10},
+        {XK_End, bottom}, {XK_Down, bottom}, {XK_Home, 0}, {XK_Up, 0},
+    };
+    for (const Step &s : steps) {
+        key(s.key);
+        EXPECT_EQ(p->vscroller.Position(), s.v) << XKeysymToString(s.key);
+        EXPECT_EQ(m->y, -s.v) << XKeysymToString(s.key);
+    }
+    // A new text starts at the top again.
+    key(XK_End);
+    view->Text(lines(50).c_str());
+    EXPECT_EQ(part()->vscroller.Position(), 0);
+    EXPECT_EQ(windowOf(master())->y, 0);
+}
+
+TEST_F(HtmlViewTest, AClickOnALinkReportsItsTargetAsData)
+{
+    make("<body>see <a href=\"http://x/%s%n%d\">here</a>");
+    handle(&HtmlViewTest::remember);
+    StdoutCapture out;
+    clickOn(windowOf(firstLink(master())));
+    EXPECT_EQ(out.text(), "clicked hyperlink http://x/%s%n%d\n");
+    EXPECT_EQ(targets, std::vector<std::string>{"http://x/%s%n%d"});
+    // A click on plain text runs nothing.
+    clickOn(windowOf(master()));
+    EXPECT_EQ(targets.size(), 1u);
+}
+
+TEST_F(HtmlViewTest, ALinkCallbackMayReplaceTheTextOrDeleteTheView)
+{
+    make("<body><a href=first>first</a>");
+    handle(&HtmlViewTest::replace);
+    StdoutCapture out;
+    clickOn(windowOf(firstLink(master())));
+    ASSERT_EQ(targets, std::vector<std::string>{"first"});
+    EXPECT_EQ(firstWord(master())->text, "replaced");
+    handle(&HtmlViewTest::destroy);
+    clickOn(windowOf(firstLink(master())));
+    EXPECT_EQ(targets, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(view, nullptr);
+    drain();
+}
+
+TEST_F(HtmlViewTest, ADragMarksTextIntoPrimaryUntilAnotherClientTakesIt)
+{
+    make("<body>alpha beta gamma");
+    hgadget *m = windowOf(master());
+    html_textitem *alpha = firstWord(master());
+    kt_test::pointAt(m, 1, alpha->height / 2);
+    kt_test::pressButton(d, 1);
+    drain();
+    kt_test::pointAt(m, alpha->width + 20, alpha->height / 2);
+    drain();
+    kt_test::releaseButton(d, 1);
+    drain();
+    EXPECT_EQ(XGetSelectionOwner(d, XA_PRIMARY), m->gg_win());
+    EXPECT_EQ(std::string(master()->marked).substr(0, 6), "alpha ");
+    EXPECT_TRUE(m->markflag);
+
+    Display *other = kt_test::openDisplay();
+    Window w = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(other, XA_PRIMARY, w, CurrentTime);
+    XSync(other, False);
+    EXPECT_TRUE(kt_test::waitUntil([&] {
+        drain();
+        return !m->markflag;
+    }));
+    EXPECT_EQ(master()->firstmarked, nullptr);
+    XDestroyWindow(other, w);
+    XCloseDisplay(other);
+}
+
+TEST_F(HtmlViewTest, AResizeLaysOutAgainInTheSameWindows)
+{
+    std::string words = "<body>";
+    for (int i = 0; i < 100; i++)
+        words += "word <a href=x>link</a> ";
+    make(words);
+    const Window m = windowOf(master())->gg_win(), l = windowOf(firstLink(master()))->gg_win();
+    const int before = part()->docHeight;
+    view->Resize(200, 200);
+    drain();
+    EXPECT_EQ(windowOf(master())->gg_win(), m);
+    EXPECT_EQ(windowOf(firstLink(master()))->gg_win(), l);
+    EXPECT_EQ(part()->docWidth, part()->contentWidth());
+    EXPECT_GT(part()->docHeight, before);
+}
+
+TEST_F(HtmlViewTest, LockAndBlockReachTheScrollBars)
+{
+    make(lines(3));
+    view->Lock();
+    EXPECT_TRUE(part()->hscroller.gg_locked() && part()->vscroller.gg_locked());
+    view->Unlock();
+    EXPECT_FALSE(part()->hscroller.gg_locked() || part()->vscroller.gg_locked());
+}
+
+TEST_F(HtmlViewTest, HostileDocumentsShowWithoutHarm)
+{
+    // Deeper than the bound on nested links, each unclosed link spanning
+    // the rest of the document (the parser's tests nest far deeper).
+    std::string nested = "<body>";
+    for (int i = 0; i < 50; i++)
+        nested += "<a href=x><b><ul><li>";
+    for (const std::string &document : {std::string(1 << 20, 'x'), nested, std::string("<"), std::string()}) {
+        make(document);
+        EXPECT_TRUE(view->gg_win());
+    }
+    view->Text(nullptr);
+    drain();
+}
+

@@ -1,0 +1,265 @@
+/* The HTML parser without a display: documents and the items they become,
+ * the entity table and its translation, attribute lookup, the parser's
+ * stacks, and hostile documents, each of which must give a defined result
+ * with bounded nesting. */
+#include "html_fixture.h"
+
+#include "html/html_stack.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string itemsOf(const std::string &document)
+{
+    FakeTargets fake;
+    html_parser parser(document.c_str());
+    return describe(parser.master);
+}
+
+// How deep sub-boxes nest in a box.
+int boxDepth(html_box *box)
+{
+    int deepest = 0;
+    for (html_item *item = box->first; item; item = item->next)
+        if (auto *b = dynamic_cast<html_box2item *>(item))
+            deepest = std::max(deepest, 1 + boxDepth(b->box));
+    return deepest;
+}
+
+}  // namespace
+
+TEST(HtmlParser, DocumentsBecomeTheirItems)
+{
+    struct Case {
+        const char *document;
+        const char *items;
+    } cases[] = {
+        {"no body, only text", "nl"},
+        {"<body>a  \n\tb", "'a' sp 'b' nl"},
+        {"<body><pre>a  \n\tb</pre>", "next style:1 'a  ' nl '\tb' style:0 next nl"},
+        {"<body>a\r\nb", "'a' sp 'b' nl"},
+        {"<body>x</body>dropped<body>y", "'x' 'y' nl"},
+        {"<body bgcolor=\"#ffffff\">x", "back:#ffffff 'x' nl"},
+        {"<body>a<br>b</br>c", "'a' nl 'b' nl 'c' nl"},
+        {"<body><hr></hr>", "par par nl"},
+        {"<body><p>a<p>b", "par 'a' par 'b' nl"},
+        {"<body><p align=center x=y>a</p>", "par next adj:1 'a' next adj:0 nl"},
+        {"<body><P ALIGN=Right>a", "par next adj:2 'a' nl"},
+        {"<body><div align=left>a</div></div>", "next adj:0 'a' next adj:0 nl"},
+        {"<body><center>c</center>", "next adj:1 'c' next adj:0 nl"},
+        {"<body><blockquote>q</blockquote>", "next off:80 'q' off:-80 next nl"},
+        {"<body><b>x</b><i>y</i><tt>z</tt>", "style:2 'x' style:0 style:4 'y' style:0 style:1 'z' style:0 nl"},
+        {"<body><B class=x>x</b><bx>y", "style:2 'x' style:0 'y' nl"},
+        // Misnested: the style stack pops once while the tag stack pops
+        // through "b", so bold stays on.
+        {"<body><b><i>x</b>y", "style:2 style:6 'x' style:2 'y' nl"},
+        {"<body><font size=3>a</font><font size=9>b</font><font size=x>c</font>",
+         "size:4 'a' size:0 size:0 'b' size:0 size:0 'c' size:0 nl"},
+        {"<body><font size=6><font color=red>a</font>b", "size:1 'a' size:1 'b' nl"},
+        {"<body><font size=2><font size=+1>a</font><font size=-1>b", "size:5 size:4 'a' size:5 size:6 'b' nl"},
+        {"<body><font size=6><font size=+1>a</font><font size=1><font size=-1>b", "size:1 size:1 'a' size:1 size:6 size:6 'b' nl"},
+        {"<body><font size=+1>a</font><font size=-1>b", "size:3 'a' size:0 size:5 'b' nl"},
+        {"<body><h1>a</h1>", "par style:2 size:1 'a' size:0 style:0 nl nl"},
+        {"<body><h6>a</h6>", "par style:2 size:6 'a' size:0 style:0 nl nl"},
+        {"<body><head>x</head>", "par style:2 size:4 'x' size:0 style:0 nl nl"},
+        {"<body><ul><li>a<ul><li>b<ul><li>c",
+         "par next off:20 bullet:0 'a' par next off:20 bullet:1 'b' par next off:20 bullet:2 'c' nl"},
+        {"<body><ul><li>a<li>b</ul>x", "par next off:20 bullet:0 'a' off:-20 next off:20 bullet:0 'b' off:-20 next 'x' nl"},
+        {"<body><ol><li>a<ol><li>b<li>c</ol><li>d</ol>",
+         "par next off:20 count:1 'a' par next off:20 count:1 'b' off:-20 next off:20 count:2 'c' off:-20 next "
+         "off:-20 next off:20 count:2 'd' off:-20 next nl"},
+        {"<body><li>a</li>", "'a' nl"},
+        {"<body><dl><dt>t<dd>d</dl>", "par next 't' next off:20 'd' off:-20 next nl"},
+        {"<body><dd>x</dt>", "'x' nl"},
+        {"<body><a href=\"a b\">x</a>y",
+         "box(a b){open color:#0000cc cb back:#ff0000 'x' color:-} end 'y' nl"},
+        {"<body><a name=top>x</a>", "box(top){open 'x'} end nl"},
+        {"<body><a href>x</a>", "'x' nl"},
+        {"<body>a<b x", "'a' style:2 nl"},
+        {"<", "nl"},
+        {"<body><", "nl"},
+        {"<body><unknown tag>x<>y", "'x' 'y' nl"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(itemsOf(c.document), c.items) << c.document;
+}
+
+TEST(HtmlParser, EntitiesTranslateInTheirRun)
+{
+    struct Case {
+        const char *document;
+        const char *text;
+    } cases[] = {
+        {"<body>&lt;&amp;&gt;&Aacute;", "<&>\xc1"},
+        {"<body>&AElig;&unknown;&;x", "   x"},
+        {"<body>&nbsp;&bsp;&yuml;", "\xa0 \xff"},
+        {"<body>&#65;&#99999999999999;", "  "},
+        {"<body>a&b", "a "},
+        {"<body>&averyveryverylongentityname;z", " z"},
+    };
+    for (const Case &c : cases) {
+        FakeTargets fake;
+        html_parser parser(c.document);
+        auto *t = dynamic_cast<html_textitem *>(parser.master->first);
+        ASSERT_NE(t, nullptr) << c.document;
+        EXPECT_EQ(t->text, c.text) << c.document;
+    }
+    // An '&' that no ';' follows before the next tag swallows the rest of
+    // its run; the tags after it still count.
+    EXPECT_EQ(itemsOf("<body>AT&T rocks <b>x</b>; y"), "'AT ' sp 'rocks' sp style:2 'x' style:0 ';' sp 'y' nl");
+}
+
+TEST(HtmlParser, EntityBufferGrowsToTheRunLength)
+{
+    FakeTargets fake;
+    html_parser parser("");
+    EXPECT_STREQ(parser.entity("ab&lt;cd", 0), "ab<cd");
+    EXPECT_EQ(parser.entityCapacity, 8);
+    EXPECT_EQ(parser.entityBuffer.size(), 9u);
+    EXPECT_STREQ(parser.entity("&amp;&amp", 7), "&&");
+    EXPECT_EQ(parser.entityCapacity, 8);
+    EXPECT_STREQ(parser.entity("xyz", 2), "xy");
+}
+
+TEST(HtmlParser, AttributesAreLookedUpLeniently)
+{
+    struct Case {
+        const char *tag;
+        const char *name;
+        int flag;
+        const char *value;     // null: absent
+    } cases[] = {
+        {"a href=x name=y", "name", 1, "y"},
+        {"a HREF=\"a b\" name=y", "href", 1, "a b"},
+        {"a href=\"unterminated", "href", 1, "unterminated"},
+        {"a href = spaced", "href", 1, "spaced"},
+        {"a href", "href", 1, nullptr},
+        {"a href", "href", 0, "ON"},
+        {"a name=y", "href", 1, nullptr},
+        {"href=x", "href", 1, nullptr},     // the tag's name is no attribute
+        {"p align=center x=y", "align", 1, "center"},
+        {"font size=", "size", 1, ""},
+    };
+    FakeTargets fake;
+    html_parser parser("");
+    for (const Case &c : cases) {
+        const char *value = parser.parameter(c.tag, c.name, c.flag);
+        if (c.value)
+            EXPECT_STREQ(value, c.value) << c.tag;
+        else
+            EXPECT_EQ(value, nullptr) << c.tag;
+    }
+}
+
+TEST(CharTable, EveryRowIsFoundAndOthersReadAsSpace)
+{
+    const auto &rows = CharTable::translate;
+    for (size_t i = 1; i < 101; i++)
+        EXPECT_LT(strcmp(rows[i - 1].name, rows[i].name), 0) << rows[i].name;
+    for (const auto &row : rows) {
+        EXPECT_EQ(CharTable::Translate(row.name), row.code) << row.name;
+        EXPECT_EQ(CharTable::Translate(("&" + std::string(row.name) + ";").c_str()), row.code) << row.name;
+    }
+    struct Case {
+        const char *name;
+        int code;
+    } cases[] = {
+        {nullptr, 0}, {"", 32}, {"&", 32}, {"AElig", 32}, {"Aelig", 198}, {"bsp", 32}, {"LT", 32},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 32}, {"szlig;;", 32},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CharTable::Translate(c.name), c.code) << (c.name ? c.name : "null");
+}
+
+TEST(HtmlStacks, WordsAndValues)
+{
+    html_stack s;
+    EXPECT_EQ(s.Pull(), nullptr);
+    EXPECT_EQ(s.Read(), nullptr);
+    for (const char *w : {"ul", "uli", "ol", "oli", "ul", "uli"})
+        s.Push(w);
+    EXPECT_STREQ(s.Read(), "uli");
+    EXPECT_TRUE(s.Exists("uli", "ul"));
+    EXPECT_FALSE(s.Exists("oli", "ul"));
+    EXPECT_TRUE(s.Exists("oli", nullptr));
+    EXPECT_EQ(s.Count("uli", nullptr), 2);
+    EXPECT_EQ(s.Count("uli", "ol"), 1);
+    s.PullBefore("ol");
+    EXPECT_STREQ(s.Read(), "ol");
+    s.PullUntil("uli");
+    EXPECT_STREQ(s.Read(), "ul");
+    EXPECT_STREQ(s.Pull(), "ul");
+    s.PullUntil("missing");
+    EXPECT_EQ(s.Depth(), 0);
+
+    html_valuestack v;
+    EXPECT_EQ(v.Pull(), 0u);
+    EXPECT_EQ(v.Read(), 0u);
+    v.Push(3);
+    v.Push(7);
+    EXPECT_EQ(v.Read(), 7u);
+    EXPECT_EQ(v.Pull(), 7u);
+    EXPECT_EQ(v.Pull(), 3u);
+    EXPECT_EQ(v.Pull(), 0u);
+}
+
+TEST(HtmlParser, HostileDocumentsGiveDefinedResults)
+{
+    FakeTargets fake;
+    const std::string noTags(1 << 20, 'x');
+    EXPECT_EQ(describe(html_parser(noTags.c_str()).master), "nl");
+
+    const std::string oneWord = "<body>" + noTags;
+    {
+        html_parser parser(oneWord.c_str());
+        auto *t = dynamic_cast<html_textitem *>(parser.master->first);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->text.size(), noTags.size());
+    }
+
+    // Nesting is bounded: sub-boxes recurse in every pass, and open
+    // elements are walked by every list or heading tag.
+    std::string links = "<body>", bolds = "<body>", lists = "<body>";
+    for (int i = 0; i < 10000; i++) {
+        links += "<a href=x name=y>w";
+        bolds += "<b>";
+        lists += "<ul><li>";
+    }
+    {
+        html_parser parser(links.c_str());
+        EXPECT_EQ(boxDepth(parser.master), html_parser::kMaxNestedBoxes);
+    }
+    {
+        html_parser parser(bolds.c_str());
+        EXPECT_LE(parser.tags->Depth(), html_parser::kMaxOpenElements);
+    }
+    {
+        html_parser parser(lists.c_str());
+        EXPECT_LE(parser.tags->Depth(), html_parser::kMaxOpenElements);
+        int bullets = 0;
+        for (html_item *item = parser.master->first; item; item = item->next)
+            if (dynamic_cast<html_bulletitem *>(item))
+                bullets++;
+        EXPECT_EQ(bullets, html_parser::kMaxOpenElements / 2);
+    }
+
+    const std::string ampersands = "<body>" + std::string(1 << 20, '&');
+    {
+        html_parser parser(ampersands.c_str());
+        auto *t = dynamic_cast<html_textitem *>(parser.master->first);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->text, " ");
+    }
+    const std::string tags = "<body>" + [] {
+        std::string s;
+        for (int i = 0; i < 100000; i++)
+            s += "</a></li></ol></font></pre></dd>";
+        return s;
+    }();
+    EXPECT_EQ(describe(html_parser(tags.c_str()).master).substr(0, 4), "next");
+}
