@@ -61,5 +61,6 @@
 #include "output.h"
 #include "menu.h"
 #include "appwindow.h"
+#include "textbox.h"
 
 #endif
