@@ -37,6 +37,7 @@ const page_entry kPages[] = {
     {"Graphic buttons", "graphic-buttons", graphicButtonsPage},
     {"Built-in graphics", "graphics", graphicsPage},
     {"Splitter", "splitter", splitterPage},
+    {"Editor", "editor", editorPage},
     // Further pages go here: each comes from a file of its own
     // (demo_NAME.cpp, listed in CMakeLists.txt) with its builder declared
     // in demo.h.

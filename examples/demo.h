@@ -88,6 +88,7 @@ std::unique_ptr<demo_page> popupsPage();
 std::unique_ptr<demo_page> graphicButtonsPage();
 std::unique_ptr<demo_page> graphicsPage();
 std::unique_ptr<demo_page> splitterPage();
+std::unique_ptr<demo_page> editorPage();
 // Pages in further files of the demo declare their functions here.
 
 #endif
