@@ -317,6 +317,11 @@ void ptextbox::typeText(const char *s, long n)
         return;
     if (hasMark())
         deleteMark();
+    // A CR LF pair split between two pieces of a paste is one line end too.
+    if (s[0] == '\n' && coff > 0 && text[coff - 1] == '\r') {
+        eraseRange(coff - 1, coff);
+        placeCursor(coff - 1);
+    }
     int oldlines = lines;
     int inserted = insertAt(coff, s, n, ccol);
     if (inserted < 0) {

@@ -647,6 +647,20 @@ void textbox::GExpose(XEvent *ev)
 
 static bool isBar(ptextbox *p, gadget *g) { return g == &p->vscroller || g == &p->hscroller; }
 
+// After a scroll bar had an event: the view follows it, and in a read-only
+// box, whose cursor is only a reading position, the cursor follows the top.
+static void followBar(ptextbox *p, gadget *bar)
+{
+    int oldtop = p->top;
+    p->scrollFromBars();
+    if ((p->options & ptextbox::kReadOnly) && bar == &p->vscroller && p->top != oldtop) {
+        p->eraseCursor();
+        p->placeCursor(p->offsetAt(p->ccol, p->top));
+        p->setAnchor();
+        p->drawCursor();
+    }
+}
+
 void textbox::GActionPress(int x, int y, int xroot, int yroot, unsigned state, int button, int type)
 {
     ptextbox *p = textbox_private;
@@ -694,8 +708,9 @@ int textbox::GMouseMove(int x, int y, int xroot, int yroot, unsigned state, int 
     if (p->menu.PopupOpen())
         return p->menu.GMouseMove(x, y, xroot, yroot, state, button) & GR_SELECTED;
     if (isBar(p, pathchild)) {
-        pathchild->GMouseMove(x, y, xroot, yroot, state, button);
-        p->scrollFromBars();
+        gadget *bar = pathchild;
+        bar->GMouseMove(x, y, xroot, yroot, state, button);
+        followBar(p, bar);
         return 0;
     }
     p->clampState();
@@ -708,12 +723,9 @@ int textbox::GActivate(XEvent *ev, int type)
     if (p->menu.PopupOpen())
         return (p->menu.GActivate(ev, type) & GR_ACCEPTED) ? GR_ACCEPTED : 0;
     if (isBar(p, pathchild)) {
-        int r = pathchild->GActivate(ev, type);
-        p->scrollFromBars();
-        if (p->options & ptextbox::kReadOnly && pathchild == &p->vscroller && p->cline != p->top) {
-            p->placeCursor(p->offsetAt(p->ccol, p->top));
-            p->setAnchor();
-        }
+        gadget *bar = pathchild;
+        int r = bar->GActivate(ev, type);
+        followBar(p, bar);
         return r & GR_ACCEPTED;
     }
     switch (type) {
@@ -738,8 +750,9 @@ int textbox::GSelected(XEvent *ev, int type, int inside)
         return 0;
     }
     if (isBar(p, pathchild)) {
-        pathchild->GSelected(ev, type, inside);
-        p->scrollFromBars();
+        gadget *bar = pathchild;
+        bar->GSelected(ev, type, inside);
+        followBar(p, bar);
         if (type == GT_MOUSE)
             ActivateKey();
         return 0;

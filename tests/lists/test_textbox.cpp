@@ -15,6 +15,7 @@
 #include <sys/select.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -193,6 +194,16 @@ TEST_F(TextboxTest, UntrustedBytesArriveAsDocumented)
         EXPECT_EQ(cursor(b), std::make_pair(static_cast<int>(t.size() - lineStart), c.lines - 1))
             << "the cursor stands behind the pasted text";
     }
+}
+
+TEST_F(TextboxTest, ACrLfPairSplitBetweenTwoPastesIsOneLineEnd)
+{
+    textbox *b = make("", false);
+    std::string first = "one\r", second = "\ntwo";
+    b->GClipHandler(2, &first[0], static_cast<int>(first.size()));
+    b->GClipHandler(2, &second[0], static_cast<int>(second.size()));
+    EXPECT_EQ(text(b), "one\ntwo");
+    EXPECT_EQ(cursor(b), std::make_pair(3, 1));
 }
 
 TEST_F(TextboxTest, TextBeyondTheMaximumIsRefusedWholeAndTheTextStays)
@@ -660,4 +671,90 @@ TEST_F(TextboxTest, ScrollingByCopyDrawsWhatAFullRedrawDraws)
         kt_test::drain();
         EXPECT_EQ(kt_test::pixels(d, w, 0, 1, width, height), scrolled);
     }
+}
+
+namespace {
+
+// The pixels of the cursor's line, top to bottom: whether each differs
+// from the middle of the cell, where only the background shows (the cell
+// holds a space).
+std::vector<bool> cursorLine(Display *d, textbox *b)
+{
+    ptextbox *p = ptextbox::of(b);
+    int x = (p->ccol - p->left) * p->cw, y = (p->cline - p->top) * p->ch;
+    unsigned long background = kt_test::pixel(d, p->body.gg_win(), x + p->cw / 2, y + p->ch / 2);
+    std::vector<bool> on;
+    for (unsigned long c : kt_test::pixels(d, p->body.gg_win(), x, y + 1, 1, p->ch))
+        on.push_back(c != background);
+    return on;
+}
+
+int count(const std::vector<bool> &v) { return static_cast<int>(std::count(v.begin(), v.end(), true)); }
+
+}  // namespace
+
+TEST_F(TextboxTest, TheFocusedCursorBlinksTheOthersDoNot)
+{
+    // Spaces under the cursor: only the cursor draws there.
+    textbox *b = make("    ");
+    textbox *r = new textbox;
+    boxes.push_back(r);
+    r->Font("6x13");
+    r->ReadOnly();
+    r->AppendText("    ");
+    place(r, 280, 10, 260, 160);
+
+    kt_test::drain();
+    int ch = priv(b)->ch;
+    std::vector<bool> dotted = cursorLine(d, b);
+    EXPECT_GT(count(dotted), 0);
+    EXPECT_LT(count(dotted), ch) << "without the focus the cursor is dotted";
+    for (size_t i = 0; i + 1 < dotted.size(); ++i)
+        EXPECT_FALSE(dotted[i] && dotted[i + 1]) << "one pixel on, then off";
+
+    focus(b);
+    EXPECT_EQ(count(cursorLine(d, b)), ch) << "with the focus it is solid";
+    EXPECT_GE(kt_test::ticksUntil([&] { return count(cursorLine(d, b)) == 0; }, 20), 0) << "and blinks off";
+    EXPECT_GE(kt_test::ticksUntil([&] { return count(cursorLine(d, b)) == ch; }, 20), 0) << "and on again";
+
+    focus(r);
+    kt_test::ticks(12);
+    EXPECT_EQ(count(cursorLine(d, r)), ch) << "a read-only box's cursor stays visible";
+}
+
+TEST_F(TextboxTest, TheScrollBarsMoveTheViewAndALockedBoxStillScrolls)
+{
+    std::string lines;
+    for (int i = 0; i < 50; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    textbox *b = new textbox;
+    boxes.push_back(b);
+    b->Font("6x13");
+    b->ReadOnly();
+    b->AppendText(lines.c_str());
+    place(b, 10, 10, 260, 160);
+    ptextbox *p = priv(b);
+
+    // The lower arrow of the vertical bar.
+    int x, y;
+    GetPositionOnRoot(d, p->vscroller.gg_win(), x, y);
+    kt_test::movePointer(d, x + p->vscroller.gg_width() / 2, y + p->vscroller.gg_height() - 4);
+    kt_test::click(d, 1);
+    ASSERT_TRUE(kt_test::serveUntil([&] { return b->TopLine() > 0; }));
+    EXPECT_EQ(b->TopLine(), p->vscroller.Position());
+    EXPECT_EQ(cursor(b).second, b->TopLine()) << "a read-only box's cursor follows the view";
+
+    Window body = p->body.gg_win();
+    int emptyX = 20 * p->cw, emptyY = p->ch;
+    std::vector<unsigned long> before = kt_test::pixels(d, body, emptyX, emptyY, 16, 8);
+    b->Lock();
+    kt_test::drain();
+    EXPECT_NE(kt_test::pixels(d, body, emptyX, emptyY, 16, 8), before) << "the locked look covers the body";
+    b->TopLine(20);
+    kt_test::drain();
+    EXPECT_EQ(b->TopLine(), 20);
+    EXPECT_NE(kt_test::pixels(d, body, emptyX, emptyY, 16, 8), before) << "and stays after scrolling";
+    b->Unlock();
+    kt_test::drain();
+    EXPECT_EQ(kt_test::pixels(d, body, emptyX, emptyY, 16, 8), before);
 }
