@@ -186,7 +186,7 @@ int ptextbox::lineStart(int line)
 
 int ptextbox::lineLength(int start) const
 {
-    if (start < 0 || start > length)
+    if (!text || start < 0 || start > length)
         return 0;
     const void *q = memchr(text + start, '\n', static_cast<size_t>(length - start));
     return q ? static_cast<int>(static_cast<const char *>(q) - (text + start)) : length - start;
