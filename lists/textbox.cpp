@@ -6,6 +6,7 @@
 #include "textbox.h"
 #include "lists/textbox_p.h"
 
+#include "controls/editkeys_p.h"
 #include "eprintf.h"
 
 #include <X11/Xutil.h>
@@ -23,7 +24,9 @@ constexpr int kBufferStep = 1000;
 constexpr int kTrimSlack = 1500;
 constexpr int kTabWidth = 4;
 constexpr int kKeyBufferSize = 50;
-constexpr unsigned long kSunCopy = 0x1005ff72, kSunPaste = 0x1005ff74, kSunCut = 0x1005ff75;
+using kt_internal::kSunCopy;
+using kt_internal::kSunCut;
+using kt_internal::kSunPaste;
 
 enum class BoxKey { Unbound, Left, Right, Up, Down, Prior, Next, Home, End, Return, BackSpace, Delete, Tab, Paste, Cut, Copy };
 
