@@ -11,7 +11,9 @@
  * a carriage return directly before a line feed is dropped (a lone one stays
  * a byte), bytes above 127 stay as they are, and text that would make the
  * whole text longer than MaxTextSize bytes is refused as a whole with the
- * bell: nothing of it is inserted, the text stays as it was. */
+ * bell: nothing of it is inserted, the text stays as it was.  A paste
+ * arrives in pieces (see gadget::ClipRequest); each piece is taken or
+ * refused whole. */
 #ifndef KETREL_TEXTBOX_H
 #define KETREL_TEXTBOX_H
 

@@ -446,6 +446,30 @@ TEST_F(TextboxTest, TheViewFollowsTheCursor)
     EXPECT_EQ(b->TopLine(), priv(b)->vscroller.Position()) << "top line and scroll bar agree";
 }
 
+TEST_F(TextboxTest, AlwaysShowLastKeepsTheLastLineInView)
+{
+    textbox *b = new textbox;
+    boxes.push_back(b);
+    b->Font("6x13");
+    b->AlwaysShowLast();
+    place(b, 10, 10, 260, 160);
+    std::string lines;
+    for (int i = 0; i < 40; ++i)
+        lines += "log " + std::to_string(i) + "\n";
+    b->AppendText(lines.c_str());
+    EXPECT_EQ(cursor(b), std::make_pair(0, 40));
+    EXPECT_EQ(b->TopLine(), 40 - b->visible_rows() + 1);
+    b->InsertText("first\n", 0, 0);
+    EXPECT_EQ(cursor(b), std::make_pair(0, 41));
+    EXPECT_EQ(b->TopLine(), 41 - b->visible_rows() + 1);
+
+    textbox *plain = make(lines.c_str(), true, 280, 10);
+    EXPECT_EQ(cursor(plain), std::make_pair(0, 0));
+    EXPECT_EQ(plain->TopLine(), 0) << "without the option the view stays";
+    plain->ShowLine(30);
+    EXPECT_EQ(plain->TopLine(), 30 - plain->visible_rows());
+}
+
 /* ---- mouse and selection ---- */
 
 TEST_F(TextboxTest, AClickPlacesTheCursorAndADragMarks)
