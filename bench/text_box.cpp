@@ -1,9 +1,11 @@
 /* The text box with a large text: 10 MB in 200,000 lines loaded and shown,
  * a character typed at the start 1000 times, paging down to the end with
  * the Next key, everything marked and offered as the PRIMARY selection,
- * and the whole text replaced.  For each phase: the wall time, the peak
- * memory of the process so far, and the X requests sent (per step where a
- * phase has steps), counted by request sequence numbers.
+ * and the whole text replaced.  For each phase (load, type, pages, mark,
+ * replace): the wall time, the peak memory of the process so far, and the
+ * X requests sent (per step where a phase has steps: per page when
+ * paging), counted by request sequence numbers.  bench/text_box.sh runs it
+ * beside FLTK's and Tk's text editors.
  *
  *   bench_text_box      (needs DISPLAY) */
 #include <ketrel.h>
@@ -63,7 +65,7 @@ void phase(Display *d, const char *name, int steps, const std::function<void()> 
     const auto end = std::chrono::steady_clock::now();
     const double ms = std::chrono::duration<double, std::milli>(end - start).count();
     const double requests = static_cast<double>(XNextRequest(d) - first) / steps;
-    printf("%-28s %10.1f ms %10ld KB peak %12.1f requests%s\n", name, ms, peakKilobytes(), requests,
+    printf("%-8s %10.1f ms %10ld KB peak %10.1f requests%s\n", name, ms, peakKilobytes(), requests,
            steps > 1 ? " per step" : "");
 }
 
@@ -98,7 +100,7 @@ int main(int argc, char **argv)
     textbox box;
     box.Font("6x13");
     box.ParentClass(&window);
-    phase(d, "load and show", 1, [&] {
+    phase(d, "load", 1, [&] {
         box.AppendText(text.c_str());
         box.Dimensions(window.window(), 10, 10, 640, 500);
         box.Create();
@@ -111,18 +113,19 @@ int main(int argc, char **argv)
     box.ActivateKey();
     drain(d);
     box.CursorTo(0, 0);
-    phase(d, "type at the start (x1000)", 1000, [&] { key(d, window.window(), XK_x); });
+    phase(d, "type", 1000, [&] { key(d, window.window(), XK_x); });
     // Paging from column 0, so that every page shows text.
     box.CursorTo(0, 0);
     drain(d);
-    phase(d, "page down to the end", kLines / box.visible_rows() + 1, [&] { key(d, window.window(), XK_Next); });
+    const int pages = kLines / box.visible_rows() + 1;
+    phase(d, "pages", pages, [&] { key(d, window.window(), XK_Next); });
     int column = 0, line = 0;
     box.Cursor(column, line);
-    printf("after paging: top line %d, cursor line %d\n", box.TopLine(), line);
-    phase(d, "select all, offer PRIMARY", 1, [&] {
+    printf("after paging: %d pages, top line %d, cursor line %d\n", pages, box.TopLine(), line);
+    phase(d, "mark", 1, [&] {
         box.CursorTo(0, 0);
         box.MarkTo(0x7fffffff, 0x7fffffff);
     });
-    phase(d, "replace the text", 1, [&] { box.ReplaceText("a short text\n"); });
+    phase(d, "replace", 1, [&] { box.ReplaceText("a short text\n"); });
     return 0;
 }
