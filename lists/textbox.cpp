@@ -1,4 +1,4 @@
-/* The multi-line text box's text model: one buffer of line-feed-separated
+/* The multi-line text box's text model: a gap buffer of line-feed-separated
  * lines with the cursor, anchor and mark, tab expansion, word breaking at
  * a maximum line length, the editing operations and the key table.  The
  * windows, drawing, scrolling, mouse and Edit menu are in textbox_draw.cpp,
@@ -97,10 +97,8 @@ pttextbox::~pttextbox() = default;
 ptextbox::ptextbox(textbox *o) : owner(o)
 {
     text = static_cast<char *>(malloc(kBufferStep));
-    if (text) {
+    if (text)
         capacity = kBufferStep;
-        text[0] = '\0';
-    }
 }
 
 ptextbox::~ptextbox() { free(text); }
@@ -115,11 +113,11 @@ void ptextbox::bell()
         XBell(d, -75);
 }
 
-// Room for `extra` more bytes and the NUL.  A failed allocation keeps the
+// Room for `extra` more bytes in the gap.  A failed allocation keeps the
 // old buffer and its text: the caller refuses the change.
 bool ptextbox::reserve(long extra)
 {
-    long need = static_cast<long>(length) + extra + 1;
+    long need = static_cast<long>(length) + extra;
     if (need <= capacity)
         return true;
     long step = (extra / kBufferStep + 1) * kBufferStep;
@@ -131,8 +129,10 @@ bool ptextbox::reserve(long extra)
     char *p = static_cast<char *>(realloc(text, static_cast<size_t>(grown)));
     if (!p)
         return false;
-    if (!text)
-        p[0] = '\0';
+    // The bytes after the gap go to the end of the larger buffer.
+    int tail = length - gap;
+    if (tail > 0)
+        memmove(p + grown - tail, p + capacity - tail, static_cast<size_t>(tail));
     text = p;
     capacity = static_cast<int>(grown);
     return true;
@@ -142,11 +142,85 @@ void ptextbox::trim()
 {
     if (!text || capacity - length - 1 <= kTrimSlack)
         return;
+    moveGap(length);
     int size = (length / kBufferStep + 1) * kBufferStep;
     if (char *p = static_cast<char *>(realloc(text, static_cast<size_t>(size)))) {
         text = p;
         capacity = size;
     }
+}
+
+void ptextbox::moveGap(int to)
+{
+    to = std::clamp(to, 0, length);
+    int free = capacity - length;
+    if (!text || to == gap)
+        return;
+    if (to < gap)
+        memmove(text + to + free, text + to, static_cast<size_t>(gap - to));
+    else
+        memmove(text + gap, text + gap + free, static_cast<size_t>(to - gap));
+    gap = to;
+}
+
+// Moves the gap out of [lo, hi) to the nearer end, so a look costs at most
+// what it looks at.
+const char *ptextbox::span(int lo, int hi)
+{
+    if (!text)
+        return "";
+    lo = std::clamp(lo, 0, length);
+    hi = std::clamp(hi, lo, length);
+    if (lo < gap && gap < hi)
+        moveGap(gap - lo <= hi - gap ? lo : hi);
+    return text + physical(lo);
+}
+
+int ptextbox::findLineFeed(int from) const
+{
+    if (!text || from < 0 || from >= length)
+        return -1;
+    if (from < gap) {
+        if (const void *q = memchr(text + from, '\n', static_cast<size_t>(gap - from)))
+            return static_cast<int>(static_cast<const char *>(q) - text);
+        from = gap;
+    }
+    if (from >= length)
+        return -1;
+    const char *tail = text + (capacity - length);
+    const void *q = memchr(tail + from, '\n', static_cast<size_t>(length - from));
+    return q ? static_cast<int>(static_cast<const char *>(q) - tail) : -1;
+}
+
+int ptextbox::findLineFeedBefore(int before) const
+{
+    before = std::min(before, length);
+    if (!text || before <= 0)
+        return -1;
+    if (before > gap) {
+        const char *tail = text + (capacity - length);
+        if (const void *q = memrchr(tail + gap, '\n', static_cast<size_t>(before - gap)))
+            return static_cast<int>(static_cast<const char *>(q) - tail);
+        before = gap;
+    }
+    const void *q = before > 0 ? memrchr(text, '\n', static_cast<size_t>(before)) : nullptr;
+    return q ? static_cast<int>(static_cast<const char *>(q) - text) : -1;
+}
+
+int ptextbox::countLineFeedsIn(int lo, int hi) const
+{
+    lo = std::clamp(lo, 0, length);
+    hi = std::clamp(hi, lo, length);
+    if (!text || lo == hi)
+        return 0;
+    int count = 0;
+    if (lo < gap)
+        count += countLineFeeds(text + lo, std::min(hi, gap) - lo);
+    if (hi > gap) {
+        int from = std::max(lo, gap);
+        count += countLineFeeds(text + (capacity - length) + from, hi - from);
+    }
+    return count;
 }
 
 // A change at `offset` leaves the start of every earlier line where it was.
@@ -164,22 +238,20 @@ int ptextbox::lineStart(int line)
 {
     if (line < 0 || line >= lines)
         return -1;
-    const char *b = text ? text : "";
     int pos = 0, l = 0;
     if (line >= cacheline || cacheline - line < line) {
         pos = cacheoff;
         l = cacheline;
     }
     while (l < line) {
-        const void *q = memchr(b + pos, '\n', static_cast<size_t>(length - pos));
-        if (!q)
+        int q = findLineFeed(pos);
+        if (q < 0)
             return -1;
-        pos = static_cast<int>(static_cast<const char *>(q) - b) + 1;
+        pos = q + 1;
         ++l;
     }
     while (l > line) {
-        const void *q = pos > 1 ? memrchr(b, '\n', static_cast<size_t>(pos - 1)) : nullptr;
-        pos = q ? static_cast<int>(static_cast<const char *>(q) - b) + 1 : 0;
+        pos = (pos > 1 ? findLineFeedBefore(pos - 1) : -1) + 1;
         --l;
     }
     cacheline = line;
@@ -191,8 +263,8 @@ int ptextbox::lineLength(int start) const
 {
     if (!text || start < 0 || start > length)
         return 0;
-    const void *q = memchr(text + start, '\n', static_cast<size_t>(length - start));
-    return q ? static_cast<int>(static_cast<const char *>(q) - (text + start)) : length - start;
+    int q = findLineFeed(start);
+    return q < 0 ? length - start : q - start;
 }
 
 int ptextbox::lineOf(int offset)
@@ -205,15 +277,13 @@ int ptextbox::lineOf(int offset)
 void ptextbox::locate(int offset, int &column, int &line)
 {
     offset = std::clamp(offset, 0, length);
-    const char *b = text ? text : "";
     if (offset >= cacheoff)
-        line = cacheline + countLineFeeds(b + cacheoff, offset - cacheoff);
+        line = cacheline + countLineFeedsIn(cacheoff, offset);
     else if (offset > cacheoff / 2)
-        line = cacheline - countLineFeeds(b + offset, cacheoff - offset);
+        line = cacheline - countLineFeedsIn(offset, cacheoff);
     else
-        line = countLineFeeds(b, offset);
-    const void *q = offset > 0 ? memrchr(b, '\n', static_cast<size_t>(offset)) : nullptr;
-    int start = q ? static_cast<int>(static_cast<const char *>(q) - b) + 1 : 0;
+        line = countLineFeedsIn(0, offset);
+    int start = findLineFeedBefore(offset) + 1;
     column = offset - start;
     cacheline = line;
     cacheoff = start;
@@ -248,7 +318,7 @@ int ptextbox::insertAt(int at, const char *s, long n, int column)
     if (static_cast<long>(length) + size > textbox::MaxTextSize || !reserve(size))
         return -1;
     at = std::clamp(at, 0, length);
-    memmove(text + at + size, text + at, static_cast<size_t>(length - at + 1));
+    moveGap(at);
     char *out = text + at;
     col = column;
     for (long i = 0; i < n; ++i) {
@@ -265,6 +335,7 @@ int ptextbox::insertAt(int at, const char *s, long n, int column)
         col = s[i] == '\n' ? 0 : col + 1;
     }
     length += static_cast<int>(size);
+    gap += static_cast<int>(size);
     lines += countLineFeeds(text + at, static_cast<int>(size));
     forgetCacheFrom(at);
     return static_cast<int>(size);
@@ -276,8 +347,8 @@ void ptextbox::eraseRange(int lo, int hi)
     hi = std::clamp(hi, lo, length);
     if (lo == hi || !text)
         return;
-    lines -= countLineFeeds(text + lo, hi - lo);
-    memmove(text + lo, text + hi, static_cast<size_t>(length - hi + 1));
+    lines -= countLineFeedsIn(lo, hi);
+    moveGap(lo);
     length -= hi - lo;
     forgetCacheFrom(lo);
 }
@@ -288,23 +359,22 @@ void ptextbox::wrapTyped(int from, int to)
 {
     if (maxlinelength <= 0 || !text)
         return;
-    const void *q = from > 0 ? memrchr(text, '\n', static_cast<size_t>(from)) : nullptr;
-    int linestart = q ? static_cast<int>(static_cast<const char *>(q) - text) + 1 : 0;
+    int linestart = findLineFeedBefore(from) + 1;
     for (int p = from; p < to; ++p) {
-        if (text[p] == '\n') {
+        if (at(p) == '\n') {
             linestart = p + 1;
             continue;
         }
         while (p + 1 - linestart > maxlinelength) {
             int space = -1;
             for (int j = p; j >= linestart; --j)
-                if (text[j] == ' ' && j - linestart + 1 <= maxlinelength) {
+                if (at(j) == ' ' && j - linestart + 1 <= maxlinelength) {
                     space = j;
                     break;
                 }
             if (space < 0)
                 break;
-            text[space] = '\n';
+            text[physical(space)] = '\n';
             ++lines;
             linestart = space + 1;
             forgetCacheFrom(space);
@@ -321,7 +391,7 @@ void ptextbox::typeText(const char *s, long n)
     if (hasMark())
         deleteMark();
     // A CR LF pair split between two pieces of a paste is one line end too.
-    if (s[0] == '\n' && coff > 0 && text[coff - 1] == '\r') {
+    if (s[0] == '\n' && coff > 0 && at(coff - 1) == '\r') {
         eraseRange(coff - 1, coff);
         placeCursor(coff - 1);
     }
@@ -374,7 +444,7 @@ void ptextbox::deleteOne(bool before)
         bell();
         return;
     }
-    bool linefeed = text[at] == '\n';
+    bool linefeed = this->at(at) == '\n';
     eraseRange(at, at + 1);
     placeCursor(at);
     if (linefeed) {
@@ -413,9 +483,8 @@ void ptextbox::removeMark()
 void ptextbox::replaceAll(const char *s)
 {
     length = 0;
+    gap = 0;
     lines = 1;
-    if (text)
-        text[0] = '\0';
     cacheline = cacheoff = 0;
     removeMark();
     top = left = 0;
@@ -696,7 +765,7 @@ void textbox::CopyText(char *buffer, int size)
         return;
     int n = std::min(size - 1, p->length);
     if (n > 0)
-        memcpy(buffer, p->text, static_cast<size_t>(n));
+        memcpy(buffer, p->span(0, n), static_cast<size_t>(n));
     buffer[n] = '\0';
 }
 
@@ -715,7 +784,7 @@ void textbox::CopyMarkedText(char *buffer, int size)
     p->clampState();
     int n = p->hasMark() ? std::min(size - 1, p->markHigh() - p->markLow()) : 0;
     if (n > 0)
-        memcpy(buffer, p->text + p->markLow(), static_cast<size_t>(n));
+        memcpy(buffer, p->span(p->markLow(), p->markLow() + n), static_cast<size_t>(n));
     buffer[n] = '\0';
 }
 

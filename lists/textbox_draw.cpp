@@ -167,7 +167,7 @@ void ptextbox::drawRow(int r)
             continue;
         XSetForeground(d, gc, owner->col_text());
         XSetBackground(d, gc, i == 1 ? markback : bodybackground);
-        XDrawImageString(d, w, gc, (cuts[i] - first) * cw, r * ch + ascent + 1, text + cuts[i], n);
+        XDrawImageString(d, w, gc, (cuts[i] - first) * cw, r * ch + ascent + 1, span(cuts[i], cuts[i] + n), n);
     }
     fill(count * cw, cols * cw + 1 - count * cw, inMark(first + count) ? markback : bodybackground);
 }
@@ -281,7 +281,7 @@ void ptextbox::offerMark()
         removeMark();
         return;
     }
-    owner->ClipTo(text + markLow(), markHigh() - markLow());
+    owner->ClipTo(span(markLow(), markHigh()), markHigh() - markLow());
     lockCutCopy(false);
 }
 
@@ -358,7 +358,7 @@ void ptextbox::cellAt(int x, int y, int &column, int &line)
 void ptextbox::markWordOrLine()
 {
     bool inside = hasMark() && markstart != markend && coff >= markLow() && coff < markHigh();
-    auto word = [this](int i) { return isalnum(static_cast<unsigned char>(text[i])) != 0; };
+    auto word = [this](int i) { return isalnum(static_cast<unsigned char>(at(i))) != 0; };
     int lo = coff, hi = coff;
     if (inside) {
         lo = coff - ccol;

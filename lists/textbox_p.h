@@ -38,9 +38,14 @@ public:
     unsigned char options = 0;
     unsigned long bodybackground = 0;
     int vwidth = 20, hheight = 18;
+    // A gap buffer: the text's bytes [0, gap) lie at the start of `text`,
+    // the bytes [gap, length) at its end, with capacity - length free bytes
+    // between them, so that an edit moves only the bytes between it and
+    // the previous one.
     char *text = nullptr;
     int capacity = 0;
     int length = 0;
+    int gap = 0;
     scroller hscroller;
     scroller vscroller;
     pttextbox body;
@@ -60,6 +65,13 @@ public:
     bool menuready = false;
 
     /* the buffer (textbox.cpp) */
+    int physical(int offset) const { return offset < gap ? offset : offset + (capacity - length); }
+    char at(int offset) const { return text[physical(offset)]; }
+    void moveGap(int to);
+    const char *span(int lo, int hi);   // the bytes [lo, hi) in one piece
+    int findLineFeed(int from) const;   // the first at or after `from`, or -1
+    int findLineFeedBefore(int before) const;   // the last before `before`, or -1
+    int countLineFeedsIn(int lo, int hi) const;
     bool hasMark() const { return markstart >= 0 && markend >= 0; }
     int markLow() const;
     int markHigh() const;

@@ -266,6 +266,91 @@ TEST_F(TextboxTest, GrowingAndShrinkingKeepsEveryByte)
     EXPECT_LE(priv(b)->capacity, 3000) << "a buffer with much free room shrinks";
 }
 
+// Edits far apart, each leaving the free room of the buffer somewhere else:
+// after every one the text, its lines, every line's length and the drawn
+// rows equal those of a box that got the same text in one piece.
+TEST_F(TextboxTest, EditsAnywhereKeepTheTextLinesMarkAndRows)
+{
+    std::string model;
+    for (int i = 0; i < 30; ++i)
+        model += "line " + std::to_string(100 + i) + " abcdefghij\n";
+    textbox *b = make(model.c_str());
+    // An offset by the box's rules: a column beyond the line gives its
+    // end, a line beyond the last the end of the text.
+    auto offset = [&model](int column, int line) {
+        size_t start = 0;
+        for (int l = 0; l < line; ++l) {
+            size_t q = model.find('\n', start);
+            if (q == std::string::npos)
+                return model.size();
+            start = q + 1;
+        }
+        size_t end = std::min(model.find('\n', start), model.size());
+        return std::min(start + static_cast<size_t>(column), end);
+    };
+    struct Edit {
+        const char *insert;     // nullptr: delete from (column, line) to (tocolumn, toline)
+        int column, line, tocolumn, toline;
+    };
+    const std::string big = std::string(2500, 'q') + "\n" + std::string(2500, 'r');
+    const Edit edits[] = {
+        {"X", 5, 10, 0, 0},             // the middle
+        {"!", 100, 5, 0, 0},            // just before a line feed
+        {"Y\nZ", 0, 0, 0, 0},           // the start, a line more
+        {big.c_str(), 3, 15, 0, 0},     // more than the free room, in the middle
+        {nullptr, 2, 3, 4, 12},         // a mark before the last edit
+        {"tail", 0, 1000, 0, 0},        // the end
+        {nullptr, 0, 0, 5, 1},
+        {nullptr, 3, 12, 6, 14},        // a mark around the long line
+        {"\n\n", 1, 2, 0, 0},
+        {nullptr, 0, 1, 2, 100},        // up to the end of the text
+        {"mid", 4, 0, 0, 0},            // inside a shown line
+    };
+    // A shown box and one without windows, which no drawing ever reads.
+    textbox *const both[] = {b, make(model.c_str(), false)};
+    for (const Edit &e : edits) {
+        SCOPED_TRACE(testing::Message() << (e.insert ? "insert at " : "delete from ") << e.column << "," << e.line);
+        size_t at = offset(e.column, e.line);
+        size_t to = e.insert ? at : offset(e.tocolumn, e.toline);
+        std::string before = model;
+        if (e.insert)
+            model.insert(at, e.insert);
+        else
+            model.erase(at, to - at);
+        int lines = static_cast<int>(std::count(model.begin(), model.end(), '\n')) + 1;
+        for (textbox *box : both) {
+            if (e.insert) {
+                box->InsertText(e.insert, e.column, e.line);
+            } else {
+                box->CursorTo(e.column, e.line);
+                box->MarkTo(e.tocolumn, e.toline);
+                ASSERT_EQ(marked(box), before.substr(at, to - at));
+                box->ReplaceMarkedText("");
+            }
+            // The lines first: reading the whole text may move the buffer's
+            // free room out of the way.
+            ASSERT_EQ(box->TotalLines(), lines);
+            for (int l = 0; l < lines; ++l) {
+                box->CursorTo(INT_MAX, l);
+                EXPECT_EQ(cursor(box), std::make_pair(static_cast<int>(offset(INT_MAX, l) - offset(0, l)), l));
+            }
+            ASSERT_EQ(text(box), model);
+        }
+    }
+    // The rows around the last edits, drawn from the edited buffer and
+    // from a fresh one.
+    textbox *fresh = make(model.c_str(), true, 300, 10);
+    for (textbox *box : {b, fresh}) {
+        box->CursorTo(0, 0);
+        box->TopLine(0);
+    }
+    kt_test::drain();
+    ptextbox *p = priv(b), *q = priv(fresh);
+    int width = p->cols * p->cw, height = p->rows * p->ch;
+    EXPECT_EQ(kt_test::pixels(d, p->body.gg_win(), 0, 1, width, height),
+              kt_test::pixels(d, q->body.gg_win(), 0, 1, width, height));
+}
+
 TEST_F(TextboxTest, InsertTextKeepsTheCursorOnItsByte)
 {
     textbox *b = make("hello world", false);
