@@ -6,6 +6,7 @@
 #include "input.h"
 #include "input_p.h"
 
+#include "controls/editkeys_p.h"
 #include "eprintf.h"
 #include "gfx_object.h"
 #include "ketrel_config.h"
@@ -19,7 +20,9 @@
 
 namespace {
 
-constexpr unsigned long kSunCopy = 0x1005ff72, kSunPaste = 0x1005ff74, kSunCut = 0x1005ff75;
+using kt_internal::kSunCopy;
+using kt_internal::kSunCut;
+using kt_internal::kSunPaste;
 constexpr int kDefaultMaximum = 64;
 
 struct KeyRule {

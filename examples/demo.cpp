@@ -41,6 +41,7 @@ const page_entry kPages[] = {
     {"Splitter", "splitter", splitterPage},
     {"List", "list", listPage},
     {"HTML", "html", htmlPage},
+    {"Editor", "editor", editorPage},
     // Further pages go here: each comes from a file of its own
     // (demo_NAME.cpp, listed in CMakeLists.txt) with its builder declared
     // in demo.h.

@@ -90,6 +90,7 @@ std::unique_ptr<demo_page> graphicsPage();
 std::unique_ptr<demo_page> splitterPage();
 std::unique_ptr<demo_page> listPage();
 std::unique_ptr<demo_page> htmlPage();
+std::unique_ptr<demo_page> editorPage();
 // Pages in further files of the demo declare their functions here.
 
 #endif

@@ -63,8 +63,9 @@
 #include "appwindow.h"
 #include "multilistview.h"
 #include "listview.h"
+#include "textbox.h"
+#include "html_gadget.h"
 #include "easy_dialog.h"
 #include "about_Ketrel.h"
-#include "html_gadget.h"
 
 #endif

@@ -1,0 +1,130 @@
+/* The private part of the multi-line text box, shared by textbox.cpp (the
+ * buffer, editing and keys) and textbox_draw.cpp (windows, drawing,
+ * scrolling, the mouse, the PRIMARY selection and the Edit menu). */
+#ifndef KETREL_TEXTBOX_P_H
+#define KETREL_TEXTBOX_P_H
+
+#include "gadget.h"
+#include "gfx_builtin.h"
+#include "popup.h"
+#include "scroller.h"
+#include "textbox.h"
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+// The body: the window that shows the text; its events go to the box.
+class pttextbox : public gadget {
+public:
+    ~pttextbox() override;
+};
+
+class ptextbox {
+public:
+    explicit ptextbox(textbox *o);
+    static ptextbox *of(textbox *t) { return t->textbox_private; }
+    ~ptextbox();
+    ptextbox(const ptextbox &) = delete;
+    ptextbox &operator=(const ptextbox &) = delete;
+
+    static constexpr unsigned char kReadOnly = 0x01, kAlwaysShowLast = 0x02, kScrollUp = 0x04, kScrollDown = 0x08,
+                                   kScrollLeft = 0x10, kScrollRight = 0x20, kPressFocused = 0x40;
+    static constexpr unsigned char kAutoScroll = kScrollUp | kScrollDown | kScrollLeft | kScrollRight;
+    // Edit menu entries.
+    enum { kCut = 1, kCopy = 2, kPaste = 3, kSelectAll = 4, kClear = 5 };
+
+    textbox *owner;
+    unsigned char options = 0;
+    unsigned long bodybackground = 0;
+    int vwidth = 20, hheight = 18;
+    // A gap buffer: the text's bytes [0, gap) lie at the start of `text`,
+    // the bytes [gap, length) at its end, with capacity - length free bytes
+    // between them, so that an edit moves only the bytes between it and
+    // the previous one.
+    char *text = nullptr;
+    int capacity = 0;
+    int length = 0;
+    int gap = 0;
+    scroller hscroller;
+    scroller vscroller;
+    pttextbox body;
+    gfx_locked lockedlook;
+    popup menu;
+    int top = 0, left = 0;
+    int rows = 0, cols = 0;
+    int lines = 1;
+    int widest = 0;
+    int minrows = 1, mincols = 1;
+    int maxlinelength = 0;
+    int ccol = 0, cline = 0, coff = 0;      // cursor
+    int acol = 0, aline = 0, aoff = 0;      // anchor
+    int markstart = -1, markend = -1;
+    int cw = 8, ch = 8, ascent = 7;
+    int cacheline = 0, cacheoff = 0;        // the last line looked up starts at cacheoff
+    bool menuready = false;
+
+    /* the buffer (textbox.cpp) */
+    int physical(int offset) const { return offset < gap ? offset : offset + (capacity - length); }
+    char at(int offset) const { return text[physical(offset)]; }
+    void moveGap(int to);
+    const char *span(int lo, int hi);   // the bytes [lo, hi) in one piece
+    int findLineFeed(int from) const;   // the first at or after `from`, or -1
+    int findLineFeedBefore(int before) const;   // the last before `before`, or -1
+    int countLineFeedsIn(int lo, int hi) const;
+    bool hasMark() const { return markstart >= 0 && markend >= 0; }
+    int markLow() const;
+    int markHigh() const;
+    void bell();
+    bool reserve(long extra);
+    void trim();
+    void forgetCacheFrom(int offset);
+    int lineStart(int line);            // -1 for a line that does not exist
+    int lineLength(int start) const;
+    int lineOf(int offset);
+    void locate(int offset, int &column, int &line);
+    int offsetAt(int column, int line);
+    int insertAt(int at, const char *s, long n, int column);
+    void eraseRange(int lo, int hi);
+    void wrapTyped(int from, int to);
+    void typeText(const char *s, long n);
+    void deleteMark();
+    void deleteOne(bool before);
+    void placeCursor(int offset);
+    void setAnchor();
+    void removeMark();
+    void replaceAll(const char *s);
+    void clampState();
+
+    /* keys (textbox.cpp) */
+    int key(XEvent *ev);
+    void moved(bool shift, int oldline);
+
+    /* windows and drawing (textbox_draw.cpp) */
+    bool drawable() { return body.gg_win() != 0; }
+    void computeSizes();
+    void updateWidest();
+    void drawRow(int r);
+    void drawRows(int from, int to);
+    void drawLines(int fromline, int toline);
+    void drawAll();
+    void drawCursor();
+    void eraseCursor();
+    void drawLocked();
+    void scrollTo(int newtop, int newleft);
+    void scrollFromBars();
+    void showCursor();
+    void offerMark();
+    void lockCutCopy(bool lock);
+    void buildMenu();
+    void chooseEntry(int id);
+    void cellAt(int x, int y, int &column, int &line);
+    int press(XEvent *ev);
+    int drag(int x, int y);
+    void tickAutoScroll();
+    void markWordOrLine();
+    void frame();
+    void body_expose(XEvent *ev);
+};
+
+#endif
