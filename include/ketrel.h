@@ -65,3 +65,4 @@
 #include "listview.h"
 
 #endif
+#include "colornamegroup.h"
