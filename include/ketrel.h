@@ -66,3 +66,4 @@
 
 #endif
 #include "colornamegroup.h"
+#include "fontgroup.h"
