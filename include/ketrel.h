@@ -69,3 +69,5 @@
 #include "about_Ketrel.h"
 
 #endif
+#include "colornamegroup.h"
+#include "fontgroup.h"

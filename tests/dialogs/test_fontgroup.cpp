@@ -1,0 +1,254 @@
+/* The font chooser: how server font names become family entries, how the
+ * names are read on ticks, and how a chosen or typed name maps onto the
+ * choices, with the bitmap fonts of the private server. */
+#include "../gadget/gadget_fixture.h"
+
+#include "dialogs/fontgroup_p.h"
+#include "gadget/gadget_p.h"
+
+#include "fontgroup.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using kt_test::drain;
+
+namespace {
+
+std::string fontName(const char *foundry, const char *family, const char *weight, const char *slant,
+                     const char *size, const char *spacing = "m")
+{
+    return std::string("-") + foundry + "-" + family + "-" + weight + "-" + slant + "-normal--" + size +
+           "-100-75-75-" + spacing + "-60-iso8859-1";
+}
+
+std::vector<std::string> sizesOf(const fontfamily *f)
+{
+    return std::vector<std::string>(f->sizes, f->sizes + f->nsizes);
+}
+
+std::vector<std::string> slantNamesOf(const fontfamily *f)
+{
+    std::vector<std::string> out;
+    for (char *const *s = f->slantnames; *s; s++)
+        out.push_back(*s);
+    return out;
+}
+
+class FontgroupTest : public GadgetTest {
+protected:
+    void SetUp() override
+    {
+        GadgetTest::SetUp();
+        XResizeWindow(d, window->window(), 600, 400);
+        XSync(d, False);
+    }
+    void TearDown() override
+    {
+        delete chooser;
+        GadgetTest::TearDown();
+    }
+    pfontgroup *p() { return pfontgroup::of(chooser); }
+    fontfamily *family(const char *label)
+    {
+        auto at = p()->bylabel.find(label);
+        return at == p()->bylabel.end() ? nullptr : at->second;
+    }
+    void create()
+    {
+        chooser->GSetLimits();
+        place(chooser, 0, 0, 580, 380);
+        drain();
+    }
+    void createAndRead()
+    {
+        create();
+        ASSERT_GE(kt_test::ticksUntil([&] { return !p()->reading(); }, 2000), 0);
+    }
+    int rowOf(const char *label)
+    {
+        for (int row = 1; row <= p()->families.Count(); row++)
+            if (strcmp(static_cast<fontfamily *>(p()->families.GetData(row))->label, label) == 0)
+                return row;
+        return 0;
+    }
+
+    fontgroup *chooser = new fontgroup;
+};
+
+}  // namespace
+
+TEST(FontNameFields, KeepEmptyFieldsAndBoundEachField)
+{
+    const fontfields f = splitFontName("-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso10646-1");
+    EXPECT_TRUE(f.complete);
+    EXPECT_STREQ(f.foundry, "misc");
+    EXPECT_STREQ(f.family, "fixed");
+    EXPECT_STREQ(f.weight, "medium");
+    EXPECT_STREQ(f.slant, "r");
+    EXPECT_STREQ(f.pixelsize, "13");
+    EXPECT_EQ(f.spacing, 'c');
+
+    const std::string longfamily(80, 'f');
+    const fontfields bounded = splitFontName(fontName("x", longfamily.c_str(), "bold", "r", "123456").c_str());
+    EXPECT_EQ(std::string(bounded.family), longfamily.substr(0, 49));
+    EXPECT_STREQ(bounded.pixelsize, "1234");
+
+    EXPECT_FALSE(splitFontName("-misc-fixed-medium-r").complete);
+    EXPECT_FALSE(splitFontName("fixed").complete);
+    EXPECT_FALSE(splitFontName("").complete);
+}
+
+TEST_F(FontgroupTest, NamesBecomeFamiliesPerFoundryWithSortedSizesAndNamedSlants)
+{
+    const std::vector<std::string> names = {
+        fontName("adobe", "courier", "medium", "r", "10"),
+        fontName("adobe", "courier", "bold", "I", "8"),
+        fontName("adobe", "courier", "medium", "o", "12"),
+        fontName("adobe", "courier", "medium", "r", "10"),
+        fontName("adobe", "courier", "medium", "x", "14"),
+        fontName("bitstream", "courier", "medium", "r", "10", "P"),
+        fontName("adobe", "courier", "medium", "r", "0"),   // scalable
+        fontName("adobe", "scalable", "medium", "r", "0"),
+        "-adobe-short-medium-r",
+    };
+    for (const std::string &n : names)
+        p()->addName(n.c_str());
+    p()->sortFamilies();
+
+    ASSERT_EQ(p()->store.size(), 2u);
+    const fontfamily *adobe = family("courier (adobe)");
+    const fontfamily *bitstream = family("courier (bitstream)");
+    ASSERT_NE(adobe, nullptr);
+    ASSERT_NE(bitstream, nullptr);
+    EXPECT_EQ(sizesOf(adobe), (std::vector<std::string>{"8", "10", "12", "14"}));
+    EXPECT_EQ(std::vector<std::string>(adobe->weightlist, adobe->weightlist + adobe->nweights),
+              (std::vector<std::string>{"medium", "bold"}));
+    // An unnamed slant code ends the list of slants shown.
+    EXPECT_EQ(slantNamesOf(adobe), (std::vector<std::string>{"Roman", "Italic", "Oblique"}));
+    EXPECT_EQ(adobe->nslants, 4);
+    EXPECT_EQ(adobe->roman, 0);
+    EXPECT_EQ(adobe->spacing, 'm');
+    EXPECT_EQ(bitstream->spacing, 'p');
+    EXPECT_STREQ(p()->familylist.head->name, "courier (adobe)");
+}
+
+TEST_F(FontgroupTest, AFamilyKeepsAtMostEightWeightsSixSlantsAndEightySizes)
+{
+    for (int i = 1; i <= 100; i++) {
+        const std::string n = std::to_string(i);
+        const std::string slant = "s" + std::to_string(i % 10);
+        p()->addName(fontName("f", "many", ("w" + std::to_string(i % 12)).c_str(), slant.c_str(), n.c_str()).c_str());
+    }
+    const fontfamily *f = family("many (f)");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nweights, 8);
+    EXPECT_EQ(f->weightlist[8], nullptr);
+    EXPECT_EQ(f->nslants, 6);
+    EXPECT_EQ(f->nsizes, 80);
+    EXPECT_STREQ(f->sizes[0], "1");
+    EXPECT_STREQ(f->sizes[79], "80");
+}
+
+TEST_F(FontgroupTest, ReadsTheServersNamesInSlicesWhileTheListsAreBlocked)
+{
+    create();
+    ASSERT_TRUE(p()->reading());
+    const int slice = std::max(1, p()->count / 30);
+    EXPECT_TRUE(pgadget::of(&p()->hgroup)->busy());
+    EXPECT_EQ(p()->next, 0);
+    kt_test::tick();
+    EXPECT_EQ(p()->next, slice);
+
+    ASSERT_GE(kt_test::ticksUntil([&] { return !p()->reading(); }, 2000), 0);
+    EXPECT_FALSE(pgadget::of(&p()->hgroup)->busy());
+    EXPECT_GT(p()->families.Count(), 0);
+    EXPECT_EQ(p()->families.Count(), static_cast<int>(p()->store.size()));
+    EXPECT_EQ(p()->families.Selected(), 0);
+}
+
+TEST_F(FontgroupTest, SetFontSelectsTheFamilySizeSlantAndWeightOfAListedFont)
+{
+    createAndRead();
+    // The last weight and slant of a family with several sizes and only
+    // named slants, typed in upper case.
+    const fontfamily *f = nullptr;
+    for (auto &e : p()->store)
+        if (e->nsizes > 1 && slantNamesOf(e.get()).size() == static_cast<size_t>(e->nslants) &&
+            (!f || e->nweights * e->nslants > f->nweights * f->nslants))
+            f = e.get();
+    ASSERT_NE(f, nullptr) << "the server lists no bitmap family with several sizes";
+    std::string weight = f->weights[f->nweights - 1], slant = f->slants[f->nslants - 1];
+    for (char &c : weight)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    for (char &c : slant)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    const std::string typed = fontName(f->foundry, f->family, weight.c_str(), slant.c_str(), f->sizes[f->nsizes - 1]);
+
+    chooser->SetFont(typed.c_str());
+    EXPECT_EQ(std::string(chooser->GetFont()), typed);
+    EXPECT_EQ(p()->families.Selected(), rowOf(f->label));
+    EXPECT_EQ(p()->sizes.Selected(), f->nsizes);
+    EXPECT_EQ(p()->slant.Selected(), f->nslants - 1);
+    EXPECT_EQ(p()->weight.Selected(), f->nweights - 1);
+
+    // Choosing another size generates the name from the choices.
+    p()->sizes.Selected(1);
+    p()->sizes.CallCallback();
+    const std::string expected = std::string("-") + f->foundry + "-" + f->family + "-" + f->weights[f->nweights - 1] +
+                                 "-" + f->slants[f->nslants - 1] + "-*-*-" + f->sizes[0] + "-*-*-*-*-*-*-*";
+    EXPECT_EQ(std::string(chooser->GetFont()), expected);
+
+    // A scalable name or an unknown one leaves the choices alone.
+    for (const std::string &other : {fontName(f->foundry, f->family, weight.c_str(), slant.c_str(), "0"),
+                                     std::string("no such font")}) {
+        SCOPED_TRACE(other);
+        chooser->SetFont(other.c_str());
+        EXPECT_EQ(std::string(chooser->GetFont()), other);
+        EXPECT_EQ(p()->sizes.Selected(), 1);
+    }
+}
+
+TEST_F(FontgroupTest, FixedSpacingLocksTheChoiceAndTheProportionalFamilies)
+{
+    createAndRead();
+    int proportional = 0, fixed = 0;
+    for (int row = 1; row <= p()->families.Count(); row++) {
+        const char spacing = static_cast<fontfamily *>(p()->families.GetData(row))->spacing;
+        if (spacing == 'p' && !proportional)
+            proportional = row;
+        if (spacing == 'm' && !fixed)
+            fixed = row;
+    }
+    ASSERT_GT(proportional, 0);
+    ASSERT_GT(fixed, 0);
+
+    chooser->Spacing_Fixed();
+    EXPECT_EQ(p()->spacing.Selected(), 2);
+    EXPECT_TRUE(p()->spacing.gg_locked());
+    p()->families.Selected(fixed);
+    EXPECT_EQ(p()->families.Selected(), fixed);
+    p()->families.Selected(proportional);
+    EXPECT_NE(p()->families.Selected(), proportional) << "a proportional family can still be chosen";
+
+    // Lifting the restriction frees the choice; choosing "all" frees the rows.
+    chooser->Spacing_All();
+    EXPECT_FALSE(p()->spacing.gg_locked());
+    p()->spacing.Selected(0);
+    p()->spacing.CallCallback();
+    p()->families.Selected(proportional);
+    EXPECT_EQ(p()->families.Selected(), proportional);
+}
+
+TEST_F(FontgroupTest, CreatingAgainAfterFreeListsEveryFamilyOnce)
+{
+    createAndRead();
+    const int families = p()->families.Count();
+    chooser->Free();
+    EXPECT_EQ(p()->families.Count(), 0);
+    createAndRead();
+    EXPECT_EQ(p()->families.Count(), families);
+}
