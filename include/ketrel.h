@@ -67,7 +67,7 @@
 #include "html_gadget.h"
 #include "easy_dialog.h"
 #include "about_Ketrel.h"
-
-#endif
 #include "colornamegroup.h"
 #include "fontgroup.h"
+
+#endif
