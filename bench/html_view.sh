@@ -65,7 +65,7 @@ for who in lib fltk; do
     echo "== $who"
     cat "$tmp/$who"
 done
-# get WHO PHASE COLUMN: 2 ms, 4 peak KB, 6 windows, 8 requests.
+# get WHO PHASE COLUMN: 2 ms, 4 peak KB, 7 windows, 9 requests.
 get() { awk -v p="$2" -v c="$3" '$1 == p { print $c }' "$tmp/$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b + 0 == 0) print "-"; else printf "%.2f", a / b }'; }
 echo
@@ -75,7 +75,7 @@ for phase in load resize end; do
     printf "%-7s %10s %10s %8s | %9s %9s %8s | %8s %8s | %10s %10s %8s\n" "$phase" \
         "$(get lib "$phase" 2)" "$(get fltk "$phase" 2)" "$(ratio "$(get lib "$phase" 2)" "$(get fltk "$phase" 2)")" \
         "$(get lib "$phase" 4)" "$(get fltk "$phase" 4)" "$(ratio "$(get lib "$phase" 4)" "$(get fltk "$phase" 4)")" \
-        "$(get lib "$phase" 6)" "$(get fltk "$phase" 6)" \
-        "$(get lib "$phase" 8)" "$(get fltk "$phase" 8)" "$(ratio "$(get lib "$phase" 8)" "$(get fltk "$phase" 8)")"
+        "$(get lib "$phase" 7)" "$(get fltk "$phase" 7)" \
+        "$(get lib "$phase" 9)" "$(get fltk "$phase" 9)" "$(ratio "$(get lib "$phase" 9)" "$(get fltk "$phase" 9)")"
 done
 echo "(resize: all 20 steps together; memory: peak of the process after the phase; windows: below the top-level window)"
