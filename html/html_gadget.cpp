@@ -79,6 +79,10 @@ void phtml_gadget::draw()
                         std::max(owner->height - 2 * r - hscrollHeight - 4, 1));
     viewTarget = new html_drawspecKetrel(content, this);
     content->Background(owner->col_background());
+    // The boxes draw themselves again on every exposure: a kept copy of
+    // each of thousands of windows, some as tall as the protocol allows,
+    // would only cost the server memory and time at every move and resize.
+    content->SetResource(".backingstore", "False");
     content->Create();
     parser->Create(viewTarget);
 }
