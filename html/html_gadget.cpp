@@ -84,7 +84,24 @@ void phtml_gadget::draw()
     // would only cost the server memory and time at every move and resize.
     content->SetResource(".backingstore", "False");
     content->Create();
+    hideContent();
     parser->Create(viewTarget);
+}
+
+// The server works out what each window shows again whenever a window of a
+// shown parent is made, mapped, moved or resized, at a cost that grows with
+// its siblings: thousands of box windows are placed while the content window
+// is unmapped and shown with one map at the end.
+void phtml_gadget::hideContent()
+{
+    if (content && content->gg_win())
+        XUnmapWindow(content->display(), content->gg_win());
+}
+
+void phtml_gadget::showContent()
+{
+    if (content && content->gg_win())
+        XMapWindow(content->display(), content->gg_win());
 }
 
 void phtml_gadget::move()
@@ -186,6 +203,7 @@ void html_gadget::Text(const char *html)
         return;
     p->draw();
     p->parser->Draw(0, 0, p->contentWidth(), p->docWidth, p->docHeight);
+    p->showContent();
     p->setBars();
     p->hscroller.Position(0);
     p->vscroller.Position(0);
@@ -243,6 +261,7 @@ int html_gadget::Create()
         p->hscroller.Position(0);
         p->vscroller.Position(0);
         p->parser->Move(0, 0, p->contentWidth(), p->docWidth, p->docHeight);
+        p->showContent();
         p->setBars();
     }
     return 1;
@@ -275,7 +294,9 @@ void html_gadget::Resize(int w, int h)
         return;
     p->parser->Calc(-p->hscroller.Position(), -p->vscroller.Position(), p->contentWidth(), p->docWidth, p->docHeight);
     p->setBars();
+    p->hideContent();
     p->move();
+    p->showContent();
 }
 
 /* ---- events ---- */
