@@ -195,6 +195,8 @@ void html_drawspecKetrel::Text(const char *s)
     if (cursorx > kMaxCoordinate || cursory > kMaxCoordinate)
         return;
     const int w = TextLength(s), h = TextHeight(s);
+    if (hidden(cursory, h))
+        return;
     XClearArea(d, win, cursorx, cursory, static_cast<unsigned>(extent(w)), static_cast<unsigned>(extent(h)), False);
     XSetForeground(d, gc, foreground);
     XSetFont(d, gc, font->fid);
@@ -220,7 +222,7 @@ void html_drawspecKetrel::MarkedText(const char *s, int a, int b)
             break;
         }
     const int h = TextHeight(s);
-    if (cursorx > kMaxCoordinate || cursory > kMaxCoordinate)
+    if (cursorx > kMaxCoordinate || cursory > kMaxCoordinate || hidden(cursory, h))
         return;
     XClearArea(d, win, cursorx, cursory, static_cast<unsigned>(extent(TextLength(s))), static_cast<unsigned>(extent(h)),
                False);
@@ -354,8 +356,21 @@ void html_drawspecKetrel::Unmark()
 
 void html_drawspecKetrel::Draw()
 {
-    if (box)
-        box->DrawBox(1);
+    if (!box)
+        return;
+    // Only the part of the window inside the view's own window can be seen;
+    // any other part is drawn again when an exposure uncovers it.
+    int top = 0;
+    const html_drawspecKetrel *t = this;
+    for (; t->parent && t->content; t = t->parent)
+        top += t->content->y;
+    if (t != this && t->content && t->content->gg_win()) {
+        shownTop = -top;
+        shownBottom = -top + t->content->gg_height();
+    }
+    box->DrawBox(1);
+    shownTop = INT_MIN;
+    shownBottom = INT_MAX;
 }
 
 phtml_gadget *html_drawspecKetrel::ParentHTMLGadget()

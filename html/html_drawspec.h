@@ -11,6 +11,7 @@
 #include "callable.h"
 #include "gadget.h"
 
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -118,6 +119,10 @@ private:
     std::map<std::string, unsigned long> pixels;    // colours allocated so far
     unsigned long foreground = 0;
     std::vector<int> widths;
+    // While the box draws itself on exposure: the rows of this window that
+    // the view can show; text wholly outside them is not sent.
+    int shownTop = INT_MIN, shownBottom = INT_MAX;
+    bool hidden(int y, int h) const { return y + h <= shownTop || y >= shownBottom; }
 };
 
 // The window of one target: draws its box on exposure, lets the user mark

@@ -79,8 +79,29 @@ void phtml_gadget::draw()
                         std::max(owner->height - 2 * r - hscrollHeight - 4, 1));
     viewTarget = new html_drawspecKetrel(content, this);
     content->Background(owner->col_background());
+    // The boxes draw themselves again on every exposure: a kept copy of
+    // each of thousands of windows, some as tall as the protocol allows,
+    // would only cost the server memory and time at every move and resize.
+    content->SetResource(".backingstore", "False");
     content->Create();
+    hideContent();
     parser->Create(viewTarget);
+}
+
+// The server works out what each window shows again whenever a window of a
+// shown parent is made, mapped, moved or resized, at a cost that grows with
+// its siblings: thousands of box windows are placed while the content window
+// is unmapped and shown with one map at the end.
+void phtml_gadget::hideContent()
+{
+    if (content && content->gg_win())
+        XUnmapWindow(content->display(), content->gg_win());
+}
+
+void phtml_gadget::showContent()
+{
+    if (content && content->gg_win())
+        XMapWindow(content->display(), content->gg_win());
 }
 
 void phtml_gadget::move()
@@ -182,6 +203,7 @@ void html_gadget::Text(const char *html)
         return;
     p->draw();
     p->parser->Draw(0, 0, p->contentWidth(), p->docWidth, p->docHeight);
+    p->showContent();
     p->setBars();
     p->hscroller.Position(0);
     p->vscroller.Position(0);
@@ -239,6 +261,7 @@ int html_gadget::Create()
         p->hscroller.Position(0);
         p->vscroller.Position(0);
         p->parser->Move(0, 0, p->contentWidth(), p->docWidth, p->docHeight);
+        p->showContent();
         p->setBars();
     }
     return 1;
@@ -271,7 +294,9 @@ void html_gadget::Resize(int w, int h)
         return;
     p->parser->Calc(-p->hscroller.Position(), -p->vscroller.Position(), p->contentWidth(), p->docWidth, p->docHeight);
     p->setBars();
+    p->hideContent();
     p->move();
+    p->showContent();
 }
 
 /* ---- events ---- */

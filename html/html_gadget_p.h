@@ -33,6 +33,10 @@ public:
     void (callable::*linkMethod)(callable *, char *) = nullptr;
 
     void draw();
+    // The content window off the screen while the boxes' windows are made or
+    // placed, and on it again.
+    void hideContent();
+    void showContent();
     void move();
     void moveto(int x, int y);
     void setBars();
