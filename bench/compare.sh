@@ -22,62 +22,22 @@ IDLE_SECONDS=${IDLE_SECONDS:-3}
 
 say() { echo "compare.sh: $*" >&2; }
 
-# ---- what the script needs ----
-sh scripts/install-deps.sh >&2 || exit 1
-need=""
-for tool in fltk-config:libfltk1.3-dev xtrace:xtrace strace:strace /usr/bin/time:time; do
-    command -v "${tool%%:*}" >/dev/null 2>&1 || need="$need ${tool##*:}"
-done
-if [ -n "$need" ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-        say "missing:$need (run as root once to install them)"
-        exit 1
-    fi
-    say "installing:$need"
-    export DEBIAN_FRONTEND=noninteractive
-    { apt-get update -q && apt-get install -y -q --no-install-recommends $need; } >/dev/null || exit 1
-fi
-
-# ---- build, outside the source tree ----
+# ---- what the script needs, built outside the source tree, and a private
+# server tall enough to show every button ----
+. bench/common.sh
+bench_need fltk-config:libfltk1.3-dev xtrace:xtrace strace:strace /usr/bin/time:time
 build=build/bench-compare
-tmp=$(mktemp -d /tmp/ketrel_compare.XXXXXX)
-xvfb=""
-cleanup() {
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-say "building"
-{ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKETREL_TESTS=OFF &&
-    cmake --build "$build" -j 3 --target bench_startup bench_click; } >"$tmp/build.log" 2>&1 ||
-    { cat "$tmp/build.log" >&2; exit 1; }
+bench_tmp compare
+bench_build bench_startup bench_click
 lib_startup=$build/bench/bench_startup
 lib_click=$build/bench/bench_click
 fltk_startup=$tmp/fltk_startup
 fltk_click=$tmp/fltk_click
 driver=$tmp/click_driver
-for p in startup click; do
-    g++ -O2 -std=c++17 $(fltk-config --cxxflags) "bench/fltk/$p.cxx" -o "$tmp/fltk_$p" $(fltk-config --ldflags) ||
-        exit 1
-done
+bench_fltk startup
+bench_fltk click
 gcc -O2 bench/driver/click_driver.c -o "$driver" -lX11 -lXtst || exit 1
-
-# ---- a private server, tall enough to show every button; without a
-# reset between clients, which would make every start wait for it ----
-fontpath=""
-for dir in misc 75dpi 100dpi; do
-    [ -d "/usr/share/fonts/X11/$dir" ] && fontpath="$fontpath${fontpath:+,}/usr/share/fonts/X11/$dir"
-done
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x16384x24 ${fontpath:+-fp "$fontpath"} 3>"$tmp/display" \
-    >"$tmp/xvfb.log" 2>&1 &
-xvfb=$!
-i=0
-while [ ! -s "$tmp/display" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i + 1)); done
-[ -s "$tmp/display" ] || { say "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-mkdir "$tmp/home"
-export HOME="$tmp/home" USER="${USER:-$(id -un)}"
+bench_xvfb 16384
 
 # ---- measurements ----
 now_us() { echo $(($(date +%s%N) / 1000)); }

@@ -12,42 +12,15 @@ cd "$(dirname "$0")/.."
 ROWS=${ROWS:-100000}
 build=${BUILD:-build/bench-compare}
 say() { echo "list_rows.sh: $*" >&2; }
-for tool in fltk-config wish; do
-    command -v "$tool" >/dev/null 2>&1 || { say "missing $tool (packages libfltk1.3-dev and tk)"; exit 1; }
-done
-
-tmp=$(mktemp -d /tmp/ketrel_list_rows.XXXXXX)
-xvfb=""
-cleanup() {
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-say "building"
+. bench/common.sh
+bench_need fltk-config:libfltk1.3-dev wish:tk
+bench_tmp list_rows
 # A build directory given in BUILD is used as it is configured.
 configure=true
 [ -n "${BUILD:-}" ] && configure=false
-{ { ! $configure || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKETREL_TESTS=OFF; } &&
-    cmake --build "$build" -j 3 --target bench_list_rows; } >"$tmp/build.log" 2>&1 ||
-    { cat "$tmp/build.log" >&2; exit 1; }
-g++ -O2 -std=c++17 $(fltk-config --cxxflags) bench/fltk/list_rows.cxx -o "$tmp/fltk_list_rows" \
-    $(fltk-config --ldflags) -lX11 || exit 1
-
-fontpath=""
-for dir in misc 75dpi 100dpi; do
-    [ -d "/usr/share/fonts/X11/$dir" ] && fontpath="$fontpath${fontpath:+,}/usr/share/fonts/X11/$dir"
-done
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 ${fontpath:+-fp "$fontpath"} 3>"$tmp/display" \
-    >"$tmp/xvfb.log" 2>&1 &
-xvfb=$!
-i=0
-while [ ! -s "$tmp/display" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i + 1)); done
-[ -s "$tmp/display" ] || { say "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-mkdir "$tmp/home"
-export HOME="$tmp/home" USER="${USER:-$(id -un)}"
+bench_build bench_list_rows
+bench_fltk list_rows
+bench_xvfb 1024
 
 timeout 600 "$build/bench/bench_list_rows" "$ROWS" >"$tmp/lib" 2>/dev/null || say "library run failed"
 timeout 600 "$tmp/fltk_list_rows" "$ROWS" >"$tmp/fltk" 2>/dev/null || say "FLTK run failed"

@@ -16,50 +16,12 @@ cd "$(dirname "$0")/.."
 build=${BUILD:-build/bench-compare}
 say() { echo "text_box.sh: $*" >&2; }
 
-sh scripts/install-deps.sh >&2 || exit 1
-need=""
-for tool in fltk-config:libfltk1.3-dev wish:tk; do
-    command -v "${tool%%:*}" >/dev/null 2>&1 || need="$need ${tool##*:}"
-done
-if [ -n "$need" ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-        say "missing:$need (run as root once to install them)"
-        exit 1
-    fi
-    say "installing:$need"
-    export DEBIAN_FRONTEND=noninteractive
-    { apt-get update -q && apt-get install -y -q --no-install-recommends $need; } >/dev/null || exit 1
-fi
-
-tmp=$(mktemp -d /tmp/ketrel_text_box.XXXXXX)
-xvfb=""
-cleanup() {
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-say "building"
-{ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKETREL_TESTS=OFF &&
-    cmake --build "$build" -j 3 --target bench_text_box; } >"$tmp/build.log" 2>&1 ||
-    { cat "$tmp/build.log" >&2; exit 1; }
-g++ -O2 -std=c++17 $(fltk-config --cxxflags) bench/fltk/text_box.cxx -o "$tmp/fltk_text_box" \
-    $(fltk-config --ldflags) -lX11 || exit 1
-
-fontpath=""
-for dir in misc 75dpi 100dpi; do
-    [ -d "/usr/share/fonts/X11/$dir" ] && fontpath="$fontpath${fontpath:+,}/usr/share/fonts/X11/$dir"
-done
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 ${fontpath:+-fp "$fontpath"} 3>"$tmp/display" \
-    >"$tmp/xvfb.log" 2>&1 &
-xvfb=$!
-i=0
-while [ ! -s "$tmp/display" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i + 1)); done
-[ -s "$tmp/display" ] || { say "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-mkdir "$tmp/home"
-export HOME="$tmp/home" USER="${USER:-$(id -un)}"
+. bench/common.sh
+bench_need fltk-config:libfltk1.3-dev wish:tk
+bench_tmp text_box
+bench_build bench_text_box
+bench_fltk text_box
+bench_xvfb 1024
 
 say "running the library, FLTK and Tk"
 timeout 900 "$build/bench/bench_text_box" >"$tmp/lib" 2>/dev/null || say "library run failed"
