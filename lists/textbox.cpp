@@ -418,6 +418,16 @@ void ptextbox::typeText(const char *s, long n)
     setAnchor();
 }
 
+void ptextbox::cutMark()
+{
+    if (!hasMark())
+        return;
+    deleteMark();
+    showCursor();
+    trim();
+    setAnchor();
+}
+
 void ptextbox::deleteMark()
 {
     int lo = std::clamp(markLow(), 0, length), hi = std::clamp(markHigh(), 0, length);
@@ -611,12 +621,8 @@ int ptextbox::key(XEvent *ev)
             owner->ClipRequest();
         break;
     case BoxKey::Cut:
-        if (!readonly && hasMark()) {
-            deleteMark();
-            showCursor();
-            trim();
-            setAnchor();
-        }
+        if (!readonly)
+            cutMark();
         break;
     case BoxKey::Copy: break;
     case BoxKey::Unbound: {

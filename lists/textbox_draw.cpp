@@ -322,12 +322,8 @@ void ptextbox::chooseEntry(int id)
     bool readonly = options & kReadOnly;
     switch (id) {
     case kCut:
-        if (!readonly && hasMark()) {
-            deleteMark();
-            showCursor();
-            trim();
-            setAnchor();
-        }
+        if (!readonly)
+            cutMark();
         break;
     case kPaste:
         if (!readonly)

@@ -89,6 +89,9 @@ public:
     void wrapTyped(int from, int to);
     void typeText(const char *s, long n);
     void deleteMark();
+    // Cut, from the keys and the Edit menu: the mark goes, the view
+    // follows the cursor.
+    void cutMark();
     void deleteOne(bool before);
     void placeCursor(int offset);
     void setAnchor();
