@@ -8,6 +8,7 @@
 #include "html_gadget.h"
 
 #include "eprintf.h"
+#include "gadget/member_events_p.h"
 #include "html/html_drawspec.h"
 #include "html/html_gadget_p.h"
 #include "html/html_parser.h"
@@ -103,6 +104,8 @@ void phtml_gadget::showContent()
     if (content && content->gg_win())
         XMapWindow(content->display(), content->gg_win());
 }
+
+gadget *phtml_gadget::routed() { return kt_internal::routedMember(owner, {&hscroller, &vscroller}); }
 
 void phtml_gadget::move()
 {
@@ -303,8 +306,8 @@ void html_gadget::Resize(int w, int h)
 
 void html_gadget::GExpose(XEvent *ev)
 {
-    if (pathchild) {
-        pathchild->GExpose(ev);
+    if (gadget *bar = html_gadget_private->routed()) {
+        bar->GExpose(ev);
         return;
     }
     if (!win)
@@ -325,8 +328,8 @@ void html_gadget::GActionPress(int x, int y, int xroot, int yroot, unsigned stat
         bordermark(this, 0, 0, width - p->vscrollWidth, height - p->hscrollHeight);
         return;
     }
-    if (pathchild)
-        pathchild->GActionPress(x, y, xroot, yroot, state, button, type);
+    if (gadget *bar = html_gadget_private->routed())
+        bar->GActionPress(x, y, xroot, yroot, state, button, type);
 }
 
 void html_gadget::GActionRelease(int x, int y, int xroot, int yroot, unsigned state, int button, int type)
@@ -336,16 +339,16 @@ void html_gadget::GActionRelease(int x, int y, int xroot, int yroot, unsigned st
         borderunmark(this, 0, 0, width - p->vscrollWidth, height - p->hscrollHeight);
         return;
     }
-    if (pathchild)
-        pathchild->GActionRelease(x, y, xroot, yroot, state, button, type);
+    if (gadget *bar = html_gadget_private->routed())
+        bar->GActionRelease(x, y, xroot, yroot, state, button, type);
 }
 
 int html_gadget::GActivate(XEvent *ev, int type)
 {
     if (type == GT_KEY)
         return html_gadget_private->key(ev);
-    if (pathchild)
-        return pathchild->GActivate(ev, type);
+    if (gadget *bar = html_gadget_private->routed())
+        return bar->GActivate(ev, type);
     ActivateKey();
     return 0;
 }

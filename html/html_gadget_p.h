@@ -38,6 +38,8 @@ public:
     void hideContent();
     void showContent();
     void move();
+    // The scroll bar that the current handler call came through, or null.
+    gadget *routed();
     void moveto(int x, int y);
     void setBars();
     int contentWidth() const;
