@@ -277,7 +277,7 @@ gfx_object *ppopup::graphicOf(zeilen *z)
 {
     if (z->graphic)
         return z->graphic;
-    const char *name = z->text->GetResource("graphic");
+    const char *name = z->text.GetResource("graphic");
     return name ? dynamic_cast<gfx_object *>(FindObject(name)) : nullptr;
 }
 
@@ -292,11 +292,11 @@ int ppopup::layout(dlist &list, int &listwidth)
             z->width = 1;
             z->contentheight = -4;
         } else {
-            z->width = z->text->width(g);
-            z->contentheight = z->text->height(g);
+            z->width = z->text.width(g);
+            z->contentheight = z->text.height(g);
             if (z->shown) {
-                z->width += z->scut->width(g) + 30;
-                z->contentheight = std::max(z->contentheight, z->scut->height(g));
+                z->width += z->scut.width(g) + 30;
+                z->contentheight = std::max(z->contentheight, z->scut.height(g));
             }
         }
         z->lineheight = z->contentheight + 6;
@@ -347,9 +347,9 @@ void ppopup::drawLine(gadget *g, zeilen *z, bool highlighted)
         fillBox(g, o->col_background(), b, y, W - 2 * b, lh);
         look = !highlighted && (selectable || z->isHeadline()) ? Look::Normal : Look::Locked;
     }
-    drawIn(z->text.get(), look, g, tx, y, tw, lh);
+    drawIn(&z->text, look, g, tx, y, tw, lh);
     if (z->shown)
-        drawIn(z->scut.get(), look, g, tx, y, tw, lh);
+        drawIn(&z->scut, look, g, tx, y, tw, lh);
     if (z->isHead())
         drawIn(kt_internal::poparrow(), look, g, W - ch - b - r - 2, y + 3, ch - 2, ch - 2);
     if (z->isHeadline() && !highlighted) {

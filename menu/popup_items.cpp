@@ -187,24 +187,22 @@ zeilen *ppopup::newItem(const char *text, const char *shortcut)
 {
     zeilen *z = new zeilen;
     z->menu = this;
-    Ketrel *parent = filling ? static_cast<Ketrel *>(filling->text.get()) : owner;
-    z->text.reset(new gfx_text);
-    z->text->NoUnderlineText(text);
+    Ketrel *parent = filling ? static_cast<Ketrel *>(&filling->text) : owner;
+    z->text.NoUnderlineText(text);
     if (text)
-        z->text->Name(text);
-    z->text->ParentClass(parent);
-    z->text->Adjust(4);
-    z->scut.reset(new gfx_text);
-    z->scut->Name("scut");
-    z->scut->ParentClass(parent);
+        z->text.Name(text);
+    z->text.ParentClass(parent);
+    z->text.Adjust(4);
+    z->scut.Name("scut");
+    z->scut.ParentClass(parent);
     if (shortcut) {
-        if (const char *resource = z->text->GetResource("shortcut"))
+        if (const char *resource = z->text.GetResource("shortcut"))
             shortcut = resource;
         if (*shortcut) {
             strncpy(z->shortcut, shortcut, kShortcutMax);
             z->shortcut[kShortcutMax] = 0;
             z->kind |= zeilen::SHORTCUT;
-            z->scut->Adjust(6);
+            z->scut.Adjust(6);
         }
     }
     if (filling) {
@@ -250,7 +248,7 @@ void popup::AddHeadline(const char *text)
     zeilen *z = popup_private->newItem(text, nullptr);
     z->placement |= zeilen::HEADLINE;
     z->kind |= zeilen::LOCKED;
-    z->text->Adjust(5);
+    z->text.Adjust(5);
 }
 
 void popup::AddRuler()
@@ -400,8 +398,8 @@ void ppopup::bindShortcuts(dlist &list)
         if (!(z->kind & zeilen::SHORTCUT) || z->shown)
             return;
         kt_internal::shortcutKey k = kt_internal::parseShortcut(z->shortcut);
-        z->scut->NoUnderlineText(k.shown.c_str());
-        z->scut->Adjust(6);
+        z->scut.NoUnderlineText(k.shown.c_str());
+        z->scut.Adjust(6);
         z->shown = true;
         if (keys && k.keysym)
             keys->SendHookSelectTo(k.keysym, k.qualifier, owner, itemHook, reinterpret_cast<intptr_t>(z));

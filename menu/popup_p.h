@@ -7,14 +7,13 @@
 #include "Xwindows.h"
 #include "dlist.h"
 #include "gadget.h"
+#include "gfx_object.h"
 #include "popup.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class gfx_object;
-class gfx_text;
 class keyclass;
 class ppopup;
 
@@ -35,8 +34,8 @@ struct zeilen : node {
     ppopup *menu = nullptr;             // the menu the item belongs to
     unsigned char kind = 0;
     unsigned char placement = 0;
-    std::unique_ptr<gfx_text> text;
-    std::unique_ptr<gfx_text> scut;     // the shown form of the shortcut
+    gfx_text text;
+    gfx_text scut;                      // the shown form of the shortcut
     gfx_object *graphic = nullptr;      // shared, never owned
     char shortcut[30] = {};             // at most 29 characters
     int id = 0;

@@ -34,9 +34,9 @@ std::string describe(dlist &list)
         if (z->isSeparator()) {
             out += "---";
         } else if (z->isHead()) {
-            out += std::string(z->text->Name()) + "[" + describe(z->sub) + "]";
+            out += std::string(z->text.Name()) + "[" + describe(z->sub) + "]";
         } else {
-            out += std::string(z->text->Name()) + std::to_string(z->id);
+            out += std::string(z->text.Name()) + std::to_string(z->id);
         }
     }
     return out;

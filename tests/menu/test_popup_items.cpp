@@ -140,6 +140,26 @@ TEST(PopupItems, SubMenusNestOneLevelAndLookupsReachThem)
     EXPECT_EQ(menu.State(2), 0);
 }
 
+// The item texts hang below the menu in the object tree; a deletion by
+// name below the menu (as a dialog's teardown does) must leave them to the
+// menu that owns them, which later frees them exactly once.
+TEST(PopupItems, DeletingBelowTheMenuByNameLeavesItsItemsToTheMenu)
+{
+    auto menu = std::make_unique<popup>();
+    menu->Name("ownedmenu");
+    menu->Add("Top", "x", 1);
+    menu->AddSub("Head");
+    menu->Add("Inner", nullptr, 2);
+    menu->EndSub();
+    std::string name = menu->FullName();
+
+    DeleteObjectTree(name.c_str(), 1);
+    menu->State(2, 1);
+    EXPECT_EQ(menu->State(2), 1) << "the items are still the menu's";
+    menu.reset();                   // frees every item once (the sanitizer checks)
+    EXPECT_EQ(FindObject(name.c_str()), nullptr);
+}
+
 /* ---- shortcut keys of a created menu ---- */
 
 namespace {
