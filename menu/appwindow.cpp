@@ -704,7 +704,7 @@ int appwindow::HandleEvent(XEvent *ev)
 {
     pappwindow *p = appwindow_private;
     if (ev->xany.window != window()) {
-        if (ev->type != ConfigureNotify && ev->type != ClientMessage)
+        if (ev->type != ConfigureNotify && ev->type != ClientMessage && ev->type != DestroyNotify)
             return 0;
         // The listed window the event belongs to, if any, handles it.
         dlist &apps = allapps();
@@ -720,6 +720,12 @@ int appwindow::HandleEvent(XEvent *ev)
             return 1;
         p->closecb.call(this, nullptr, nullptr, nullptr);
         return 0;
+    }
+    // Another client destroyed the window: nothing can reach it any more,
+    // so whoever waits on it hears a close request rather than waiting on.
+    if (ev->type == DestroyNotify && ev->xdestroywindow.window == window()) {
+        p->flags |= pappwindow::CLOSEREQUESTED;
+        return 1;
     }
     if (IsDestroyEvent(ev)) {
         DestroyContinue(nullptr);

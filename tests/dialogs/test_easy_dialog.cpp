@@ -465,3 +465,24 @@ TEST_F(MessageBoxTest, AParentThatGoesAwayWhileTheBoxIsShownEndsUnblocked)
         EXPECT_FALSE(blocked(main));
     }
 }
+
+// Another client destroys the box's own window: nothing can answer any
+// more, so the box ends as a close request would, and gives back what it
+// blocked.
+TEST_F(MessageBoxTest, ABoxWhoseWindowAnotherClientDestroysEndsUnblocked)
+{
+    appwindow *second = openWindow("second");
+    script({[&](easy_dialog *b) {
+        Display *other = kt_test::openDisplay();
+        XDestroyWindow(other, boxWindow(b));
+        XSync(other, False);
+        XCloseDisplay(other);
+    }});
+    kt_test::StderrCapture errors;
+    easy_dialog box;
+    box.Options("Yes|No");
+    EXPECT_EQ(box.Start(main), 2);
+    errors.text();
+    EXPECT_FALSE(blocked(second));
+    EXPECT_FALSE(blocked(main));
+}
