@@ -307,16 +307,21 @@ TEST(DirviewReading, LargeDirectoryArrivesSortedSliceBySlice)
     ASSERT_EQ(view.SetDir(big.c_str()), 0);
     EXPECT_EQ(view.Count(), 1) << "\"..\" at once, the entries on the ticks";
     int last = 1;
+    bool removed = false;
     for (int i = 0; i <= kFiles && reading(view); ++i) {
         view.GActivate(nullptr, GT_TICK);
         EXPECT_GT(view.Count(), last) << "every slice lists at least one entry";
+        if (!removed && view.Count() > 2) {
+            view.Remove(2);     // the application changes the rows while they arrive
+            removed = true;
+        }
         last = view.Count();
         const std::vector<std::string> names = namesOf(view);
         for (size_t k = 2; k < names.size(); ++k)
             ASSERT_LT(strcasecmp(names[k - 1].c_str(), names[k].c_str()), 0) << "sorted after every slice";
     }
     EXPECT_FALSE(reading(view));
-    EXPECT_EQ(view.Count(), kFiles + 1);
+    EXPECT_EQ(view.Count(), kFiles);
 }
 
 TEST(DirviewReading, TheOpenDirectoryIsClosedOnceWhateverEndsTheReading)
