@@ -29,7 +29,9 @@ mkdir "$dir"
 
 timeout 600 "$build/bench/bench_dir_view" "$dir" "$ENTRIES" >"$tmp/lib" 2>/dev/null || say "library run failed"
 timeout 600 "$tmp/fltk_dir_view" "$dir" "$ENTRIES" >"$tmp/fltk" 2>/dev/null || say "FLTK run failed"
-timeout 600 wish bench/tk/dir_view.tcl "$dir" >"$tmp/tk" 2>/dev/null || say "Tk run failed"
+# wish ends itself with a signal once it has printed its figures.
+timeout 600 wish bench/tk/dir_view.tcl "$dir" >"$tmp/tk" 2>/dev/null
+[ -s "$tmp/tk" ] || say "Tk run failed"
 
 for who in lib fltk tk; do
     echo "== $who"

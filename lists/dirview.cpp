@@ -33,6 +33,7 @@ namespace {
 using namespace kt_internal::dirview_options;
 
 constexpr long kSliceMicroseconds = 50000;
+constexpr long kLeastReading = 10000;
 constexpr size_t kMaxUserName = 20;
 constexpr mode_t kExecuteBits = S_IXUSR | S_IXGRP | S_IXOTH;
 
@@ -175,6 +176,7 @@ void pdirview::forgetAll()
         freeRecord(f);
     slice.clear();
     order.clear();
+    listingTime = 0;
     owner->multilistview::RemoveAll();
     while (node *n = entries.RemHead())
         freeRecord(static_cast<dirfile *>(n));
@@ -208,12 +210,16 @@ void pdirview::offer(const char *name)
     slice.push_back(f);
 }
 
+// A slice reads for at most 50 ms, listing included: the entries are listed
+// together at its end, so the reading leaves room for what the last listing
+// took (a listing costs more as the rows grow).
 void pdirview::readSlice()
 {
     if (!open)
         return;
     timeval start;
     gettimeofday(&start, nullptr);
+    const long reading = kSliceMicroseconds - std::min(listingTime, kSliceMicroseconds - kLeastReading);
     do {
         const dirent *e = readdir(open);
         if (!e) {
@@ -222,8 +228,11 @@ void pdirview::readSlice()
         }
         if (!isParent(e->d_name))
             offer(e->d_name);
-    } while (microsecondsSince(start) < kSliceMicroseconds);
+    } while (microsecondsSince(start) < reading);
+    timeval listed;
+    gettimeofday(&listed, nullptr);
     listSlice();
+    listingTime = microsecondsSince(listed);
 }
 
 // The rows in order, for binary searches.  Rebuilt when anyone but the

@@ -64,6 +64,7 @@ public:
     std::vector<dirfile *> slice;       // read in this tick, not yet listed
     std::vector<lvnode *> order;        // the rows, in order
     unsigned seen = ~0u;                // the list's change count that `order` reflects
+    long listingTime = 0;               // microseconds the last slice took to list
 
     void closeDir();
     void forgetAll();

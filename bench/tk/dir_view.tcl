@@ -36,4 +36,7 @@ set ms [expr {($::listed - $t) / 1000.0}]
 puts [format "%-8s %10.1f ms" first $ms]
 puts [format "%-8s %10.1f ms %10d kB %10s rows" listed $ms [expr {[peak] - $kb}] -]
 puts [format "%-8s %10.1f ms %10d ticks" tick $ms 1]
-exit
+flush stdout
+# Tearing down a dialog of this many entries takes minutes; nothing is
+# measured after this point.
+exec kill -KILL [pid]
