@@ -219,6 +219,15 @@ TEST(DirviewListing, RootHasNoParentRowAndMissingDirectoriesFail)
         EXPECT_NE(name, "..");
 
     Tree tree;
+    kt_test::TempHome home;
+    setenv("HOME", tree.root.c_str(), 1);
+    ASSERT_EQ(view.SetDir("~//b/../b/./"), 0);
+    char expanded[512];
+    view.GetDir(expanded, sizeof expanded);
+    EXPECT_EQ(std::string(expanded), tree.root + "/b/") << "expanded and normalised";
+    readAll(view);
+    EXPECT_EQ(namesOf(view), (std::vector<std::string>{"..", "inner"}));
+
     EXPECT_EQ(view.SetDir((tree.root + "/missing").c_str()), 1);
     EXPECT_EQ(view.Count(), 0) << "not even \"..\": its status cannot be read";
     EXPECT_FALSE(reading(view));
