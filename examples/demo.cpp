@@ -40,6 +40,7 @@ const page_entry kPages[] = {
     {"Built-in graphics", "graphics", graphicsPage},
     {"Splitter", "splitter", splitterPage},
     {"List", "list", listPage},
+    {"Files", "files", filesPage},
     {"HTML", "html", htmlPage},
     {"Editor", "editor", editorPage},
     // Further pages go here: each comes from a file of its own
