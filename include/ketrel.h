@@ -64,6 +64,8 @@
 #include "multilistview.h"
 #include "listview.h"
 #include "textbox.h"
+#include "treeview.h"
+#include "listgroup.h"
 #include "html_gadget.h"
 #include "easy_dialog.h"
 #include "about_Ketrel.h"
