@@ -42,6 +42,8 @@ const page_entry kPages[] = {
     {"List", "list", listPage},
     {"HTML", "html", htmlPage},
     {"Editor", "editor", editorPage},
+    {"Tree", "tree", treePage},
+    {"Pages", "pages", listgroupPage},
     // Further pages go here: each comes from a file of its own
     // (demo_NAME.cpp, listed in CMakeLists.txt) with its builder declared
     // in demo.h.
