@@ -558,3 +558,45 @@ TEST_F(TreeTest, NodesDeletedFromCallbacksOrWhileSelectedLeaveNothingBehind)
     EXPECT_EQ(clickBox(1, 1), std::vector<int>{}) << "the top node has no children left to open";
     delete inner;
 }
+
+namespace {
+
+// Makes its child when it opens and deletes it when it closes.
+struct PruningNode : Node {
+    explicit PruningNode(const char *n) : Node(n) { SetHasSub(); }
+    void Open() override
+    {
+        if (!filled)
+            AddTail(new Node("twig"));
+        filled = true;
+        tv_tree::Open();
+    }
+    void Close() override
+    {
+        tv_tree::Close();
+        RemoveAll(1);
+        filled = false;
+        SetHasSub();
+    }
+    bool filled = false;
+};
+
+}  // namespace
+
+TEST_F(TreeTest, AClosingNodeThatDeletesTheSelectedChildClearsTheSelection)
+{
+    Node top("top");
+    PruningNode pruning("pruning");
+    top.AddTail(&pruning);
+    top.Open();
+    show(&top);
+    EXPECT_EQ(clickBox(2, 2), std::vector<int>{});
+    ASSERT_EQ(rows(*tv), "top pruning twig");
+    EXPECT_EQ(clickText(3, 3), std::vector<int>{kId});
+    ASSERT_EQ(selectedName(*tv), "twig");
+    EXPECT_EQ(clickBox(2, 2), std::vector<int>{kId}) << "the selected node went: reported as a change";
+    EXPECT_EQ(rows(*tv), "top pruning");
+    EXPECT_EQ(tv->Selected(), nullptr);
+    EXPECT_EQ(clickBox(2, 2), std::vector<int>{});
+    EXPECT_EQ(rows(*tv), "top pruning twig") << "a new child, made on opening again";
+}
