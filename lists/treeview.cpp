@@ -152,6 +152,9 @@ void tv_tree::link(tv_tree *child, node *before)
     // Linked below itself the tree would become a loop that no walk leaves.
     if (!child || child->isAncestorOf(this))
         return;
+    // Before itself means where it already is.
+    if (before == child)
+        before = nextSibling(child);
     if (child->parent)
         child->parent->Remove(child);
     const bool hadChildren = flags & SUB;
@@ -171,7 +174,7 @@ void tv_tree::AddTail(tv_tree *child) { link(child, nullptr); }
 
 void tv_tree::Insert(tv_tree *child, tv_tree *before)
 {
-    link(child, before && before->parent == this && before != child ? before : nullptr);
+    link(child, before && before->parent == this ? before : nullptr);
 }
 
 void tv_tree::Remove(tv_tree *child)

@@ -117,6 +117,8 @@ TEST_F(TreeModel, TheRowsFollowEveryChangeOfTheTree)
         {"opening it again", [&] { t.a.Open(); }, "top a a1 a2 a3 b c"},
         {"inserting before a sibling", [&] { t.top.Insert(&d, &t.b); }, "top a a1 a2 a3 d b c"},
         {"adding at the head", [&] { t.top.AddHead(&e); }, "top e a a1 a2 a3 d b c"},
+        {"the head again", [&] { t.top.AddHead(&e); }, "top e a a1 a2 a3 d b c"},
+        {"before itself", [&] { t.top.Insert(&d, &d); }, "top e a a1 a2 a3 d b c"},
         {"inserting before a stranger appends", [&] { t.a.Insert(&e, &t.c); }, "top a a1 a2 a3 e d b c"},
         {"removing a child", [&] { t.a.Remove(&t.a2); }, "top a a1 a3 e d b c"},
         {"a node removing itself", [&] { d.Remove(); }, "top a a1 a3 e b c"},
