@@ -566,6 +566,7 @@ namespace {
 // Makes its child when it opens and deletes it when it closes.
 struct PruningNode : Node {
     explicit PruningNode(const char *n) : Node(n) { SetHasSub(); }
+    ~PruningNode() override { RemoveAll(1); }
     void Open() override
     {
         if (!filled)
