@@ -43,6 +43,8 @@ const page_entry kPages[] = {
     {"Files", "files", filesPage},
     {"HTML", "html", htmlPage},
     {"Editor", "editor", editorPage},
+    {"Tree", "tree", treePage},
+    {"Pages", "pages", listgroupPage},
     // Further pages go here: each comes from a file of its own
     // (demo_NAME.cpp, listed in CMakeLists.txt) with its builder declared
     // in demo.h.

@@ -92,6 +92,8 @@ std::unique_ptr<demo_page> listPage();
 std::unique_ptr<demo_page> htmlPage();
 std::unique_ptr<demo_page> editorPage();
 std::unique_ptr<demo_page> filesPage();
+std::unique_ptr<demo_page> treePage();
+std::unique_ptr<demo_page> listgroupPage();
 // Pages in further files of the demo declare their functions here.
 
 #endif

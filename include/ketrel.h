@@ -65,6 +65,8 @@
 #include "listview.h"
 #include "dirview.h"
 #include "textbox.h"
+#include "treeview.h"
+#include "listgroup.h"
 #include "html_gadget.h"
 #include "easy_dialog.h"
 #include "about_Ketrel.h"

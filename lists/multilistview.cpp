@@ -142,6 +142,23 @@ void pmultilistview::insertRow(lvnode *n, lvnode *before)
         rows.AddTail(n);
 }
 
+// n takes old's place in the list with its marks, and every pointer the
+// list keeps to old; old is freed.
+void pmultilistview::takePlace(lvnode *old, lvnode *n)
+{
+    n->marked = old->marked;
+    n->locked = old->locked;
+    rows.Insert(n, old);
+    rows.Remove(old);
+    if (selnode == old)
+        selnode = n;
+    if (reportednode == old)
+        reportednode = n;
+    if (topnode == old)
+        topnode = n;
+    freeRow(old);
+}
+
 // The list's own pointers let go of a row that leaves the list; the view
 // re-finds its top row afterwards (refindNodes).
 void pmultilistview::unlinkRow(lvnode *n)
@@ -305,18 +322,8 @@ void multilistview::Replace(int row, const char *const *texts)
     lvnode *n = pmultilistview::buildRow(texts, p->columncount, p->nameColumn());
     if (!n)
         return;
-    n->marked = old->marked;
-    n->locked = old->locked;
     n->data = old->data;
-    p->rows.Insert(n, old);
-    p->rows.Remove(old);
-    if (p->selnode == old)
-        p->selnode = n;
-    if (p->reportednode == old)
-        p->reportednode = n;
-    if (p->topnode == old)
-        p->topnode = n;
-    p->freeRow(old);
+    p->takePlace(old, n);
     ++p->generation;
     p->drawRow(row);
 }
@@ -466,6 +473,73 @@ int multilistview::FindNextMarked(int row)
         if (static_cast<lvnode *>(n)->marked)
             return p->rows.Find(n);
     return 0;
+}
+
+/* ---- rows rebuilt from a model ---- */
+
+namespace {
+
+lvnode *realOrNull(node *n) { return n && n->next ? static_cast<lvnode *>(n) : nullptr; }
+
+}  // namespace
+
+rowSync::rowSync(multilistview *list) : p(pmultilistview::of(list)), at(realOrNull(p->rows.head)) {}
+
+void rowSync::put(const char *const *texts, void *data, bool renew)
+{
+    if (done)
+        return;
+    if (at && at->data == data && !renew) {
+        at = realOrNull(at->next);
+        ++nr;
+        return;
+    }
+    lvnode *n = pmultilistview::buildRow(texts, p->columncount, p->nameColumn());
+    if (!n) {
+        // Out of memory: the old row stays as it is and is passed over.
+        if (at) {
+            at = realOrNull(at->next);
+            ++nr;
+        }
+        return;
+    }
+    n->data = data;
+    if (!firstChanged)
+        firstChanged = nr;
+    if (at) {
+        lvnode *next = realOrNull(at->next);
+        p->takePlace(at, n);
+        at = next;
+    } else {
+        p->rows.AddTail(n);
+    }
+    ++nr;
+}
+
+void rowSync::finish()
+{
+    if (done)
+        return;
+    done = true;
+    bool removed = false;
+    if (at && !firstChanged)
+        firstChanged = nr;
+    while (at) {
+        lvnode *next = realOrNull(at->next);
+        p->unlinkRow(at);
+        p->freeRow(at);
+        at = next;
+        removed = true;
+    }
+    if (!firstChanged)
+        return;
+    bool following = false;
+    if (removed)
+        for (auto &col : p->columns) {
+            col->shape.contentwidth = 1;
+            following |= (col->shape.flags & LV_CONTENTWIDTH) != 0;
+        }
+    p->rowsChanged(following ? 1 : firstChanged);
 }
 
 /* ---- the free functions on the marked rows ---- */

@@ -111,6 +111,7 @@ public:
     int nameColumn() const;
     lvnode *row(int nr);
     void insertRow(lvnode *n, lvnode *before);
+    void takePlace(lvnode *old, lvnode *n);
     void unlinkRow(lvnode *n);
     void freeRow(lvnode *n);
     void rowsChanged(int from);
@@ -162,6 +163,33 @@ public:
     int release(XEvent *ev);
     int key(XEvent *ev);
     bool typeAhead(char c);
+};
+
+// Brings the rows of a list in line with a new sequence of rows in one pass
+// that walks the rows by their links, never by number: a row whose data
+// stays and whose texts need no renewal is kept, any other row is rebuilt
+// in its place (keeping its marks and the selection on it), rows beyond the
+// old end are appended and the old rows left over are removed by finish(),
+// which puts the view right once.  For views that derive their rows from a
+// model of their own (the tree view).
+class rowSync {
+public:
+    explicit rowSync(multilistview *list);
+    ~rowSync() { finish(); }
+    rowSync(const rowSync &) = delete;
+    rowSync &operator=(const rowSync &) = delete;
+
+    // The next row shows texts (one per column) and carries data; `renew`
+    // rebuilds it even when it already carries this data.
+    void put(const char *const *texts, void *data, bool renew);
+    void finish();
+
+private:
+    pmultilistview *p;
+    lvnode *at;             // the old row the next put() compares with
+    int nr = 1;             // its number
+    int firstChanged = 0;   // 0: nothing changed yet
+    bool done = false;
 };
 
 #endif

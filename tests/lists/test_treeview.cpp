@@ -1,0 +1,605 @@
+/* The tree view: the rows following every change of the tree (only the
+ * rows that changed are rebuilt), levels, opening and selecting nodes, and
+ * nodes removed or deleted while open, selected or from their own
+ * callbacks; then on the private server, through real pointer and key
+ * input, opening and closing by the box and by space, the selection kept
+ * across toggles, and the connecting lines read back from the server. */
+#include "../gadget/gadget_fixture.h"
+
+#include "lists/multilistview_p.h"
+#include "treeview.h"
+
+#include <X11/keysym.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using kt_test::drain;
+
+namespace {
+
+constexpr int kId = 12;
+
+// A node that knows its name: the view keeps only copies of the texts.
+struct Node : tv_tree {
+    explicit Node(const char *n) : tv_tree(n), name(n) {}
+    std::string name;
+};
+
+// The rows by the names of the nodes they show.
+std::string rows(treeview &tv)
+{
+    std::string s;
+    for (int r = 1; r <= tv.Count(); ++r) {
+        if (!s.empty())
+            s += ' ';
+        auto *n = static_cast<Node *>(static_cast<tv_tree *>(tv.GetData(r)));
+        s += n ? n->name : "?";
+    }
+    return s;
+}
+
+lvnode *record(treeview &tv, int row) { return pmultilistview::of(&tv)->row(row); }
+
+std::string rowText(treeview &tv, int row)
+{
+    lvnode *n = record(tv, row);
+    return n ? n->texts[0] : "(none)";
+}
+
+std::string selectedName(treeview &tv)
+{
+    auto *n = static_cast<Node *>(tv.Selected());
+    return n ? n->name : "none";
+}
+
+// Fills its children when it is first opened.
+struct LazyNode : Node {
+    explicit LazyNode(const char *n) : Node(n) { SetHasSub(); }
+    void Open() override
+    {
+        if (filled.empty()) {
+            for (const char *c : {"x", "y"}) {
+                filled.push_back(std::make_unique<Node>(c));
+                AddTail(filled.back().get());
+            }
+        }
+        opens++;
+        tv_tree::Open();
+    }
+    std::vector<std::unique_ptr<Node>> filled;
+    int opens = 0;
+};
+
+/*     top
+ *     +- a
+ *     |  +- a1
+ *     |  +- a2
+ *     +- b
+ *     +- c      */
+struct Tree {
+    Tree()
+    {
+        a.AddTail(&a1);
+        a.AddTail(&a2);
+        top.AddTail(&a);
+        top.AddTail(&b);
+        top.AddTail(&c);
+    }
+    Node top{"top"}, a{"a"}, a1{"a1"}, a2{"a2"}, b{"b"}, c{"c"};
+};
+
+}  // namespace
+
+/* ---- the tree and its rows, without windows ---- */
+
+class TreeModel : public ::testing::Test {
+protected:
+    Tree t;
+    treeview tv;
+};
+
+TEST_F(TreeModel, TheRowsFollowEveryChangeOfTheTree)
+{
+    Node a3("a3"), d("d"), e("e"), other("other");
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        const char *rows;
+    } steps[] = {
+        {"a closed top shows alone", [&] { tv.SetRoot(&t.top); }, "top"},
+        {"opening the top", [&] { t.top.Open(); }, "top a b c"},
+        {"opening a child", [&] { t.a.Open(); }, "top a a1 a2 b c"},
+        {"closing it", [&] { t.a.Close(); }, "top a b c"},
+        {"adding below a closed node", [&] { t.a.AddTail(&a3); }, "top a b c"},
+        {"opening it again", [&] { t.a.Open(); }, "top a a1 a2 a3 b c"},
+        {"inserting before a sibling", [&] { t.top.Insert(&d, &t.b); }, "top a a1 a2 a3 d b c"},
+        {"adding at the head", [&] { t.top.AddHead(&e); }, "top e a a1 a2 a3 d b c"},
+        {"the head again", [&] { t.top.AddHead(&e); }, "top e a a1 a2 a3 d b c"},
+        {"before itself", [&] { t.top.Insert(&d, &d); }, "top e a a1 a2 a3 d b c"},
+        {"inserting before a stranger appends", [&] { t.a.Insert(&e, &t.c); }, "top a a1 a2 a3 e d b c"},
+        {"removing a child", [&] { t.a.Remove(&t.a2); }, "top a a1 a3 e d b c"},
+        {"a node removing itself", [&] { d.Remove(); }, "top a a1 a3 e b c"},
+        {"removing a stranger changes nothing", [&] { t.a.Remove(&t.b); }, "top a a1 a3 e b c"},
+        {"removing all children", [&] { t.a.RemoveAll(0); }, "top a b c"},
+        {"another top node", [&] { tv.SetRoot(&other); }, "other"},
+        {"the old top node is let go", [&] { t.top.Close(); t.top.Open(); }, "other"},
+        {"no top node", [&] { tv.SetRoot(nullptr); }, ""},
+        {"the first top node again", [&] { tv.SetRoot(&t.top); }, "top a b c"},
+    };
+    for (const Step &s : steps) {
+        s.change();
+        EXPECT_EQ(rows(tv), s.rows) << s.what;
+    }
+    EXPECT_EQ(t.a.HasSub(), 0) << "no child left";
+    EXPECT_EQ(t.a1.HasSub(), 0);
+    EXPECT_EQ(t.top.HasSub(), 1);
+}
+
+TEST_F(TreeModel, OpeningNeedsChildrenAndALazyNodeMakesThem)
+{
+    tv.SetRoot(&t.top);
+    t.top.Open();
+    t.b.SetHasSub();
+    EXPECT_EQ(t.b.HasSub(), 1) << "a box before any child exists";
+    t.b.Open();
+    EXPECT_EQ(t.b.IsOpen(), 0) << "the base Open needs a child";
+    EXPECT_EQ(rows(tv), "top a b c");
+    t.b.SetHasNoSub();
+    EXPECT_EQ(t.b.HasSub(), 0);
+
+    LazyNode lazy("lazy");
+    t.top.AddTail(&lazy);
+    EXPECT_EQ(rows(tv), "top a b c lazy");
+    lazy.Open();
+    EXPECT_EQ(rows(tv), "top a b c lazy x y");
+    lazy.Close();
+    lazy.Open();
+    EXPECT_EQ(lazy.filled.size(), 2u) << "filled once";
+    EXPECT_EQ(rows(tv), "top a b c lazy x y");
+    lazy.Remove();
+}
+
+TEST_F(TreeModel, LevelsCountFromTheTopAndStayOnceKnown)
+{
+    tv.SetRoot(&t.top);
+    EXPECT_EQ(t.top.Level(), 1);
+    EXPECT_EQ(t.a1.Level(), 3) << "found from a node whose level is not known yet";
+    EXPECT_EQ(t.a.Level(), 2);
+    Node loose("loose"), below("below");
+    loose.AddTail(&below);
+    EXPECT_EQ(loose.Level(), 0) << "no parent";
+    EXPECT_EQ(below.Level(), 1);
+    t.b.AddTail(&loose);
+    EXPECT_EQ(loose.Level(), 3);
+    EXPECT_EQ(below.Level(), 1) << "a node moved to another depth keeps its level";
+    t.b.RemoveAll(0);
+}
+
+TEST_F(TreeModel, SelectingANodeOpensItsAncestors)
+{
+    Node deep("deep"), leaf("leaf");
+    t.a1.AddTail(&deep);
+    deep.AddTail(&leaf);
+    tv.SetRoot(&t.top);
+    struct Case {
+        tv_tree *node;
+        const char *selected;
+        const char *rows;
+    } cases[] = {
+        {&leaf, "none", "top"},                             // a leaf in a closed branch
+        {&deep, "deep", "top a a1 deep leaf a2 b c"},       // deep in a closed branch
+        {&t.b, "b", "top a a1 deep leaf a2 b c"},
+        {&leaf, "leaf", "top a a1 deep leaf a2 b c"},       // now visible
+    };
+    for (const Case &c : cases) {
+        tv.Selected(c.node);
+        EXPECT_EQ(selectedName(tv), c.selected) << static_cast<Node *>(c.node)->name;
+        EXPECT_EQ(rows(tv), c.rows) << static_cast<Node *>(c.node)->name;
+    }
+    tv.Selected(static_cast<tv_tree *>(nullptr));
+    EXPECT_EQ(selectedName(tv), "leaf");
+    tv.Selected(0);
+    EXPECT_EQ(tv.Selected(), nullptr) << "the list's row forms stay";
+    t.a1.RemoveAll(0);
+}
+
+TEST_F(TreeModel, ANewTextShowsAtTheNextChangeThatReachesTheView)
+{
+    tv.SetRoot(&t.top);
+    t.top.Open();
+    t.b.Text("bee");
+    EXPECT_EQ(rowText(tv, 3), "b");
+    t.a.Open();
+    EXPECT_EQ(rowText(tv, 5), "bee");
+    t.c.Text(nullptr);
+    t.a.Close();
+    EXPECT_EQ(rowText(tv, 4), "") << "a null text shows as an empty row";
+}
+
+TEST_F(TreeModel, OnlyTheRowsThatChangedAreRebuilt)
+{
+    tv.SetRoot(&t.top);
+    t.top.Open();
+    std::vector<lvnode *> before;
+    for (int r = 1; r <= 4; ++r)
+        before.push_back(record(tv, r));
+    t.a.Open();
+    ASSERT_EQ(rows(tv), "top a a1 a2 b c");
+    EXPECT_EQ(record(tv, 1), before[0]);
+    EXPECT_EQ(record(tv, 2), before[1]) << "the rows above the change keep their records";
+
+    Node d("d");
+    before.clear();
+    for (int r = 1; r <= 6; ++r)
+        before.push_back(record(tv, r));
+    t.top.AddTail(&d);
+    ASSERT_EQ(rows(tv), "top a a1 a2 b c d");
+    for (int r = 1; r <= 6; ++r)
+        EXPECT_EQ(record(tv, r), before[static_cast<size_t>(r - 1)]) << "appending keeps row " << r;
+
+    t.b.Text("bee");
+    t.c.Text("sea");
+    d.Remove();
+    EXPECT_EQ(record(tv, 4), before[3]);
+    EXPECT_NE(record(tv, 5), before[4]) << "a renamed node's row is rebuilt";
+    EXPECT_EQ(rowText(tv, 6), "sea");
+}
+
+TEST_F(TreeModel, TheTreeNeverLoopsAndANodeHasOneParent)
+{
+    tv.SetRoot(&t.top);
+    t.top.Open();
+    t.a.Open();
+    t.a1.AddTail(&t.top);
+    t.a.AddTail(&t.a);
+    EXPECT_EQ(rows(tv), "top a a1 a2 b c") << "a node is never linked below itself";
+    t.b.AddTail(&t.a1);
+    t.b.Open();
+    EXPECT_EQ(rows(tv), "top a a2 b a1 c") << "a node added elsewhere leaves its old parent";
+    t.b.Insert(&t.a2, &t.a2);
+    EXPECT_EQ(rows(tv), "top a b a1 a2 c");
+}
+
+TEST_F(TreeModel, DeletedNodesLeaveTheTreeAndTheRows)
+{
+    tv.SetRoot(&t.top);
+    t.top.Open();
+    t.a.Open();
+    int gone = 0;
+    struct Counted : Node {
+        Counted(const char *n, int &g) : Node(n), gone(g) {}
+        ~Counted() override { gone++; }
+        int &gone;
+    };
+    auto *x = new Counted("x", gone);
+    auto *y = new Counted("y", gone);
+    t.a1.AddTail(x);
+    x->AddTail(y);
+    t.a1.Open();
+    x->Open();
+    ASSERT_EQ(rows(tv), "top a a1 x y a2 b c");
+    tv.Selected(y);
+    delete x;       // still linked, open, and holding the selected row
+    EXPECT_EQ(rows(tv), "top a a1 a2 b c");
+    t.a1.AddTail(y);
+    EXPECT_EQ(rows(tv), "top a a1 y a2 b c") << "its child was detached, not deleted";
+
+    t.a1.RemoveAll(1);
+    EXPECT_EQ(gone, 2) << "RemoveAll with bit 0 deletes the children";
+    EXPECT_EQ(rows(tv), "top a a1 a2 b c");
+    EXPECT_EQ(t.a1.HasSub(), 0);
+}
+
+TEST(TreeLifetime, ViewAndNodesMayGoInEitherOrder)
+{
+    {
+        auto tv = std::make_unique<treeview>();
+        Tree t;
+        tv->SetRoot(&t.top);
+        t.top.Open();
+        // The tree goes first, nodes before their parents.
+    }
+    {
+        Tree t;
+        auto tv = std::make_unique<treeview>();
+        tv->SetRoot(&t.top);
+        t.top.Open();
+        tv.reset();
+        t.a.Open();
+        EXPECT_EQ(t.top.Level(), 0) << "let go: no parent any more";
+        EXPECT_EQ(t.a.IsOpen(), 1) << "the tree works on without the view";
+    }
+    {
+        Tree t;
+        treeview one, two;
+        one.SetRoot(&t.top);
+        t.top.Open();
+        two.SetRoot(&t.top);
+        EXPECT_EQ(one.Count(), 0) << "a top node shown by another view leaves the first";
+        EXPECT_EQ(two.Count(), 4);
+    }
+}
+
+/* ---- on the server, through real input ---- */
+
+namespace {
+
+// Removes itself from the tree and deletes itself when it is opened.
+struct SelfDeleting : Node {
+    explicit SelfDeleting(const char *n) : Node(n) { SetHasSub(); }
+    void Open() override
+    {
+        Remove();
+        delete this;
+    }
+};
+
+treeview *callbackView = nullptr;
+int callbacks = 0;
+
+// The view's callback deletes the node the user chose.
+void deleteChosen(gadget *, int)
+{
+    callbacks++;
+    if (tv_tree *n = callbackView->Selected()) {
+        n->Remove();
+        delete n;
+    }
+}
+
+}  // namespace
+
+class TreeTest : public GadgetTest {
+protected:
+    void SetUp() override
+    {
+        GadgetTest::SetUp();
+        XResizeWindow(d, window->window(), 400, 400);
+        XSync(d, False);
+    }
+    void TearDown() override
+    {
+        tv.reset();
+        GadgetTest::TearDown();
+    }
+    void show(tv_tree *top, int h = 250)
+    {
+        tv = std::make_unique<treeview>();
+        tv->ID(kId);
+        tv->SetRoot(top);
+        tv->GSetLimits();
+        place(tv.get(), 10, 10, 250, h);
+        drain();
+        XFontStruct *f = tv->gg_font();
+        H = f->ascent + f->descent;
+        window->Event(KeyPressMask);
+        XSetInputFocus(d, window->window(), RevertToParent, CurrentTime);
+        drain();
+        tv->ActivateKey();
+        drain();
+    }
+    gadget *field() { return &pmultilistview::of(tv.get())->columns[0]->field; }
+    int rowY(int row) { return (row - tv->Top()) * H; }
+    // On the node's box, or on its text.
+    std::vector<int> clickBox(int row, int level)
+    {
+        return clickAt(10 * (level - 1) + (H - 2) / 2, row);
+    }
+    std::vector<int> clickText(int row, int level) { return clickAt(10 * level + H + 4, row); }
+    std::vector<int> clickAt(int x, int row)
+    {
+        kt_test::pointAt(field(), x, rowY(row) + H / 2);
+        kt_test::click(d, 1);
+        return drain();
+    }
+    std::vector<int> key(unsigned long sym)
+    {
+        kt_test::type(d, sym);
+        return drain();
+    }
+    unsigned long pixel(int x, int y) { return kt_test::pixel(field(), x, y); }
+
+    std::unique_ptr<treeview> tv;
+    int H = 1;      // the row height
+};
+
+TEST_F(TreeTest, TheBoxTogglesAndTheTextSelects)
+{
+    Tree t;
+    show(&t.top);
+    const std::vector<int> none, reported{kId};
+    struct Step {
+        const char *what;
+        bool box;
+        int row, level;
+        std::vector<int> ids;
+        const char *rows;
+        const char *selected;
+    } steps[] = {
+        {"the text selects", false, 1, 1, reported, "top", "top"},
+        {"the box opens", true, 1, 1, none, "top a b c", "top"},
+        {"another text", false, 3, 2, reported, "top a b c", "b"},
+        {"opening above the selection keeps it", true, 2, 2, none, "top a a1 a2 b c", "b"},
+        {"closing above it", true, 2, 2, none, "top a b c", "b"},
+        {"a leaf's box end is left of its text", false, 4, 2, reported, "top a b c", "c"},
+        {"into the branch", true, 2, 2, none, "top a a1 a2 b c", "c"},
+        {"selecting inside it", false, 4, 3, reported, "top a a1 a2 b c", "a2"},
+        {"closing the branch that holds the selection", true, 2, 2, reported, "top a b c", "none"},
+    };
+    for (const Step &s : steps) {
+        std::vector<int> ids = s.box ? clickBox(s.row, s.level) : clickText(s.row, s.level);
+        EXPECT_EQ(ids, s.ids) << s.what;
+        EXPECT_EQ(rows(*tv), s.rows) << s.what;
+        EXPECT_EQ(selectedName(*tv), s.selected) << s.what;
+    }
+}
+
+TEST_F(TreeTest, AToggleKeepsTheViewWhereItWas)
+{
+    Node top("top");
+    std::vector<std::unique_ptr<Node>> children;
+    for (int i = 0; i < 40; ++i) {
+        children.push_back(std::make_unique<Node>(("n" + std::to_string(i)).c_str()));
+        children.back()->SetHasSub();
+        top.AddTail(children.back().get());
+    }
+    top.Open();
+    show(&top, 150);
+    ASSERT_EQ(tv->Count(), 41);
+    tv->Selected(children[0].get());
+    tv->Top(10);
+    ASSERT_EQ(tv->Top(), 10);
+    EXPECT_EQ(clickBox(12, 2), std::vector<int>{});
+    EXPECT_EQ(selectedName(*tv), "n0") << "the selection is searched again, out of sight";
+    EXPECT_EQ(tv->Top(), 10) << "and the view stays";
+}
+
+TEST_F(TreeTest, SpaceAndSelectToggleTheSelectedNode)
+{
+    Tree t;
+    t.top.Open();
+    show(&t.top);
+    clickText(2, 2);
+    ASSERT_EQ(selectedName(*tv), "a");
+    std::vector<unsigned long> keys{XK_space};
+    if (XKeysymToKeycode(d, XK_Select))
+        keys.push_back(XK_Select);
+    for (unsigned long k : keys) {
+        EXPECT_EQ(key(k), std::vector<int>{}) << XKeysymToString(k);
+        EXPECT_EQ(rows(*tv), "top a a1 a2 b c") << XKeysymToString(k);
+        EXPECT_EQ(key(k), std::vector<int>{}) << XKeysymToString(k);
+        EXPECT_EQ(rows(*tv), "top a b c") << XKeysymToString(k);
+        EXPECT_EQ(tv->multilistview::Selected(), 2) << "the same row stays selected";
+    }
+    EXPECT_EQ(key(XK_Down), std::vector<int>{kId}) << "the list's keys still work";
+    EXPECT_EQ(selectedName(*tv), "b");
+    EXPECT_EQ(key(XK_space), std::vector<int>{}) << "a leaf: nothing to toggle";
+    EXPECT_EQ(rows(*tv), "top a b c");
+}
+
+TEST_F(TreeTest, ALazyNodeFillsItselfWhenItsBoxIsClicked)
+{
+    Node top("top");
+    LazyNode lazy("lazy");
+    top.AddTail(&lazy);
+    top.Open();
+    show(&top);
+    EXPECT_EQ(clickBox(2, 2), std::vector<int>{});
+    EXPECT_EQ(rows(*tv), "top lazy x y");
+    EXPECT_EQ(lazy.opens, 1);
+    clickBox(2, 2);
+    EXPECT_EQ(rows(*tv), "top lazy");
+    lazy.Remove();
+}
+
+TEST_F(TreeTest, LinesJoinAParentWithItsThreeChildren)
+{
+    Node top("top"), k1("k1"), k2("k2"), k3("k3");
+    for (Node *k : {&k1, &k2, &k3})
+        top.AddTail(k);
+    top.Open();
+    show(&top);
+    const unsigned long black = 0x000000, background = pixel(field()->gg_width() - 2, 5 * H + 2);
+    ASSERT_NE(background, black);
+    const int half = (H - 2) / 2;
+    const int c = 10 + half;        // the column of the level-2 nodes' lines
+    for (int row = 2; row <= 4; ++row) {
+        const int y0 = rowY(row);
+        for (int x : {c, c + 1}) {
+            EXPECT_EQ(pixel(x, y0), black) << "row " << row << " x " << x;
+            EXPECT_EQ(pixel(x, y0 + H / 2), black) << "row " << row << " x " << x;
+        }
+        EXPECT_EQ(pixel(c + 5, y0 + H / 2), black) << "the line towards the text, row " << row;
+        EXPECT_EQ(pixel(c + 5, y0 + H / 2 + 1), black) << "two pixels high, row " << row;
+        const unsigned long bottom = row < 4 ? black : background;
+        EXPECT_EQ(pixel(c, y0 + H - 1), bottom) << "row " << row << (row < 4 ? " goes on down" : " stops");
+        EXPECT_EQ(pixel(c + 1, y0 + H - 1), bottom) << "row " << row;
+    }
+    // The open top node leads down to its children from its child column.
+    EXPECT_EQ(pixel(c, rowY(1) + H - 1), black);
+    EXPECT_EQ(pixel(half, rowY(1) + H - 1), background) << "the top node has no sibling below";
+}
+
+TEST_F(TreeTest, NodesDeletedFromCallbacksOrWhileSelectedLeaveNothingBehind)
+{
+    Node top("top");
+    auto *branch = new Node("branch");
+    auto *inner = new Node("inner");
+    auto *chosen = new Node("chosen");
+    auto *vanishing = new SelfDeleting("vanishing");
+    top.AddTail(branch);
+    branch->AddTail(inner);
+    top.AddTail(chosen);
+    top.AddTail(vanishing);
+    top.Open();
+    branch->Open();
+    show(&top);
+    ASSERT_EQ(rows(*tv), "top branch inner chosen vanishing");
+
+    EXPECT_EQ(clickBox(5, 2), std::vector<int>{}) << "an Open override that deletes its node";
+    EXPECT_EQ(rows(*tv), "top branch inner chosen");
+
+    callbackView = tv.get();
+    callbacks = 0;
+    tv->Callback(deleteChosen);
+    EXPECT_EQ(clickText(4, 2), std::vector<int>{kId});
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(rows(*tv), "top branch inner") << "the view's callback deleted the chosen node";
+    tv->Callback([](gadget *, int) {});
+
+    clickText(3, 3);
+    ASSERT_EQ(selectedName(*tv), "inner");
+    delete branch;      // open, holding the selected row, still linked
+    EXPECT_EQ(rows(*tv), "top");
+    EXPECT_EQ(tv->Selected(), nullptr) << "its row is gone";
+    tv->GExpose(nullptr);
+    drain();
+    EXPECT_EQ(clickBox(1, 1), std::vector<int>{}) << "the top node has no children left to open";
+    delete inner;
+}
+
+namespace {
+
+// Makes its child when it opens and deletes it when it closes.
+struct PruningNode : Node {
+    explicit PruningNode(const char *n) : Node(n) { SetHasSub(); }
+    ~PruningNode() override { RemoveAll(1); }
+    void Open() override
+    {
+        if (!filled)
+            AddTail(new Node("twig"));
+        filled = true;
+        tv_tree::Open();
+    }
+    void Close() override
+    {
+        tv_tree::Close();
+        RemoveAll(1);
+        filled = false;
+        SetHasSub();
+    }
+    bool filled = false;
+};
+
+}  // namespace
+
+TEST_F(TreeTest, AClosingNodeThatDeletesTheSelectedChildClearsTheSelection)
+{
+    Node top("top");
+    PruningNode pruning("pruning");
+    top.AddTail(&pruning);
+    top.Open();
+    show(&top);
+    EXPECT_EQ(clickBox(2, 2), std::vector<int>{});
+    ASSERT_EQ(rows(*tv), "top pruning twig");
+    EXPECT_EQ(clickText(3, 3), std::vector<int>{kId});
+    ASSERT_EQ(selectedName(*tv), "twig");
+    EXPECT_EQ(clickBox(2, 2), std::vector<int>{kId}) << "the selected node went: reported as a change";
+    EXPECT_EQ(rows(*tv), "top pruning");
+    EXPECT_EQ(tv->Selected(), nullptr);
+    EXPECT_EQ(clickBox(2, 2), std::vector<int>{});
+    EXPECT_EQ(rows(*tv), "top pruning twig") << "a new child, made on opening again";
+}
