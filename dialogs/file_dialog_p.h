@@ -36,10 +36,12 @@ public:
     input dirnameinput;
     input filenameinput;
     ruler rule;
-    button okbutton;
-    button cancelbutton;
-    button homebutton;
-    button parentbutton;
+    // Dialog buttons: the room the window has beyond its minimum goes to
+    // the list, not to the button row.
+    fbutton okbutton;
+    fbutton cancelbutton;
+    fbutton homebutton;
+    fbutton parentbutton;
     // The texts are the caller's or these literals: pointers, not copies.
     const char *text_ok = "_Ok";
     const char *text_cancel = "_Cancel";
