@@ -426,6 +426,34 @@ TEST_F(FileDialogTest, ABadDirectoryGoesBackToAPreviousDirectoryOfAnyLength)
     EXPECT_EQ(after, deep);
 }
 
+TEST_F(FileDialogTest, ADirectoryThatVanishesWhileShownLeavesTheDialogUsable)
+{
+    file_dialog dialog;
+    dialog.SetDir((files + "sub").c_str());
+    std::vector<std::string> after;
+    script({
+        [&](file_dialog *f) {
+            waitForNames(f, {"..", "inner.txt"});
+            ASSERT_EQ(unlink((files + "sub/inner.txt").c_str()), 0);
+            ASSERT_EQ(rmdir((files + "sub").c_str()), 0);
+            // Entering it again fails, and so does going back to it.
+            typeInto(f, privateOf(f)->dirnameinput, files + "sub/");
+        },
+        [&](file_dialog *f) {
+            after.push_back(text(privateOf(f)->dirnameinput));
+            click(privateOf(f)->parentbutton);
+        },
+        [&](file_dialog *f) {
+            waitForNames(f, {"..", "a.txt", "b.txt", "notes.md"});
+            after.push_back(listDir(f));
+            typeInto(f, privateOf(f)->filenameinput, "a.txt");
+        },
+    });
+    EXPECT_TRUE(dialog.Start(main));
+    expectScriptDone();
+    EXPECT_EQ(after, (std::vector<std::string>{files + "sub/", files}));
+}
+
 TEST_F(FileDialogTest, SaveModeAsksBeforeAFileIsReplaced)
 {
     struct Case {
