@@ -41,9 +41,10 @@ const page_entry kPages[] = {
     {"Built-in graphics", "graphics", graphicsPage},
     {"Splitter", "splitter", splitterPage},
     {"List", "list", listPage},
+    {"Files", "files", filesPage},
     {"HTML", "html", htmlPage},
     {"Editor", "editor", editorPage},
-    {"Files", "files", filesPage},
+    {"File names", "file-names", fileNamesPage},
     // Further pages go here: each comes from a file of its own
     // (demo_NAME.cpp, listed in CMakeLists.txt) with its builder declared
     // in demo.h.

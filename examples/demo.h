@@ -92,6 +92,7 @@ std::unique_ptr<demo_page> listPage();
 std::unique_ptr<demo_page> htmlPage();
 std::unique_ptr<demo_page> editorPage();
 std::unique_ptr<demo_page> filesPage();
+std::unique_ptr<demo_page> fileNamesPage();
 // Pages in further files of the demo declare their functions here.
 
 #endif

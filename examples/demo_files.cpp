@@ -1,56 +1,83 @@
-/* The demo's file-name page: file-name inputs in each of their modes.  Type
- * a name, or press the button beside an input to choose one in a file
- * dialog; the line below shows the name each input last confirmed.  The
- * save input asks before a file that exists is replaced; the directory
- * input chooses directories. */
+/* The demo's files page: a directory view of the user's home (or of
+ * /usr/share when there is none) with the directory in an input above it.
+ * Double-click a directory, or press Return on it, to enter it; ".." goes
+ * up.  Type a path into the input and press Return to go there; "~" and
+ * "~user" are expanded.  Selecting a file shows its name below. */
 #include "demo.h"
 
 #include <ketrel.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
+
+// The view keeps a useful number of rows in sight.
+class filesview : public dirview {
+public:
+    void GSetLimits() override
+    {
+        dirview::GSetLimits();
+        minwidth = std::max(minwidth, 420);
+        minheight = std::max(minheight, 220);
+    }
+};
+
+std::string startDirectory()
+{
+    struct stat st;
+    const char *home = getenv("HOME");
+    if (home && stat(home, &st) == 0 && S_ISDIR(st.st_mode))
+        return home;
+    return "/usr/share";
+}
 
 struct Page : demo_page {
     Page()
     {
         page.Name("filespage");
         page.Vert();
-        command.Name("command");
-        command.ModeCommand();
-        command.SetFile("/bin/ls");
-        load.Name("load");
-        save.Name("save");
-        save.ModeSaveFile();
-        directory.Name("directory");
-        directory.ModeDir();
-        fileinput *inputs[] = {&command, &load, &save, &directory};
-        for (fileinput *f : inputs)
-            onReport(*f, this, &Page::confirmed);
+        path.Name("path");
+        path.Text("Directory:");
+        path.MaxChars(399);
+        onReport(path, this, &Page::typed);
+        view.Name("view");
+        view.DirsFirst();
+        view.ApplyInput(path);
+        view.SetDir(startDirectory().c_str());
+        onReport(view, this, &Page::picked);
+        view.Weight(1000);
         status.Name("status");
-        status.Output("Press a button beside an input to browse");
-        status.Weight(1000);
-        page.Add(command, "_Command");
-        page.Add(load, "_Load file");
-        page.Add(save, "_Save file");
-        page.Add(directory, "Di_rectory");
+        status.Output("Double-click a directory to enter it");
+        page.Add(path);
+        page.Add(view);
         page.Add(status);
-        page.Add(room);
     }
 
-    void confirmed(gadget *g, int)
+    void typed(gadget *, int)
     {
-        char name[1001];
-        static_cast<fileinput *>(g)->GetFile(name, sizeof name);
-        status.Output((std::string(g->Name()) + ": " + name).c_str());
+        char text[400];
+        path.Input(text, sizeof text);
+        if (view.SetDir(text) != 0)
+            status.Output("Can't read that directory");
     }
 
-    fileinput command;
-    fileinput load;
-    fileinput save;
-    fileinput directory;
+    void picked(gadget *, int)
+    {
+        char name[256], dir[400], line[700];
+        view.GetFile(name, sizeof name);
+        view.GetDir(dir, sizeof dir);
+        snprintf(line, sizeof line, "%s%s", dir, name);
+        status.Output(line);
+    }
+
+    input path;
+    filesview view;
     output status;
-    spacer room;
 };
 
 }  // namespace

@@ -33,6 +33,7 @@ namespace {
 using namespace kt_internal::dirview_options;
 
 constexpr long kSliceMicroseconds = 50000;
+constexpr long kLeastReading = 10000;
 constexpr size_t kMaxUserName = 20;
 constexpr mode_t kExecuteBits = S_IXUSR | S_IXGRP | S_IXOTH;
 
@@ -174,6 +175,8 @@ void pdirview::forgetAll()
     for (dirfile *f : slice)
         freeRecord(f);
     slice.clear();
+    order.clear();
+    listingTime = 0;
     owner->multilistview::RemoveAll();
     while (node *n = entries.RemHead())
         freeRecord(static_cast<dirfile *>(n));
@@ -207,12 +210,16 @@ void pdirview::offer(const char *name)
     slice.push_back(f);
 }
 
+// A slice reads for at most 50 ms, listing included: the entries are listed
+// together at its end, so the reading leaves room for what the last listing
+// took (a listing costs more as the rows grow).
 void pdirview::readSlice()
 {
     if (!open)
         return;
     timeval start;
     gettimeofday(&start, nullptr);
+    const long reading = kSliceMicroseconds - std::min(listingTime, kSliceMicroseconds - kLeastReading);
     do {
         const dirent *e = readdir(open);
         if (!e) {
@@ -221,33 +228,53 @@ void pdirview::readSlice()
         }
         if (!isParent(e->d_name))
             offer(e->d_name);
-    } while (microsecondsSince(start) < kSliceMicroseconds);
+    } while (microsecondsSince(start) < reading);
+    timeval listed;
+    gettimeofday(&listed, nullptr);
     listSlice();
+    listingTime = microsecondsSince(listed);
 }
 
-// Sorts the slice and merges it into the rows and the records in one walk,
-// then lets the list redraw once from the first new row.
+// The rows in order, for binary searches.  Rebuilt when anyone but the
+// reading changed the rows (the list counts every change).
+void pdirview::syncOrder(pmultilistview *p)
+{
+    if (p->generation == seen)
+        return;
+    order.clear();
+    for (node *n = p->rows.head; n->next; n = n->next)
+        order.push_back(static_cast<lvnode *>(n));
+}
+
+// Sorts the slice and merges it into the rows and the records: each entry's
+// place is a binary search in the rows' order, the rows are linked in where
+// they belong, and the order is copied once.  A walk of the rows per entry
+// or per slice would make a large directory quadratic, or slow each tick.
+// The list redraws once, from the first new row.
 void pdirview::listSlice()
 {
     if (slice.empty())
         return;
     const bool dirsFirst = options & kDirsFirst;
-    auto before = [dirsFirst](const dirfile *a, const dirfile *b) {
+    std::stable_sort(slice.begin(), slice.end(), [dirsFirst](const dirfile *a, const dirfile *b) {
         return kt_internal::dirfileBefore(a, b, dirsFirst);
+    });
+    // Equal names go after those already listed, as one insert at a time would.
+    auto placedBefore = [dirsFirst](const dirfile *f, const lvnode *row) {
+        const dirfile *there = static_cast<const dirfile *>(row->data);
+        return there && kt_internal::dirfileBefore(f, there, dirsFirst);
     };
-    std::stable_sort(slice.begin(), slice.end(), before);
 
     pmultilistview *p = pmultilistview::of(owner);
-    node *at = p->rows.head;
-    lvnode *first = nullptr;
+    syncOrder(p);
+    std::vector<lvnode *> merged;
+    merged.reserve(order.size() + slice.size());
+    size_t from = 0;
+    int first = 0;
     for (dirfile *f : slice) {
-        // Equal names go after those already listed, as one insert at a time would.
-        while (at->next) {
-            const dirfile *there = static_cast<const dirfile *>(static_cast<lvnode *>(at)->data);
-            if (there && before(f, there))
-                break;
-            at = at->next;
-        }
+        const size_t at = std::upper_bound(order.begin() + from, order.end(), f, placedBefore) - order.begin();
+        merged.insert(merged.end(), order.begin() + from, order.begin() + at);
+        from = at;
         char size[32] = "";
         if (S_ISREG(f->status.st_mode))
             snprintf(size, sizeof size, "%lld", static_cast<long long>(f->status.st_size));
@@ -259,9 +286,9 @@ void pdirview::listSlice()
         }
         row->data = f;
         dirfile *anchor = nullptr;
-        if (at->next) {
-            p->rows.Insert(row, at);
-            anchor = static_cast<dirfile *>(static_cast<lvnode *>(at)->data);
+        if (at < order.size()) {
+            p->rows.Insert(row, order[at]);
+            anchor = static_cast<dirfile *>(order[at]->data);
         } else {
             p->rows.AddTail(row);
         }
@@ -269,12 +296,16 @@ void pdirview::listSlice()
             entries.Insert(f, anchor);
         else
             entries.AddTail(f);
+        merged.push_back(row);
         if (!first)
-            first = row;    // the walk only moves forward: the first insert is the topmost
+            first = static_cast<int>(merged.size());   // the walk only moves forward
     }
+    merged.insert(merged.end(), order.begin() + from, order.end());
+    order.swap(merged);
     slice.clear();
     if (first)
-        p->rowsChanged(p->rows.Find(first));
+        p->rowsChanged(first);
+    seen = p->generation;
 }
 
 dirfile *pdirview::record(int row)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class input;
+class pmultilistview;
 
 namespace kt_internal {
 
@@ -61,12 +62,16 @@ public:
     DIR *open = nullptr;
     input *linked = nullptr;
     std::vector<dirfile *> slice;       // read in this tick, not yet listed
+    std::vector<lvnode *> order;        // the rows, in order
+    unsigned seen = ~0u;                // the list's change count that `order` reflects
+    long listingTime = 0;               // microseconds the last slice took to list
 
     void closeDir();
     void forgetAll();
     void offer(const char *name);
     bool wanted(const char *name, const struct stat &st) const;
     void readSlice();
+    void syncOrder(pmultilistview *p);
     void listSlice();
     void enter(const char *name);
     dirfile *record(int row);

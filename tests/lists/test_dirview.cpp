@@ -219,6 +219,15 @@ TEST(DirviewListing, RootHasNoParentRowAndMissingDirectoriesFail)
         EXPECT_NE(name, "..");
 
     Tree tree;
+    kt_test::TempHome home;
+    setenv("HOME", tree.root.c_str(), 1);
+    ASSERT_EQ(view.SetDir("~//b/../b/./"), 0);
+    char expanded[512];
+    view.GetDir(expanded, sizeof expanded);
+    EXPECT_EQ(std::string(expanded), tree.root + "/b/") << "expanded and normalised";
+    readAll(view);
+    EXPECT_EQ(namesOf(view), (std::vector<std::string>{"..", "inner"}));
+
     EXPECT_EQ(view.SetDir((tree.root + "/missing").c_str()), 1);
     EXPECT_EQ(view.Count(), 0) << "not even \"..\": its status cannot be read";
     EXPECT_FALSE(reading(view));
@@ -307,16 +316,21 @@ TEST(DirviewReading, LargeDirectoryArrivesSortedSliceBySlice)
     ASSERT_EQ(view.SetDir(big.c_str()), 0);
     EXPECT_EQ(view.Count(), 1) << "\"..\" at once, the entries on the ticks";
     int last = 1;
+    bool removed = false;
     for (int i = 0; i <= kFiles && reading(view); ++i) {
         view.GActivate(nullptr, GT_TICK);
         EXPECT_GT(view.Count(), last) << "every slice lists at least one entry";
+        if (!removed && view.Count() > 2) {
+            view.Remove(2);     // the application changes the rows while they arrive
+            removed = true;
+        }
         last = view.Count();
         const std::vector<std::string> names = namesOf(view);
         for (size_t k = 2; k < names.size(); ++k)
             ASSERT_LT(strcasecmp(names[k - 1].c_str(), names[k].c_str()), 0) << "sorted after every slice";
     }
     EXPECT_FALSE(reading(view));
-    EXPECT_EQ(view.Count(), kFiles + 1);
+    EXPECT_EQ(view.Count(), kFiles);
 }
 
 TEST(DirviewReading, TheOpenDirectoryIsClosedOnceWhateverEndsTheReading)
