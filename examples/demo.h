@@ -94,6 +94,7 @@ std::unique_ptr<demo_page> editorPage();
 std::unique_ptr<demo_page> filesPage();
 std::unique_ptr<demo_page> treePage();
 std::unique_ptr<demo_page> listgroupPage();
+std::unique_ptr<demo_page> fileNamesPage();
 // Pages in further files of the demo declare their functions here.
 
 #endif

@@ -1,0 +1,808 @@
+/* The file dialog on a prepared directory tree, through real input: a
+ * typed name, a double click, Parent, Home, Cancel, Escape and close
+ * requests in the load, save and directory modes; the question before a
+ * file (or a link) is replaced; a directory that cannot be entered; where
+ * the dialog is shown and what it leaves behind; and the blocking of the
+ * other windows with every way out, nested message boxes and a parent
+ * that goes away included. */
+#include <gtest/gtest.h>
+
+#include "dialogs/easy_dialog_p.h"
+#include "dialogs/file_dialog_p.h"
+
+#include "KTprogram.h"
+#include "appwindow.h"
+#include "button.h"
+#include "dirview.h"
+#include "easy_dialog.h"
+#include "file_dialog.h"
+#include "group.h"
+#include "ketrel_config.h"
+#include "kt_test.h"
+#include "menu/appwindow_p.h"
+#include "resource.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Step = std::function<void(file_dialog *)>;
+using BoxStep = std::function<void(easy_dialog *)>;
+
+constexpr int kMainButton = 50;
+
+void makeFile(const std::string &path)
+{
+    int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(write(fd, "x", 1), 1);
+    close(fd);
+}
+
+void makeDir(const std::string &path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path; }
+
+class FileDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kt_test::displayName();
+        program = new KTprogram("demo", 0);
+        for (char *font : defaults.font)
+            strcpy(font, "fixed");
+        main = openWindow("main");
+        d = main->display();
+        // files/: a.txt b.txt notes.md sub/ (inner.txt)
+        files = home.path() + "/files/";
+        makeDir(files);
+        makeFile(files + "a.txt");
+        makeFile(files + "b.txt");
+        makeFile(files + "notes.md");
+        makeDir(files + "sub");
+        makeFile(files + "sub/inner.txt");
+        kt_internal::setFileDialogObserver([this](file_dialog *dialog) {
+            const bool failedBefore = HasFailure();
+            if (next < steps.size())
+                steps[next++](dialog);
+            else
+                EXPECT_TRUE(lenient) << "the dialog waits once more than the test expected";
+            // A step that failed may not have done what ends the dialog:
+            // it is closed rather than left waiting for ever.
+            if (HasFailure() && !failedBefore)
+                closeRequest(dialogWindow(dialog));
+        });
+        kt_internal::setMessageBoxObserver([this](easy_dialog *box) {
+            ASSERT_LT(nextBox, boxSteps.size()) << "a message box nobody expected";
+            boxSteps[nextBox++](box);
+        });
+    }
+    void TearDown() override
+    {
+        kt_internal::setFileDialogObserver(nullptr);
+        kt_internal::setMessageBoxObserver(nullptr);
+        for (appwindow *w : windows) {
+            w->Close();
+            delete w;
+        }
+        delete program;
+    }
+
+    appwindow *openWindow(const char *name)
+    {
+        appwindow *w = new appwindow(name);
+        windows.push_back(w);
+        EXPECT_EQ(w->Init(line.argc, line.argv.data()), 1);
+        windowButtons.emplace_back(new button);
+        button *b = windowButtons.back().get();
+        b->Text("Main");
+        b->ID(kMainButton);
+        windowGroups.emplace_back(new group);
+        windowGroups.back()->Add(b);
+        w->SetGroup(windowGroups.back().get());
+        EXPECT_EQ(w->Create(), 1);
+        XSync(w->display(), False);
+        return w;
+    }
+
+    // The steps run one at a time: the first when the dialog is shown, each
+    // further one when it goes on waiting after an answer that did not end
+    // it.  The box steps run for the message boxes, in the order they come.
+    // A double click may come as one report, or as a first click that
+    // names the file and a second one that confirms it: a script with one
+    // ends `lenient`, ready to wait once more after its last step.
+    void script(std::vector<Step> s, std::vector<BoxStep> b = {}, bool afterLastStep = false)
+    {
+        lenient = afterLastStep;
+        steps = std::move(s);
+        next = 0;
+        boxSteps = std::move(b);
+        nextBox = 0;
+    }
+    // Every step and every box step ran.
+    void expectScriptDone()
+    {
+        EXPECT_EQ(next, steps.size()) << "dialog steps run";
+        EXPECT_EQ(nextBox, boxSteps.size()) << "message box steps run";
+    }
+
+    static pfile_dialog *privateOf(file_dialog *dialog) { return pfile_dialog::of(dialog); }
+    static Window dialogWindow(file_dialog *dialog) { return privateOf(dialog)->window.window(); }
+
+    static std::string text(input &in)
+    {
+        char buffer[1001];
+        in.Input(buffer, sizeof buffer);
+        return buffer;
+    }
+    static std::string listDir(file_dialog *dialog)
+    {
+        char buffer[1001];
+        privateOf(dialog)->filelist.GetDir(buffer, sizeof buffer);
+        return buffer;
+    }
+    // The list's names in row order, once it has read its whole directory:
+    // the rows stop changing for good only when reading ends, so the wait
+    // is for the names the test expects.
+    std::vector<std::string> names(file_dialog *dialog)
+    {
+        std::vector<std::string> out;
+        dirview &list = privateOf(dialog)->filelist;
+        for (int row = 1; row <= list.Count(); row++)
+            out.push_back(static_cast<dirfile *>(list.GetData(row))->name);
+        return out;
+    }
+    void waitForNames(file_dialog *dialog, const std::vector<std::string> &expected)
+    {
+        EXPECT_TRUE(kt_test::serveUntil([&] { return names(dialog) == expected; }))
+            << "the list holds: " << ::testing::PrintToString(names(dialog));
+    }
+    int rowOf(file_dialog *dialog, const std::string &name)
+    {
+        std::vector<std::string> shown = names(dialog);
+        auto at = std::find(shown.begin(), shown.end(), name);
+        return at == shown.end() ? 0 : static_cast<int>(at - shown.begin()) + 1;
+    }
+
+    // The pointer over a row of the list (counted from 1), in the name column.
+    void pointAtRow(file_dialog *dialog, int row)
+    {
+        dirview &list = privateOf(dialog)->filelist;
+        std::vector<Window> fields = kt_test::children(d, list.gg_win());
+        ASSERT_FALSE(fields.empty());
+        kt_test::Box field = kt_test::rootBox(d, fields[0]);
+        kt_test::Box whole = kt_test::rootBox(d, list.gg_win());
+        XFontStruct *f = list.gg_font();
+        const int pitch = f->ascent + f->descent;
+        kt_test::pointAt(&list, field.x - whole.x + 10, field.y - whole.y + (row - list.Top()) * pitch + pitch / 2);
+    }
+    void doubleClickRow(file_dialog *dialog, const std::string &name)
+    {
+        const int row = rowOf(dialog, name);
+        ASSERT_GT(row, 0) << name;
+        pointAtRow(dialog, row);
+        kt_test::doubleClick(d, Button1);
+    }
+    void clickRow(file_dialog *dialog, const std::string &name)
+    {
+        const int row = rowOf(dialog, name);
+        ASSERT_GT(row, 0) << name;
+        pointAtRow(dialog, row);
+        kt_test::click(d, Button1);
+    }
+
+    void click(gadget &g)
+    {
+        XSync(d, False);
+        kt_test::pointAtMiddle(&g);
+        kt_test::click(d, Button1);
+    }
+    // Types `s` into the input after emptying it, with Shift where the
+    // server's keyboard needs it; Return at the end when asked.
+    void typeInto(file_dialog *dialog, input &in, const std::string &s, bool ret = true)
+    {
+        XSetInputFocus(d, dialogWindow(dialog), RevertToPointerRoot, CurrentTime);
+        in.Default("");
+        click(in);
+        for (char c : s) {
+            // Printable Latin-1 characters are their own key symbols.
+            const KeySym sym = static_cast<unsigned char>(c);
+            const KeyCode code = XKeysymToKeycode(d, sym);
+            ASSERT_NE(code, 0) << "no key for " << c;
+            if (XkbKeycodeToKeysym(d, code, 0, 0) == sym)
+                kt_test::type(d, sym);
+            else
+                kt_test::type(d, sym, {XK_Shift_L});
+        }
+        if (ret)
+            kt_test::type(d, XK_Return);
+        else
+            kt_test::drain();   // the loop takes a later click before queued keys
+    }
+    void key(file_dialog *dialog, KeySym k)
+    {
+        XSetInputFocus(d, dialogWindow(dialog), RevertToPointerRoot, CurrentTime);
+        kt_test::type(d, k);
+    }
+    // The close request of a window manager, from another client.
+    static void closeRequest(Window w)
+    {
+        Display *wm = kt_test::openDisplay();
+        XEvent ev;
+        memset(&ev, 0, sizeof ev);
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = w;
+        ev.xclient.message_type = XInternAtom(wm, "WM_PROTOCOLS", False);
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = static_cast<long>(XInternAtom(wm, "WM_DELETE_WINDOW", False));
+        ev.xclient.data.l[1] = CurrentTime;
+        XSendEvent(wm, w, False, NoEventMask, &ev);
+        XSync(wm, False);
+        XCloseDisplay(wm);
+    }
+    void clickBoxButton(easy_dialog *box, int n)
+    {
+        XSync(d, False);
+        kt_test::pointAtMiddle(peasy_dialog::of(box)->buttons.at(n - 1).get());
+        kt_test::click(d, Button1);
+    }
+    static std::string boxMessage(easy_dialog *box) { return peasy_dialog::of(box)->messagetext; }
+    bool blocked(appwindow *w) { return kt_internal::isBlocked(w); }
+
+    kt_test::TempHome home;
+    kt_test::CommandLine line{{"demo"}};
+    KTprogram *program = nullptr;
+    appwindow *main = nullptr;
+    Display *d = nullptr;
+    std::string files;
+    std::vector<appwindow *> windows;
+    std::vector<std::unique_ptr<button>> windowButtons;
+    std::vector<std::unique_ptr<group>> windowGroups;
+    std::vector<Step> steps;
+    size_t next = 0;
+    bool lenient = false;
+    std::vector<BoxStep> boxSteps;
+    size_t nextBox = 0;
+};
+
+const std::vector<std::string> kFilesListed = {"..", "sub", "a.txt", "b.txt", "notes.md"};
+
+}  // namespace
+
+TEST_F(FileDialogTest, LoadModeTakesATypedOrDoubleClickedNameAndCancelsEveryOtherWay)
+{
+    struct Case {
+        const char *action;
+        bool confirmed;
+        const char *file;       // the file input afterwards
+    } cases[] = {
+        {"type new.txt", true, "new.txt"},
+        {"double click b.txt", true, "b.txt"},
+        {"click a.txt, Ok", true, "a.txt"},
+        {"Cancel", false, ""},
+        {"Escape", false, ""},
+        {"close request", false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        file_dialog dialog;
+        dialog.SetDir(files.c_str());
+        const std::string action = c.action;
+        std::vector<Step> s = {[&](file_dialog *f) {
+            waitForNames(f, kFilesListed);
+            EXPECT_EQ(text(privateOf(f)->dirnameinput), files) << "the directory input follows the list";
+            if (action == "type new.txt")
+                typeInto(f, privateOf(f)->filenameinput, "new.txt");
+            else if (action == "double click b.txt")
+                doubleClickRow(f, "b.txt");
+            else if (action == "click a.txt, Ok")
+                clickRow(f, "a.txt");
+            else if (action == "Cancel")
+                click(privateOf(f)->cancelbutton);
+            else if (action == "Escape")
+                key(f, XK_Escape);
+            else
+                closeRequest(dialogWindow(f));
+        }};
+        if (action == "click a.txt, Ok")
+            s.push_back([&](file_dialog *f) {
+                EXPECT_EQ(text(privateOf(f)->filenameinput), "a.txt") << "a single click names the file";
+                click(privateOf(f)->okbutton);
+            });
+        script(s, {}, action == "double click b.txt");
+        EXPECT_EQ(dialog.Start(main), c.confirmed);
+        expectScriptDone();
+        char file[300], dir[500];
+        dialog.GetFile(file, sizeof file);
+        dialog.GetDir(dir, sizeof dir);
+        EXPECT_STREQ(file, c.file);
+        EXPECT_EQ(dir, files);
+        EXPECT_EQ(dialogWindow(&dialog), 0u) << "the window lives only while the dialog is shown";
+    }
+}
+
+TEST_F(FileDialogTest, OkWithoutANameKeepsTheDialogOpenAndAppliesThePattern)
+{
+    file_dialog dialog;
+    dialog.SetDir(files.c_str());
+    script({
+        [&](file_dialog *f) {
+            waitForNames(f, kFilesListed);
+            // Typed without Return: only Ok applies it.
+            typeInto(f, privateOf(f)->patterninput, "*.md", false);
+            click(privateOf(f)->okbutton);
+        },
+        [&](file_dialog *f) {
+            waitForNames(f, {"..", "sub", "notes.md"});
+            // An empty pattern lists everything again.
+            typeInto(f, privateOf(f)->patterninput, "");
+        },
+        [&](file_dialog *f) {
+            waitForNames(f, kFilesListed);
+            click(privateOf(f)->cancelbutton);
+        },
+    });
+    EXPECT_FALSE(dialog.Start(main));
+    expectScriptDone();
+}
+
+TEST_F(FileDialogTest, ParentHomeAndATypedDirectoryMoveTheListAndABadOneLeavesItWhereItWas)
+{
+    file_dialog dialog;
+    dialog.SetDir((files + "sub").c_str());
+    std::vector<std::string> visited;
+    script({
+        [&](file_dialog *f) {
+            waitForNames(f, {"..", "inner.txt"});
+            visited.push_back(listDir(f));
+            click(privateOf(f)->parentbutton);
+        },
+        [&](file_dialog *f) {
+            waitForNames(f, kFilesListed);
+            visited.push_back(listDir(f));
+            click(privateOf(f)->homebutton);
+        },
+        [&](file_dialog *f) {
+            waitForNames(f, {"..", "files"});
+            visited.push_back(listDir(f));
+            typeInto(f, privateOf(f)->dirnameinput, home.path() + "/nowhere");
+        },
+        [&](file_dialog *f) {
+            visited.push_back(listDir(f));
+            EXPECT_EQ(text(privateOf(f)->dirnameinput), home.path() + "/") << "the input shows where the list is";
+            // A directory typed without its trailing '/' still has a parent.
+            typeInto(f, privateOf(f)->dirnameinput, files + "sub", false);
+            click(privateOf(f)->parentbutton);
+        },
+        [&](file_dialog *f) {
+            waitForNames(f, kFilesListed);
+            visited.push_back(listDir(f));
+            doubleClickRow(f, "sub");
+            waitForNames(f, {"..", "inner.txt"});
+            visited.push_back(listDir(f));
+            click(privateOf(f)->cancelbutton);
+        },
+    });
+    EXPECT_FALSE(dialog.Start(main));
+    expectScriptDone();
+    const std::string h = home.path() + "/";
+    EXPECT_EQ(visited, (std::vector<std::string>{files + "sub/", files, h, h, files, files + "sub/"}));
+}
+
+TEST_F(FileDialogTest, ABadDirectoryGoesBackToAPreviousDirectoryOfAnyLength)
+{
+    // Deeper than 260 characters, within the list's 400.
+    std::string deep = files;
+    while (deep.size() < 320) {
+        deep += "directory-with-a-long-name/";
+        makeDir(deep);
+    }
+    file_dialog dialog;
+    dialog.SetDir(deep.c_str());
+    std::string after;
+    script({
+        [&](file_dialog *f) {
+            waitForNames(f, {".."});
+            typeInto(f, privateOf(f)->dirnameinput, files + "missing");
+        },
+        [&](file_dialog *f) {
+            after = listDir(f);
+            click(privateOf(f)->cancelbutton);
+        },
+    });
+    EXPECT_FALSE(dialog.Start(main));
+    expectScriptDone();
+    EXPECT_EQ(after, deep);
+}
+
+TEST_F(FileDialogTest, ADirectoryThatVanishesWhileShownLeavesTheDialogUsable)
+{
+    file_dialog dialog;
+    dialog.SetDir((files + "sub").c_str());
+    std::vector<std::string> after;
+    script({
+        [&](file_dialog *f) {
+            waitForNames(f, {"..", "inner.txt"});
+            ASSERT_EQ(unlink((files + "sub/inner.txt").c_str()), 0);
+            ASSERT_EQ(rmdir((files + "sub").c_str()), 0);
+            // Entering it again fails, and so does going back to it.
+            typeInto(f, privateOf(f)->dirnameinput, files + "sub/");
+        },
+        [&](file_dialog *f) {
+            after.push_back(text(privateOf(f)->dirnameinput));
+            click(privateOf(f)->parentbutton);
+        },
+        [&](file_dialog *f) {
+            waitForNames(f, {"..", "a.txt", "b.txt", "notes.md"});
+            after.push_back(listDir(f));
+            typeInto(f, privateOf(f)->filenameinput, "a.txt");
+        },
+    });
+    EXPECT_TRUE(dialog.Start(main));
+    expectScriptDone();
+    EXPECT_EQ(after, (std::vector<std::string>{files + "sub/", files}));
+}
+
+TEST_F(FileDialogTest, SaveModeAsksBeforeAFileIsReplaced)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> answers;       // the buttons chosen, one box each
+        bool confirmed;
+    } cases[] = {
+        {"new.txt", {}, true},
+        {"a.txt", {1}, true},           // Save over
+        {"a.txt", {3}, false},          // Leave
+        {"a.txt", {2, 1}, true},        // Select other: asked again at the next Ok
+        {"sub", {1}, true},             // a directory is asked for as well
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + ::testing::PrintToString(c.answers));
+        file_dialog dialog;
+        dialog.SaveMode();
+        dialog.SetDir(files.c_str());
+        std::vector<std::string> messages;
+        std::vector<Step> s = {[&](file_dialog *f) {
+            waitForNames(f, kFilesListed);
+            typeInto(f, privateOf(f)->filenameinput, c.name);
+        }};
+        std::vector<BoxStep> boxes;
+        for (size_t i = 0; i < c.answers.size(); i++) {
+            const int answer = c.answers[i];
+            boxes.push_back([&, answer](easy_dialog *box) {
+                messages.push_back(boxMessage(box));
+                clickBoxButton(box, answer);
+            });
+            if (answer == 2)
+                s.push_back([&](file_dialog *f) { click(privateOf(f)->okbutton); });
+        }
+        script(s, boxes);
+        EXPECT_EQ(dialog.Start(main), c.confirmed);
+        expectScriptDone();
+        for (const std::string &m : messages)
+            EXPECT_EQ(m, std::string("File '") + c.name + "' already\nexists!");
+    }
+}
+
+TEST_F(FileDialogTest, SaveModeReportsASymbolicLinkAndAsksForItEvenWhenItLeadsNowhere)
+{
+    makeDir(home.path() + "/elsewhere");
+    makeFile(home.path() + "/elsewhere/target.txt");
+    ASSERT_EQ(symlink("../elsewhere/target.txt", (files + "link.txt").c_str()), 0);
+    ASSERT_EQ(symlink("../elsewhere/absent.txt", (files + "dangling.txt").c_str()), 0);
+    struct Case {
+        const char *name;
+        const char *target;
+    } cases[] = {{"link.txt", "../elsewhere/target.txt"}, {"dangling.txt", "../elsewhere/absent.txt"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        file_dialog dialog;
+        dialog.SaveMode();
+        dialog.SetDir(files.c_str());
+        std::string message;
+        script({[&](file_dialog *f) { typeInto(f, privateOf(f)->filenameinput, c.name); }},
+               {[&](easy_dialog *box) {
+                   message = boxMessage(box);
+                   clickBoxButton(box, 3);
+               }});
+        EXPECT_FALSE(dialog.Start(main));
+        expectScriptDone();
+        EXPECT_EQ(message, std::string("File '") + c.name + "' already\nexists as a link to\n'" + c.target + "'!");
+    }
+}
+
+TEST_F(FileDialogTest, FileNamesAreShownAsWrittenInTheQuestion)
+{
+    // Names a format would read as conversions; one with a line break,
+    // which the list does not show, comes from the program.
+    struct Case {
+        std::string name;
+        bool fromList;
+    } cases[] = {{"50% %s %n.txt", true}, {"line\nbreak %d%%.txt", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeFile(files + c.name);
+        file_dialog dialog;
+        dialog.SaveMode();
+        dialog.SetDir(files.c_str());
+        if (!c.fromList)
+            dialog.SetFile((files + c.name).c_str());
+        std::string message;
+        script({[&](file_dialog *f) {
+                   if (!c.fromList) {
+                       click(privateOf(f)->okbutton);
+                       return;
+                   }
+                   EXPECT_TRUE(kt_test::serveUntil([&] { return rowOf(f, c.name) > 0; }))
+                       << ::testing::PrintToString(names(f));
+                   doubleClickRow(f, c.name);
+               }},
+               {[&](easy_dialog *box) {
+                   message = boxMessage(box);
+                   clickBoxButton(box, 1);
+               }},
+               c.fromList);
+        EXPECT_TRUE(dialog.Start(main));
+        expectScriptDone();
+        EXPECT_EQ(message, "File '" + c.name + "' already\nexists!");
+        char file[300];
+        dialog.GetFile(file, sizeof file);
+        EXPECT_EQ(file, c.name);
+    }
+}
+
+TEST_F(FileDialogTest, TheDirectorySelectorListsAndNamesDirectories)
+{
+    makeDir(files + "other");
+    file_dialog dialog;
+    dialog.DirSelector();
+    dialog.SetDir(files.c_str());
+    bool fileInputShown = true;
+    script({
+        [&](file_dialog *f) {
+            waitForNames(f, {"..", "other", "sub"});
+            fileInputShown = privateOf(f)->filenameinput.gg_win() != 0;
+            clickRow(f, "sub");
+        },
+        [&](file_dialog *f) {
+            EXPECT_EQ(text(privateOf(f)->filenameinput), "sub");
+            click(privateOf(f)->okbutton);
+        },
+    });
+    EXPECT_TRUE(dialog.Start(main));
+    expectScriptDone();
+    EXPECT_FALSE(fileInputShown);
+    char dir[500], file[300];
+    dialog.GetDir(dir, sizeof dir);
+    dialog.GetFile(file, sizeof file);
+    EXPECT_EQ(dir + std::string(file), files + "sub");
+
+    // Back to files: the file input returns.
+    dialog.FileSelector();
+    script({[&](file_dialog *f) {
+        waitForNames(f, {"..", "other", "sub", "a.txt", "b.txt", "notes.md"});
+        fileInputShown = privateOf(f)->filenameinput.gg_win() != 0;
+        key(f, XK_Escape);
+    }});
+    EXPECT_FALSE(dialog.Start(main));
+    EXPECT_TRUE(fileInputShown);
+}
+
+TEST_F(FileDialogTest, SetFileSplitsThePathAndGetFileAlwaysTerminates)
+{
+    struct Case {
+        bool dirSelector;
+        std::string path;
+        std::string dir;        // the list's directory afterwards
+        std::string file;
+    } cases[] = {
+        {false, files + "sub/inner.txt", files + "sub/", "inner.txt"},
+        {false, files + "sub/", files + "sub/", ""},
+        {false, "plain.txt", files, "plain.txt"},        // no directory part: the list stays
+        {true, files + "sub", files + "sub/", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        file_dialog dialog;
+        dialog.SetDir(files.c_str());
+        if (c.dirSelector)
+            dialog.DirSelector();
+        dialog.SetFile(c.path.c_str());
+        char dir[500], file[300];
+        dialog.GetDir(dir, sizeof dir);
+        dialog.GetFile(file, sizeof file);
+        EXPECT_EQ(dir, c.dir);
+        EXPECT_EQ(file, c.file);
+    }
+    file_dialog dialog;
+    dialog.SetFile("/tmp/abcdef");
+    char small[4] = {'x', 'x', 'x', 'x'};
+    dialog.GetFile(small, sizeof small);
+    EXPECT_STREQ(small, "abc");
+}
+
+TEST_F(FileDialogTest, TheDialogIsTransientAndCentredOverItsParentAndStoresItsGeometry)
+{
+    main->Move(300, 200, 500, 400);
+    XSync(d, False);
+    file_dialog dialog;
+    dialog.SetDir(files.c_str());
+    Window transientFor = 0;
+    kt_test::Box parentBox, shown;
+    script({[&](file_dialog *f) {
+        XGetTransientForHint(d, dialogWindow(f), &transientFor);
+        parentBox = kt_test::rootBox(d, main->window());
+        shown = kt_test::rootBox(d, dialogWindow(f));
+        key(f, XK_Escape);
+    }});
+    EXPECT_FALSE(dialog.Start(main));
+    EXPECT_EQ(transientFor, main->window());
+    EXPECT_NEAR(shown.x + shown.w / 2, parentBox.x + parentBox.w / 2, 2);
+    EXPECT_NEAR(shown.y + shown.h / 2, parentBox.y + parentBox.h / 2, 2);
+    const char *stored = getResource("demo.file_dialog_window.geometry", nullptr);
+    ASSERT_NE(stored, nullptr);
+    int w = 0, h = 0, x = 0, y = 0;
+    ASSERT_EQ(sscanf(stored, "%dx%d+%d+%d", &w, &h, &x, &y), 4) << stored;
+    EXPECT_EQ(w, shown.w);
+    EXPECT_EQ(h, shown.h);
+}
+
+TEST_F(FileDialogTest, AnInsertedGroupIsShownOnceBelowTheInputs)
+{
+    button extra;
+    extra.Text("Extra");
+    group inserted;
+    inserted.Add(extra);
+    file_dialog dialog;
+    dialog.SetDir(files.c_str());
+    dialog.InsertGroup(inserted);
+    int extraY = 0, fileY = 0;
+    bool shownAgain = true;
+    script({[&](file_dialog *f) {
+        extraY = kt_test::rootBox(d, extra.gg_win()).y;
+        fileY = kt_test::rootBox(d, privateOf(f)->filenameinput.gg_win()).y;
+        key(f, XK_Escape);
+    }});
+    EXPECT_FALSE(dialog.Start(main));
+    EXPECT_GT(extraY, fileY);
+    script({[&](file_dialog *f) {
+        shownAgain = extra.gg_win() != 0;
+        key(f, XK_Escape);
+    }});
+    EXPECT_FALSE(dialog.Start(main));
+    EXPECT_FALSE(shownAgain);
+}
+
+TEST_F(FileDialogTest, EveryWayOutUnblocksExactlyWhatTheDialogBlocked)
+{
+    appwindow *second = openWindow("second");
+    button *secondButton = windowButtons.back().get();
+    second->Move(1000, 850);        // clear of the dialog over the main window
+    appwindow *third = openWindow("third");
+    third->Block(0);        // the application's own blocking stays
+    struct Case {
+        const char *way;
+        bool confirmed;
+    } cases[] = {
+        {"Ok", true}, {"Cancel", false}, {"close request", false}, {"replace question, Leave", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.way);
+        file_dialog dialog;
+        dialog.SetDir(files.c_str());
+        const std::string way = c.way;
+        if (way == "replace question, Leave")
+            dialog.SaveMode();
+        bool blockedWhileShown = false, dialogBlockedByBox = false, stillBlockedAfterBox = false;
+        std::vector<int> reportedMeanwhile{-1};
+        std::vector<BoxStep> boxes;
+        if (way == "replace question, Leave")
+            boxes.push_back([&](easy_dialog *box) {
+                dialogBlockedByBox = blocked(&privateOf(&dialog)->window);
+                clickBoxButton(box, 3);
+            });
+        script({[&](file_dialog *f) {
+                   blockedWhileShown = blocked(main) && blocked(second);
+                   // A click on a blocked window reports nothing.
+                   XSync(d, False);
+                   kt_test::pointAtMiddle(secondButton);
+                   kt_test::click(d, Button1);
+                   reportedMeanwhile = kt_test::drain();
+                   if (way == "Ok" || way == "replace question, Leave")
+                       typeInto(f, privateOf(f)->filenameinput, "a.txt");
+                   else if (way == "Cancel")
+                       click(privateOf(f)->cancelbutton);
+                   else
+                       closeRequest(dialogWindow(f));
+               }},
+               boxes);
+        if (way == "replace question, Leave")
+            kt_internal::setMessageBoxObserver([&](easy_dialog *box) {
+                ASSERT_LT(nextBox, boxSteps.size());
+                boxSteps[nextBox++](box);
+                stillBlockedAfterBox = blocked(main);
+            });
+        EXPECT_EQ(dialog.Start(main), c.confirmed);
+        expectScriptDone();
+        EXPECT_TRUE(blockedWhileShown);
+        EXPECT_EQ(reportedMeanwhile, std::vector<int>{});
+        if (way == "replace question, Leave") {
+            EXPECT_TRUE(dialogBlockedByBox) << "the question blocks the dialog";
+            EXPECT_TRUE(stillBlockedAfterBox) << "the question gives back only what it blocked";
+        }
+        EXPECT_FALSE(blocked(main));
+        EXPECT_FALSE(blocked(second));
+        EXPECT_TRUE(blocked(third)) << "the dialog gives back only what it blocked";
+    }
+    third->Unblock(0);
+    // The main window takes input again.
+    XSync(d, False);
+    kt_test::pointAtMiddle(windowButtons[0].get());
+    kt_test::click(d, Button1);
+    EXPECT_TRUE(kt_test::waitUntil([&] { return appwindow::TickEvent() == 1; }));
+    EXPECT_EQ(appwindow::ID(), kMainButton);
+}
+
+TEST_F(FileDialogTest, AParentThatGoesAwayWhileTheDialogIsShownEndsUnblocked)
+{
+    appwindow *second = openWindow("second");
+    struct Case {
+        const char *how;
+        bool save;      // then the replace question comes after the parent went
+    } cases[] = {
+        {"closed by the application", false},
+        {"deleted by the application", false},
+        {"destroyed by another client", false},
+        {"deleted by the application", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.how) + (c.save ? ", then asked" : ""));
+        appwindow *parent = openWindow("parent");
+        kt_test::StderrCapture errors;      // a destroyed window's pointer cannot be reset
+        file_dialog dialog;
+        dialog.SetDir(files.c_str());
+        if (c.save)
+            dialog.SaveMode();
+        std::vector<BoxStep> boxes;
+        if (c.save)
+            boxes.push_back([&](easy_dialog *box) { clickBoxButton(box, 3); });
+        script({[&](file_dialog *f) {
+                   if (strcmp(c.how, "closed by the application") == 0) {
+                       parent->Close();
+                   } else if (strcmp(c.how, "deleted by the application") == 0) {
+                       windows.erase(std::find(windows.begin(), windows.end(), parent));
+                       delete parent;
+                       parent = nullptr;
+                   } else {
+                       Display *other = kt_test::openDisplay();
+                       XDestroyWindow(other, parent->window());
+                       XSync(other, False);
+                       XCloseDisplay(other);
+                   }
+                   if (c.save)
+                       typeInto(f, privateOf(f)->filenameinput, "a.txt");
+                   else
+                       key(f, XK_Escape);
+               }},
+               boxes);
+        EXPECT_FALSE(dialog.Start(parent));
+        expectScriptDone();
+        errors.text();
+        if (parent) {
+            EXPECT_FALSE(blocked(parent));
+        }
+        EXPECT_FALSE(blocked(second));
+        EXPECT_FALSE(blocked(main));
+    }
+}
