@@ -1,0 +1,433 @@
+/* The settings dialog: the help menu opens it over a program's window, it
+ * shows the configuration record, saves the chosen scope's file for the
+ * typed reader, reports what failed, loads other scopes without changing
+ * where a save goes, and deletes itself safely when any of its own
+ * controls closes it.  The names it builds for files are checked apart. */
+#include <gtest/gtest.h>
+
+#include "dialogs/deferred_delete_p.h"
+#include "dialogs/easy_dialog_p.h"
+#include "dialogs/setup_dialog_p.h"
+
+#include "KTprogram.h"
+#include "appwindow.h"
+#include "config.h"
+#include "group.h"
+#include "ketrel_config.h"
+#include "kt_test.h"
+#include "menu.h"
+#include "menu/appwindow_p.h"
+#include "core/intern.h"
+
+#include <X11/keysym.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+
+/* ---- names ---- */
+
+TEST(SetupDialogNames, EachScopeHasItsFileAndNoPartAddsADirectory)
+{
+    struct Case {
+        int scope;
+        const char *program, *display, *file;
+    } cases[] = {
+        {0, "demo", ":0.0", "Ketrel_demo_:0.0"},
+        {1, "demo", ":0.0", "Ketrel_demo"},
+        {2, "demo", ":0.0", "Ketrel_:0.0"},
+        {3, "demo", ":0.0", "Ketrel"},
+        {0, "../x", "/tmp/.X11-unix/X0", "Ketrel_.._x__tmp_.X11-unix_X0"},
+        {1, nullptr, nullptr, "Ketrel_"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(kt_internal::setupScopeFileName(c.scope, c.program, c.display), c.file) << c.scope;
+}
+
+TEST(SetupDialogNames, AChosenFileNameFillsTheProgramAndDisplayInputs)
+{
+    struct Case {
+        const char *file;
+        bool global;
+        const char *program, *display;
+    } cases[] = {
+        {".Ketrel_prog_:0.0", false, "prog", ":0.0"},
+        {".Ketrel_prog", false, "prog", ""},
+        {".Ketrel_:1", false, "", ":1"},
+        {".Ketrel", false, "", ""},
+        {".Ketrel_", false, "", ""},
+        {".Ketrel_a_b", false, "b", ""},
+        {"Ketrel_prog", true, "prog", ""},
+        {"Ketrel", true, "", ""},
+        {"other", false, "", ""},
+    };
+    for (const Case &c : cases) {
+        kt_internal::settingsname n = kt_internal::splitSettingsName(c.file, c.global);
+        EXPECT_EQ(n.program, c.program) << c.file;
+        EXPECT_EQ(n.display, c.display) << c.file;
+    }
+}
+
+TEST(SetupDialogNames, NewNamesArePlainSettingsFilesInTheListedDirectory)
+{
+    struct Case {
+        bool global;
+        const char *program, *display;
+        bool made;
+        const char *path;
+    } cases[] = {
+        {false, "", "", true, "/h/.Ketrel"},
+        {false, "prog", ":0.0", true, "/h/.Ketrel_prog_:0.0"},
+        {false, "", ":0", true, "/h/.Ketrel_:0"},
+        {true, "prog", "", true, "/h/Ketrel_prog"},
+        {false, "a/b", "", false, ""},
+        {false, "..", "", false, ""},
+        {false, "x..y", "", false, ""},
+        {false, "", ".hidden", false, ""},
+        {false, "prog", "host/:0", false, ""},
+    };
+    for (const Case &c : cases) {
+        std::string path;
+        EXPECT_EQ(kt_internal::settingsFilePath("/h/", c.global, c.program, c.display, path), c.made)
+            << c.program << " " << c.display;
+        if (c.made) {
+            EXPECT_EQ(path, c.path);
+        }
+    }
+    // A path beyond the manager's limit is refused, never cut to another.
+    std::string path, longdir = "/" + std::string(490, 'd') + "/";
+    EXPECT_FALSE(kt_internal::settingsFilePath(longdir.c_str(), false, "program", "", path));
+}
+
+TEST(SetupDialogNames, RenamingNeverReplacesAnExistingFile)
+{
+    kt_test::TempHome home;
+    const std::string from = home.path() + "/.Ketrel_a", to = home.path() + "/.Ketrel";
+    std::ofstream(from) << "doubleclickdelay=100\n";
+    std::ofstream(to) << "doubleclickdelay=200\n";
+    EXPECT_FALSE(kt_internal::renameNoReplace(from.c_str(), to.c_str()));
+    EXPECT_EQ(kt_test::readFile(to), "doubleclickdelay=200\n");
+    EXPECT_EQ(kt_test::readFile(from), "doubleclickdelay=100\n");
+    unlink(to.c_str());
+    EXPECT_TRUE(kt_internal::renameNoReplace(from.c_str(), to.c_str()));
+    EXPECT_EQ(kt_test::readFile(to), "doubleclickdelay=100\n");
+    EXPECT_NE(access(from.c_str(), F_OK), 0);
+}
+
+/* ---- the dialog in a program ---- */
+
+namespace {
+
+class Filler : public gadget {
+public:
+    void GSetLimits() override
+    {
+        minwidth = 300;
+        minheight = 100;
+        gadget::GSetLimits();
+    }
+};
+
+class SetupDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kt_test::displayName();
+        saved = defaults;
+        for (char *font : defaults.font)
+            strcpy(font, "fixed");
+        program = new KTprogram("demo", 0);
+        window = new appwindow;
+        window->Name("main");
+        ASSERT_EQ(window->Init(line.argc, line.argv.data()), 1);
+        d = window->display();
+        content.Add(filler);
+        bar.AddMenu("File");
+        bar.Add("Quit", "q", 1);
+        window->SetMenu(bar);
+        window->SetGroup(content);
+        ASSERT_EQ(window->Create(), 1);
+        XSync(d, False);
+    }
+    void TearDown() override
+    {
+        kt_internal::setMessageBoxObserver(nullptr);
+        kt_internal::deletePendingNow();
+        window->Close();
+        delete window;
+        delete program;
+        defaults = saved;
+    }
+
+    // The program's loop, which also hands the events that reach the
+    // window level (a close request) to the application windows.
+    static bool serveUntil(const std::function<bool()> &condition)
+    {
+        return kt_test::waitUntil([&] {
+            appwindow::TickEvent();
+            return condition();
+        });
+    }
+
+    // F12 in the program's window: the help menu's settings entry.
+    setup_dialog *openFromHelpMenu()
+    {
+        kt_test::movePointer(d, 1200, 1000);
+        XSetInputFocus(d, window->window(), RevertToPointerRoot, CurrentTime);
+        kt_test::type(d, XK_F12);
+        setup_dialog *dialog = nullptr;
+        bool open = serveUntil([&] {
+            dialog = dynamic_cast<setup_dialog *>(FindObject(".setup_dialog"));
+            return dialog && psetup_dialog::of(dialog)->window &&
+                   kt_test::mapped(d, psetup_dialog::of(dialog)->window->window());
+        });
+        EXPECT_TRUE(open);
+        return open ? dialog : nullptr;
+    }
+
+public:
+    template <class T>
+    T *control(setup_dialog *dialog, const char *name)
+    {
+        T *g = dynamic_cast<T *>(FindObject(dialog->FullName(), name));
+        EXPECT_NE(g, nullptr) << name;
+        return g;
+    }
+
+    void clickOn(gadget *g)
+    {
+        kt_test::pointAtMiddle(g);
+        kt_test::click(d, 1);
+    }
+
+    // Keys for the dialog's window, wherever the pointer is.
+    void typeInDialog(setup_dialog *dialog, unsigned long keysym, const std::vector<unsigned long> &mods = {})
+    {
+        kt_test::movePointer(d, 1200, 1000);
+        XSetInputFocus(d, psetup_dialog::of(dialog)->window->window(), RevertToPointerRoot, CurrentTime);
+        kt_test::type(d, keysym, mods);
+    }
+
+protected:
+    bool serveUntilGone()
+    {
+        return serveUntil([] { return FindObject(".setup_dialog") == nullptr; });
+    }
+
+    std::string status(setup_dialog *dialog) { return psetup_dialog::of(dialog)->status; }
+
+    std::string file(const char *name) { return home.path() + "/" + name; }
+
+    // What the typed reader finds in the file, read through the record's
+    // key table like the program's start does.
+    defaultstruct readBack(const std::string &path)
+    {
+        defaultstruct live = defaults, read;
+        config reader(path.c_str());
+        reader.SetItems(def_o);
+        EXPECT_EQ(reader.Read(), 0) << path;
+        read = defaults;
+        defaults = live;
+        return read;
+    }
+
+    kt_test::TempHome home;
+    defaultstruct saved;
+    kt_test::CommandLine line{{"demo"}};
+    KTprogram *program = nullptr;
+    appwindow *window = nullptr;
+    Display *d = nullptr;
+    Filler filler;
+    group content;
+    menu bar;
+};
+
+}  // namespace
+
+TEST_F(SetupDialogTest, TheHelpMenuOpensItShowingTheRecordAndASecondOneIsInert)
+{
+    defaults.help_wait = 15;
+    defaults.help_shown = 0;
+    defaults.help_bubbles = 0;
+    defaults.doubleclickdelay = 450;
+    defaults.scroller_emboss = 2;
+    defaults.listview_multibutton = 1;
+    defaults.popupline = 0;
+    strcpy(defaults.basecolor, "red");
+    strcpy(defaults.font[3], "6x13");
+    setup_dialog *dialog = openFromHelpMenu();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->ParentClass(), &bar);
+
+    EXPECT_EQ(control<slider>(dialog, ".helpgroup.opendelay")->Value(), 15);
+    EXPECT_EQ(control<slider>(dialog, ".helpgroup.closedelay")->Value(), 0);
+    EXPECT_EQ(control<choice>(dialog, ".helpgroup.bubblemode")->Selected(), 1);
+    EXPECT_EQ(control<slider>(dialog, ".clickgroup.clickdelay")->Value(), 450);
+    EXPECT_EQ(control<mxknob>(dialog, ".scrollergroup.scrollermode")->Selected(), 2);
+    EXPECT_EQ(control<choice>(dialog, ".listsgroup.multichoice3")->Selected(), 1);
+    EXPECT_EQ(control<checkbox>(dialog, ".popupgroup.popupline")->State(), 0);
+    char text[100];
+    control<input>(dialog, ".mixgroup.basecolorgroup.basecolor")->Input(text, sizeof text);
+    EXPECT_STREQ(text, "red");
+    control<input>(dialog, ".maingroup.optscard.allfonts.fontsgroup.font_3")->Input(text, sizeof text);
+    EXPECT_STREQ(text, "6x13");
+    EXPECT_EQ(control<choice>(dialog, ".maingroup.savemode")->Selected(), 1);
+    EXPECT_EQ(status(dialog), "Can't load Ketrel_demo") << "the home directory holds no settings";
+    EXPECT_NE(control<gadget>(dialog, ".managergroup.mcontrolgroup")->gg_locked(), 0);
+
+    setup_dialog second;
+    EXPECT_STREQ(second.Name(), "setup_dialog_dummy");
+    EXPECT_EQ(second.Start(window), 0);
+}
+
+TEST_F(SetupDialogTest, SaveWritesTheChosenScopesFileForTheTypedReader)
+{
+    setup_dialog *dialog = openFromHelpMenu();
+    ASSERT_NE(dialog, nullptr);
+    control<slider>(dialog, ".clickgroup.clickdelay")->Value(321);
+    control<input>(dialog, ".mixgroup.basecolorgroup.basecolor")->Default("#336699");
+    control<input>(dialog, ".fontsgroup.font_5")->Default("-misc-fixed-bold-r-normal--13-*-*-*-*-*-*-*");
+    control<mxknob>(dialog, ".scrollergroup.slidermode")->Selected(1);
+    control<choice>(dialog, ".listsgroup.multichoice1")->Selected(2);
+    const defaultstruct before = defaults;
+
+    clickOn(control<gadget>(dialog, ".savegroup.but_save"));
+    ASSERT_TRUE(serveUntil([&] { return status(dialog) == "Saved Ketrel_demo"; }))
+        << status(dialog);
+    EXPECT_EQ(memcmp(&before, &defaults, sizeof defaults), 0) << "saving never changes the running program";
+    EXPECT_EQ(kt_test::readFile(file(".Ketrel_demo")).rfind("## This is a generated file", 0), 0u);
+
+    defaultstruct read = readBack(file(".Ketrel_demo"));
+    EXPECT_EQ(read.doubleclickdelay, 321);
+    EXPECT_STREQ(read.basecolor, "#336699");
+    EXPECT_STREQ(read.font[5], "-misc-fixed-bold-r-normal--13-*-*-*-*-*-*-*");
+    EXPECT_EQ(read.slider_emboss, 1);
+    EXPECT_EQ(read.listview_multikey, 2);
+    EXPECT_EQ(read.help_wait, defaults.help_wait);
+}
+
+TEST_F(SetupDialogTest, LoadingAScopeFromTheMenuLeavesTheScopeASaveGoesTo)
+{
+    std::ofstream(file(".Ketrel")) << "doubleclickdelay=222\nhelp_wait=7\n";
+    const std::string general = kt_test::readFile(file(".Ketrel"));
+    setup_dialog *dialog = openFromHelpMenu();
+    ASSERT_NE(dialog, nullptr);
+    choice *savemode = control<choice>(dialog, ".maingroup.savemode");
+    slider *clickdelay = control<slider>(dialog, ".clickgroup.clickdelay");
+
+    typeInDialog(dialog, XK_4, {XK_Alt_L});
+    ASSERT_TRUE(serveUntil([&] { return status(dialog) == "Loaded Ketrel"; })) << status(dialog);
+    EXPECT_EQ(clickdelay->Value(), 222);
+    EXPECT_EQ(control<slider>(dialog, ".helpgroup.opendelay")->Value(), 7);
+    EXPECT_EQ(savemode->Selected(), 1);
+
+    clickOn(control<gadget>(dialog, ".savegroup.but_save"));
+    ASSERT_TRUE(serveUntil([&] { return status(dialog) == "Saved Ketrel_demo"; }));
+    EXPECT_EQ(readBack(file(".Ketrel_demo")).doubleclickdelay, 222);
+    EXPECT_EQ(kt_test::readFile(file(".Ketrel")), general);
+}
+
+TEST_F(SetupDialogTest, AFailedSaveKeepsWhatWasThereAndSaysSo)
+{
+    // Something the save cannot replace stands under the file's name.
+    ASSERT_EQ(mkdir(file(".Ketrel_demo").c_str(), 0700), 0);
+    std::ofstream(file(".Ketrel_demo") + "/kept") << "x";
+    setup_dialog *dialog = openFromHelpMenu();
+    ASSERT_NE(dialog, nullptr);
+    clickOn(control<gadget>(dialog, ".savegroup.but_save"));
+    ASSERT_TRUE(serveUntil([&] { return status(dialog) == "Can't save Ketrel_demo"; }))
+        << status(dialog);
+    EXPECT_EQ(kt_test::readFile(file(".Ketrel_demo") + "/kept"), "x");
+
+    // Without a home directory there is no user's file to write.
+    unsetenv("HOME");
+    clickOn(control<gadget>(dialog, ".savegroup.but_save"));
+    EXPECT_TRUE(serveUntil([&] { return status(dialog) == "Can't save Ketrel_demo"; }));
+    setenv("HOME", home.path().c_str(), 1);
+}
+
+TEST_F(SetupDialogTest, AnOpenDelayOfZeroLocksTheCloseDelayAndTheBubbleKind)
+{
+    defaults.help_wait = 1;
+    setup_dialog *dialog = openFromHelpMenu();
+    ASSERT_NE(dialog, nullptr);
+    slider *opendelay = control<slider>(dialog, ".helpgroup.opendelay");
+    gadget *closedelay = control<gadget>(dialog, ".helpgroup.closedelay");
+    gadget *bubblemode = control<gadget>(dialog, ".helpgroup.bubblemode");
+    EXPECT_EQ(closedelay->gg_locked(), 0);
+    opendelay->ActivateKey();
+    typeInDialog(dialog, XK_Left);
+    ASSERT_TRUE(serveUntil([&] { return opendelay->Value() == 0 && closedelay->gg_locked(); }));
+    EXPECT_NE(bubblemode->gg_locked(), 0);
+    typeInDialog(dialog, XK_Right);
+    ASSERT_TRUE(serveUntil([&] { return opendelay->Value() == 1 && !closedelay->gg_locked(); }));
+    EXPECT_EQ(bubblemode->gg_locked(), 0);
+}
+
+TEST_F(SetupDialogTest, ItsOwnControlsCloseItAndItGoesWithoutHarm)
+{
+    struct Way {
+        const char *name;
+        std::function<void(SetupDialogTest *, setup_dialog *)> close;
+    } ways[] = {
+        {"the close button",
+         [](SetupDialogTest *t, setup_dialog *dialog) {
+             t->clickOn(t->control<gadget>(dialog, ".savegroup.but_close"));
+         }},
+        {"Escape",
+         [](SetupDialogTest *t, setup_dialog *dialog) { t->typeInDialog(dialog, XK_Escape); }},
+        {"the window manager",
+         [](SetupDialogTest *, setup_dialog *dialog) {
+             appwindow *w = psetup_dialog::of(dialog)->window;
+             kt_internal::sendCloseRequest(w);
+             XFlush(w->display());
+         }},
+    };
+    for (const Way &way : ways) {
+        setup_dialog *dialog = openFromHelpMenu();
+        ASSERT_NE(dialog, nullptr) << way.name;
+        Window top = psetup_dialog::of(dialog)->window->window();
+        kt_test::Box box = kt_test::rootBox(d, top);
+        way.close(this, dialog);
+        EXPECT_TRUE(serveUntilGone()) << way.name;
+        std::vector<Window> tops = kt_test::children(d, DefaultRootWindow(d));
+        EXPECT_EQ(std::find(tops.begin(), tops.end(), top), tops.end()) << way.name;
+        Ketrel probe("settings_dialog_window");
+        const char *geometry = probe.GetResource("geometry");
+        ASSERT_NE(geometry, nullptr) << way.name;
+        EXPECT_EQ(std::string(geometry).rfind(std::to_string(box.w) + "x" + std::to_string(box.h) + "+", 0), 0u)
+            << geometry;
+    }
+}
+
+TEST_F(SetupDialogTest, CloseAndUseHandsTheValuesToTheRunningProgram)
+{
+    setup_dialog *dialog = openFromHelpMenu();
+    ASSERT_NE(dialog, nullptr);
+    control<slider>(dialog, ".clickgroup.clickdelay")->Value(654);
+    control<choice>(dialog, ".inputmodegroup.inputmode")->Selected(2);
+    typeInDialog(dialog, XK_w, {XK_Control_L});
+    ASSERT_TRUE(serveUntilGone());
+    EXPECT_EQ(defaults.doubleclickdelay, 654);
+    EXPECT_EQ(defaults.inputmode, 2);
+}
+
+TEST_F(SetupDialogTest, DeletingItLeavesAnotherObjectOfTheSameNameAlone)
+{
+    setup_dialog *dialog = new setup_dialog;
+    ASSERT_EQ(dialog->Start(window), 1);
+    // A twin with the same full name, with something below it.
+    Ketrel *twin = new Ketrel("setup_dialog");
+    Ketrel *below = new Ketrel("maingroup");
+    below->ParentClass(twin);
+    ASSERT_STREQ(twin->FullName(), dialog->FullName());
+    delete dialog;
+    EXPECT_TRUE(kt_internal::isRegistered(below));
+    EXPECT_TRUE(kt_internal::isRegistered(twin));
+    delete below;
+    delete twin;
+}
