@@ -63,6 +63,7 @@
 #include "appwindow.h"
 #include "multilistview.h"
 #include "listview.h"
+#include "dirview.h"
 #include "textbox.h"
 #include "html_gadget.h"
 #include "easy_dialog.h"
