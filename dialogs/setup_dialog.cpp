@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -444,6 +445,13 @@ void psetup_dialog::buildManagerCard()
     s.managergroup.Title("Program settings manager");
     s.managergroup.Horiz();
     s.managergroup.XDistance(5);
+    s.fileslist.Name("fileslist");
+    s.fileslist.FilesOnly();
+    s.fileslist.MultiSelect();
+    if (const char *home = getenv("HOME"))
+        s.fileslist.SetDir(home);
+    s.fileslist.SetPattern(".Ketrel*");
+    s.fileslist.Callback(this, hook);
 
     s.mcontrolgroup.Name("mcontrolgroup");
     s.mcontrolgroup.Weight(60);
@@ -473,7 +481,7 @@ void psetup_dialog::buildManagerCard()
     s.rename.Text("re_name");
     s.symlink.Name("symlink");
     s.symlink.Text("_link to selected");
-    gadget *reporting[] = {&s.remove, &s.read, &s.dspname_popup, &s.prgname_popup, &s.dspname,
+    gadget *reporting[] = {&s.fileslist, &s.remove, &s.read, &s.dspname_popup, &s.prgname_popup, &s.dspname,
                            &s.prgname, &s.rename, &s.symlink};
     for (gadget *g : reporting)
         g->Callback(this, hook);
@@ -485,6 +493,7 @@ void psetup_dialog::buildManagerCard()
     s.mcontrolgroup.Add(s.rename);
     s.mcontrolgroup.Add(s.symlink);
 
+    s.managergroup.Add(s.fileslist);
     s.managergroup.Add(s.mcontrolgroup);
 }
 

@@ -93,6 +93,10 @@ void psetup_dialog::readconf(int how, const char *path)
     showStatus(failed ? "Can't load %s" : "Loaded %s", name);
 }
 
+// Until the file dialog is part of the library, "from file..." offers no
+// file and reads nothing.
+bool psetup_dialog::chooseFile(std::string &) { return false; }
+
 void psetup_dialog::readconfhook(gadget *, int) { readconf(0, nullptr); }
 
 /* ---- writing ---- */

@@ -14,6 +14,7 @@
 #include "checkbox.h"
 #include "choice.h"
 #include "colornamegroup.h"
+#include "dirview.h"
 #include "fontgroup.h"
 #include "group.h"
 #include "input.h"
@@ -103,6 +104,7 @@ struct setupwidgets {
     choice multichoice1, multichoice2, multichoice3;
 
     bordergroup managergroup;
+    dirview fileslist;
     bordergroup mcontrolgroup;
     button remove, read;
     ruler mruler;
