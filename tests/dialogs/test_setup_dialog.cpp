@@ -431,3 +431,44 @@ TEST_F(SetupDialogTest, DeletingItLeavesAnotherObjectOfTheSameNameAlone)
     delete below;
     delete twin;
 }
+
+TEST_F(SetupDialogTest, SystemWideSavesAskFirstAndWriteTheSystemDirectorysFile)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "only the superuser writes the system's settings";
+    const std::string system = home.path() + "/system/";
+    ASSERT_EQ(mkdir(system.c_str(), 0755), 0);
+    const std::string before = kt_internal::systemDirectory();
+    kt_internal::setSystemDirectory(system.c_str());
+    setup_dialog *dialog = openFromHelpMenu();
+    ASSERT_NE(dialog, nullptr);
+    psetup_dialog *p = psetup_dialog::of(dialog);
+    control<slider>(dialog, ".clickgroup.clickdelay")->Value(808);
+
+    struct Case {
+        int how;
+        int answer;             // 1 "Yes", 2 "No"
+        const char *file, *question, *status;
+    } cases[] = {
+        {1, 2, "Ketrel_demo", "Write Ketrel system config\nfor demo?", ""},
+        {1, 1, "Ketrel_demo", "Write Ketrel system config\nfor demo?", "Saved Ketrel_demo"},
+        {2, 1, "Ketrel", "Write Ketrel system config file?", "Saved Ketrel"},
+    };
+    for (const Case &c : cases) {
+        std::string asked;
+        kt_internal::setMessageBoxObserver([&](easy_dialog *box) {
+            peasy_dialog *q = peasy_dialog::of(box);
+            asked = q->messagetext;
+            clickOn(q->buttons[static_cast<size_t>(c.answer - 1)].get());
+        });
+        p->status.clear();
+        p->writeconf(c.how);
+        EXPECT_EQ(asked, c.question);
+        EXPECT_EQ(p->status, c.status);
+        if (c.answer == 1)
+            EXPECT_EQ(readBack(system + c.file).doubleclickdelay, 808) << c.file;
+        else
+            EXPECT_NE(access((system + c.file).c_str(), F_OK), 0) << "No writes nothing";
+    }
+    kt_internal::setSystemDirectory(before.c_str());
+}
