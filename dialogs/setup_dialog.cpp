@@ -161,7 +161,6 @@ void psetup_dialog::buildMain()
     s.maingroup.Vert();
     s.maingroup.YDistance(5);
 
-    static char *scopeitems[SCOPE_COUNT + 1];
     for (int i = 0; i < SCOPE_COUNT; i++)
         scopeitems[i] = scopelabels[i];
     scopeitems[SCOPE_COUNT] = nullptr;

@@ -127,6 +127,7 @@ public:
     menu *bar = nullptr;
     std::unique_ptr<setupwidgets> w;
     char scopelabels[SCOPE_COUNT][60];
+    char *scopeitems[SCOPE_COUNT + 1];  // the save-mode choice's items
     std::string status;
     std::string displayname;            // this display's name
     std::string programname;            // the program object's name
