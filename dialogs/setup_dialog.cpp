@@ -216,7 +216,7 @@ void psetup_dialog::buildFontsCard()
     auto undo = static_cast<void (callable::*)(gadget *, int)>(&psetup_dialog::font_undo);
     for (int i = 0; i < kSetupFonts; i++) {
         setupfontrow &r = s.fonts[static_cast<size_t>(i)];
-        char name[16];
+        char name[24];
         anonymous(r.row);
         r.row.Horiz();
         r.row.UseSmallest();
