@@ -1,50 +1,537 @@
-/* The directory view: a two-column multilistview filled from one
- * directory, read in slices on ticks. */
+/* The directory view: a two-column multilistview filled from one directory.
+ * SetDir opens the directory; each tick then reads a slice of at most 50 ms
+ * and merges the slice, sorted, into the rows in one pass, so that a large
+ * directory neither blocks the loop nor costs a walk of the list per entry.
+ * Nothing listed is ever opened: entries are only stat()ed. */
 #include "dirview.h"
+#include "dirview_p.h"
+#include "multilistview_p.h"
 
 #include "eprintf.h"
+#include "gadget/gadget_p.h"
+#include "gfx_builtin.h"
 #include "input.h"
+#include "tools.h"
 
+#include <dirent.h>
+#include <pwd.h>
+#include <strings.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
+#include <vector>
 
-class pdirview {
-public:
-    explicit pdirview(dirview *o) : owner(o) {}
-    dirview *owner;
-};
+namespace {
+
+using namespace kt_internal::dirview_options;
+
+constexpr long kSliceMicroseconds = 50000;
+constexpr size_t kMaxUserName = 20;
+constexpr mode_t kExecuteBits = S_IXUSR | S_IXGRP | S_IXOTH;
+
+long microsecondsSince(const timeval &start)
+{
+    timeval now;
+    gettimeofday(&now, nullptr);
+    return (now.tv_sec - start.tv_sec) * 1000000L + (now.tv_usec - start.tv_usec);
+}
+
+void copyBounded(char *buffer, int size, const char *text)
+{
+    if (!buffer || size <= 0)
+        return;
+    snprintf(buffer, static_cast<size_t>(size), "%s", text ? text : "");
+}
+
+bool isDir(const dirfile *f) { return S_ISDIR(f->status.st_mode); }
+
+bool isParent(const char *name) { return strcmp(name, "..") == 0; }
+
+// A name that would break the one-line rows and the linked input (a
+// newline, a tab, an escape sequence) is not listed.
+bool hasControlCharacter(const char *name)
+{
+    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(name); *c; ++c)
+        if (*c < 0x20 || *c == 0x7f)
+            return true;
+    return false;
+}
+
+// The record and its name in one block; node::name points at the name.
+dirfile *makeRecord(const char *name)
+{
+    const size_t len = strlen(name) + 1;
+    void *block = malloc(sizeof(dirfile) + len);
+    if (!block)
+        return nullptr;
+    dirfile *f = new (block) dirfile;
+    f->name = static_cast<char *>(block) + sizeof(dirfile);
+    memcpy(f->name, name, len);
+    return f;
+}
+
+void freeRecord(dirfile *f)
+{
+    f->~dirfile();
+    free(f);
+}
+
+}  // namespace
+
+/* ---- path arithmetic ---- */
+
+namespace kt_internal {
+
+std::string expandHome(const std::string &path)
+{
+    if (path.empty() || path[0] != '~')
+        return path;
+    const size_t slash = path.find('/');
+    const size_t end = slash == std::string::npos ? path.size() : slash;
+    const std::string user = path.substr(1, end - 1);
+    const char *home = nullptr;
+    if (user.empty()) {
+        home = getenv("HOME");
+    } else if (user.size() <= kMaxUserName) {
+        if (const passwd *pw = getpwnam(user.c_str()))
+            home = pw->pw_dir;
+    }
+    if (!home)
+        return path;
+    return home + path.substr(end);
+}
+
+std::string normaliseDir(const std::string &path)
+{
+    if (path.empty())
+        return path;
+    const bool absolute = path[0] == '/';
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t next = path.find('/', at);
+        if (next == std::string::npos)
+            next = path.size();
+        std::string part = path.substr(at, next - at);
+        at = next + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!parts.empty() && parts.back() != "..")
+                parts.pop_back();
+            else if (!absolute)
+                parts.push_back(part);      // a relative path cannot climb lexically
+            continue;
+        }
+        parts.push_back(std::move(part));
+    }
+    std::string out = absolute ? "/" : "";
+    for (const std::string &part : parts)
+        out += part + "/";
+    return out.empty() ? "./" : out;
+}
+
+bool dirfileBefore(const dirfile *a, const dirfile *b, bool dirsFirst)
+{
+    const bool ap = isParent(a->name), bp = isParent(b->name);
+    if (ap || bp)
+        return ap && !bp;
+    if (dirsFirst && isDir(a) != isDir(b))
+        return isDir(a);
+    return strcasecmp(a->name, b->name) < 0;
+}
+
+}  // namespace kt_internal
+
+/* ---- the private part ---- */
+
+pdirview::~pdirview()
+{
+    closeDir();
+    forgetAll();
+}
+
+// The only place that closes the directory, so it is closed exactly once
+// whatever ends the reading.
+void pdirview::closeDir()
+{
+    if (open) {
+        closedir(open);
+        open = nullptr;
+    }
+    kt_internal::tickIdle(owner, true);
+}
+
+void pdirview::forgetAll()
+{
+    for (dirfile *f : slice)
+        freeRecord(f);
+    slice.clear();
+    owner->multilistview::RemoveAll();
+    while (node *n = entries.RemHead())
+        freeRecord(static_cast<dirfile *>(n));
+}
+
+bool pdirview::wanted(const char *name, const struct stat &st) const
+{
+    if (S_ISDIR(st.st_mode))
+        return options & kListDirs;
+    if (!S_ISREG(st.st_mode))
+        return false;   // devices, pipes and sockets are never listed
+    return (options & kListFiles) && glob_string(name, pattern.c_str(), !(options & kShowPeriod));
+}
+
+// One entry of the directory: filtered, stat()ed, and kept for the slice.
+void pdirview::offer(const char *name)
+{
+    if (strcmp(name, ".") == 0 || hasControlCharacter(name))
+        return;
+    if (name[0] == '.' && !isParent(name) && !(options & kShowPeriod) && !glob_string(name, pattern.c_str(), 1))
+        return;
+    dirfile *f = makeRecord(name);
+    if (!f)
+        return;
+    const std::string path = directory + name;
+    if (stat(path.c_str(), &f->status) != 0 || lstat(path.c_str(), &f->linkstatus) != 0 ||
+        !wanted(name, f->status)) {
+        freeRecord(f);
+        return;
+    }
+    slice.push_back(f);
+}
+
+void pdirview::readSlice()
+{
+    if (!open)
+        return;
+    timeval start;
+    gettimeofday(&start, nullptr);
+    do {
+        const dirent *e = readdir(open);
+        if (!e) {
+            closeDir();     // the end, or a directory that went away
+            break;
+        }
+        if (!isParent(e->d_name))
+            offer(e->d_name);
+    } while (microsecondsSince(start) < kSliceMicroseconds);
+    listSlice();
+}
+
+// Sorts the slice and merges it into the rows and the records in one walk,
+// then lets the list redraw once from the first new row.
+void pdirview::listSlice()
+{
+    if (slice.empty())
+        return;
+    const bool dirsFirst = options & kDirsFirst;
+    auto before = [dirsFirst](const dirfile *a, const dirfile *b) {
+        return kt_internal::dirfileBefore(a, b, dirsFirst);
+    };
+    std::stable_sort(slice.begin(), slice.end(), before);
+
+    pmultilistview *p = pmultilistview::of(owner);
+    node *at = p->rows.head;
+    lvnode *first = nullptr;
+    for (dirfile *f : slice) {
+        // Equal names go after those already listed, as one insert at a time would.
+        while (at->next) {
+            const dirfile *there = static_cast<const dirfile *>(static_cast<lvnode *>(at)->data);
+            if (there && before(f, there))
+                break;
+            at = at->next;
+        }
+        char size[32] = "";
+        if (S_ISREG(f->status.st_mode))
+            snprintf(size, sizeof size, "%lld", static_cast<long long>(f->status.st_size));
+        const char *texts[] = {f->name, size};
+        lvnode *row = pmultilistview::buildRow(texts, p->columncount, p->nameColumn());
+        if (!row) {
+            freeRecord(f);
+            continue;
+        }
+        row->data = f;
+        dirfile *anchor = nullptr;
+        if (at->next) {
+            p->rows.Insert(row, at);
+            anchor = static_cast<dirfile *>(static_cast<lvnode *>(at)->data);
+        } else {
+            p->rows.AddTail(row);
+        }
+        if (anchor)
+            entries.Insert(f, anchor);
+        else
+            entries.AddTail(f);
+        if (!first)
+            first = row;    // the walk only moves forward: the first insert is the topmost
+    }
+    slice.clear();
+    if (first)
+        p->rowsChanged(p->rows.Find(first));
+}
+
+dirfile *pdirview::record(int row)
+{
+    return static_cast<dirfile *>(owner->GetData(row));
+}
+
+void pdirview::enter(const char *name)
+{
+    std::string to = directory;
+    if (isParent(name)) {
+        if (to.size() > 1) {
+            to.pop_back();
+            to.erase(to.rfind('/') + 1);
+        }
+    } else {
+        to += name;
+    }
+    owner->SetDir(to.c_str());
+}
+
+/* ---- construction ---- */
+
+namespace {
+
+void dirColumns(dirview *view, bool titled)
+{
+    column_spec specs[2];
+    specs[0].hookfunction = dirhook;
+    specs[1].alignment = 2;
+    if (titled) {
+        specs[0].flags = LV_CONTENTWIDTH | LV_NAME | LV_TITLE | LV_HOOK | LV_SELECTABLE | LV_WEIGHT;
+        specs[0].weight = 80;
+        specs[0].title = "Filename";
+        specs[1].flags = LV_TITLE | LV_ALIGNMENT | LV_SELECTABLE | LV_WEIGHT;
+        specs[1].weight = 100;
+        specs[1].title = "Size";
+    } else {
+        specs[0].flags = LV_NAME | LV_HOOK | LV_SELECTABLE | LV_WEIGHT;
+        specs[0].weight = 100;
+        specs[1].flags = LV_ALIGNMENT | LV_SELECTABLE | LV_WIDTH;
+        specs[1].width = 50;
+    }
+    view->Columns(2, specs);
+}
+
+}  // namespace
 
 dirview::dirview() : dirview_private(new (std::nothrow) pdirview(this))
 {
     if (!dirview_private)
         outOfMemory("dirview");
     Name("dirview");
+    dirColumns(this, true);
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd))
+        dirview_private->directory = cwd;
 }
 
-dirview::dirview(const char *) : dirview() {}
+dirview::dirview(const char *directory) : dirview_private(new (std::nothrow) pdirview(this))
+{
+    if (!dirview_private)
+        outOfMemory("dirview");
+    Name("dirview");
+    dirColumns(this, false);
+    if (directory)
+        dirview_private->directory = directory;
+}
 
-dirview::~dirview() { delete dirview_private; }
+dirview::~dirview()
+{
+    delete dirview_private;
+}
 
-int dirview::Create() { return multilistview::Create(); }
-void dirview::Free() { multilistview::Free(); }
-int dirview::SetDir(const char *) { return 1; }
-int dirview::RereadDir() { return 1; }
-void dirview::SetPattern(const char *) {}
-void dirview::ShowPeriod() {}
-void dirview::NoPeriod() {}
-void dirview::DirsFirst() {}
-void dirview::DirsNormal() {}
-void dirview::DirsOnly() {}
-void dirview::FilesOnly() {}
-void dirview::DirsFiles() {}
-void dirview::DirSelector() {}
-void dirview::FileSelector() {}
-void dirview::ApplyInput(input &) {}
-void dirview::ApplyInput(input *) {}
-void dirview::GetDir(char *buffer, int size) { if (buffer && size > 0) *buffer = 0; }
-void dirview::GetFile(char *buffer, int size) { if (buffer && size > 0) *buffer = 0; }
-int dirview::FindNextMarked(int, char *buffer, int size) { if (buffer && size > 0) *buffer = 0; return 0; }
-int dirview::IsSelectedMarked() { return 0; }
-int dirview::GActivate(XEvent *ev, int type) { return multilistview::GActivate(ev, type); }
-int dirview::GSelected(XEvent *ev, int type, int inside) { return multilistview::GSelected(ev, type, inside); }
+int dirview::Create()
+{
+    ShowSelected();
+    if (!multilistview::Create())
+        return 0;
+    Mode(gg_mode() | GM_TICKFOCUSED | GM_TICKALWAYS);
+    RereadDir();
+    return 1;
+}
 
-int dirhook(hook_data *) { return 0; }
+// Without windows the view is not ticked: the reading stops here and starts
+// again when the view is created.
+void dirview::Free()
+{
+    dirview_private->closeDir();
+    multilistview::Free();
+}
+
+/* ---- directory, pattern and filters ---- */
+
+int dirview::SetDir(const char *directory)
+{
+    pdirview *p = dirview_private;
+    const std::string dir = kt_internal::normaliseDir(kt_internal::expandHome(directory ? directory : ""));
+    if (dir.empty() || dir.size() > kt_internal::kDirviewMaxDir)
+        return 1;   // a cut path would name another directory
+    p->closeDir();
+    p->directory = dir;
+    p->forgetAll();
+    if (p->linked)
+        p->linked->Default(dir.c_str());
+    if (dir != "/") {
+        p->offer("..");
+        p->listSlice();
+    }
+    p->open = opendir(dir.c_str());
+    if (!p->open)
+        return 1;
+    kt_internal::tickIdle(this, false);
+    return 0;
+}
+
+int dirview::RereadDir() { return SetDir(std::string(dirview_private->directory).c_str()); }
+
+void dirview::SetPattern(const char *pattern)
+{
+    std::string text = pattern ? pattern : "";
+    if (text.size() > kt_internal::kDirviewMaxPattern)
+        text.resize(kt_internal::kDirviewMaxPattern);
+    dirview_private->pattern = text;
+    RereadDir();
+}
+
+void dirview::ShowPeriod() { dirview_private->options |= kShowPeriod; }
+void dirview::NoPeriod() { dirview_private->options &= ~kShowPeriod; }
+void dirview::DirsFirst() { dirview_private->options |= kDirsFirst; }
+void dirview::DirsNormal() { dirview_private->options &= ~kDirsFirst; }
+void dirview::DirsOnly() { dirview_private->options = (dirview_private->options | kListDirs) & ~kListFiles; }
+void dirview::FilesOnly() { dirview_private->options = (dirview_private->options | kListFiles) & ~kListDirs; }
+void dirview::DirsFiles() { dirview_private->options |= kListDirs | kListFiles; }
+
+void dirview::DirSelector()
+{
+    dirview_private->options = (dirview_private->options | kListDirs | kDirSelector) & ~kListFiles;
+}
+
+void dirview::FileSelector()
+{
+    dirview_private->options = (dirview_private->options | kListDirs | kListFiles) & ~kDirSelector;
+}
+
+void dirview::ApplyInput(input &in) { dirview_private->linked = &in; }
+void dirview::ApplyInput(input *in) { dirview_private->linked = in; }
+
+/* ---- what the application reads ---- */
+
+void dirview::GetDir(char *buffer, int size) { copyBounded(buffer, size, dirview_private->directory.c_str()); }
+
+void dirview::GetFile(char *buffer, int size)
+{
+    const dirfile *f = dirview_private->record(Selected());
+    copyBounded(buffer, size, f && !isDir(f) ? f->name : "");
+}
+
+int dirview::FindNextMarked(int row, char *buffer, int size)
+{
+    for (int r = multilistview::FindNextMarked(row); r; r = multilistview::FindNextMarked(r)) {
+        const dirfile *f = dirview_private->record(r);
+        if (f && !isDir(f)) {
+            copyBounded(buffer, size, f->name);
+            return r;
+        }
+    }
+    copyBounded(buffer, size, "");
+    return 0;
+}
+
+int dirview::IsSelectedMarked() { return IsMarked(Selected()); }
+
+/* ---- handlers ---- */
+
+int dirview::GActivate(XEvent *ev, int type)
+{
+    if (type != GT_TICK)
+        return multilistview::GActivate(ev, type);
+    dirview_private->readSlice();
+    // A held button (auto-scrolling) wants the list's own tick as well.
+    if (active != 0 && active != GA_FOCUS)
+        return multilistview::GActivate(ev, type);
+    return 0;
+}
+
+int dirview::GSelected(XEvent *ev, int type, int inside)
+{
+    if (!multilistview::GSelected(ev, type, inside))
+        return 0;
+    pdirview *p = dirview_private;
+    const dirfile *f = p->record(Selected());
+    if (!f)
+        return 0;
+    if (!isDir(f))
+        return GR_SELECTED | GR_NOTIFY;
+    if (active & GA_DOUBLECLICK)
+        p->enter(std::string(f->name).c_str());
+    return p->options & kDirSelector ? GR_SELECTED | GR_NOTIFY : GR_NOTIFY;
+}
+
+/* ---- the name column's icons ---- */
+
+namespace {
+
+// Built at first use and destroyed at exit; they need no display until
+// they draw.
+gfx_object &fileIcon()
+{
+    static gfx_file icon;
+    return icon;
+}
+
+gfx_object &dirIcon()
+{
+    static gfx_dir icon;
+    return icon;
+}
+
+gfx_object &commandIcon()
+{
+    static gfx_command icon;
+    return icon;
+}
+
+void drawLinkMark(hook_data *h)
+{
+    gadget *g = h->field;
+    Display *d = g->display();
+    const Window w = g->gg_win();
+    const GC gc = g->gg_gc();
+    const int x = h->x, y = h->y, rh = h->height;
+    XSetForeground(d, gc, h->list->col_shadow());
+    XFillRectangle(d, w, gc, x + 3, y + rh - 7, 7, 7);
+    XSetForeground(d, gc, g->whitepixel);
+    XFillRectangle(d, w, gc, x + 4, y + rh - 6, 5, 5);
+    XSetForeground(d, gc, g->blackpixel);
+    XDrawLine(d, w, gc, x + 5, y + rh - 5, x + 5, y + rh - 3);
+    XDrawLine(d, w, gc, x + 5, y + rh - 3, x + 7, y + rh - 3);
+}
+
+}  // namespace
+
+int dirhook(hook_data *h)
+{
+    if (!h || h->column != 1)
+        return 0;
+    const dirfile *f = static_cast<const dirfile *>(h->rowdata);
+    if (!f || !h->field)
+        return 0;
+    gfx_object &icon = isDir(f) ? dirIcon() : (f->status.st_mode & kExecuteBits) ? commandIcon() : fileIcon();
+    const int ascent = h->field->gg_font() ? h->field->gg_font()->ascent : h->height;
+    if (h->state & LV_STATE_SELECTED)
+        icon.draw_selected(h->field, h->x, h->y + 1, h->height, ascent);
+    else
+        icon.draw_normal(h->field, h->x, h->y + 1, h->height, ascent);
+    if (S_ISLNK(f->linkstatus.st_mode))
+        drawLinkMark(h);
+    return -(h->height + 2);
+}

@@ -56,6 +56,9 @@ public:
     explicit pmultilistview(multilistview *o);
     ~pmultilistview();
 
+    // For the lists built on this one that fill many rows in one pass.
+    static pmultilistview *of(multilistview *list) { return list->multilistview_private; }
+
     multilistview *owner;
     int mode = 0;
     enum : unsigned char {

@@ -1,0 +1,512 @@
+/* The directory view: what a prepared directory lists under each option and
+ * pattern, in order and with sizes; path expansion; entries that must never
+ * be listed or opened; the reading closing its directory exactly once; and,
+ * on the private server, entering directories by double click and Return,
+ * the linked input, the reports and the link mark. */
+#include "../gadget/gadget_fixture.h"
+
+#include "dirview.h"
+#include "input.h"
+#include "lists/dirview_p.h"
+#include "lists/multilistview_p.h"
+
+#include <X11/keysym.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using kt_test::drain;
+
+namespace {
+
+constexpr int kId = 31;
+
+using Rows = std::vector<std::pair<std::string, std::string>>;   // name, size text
+
+void writeFile(const std::string &path, const std::string &content, mode_t mode = 0644)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    close(fd);
+}
+
+// A directory with one of each kind of entry the view meets.
+class Tree {
+public:
+    Tree()
+    {
+        char tmpl[] = "/tmp/kt_dirview.XXXXXX";
+        if (!mkdtemp(tmpl))
+            abort();
+        root = tmpl;
+        mkdir((root + "/b").c_str(), 0755);
+        mkdir((root + "/b/inner").c_str(), 0755);
+        mkdir((root + "/.hid").c_str(), 0755);
+        writeFile(root + "/A", "abc");
+        writeFile(root + "/c", "hello");
+        writeFile(root + "/.profile", "x");
+        writeFile(root + "/run.sh", "#!/bin/sh\n", 0755);
+        writeFile(root + "/b/in.txt", "1234");
+        symlink("A", (root + "/link").c_str());
+        symlink("nowhere", (root + "/dangling").c_str());
+        symlink("loop", (root + "/loop").c_str());
+        mkfifo((root + "/pipe").c_str(), 0644);
+        writeFile(root + "/bad\nname", "");
+        writeFile(root + "/caf\xe9", "12");
+        // Sparse: past what a 32-bit size can show.
+        int fd = open((root + "/huge").c_str(), O_WRONLY | O_CREAT, 0644);
+        if (fd < 0 || ftruncate(fd, 3221225472LL) != 0)
+            abort();
+        close(fd);
+    }
+    ~Tree() { std::system(("rm -rf '" + root + "'").c_str()); }
+    std::string root;
+};
+
+pdirview *privateOf(dirview &v) { return pdirview::of(&v); }
+bool reading(dirview &v) { return privateOf(v)->open != nullptr; }
+
+// Drives the reading without a display, through the tick handler, until
+// the directory is closed; every tick reads at least one entry, so the
+// bound is the number of entries.
+void readAll(dirview &v, int bound = 100000)
+{
+    for (int i = 0; i < bound && reading(v); ++i)
+        v.GActivate(nullptr, GT_TICK);
+    ASSERT_FALSE(reading(v)) << "the reading ended";
+}
+
+Rows rowsOf(dirview &v)
+{
+    Rows rows;
+    pmultilistview *p = pmultilistview::of(&v);
+    for (int r = 1; r <= v.Count(); ++r) {
+        lvnode *n = p->row(r);
+        rows.emplace_back(n->texts[0], n->texts[1]);
+        EXPECT_STREQ(static_cast<dirfile *>(v.GetData(r))->name, n->texts[0]) << "the row's data is its record";
+    }
+    return rows;
+}
+
+std::vector<std::string> namesOf(dirview &v)
+{
+    std::vector<std::string> names;
+    for (auto &row : rowsOf(v))
+        names.push_back(row.first);
+    return names;
+}
+
+int openDescriptors()
+{
+    int n = 0;
+    if (DIR *d = opendir("/proc/self/fd")) {
+        while (readdir(d))
+            ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+}  // namespace
+
+/* ---- path arithmetic ---- */
+
+TEST(DirviewPath, HomeExpansionAndNormalisation)
+{
+    const char *oldHome = getenv("HOME");
+    const std::string saved = oldHome ? oldHome : "";
+    const passwd *root = getpwnam("root");
+    ASSERT_NE(root, nullptr);
+    const std::string rootHome = root->pw_dir;
+
+    struct Case {
+        const char *path;
+        const char *home;   // null: HOME unset
+        std::string expected;
+    } cases[] = {
+        {"~/src//./lib/../", "/home/u", "/home/u/src/"},
+        {"~", "/home/u", "/home/u/"},
+        {"~", nullptr, "~/"},
+        {"/a/b/c/../../d", "/home/u", "/a/d/"},
+        {"/..", "/home/u", "/"},
+        {"/../..//x/.", "/home/u", "/x/"},
+        {"/tmp", "/home/u", "/tmp/"},
+        {"~nosuchuser/x", "/home/u", "~nosuchuser/x/"},
+        {"~root/x", "/home/u", rootHome + (rootHome == "/" ? "x/" : "/x/")},
+        {"~abcdefghijklmnopqrstuvwxyz/x", "/home/u", "~abcdefghijklmnopqrstuvwxyz/x/"},
+        {"../up/./here", "/home/u", "../up/here/"},
+        {"", "/home/u", ""},
+    };
+    for (const Case &c : cases) {
+        if (c.home)
+            setenv("HOME", c.home, 1);
+        else
+            unsetenv("HOME");
+        EXPECT_EQ(kt_internal::normaliseDir(kt_internal::expandHome(c.path)), c.expected)
+            << c.path << " with HOME " << (c.home ? c.home : "unset");
+    }
+    if (oldHome)
+        setenv("HOME", saved.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
+/* ---- what is listed, without a display ---- */
+
+TEST(DirviewListing, OptionsAndPatternDecideWhatIsListedInOrderWithSizes)
+{
+    Tree tree;
+    struct Case {
+        const char *what;
+        std::function<void(dirview &)> setup;
+        Rows expected;
+    } cases[] = {
+        {"default: directories and files, case-insensitive order", [](dirview &) {},
+         {{"..", ""}, {"A", "3"}, {"b", ""}, {"c", "5"}, {"caf\xe9", "2"}, {"huge", "3221225472"},
+          {"link", "3"}, {"run.sh", "10"}}},
+        {"directories first", [](dirview &v) { v.DirsFirst(); },
+         {{"..", ""}, {"b", ""}, {"A", "3"}, {"c", "5"}, {"caf\xe9", "2"}, {"huge", "3221225472"},
+          {"link", "3"}, {"run.sh", "10"}}},
+        {"files only: no \"..\"", [](dirview &v) { v.FilesOnly(); },
+         {{"A", "3"}, {"c", "5"}, {"caf\xe9", "2"}, {"huge", "3221225472"}, {"link", "3"}, {"run.sh", "10"}}},
+        {"directories only", [](dirview &v) { v.DirsOnly(); }, {{"..", ""}, {"b", ""}}},
+        {"a directory selector lists no files", [](dirview &v) { v.DirSelector(); }, {{"..", ""}, {"b", ""}}},
+        {"dot files shown", [](dirview &v) { v.ShowPeriod(); },
+         {{"..", ""}, {".hid", ""}, {".profile", "1"}, {"A", "3"}, {"b", ""}, {"c", "5"}, {"caf\xe9", "2"},
+          {"huge", "3221225472"}, {"link", "3"}, {"run.sh", "10"}}},
+        {"the pattern .* lists dot files without ShowPeriod; directories ignore patterns",
+         [](dirview &v) { v.SetPattern(".*"); }, {{"..", ""}, {".hid", ""}, {".profile", "1"}, {"b", ""}}},
+        {"a pattern filters files only", [](dirview &v) { v.SetPattern("[ac]*"); },
+         {{"..", ""}, {"b", ""}, {"c", "5"}, {"caf\xe9", "2"}}},
+        {"NoPeriod, DirsNormal and FileSelector undo their opposites",
+         [](dirview &v) {
+             v.ShowPeriod();
+             v.DirsFirst();
+             v.DirSelector();
+             v.NoPeriod();
+             v.DirsNormal();
+             v.FileSelector();
+         },
+         {{"..", ""}, {"A", "3"}, {"b", ""}, {"c", "5"}, {"caf\xe9", "2"}, {"huge", "3221225472"},
+          {"link", "3"}, {"run.sh", "10"}}},
+    };
+    for (const Case &c : cases) {
+        dirview view(tree.root.c_str());
+        c.setup(view);
+        EXPECT_EQ(view.SetDir(tree.root.c_str()), 0) << c.what;
+        readAll(view);
+        EXPECT_EQ(rowsOf(view), c.expected) << c.what;
+    }
+}
+
+TEST(DirviewListing, RootHasNoParentRowAndMissingDirectoriesFail)
+{
+    dirview view("/");
+    view.DirsOnly();
+    ASSERT_EQ(view.SetDir("/"), 0);
+    readAll(view);
+    ASSERT_GT(view.Count(), 0);
+    for (const std::string &name : namesOf(view))
+        EXPECT_NE(name, "..");
+
+    Tree tree;
+    EXPECT_EQ(view.SetDir((tree.root + "/missing").c_str()), 1);
+    EXPECT_EQ(view.Count(), 0) << "not even \"..\": its status cannot be read";
+    EXPECT_FALSE(reading(view));
+    char dir[512];
+    view.GetDir(dir, sizeof dir);
+    EXPECT_EQ(std::string(dir), tree.root + "/missing/");
+}
+
+TEST(DirviewListing, OverlongPathsAreRefusedAndCopiesAreBounded)
+{
+    Tree tree;
+    dirview view(tree.root.c_str());
+    ASSERT_EQ(view.SetDir(tree.root.c_str()), 0);
+    readAll(view);
+    const Rows before = rowsOf(view);
+
+    // Real directories, so that a cut path would name another existing one.
+    std::string deep = tree.root;
+    while (deep.size() < 420) {
+        deep += "/dddddddddddddddddddddddddddddd";
+        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    }
+    EXPECT_EQ(view.SetDir(deep.c_str()), 1) << "refused, not cut";
+    char dir[600];
+    view.GetDir(dir, sizeof dir);
+    EXPECT_EQ(std::string(dir), tree.root + "/") << "the view stays where it was";
+    EXPECT_EQ(rowsOf(view), before);
+
+    char small[4];
+    view.GetDir(small, sizeof small);
+    EXPECT_EQ(std::string(small), tree.root.substr(0, 3));
+    view.GetDir(small, 0);      // writes nothing
+    view.Selected(2);           // "A"
+    view.GetFile(small, sizeof small);
+    EXPECT_STREQ(small, "A");
+
+    // A pattern longer than 99 characters is cut there.
+    view.SetPattern(("c" + std::string(98, '*') + "zzz").c_str());
+    readAll(view);
+    EXPECT_EQ(namesOf(view), (std::vector<std::string>{"..", "b", "c", "caf\xe9", "dddddddddddddddddddddddddddddd"}));
+}
+
+TEST(DirviewListing, FileQueriesSkipDirectories)
+{
+    Tree tree;
+    dirview view(tree.root.c_str());
+    ASSERT_EQ(view.SetDir(tree.root.c_str()), 0);
+    readAll(view);
+    char name[64];
+    view.Selected(3);   // "b", a directory
+    view.GetFile(name, sizeof name);
+    EXPECT_STREQ(name, "");
+    view.Selected(4);
+    view.GetFile(name, sizeof name);
+    EXPECT_STREQ(name, "c");
+
+    for (int r : {1, 2, 3, 6})
+        view.MarkItem(r);
+    EXPECT_EQ(view.IsSelectedMarked(), 0);
+    view.Selected(6);
+    EXPECT_EQ(view.IsSelectedMarked(), -1);
+    std::vector<std::string> files;
+    for (int r = view.FindNextMarked(0, name, sizeof name); r; r = view.FindNextMarked(r, name, sizeof name))
+        files.push_back(name);
+    EXPECT_EQ(files, (std::vector<std::string>{"A", "huge"})) << "the marked \"..\" and b are skipped";
+    EXPECT_EQ(view.FindNextMarked(6, name, sizeof name), 0);
+    EXPECT_EQ(view.multilistview::FindNextMarked(0), 1) << "the list's own form stays visible";
+}
+
+/* ---- reading ---- */
+
+TEST(DirviewReading, LargeDirectoryArrivesSortedSliceBySlice)
+{
+    Tree tree;
+    const std::string big = tree.root + "/big";
+    ASSERT_EQ(mkdir(big.c_str(), 0755), 0);
+    constexpr int kFiles = 3000;
+    for (int i = 0; i < kFiles; ++i) {
+        char name[32];
+        // Mixed case and an order unrelated to the creation order.
+        snprintf(name, sizeof name, "%c%05d", (i % 2) ? 'F' : 'f', (i * 7919) % kFiles);
+        writeFile(big + "/" + name, "");
+    }
+    dirview view(big.c_str());
+    view.DirsFirst();
+    ASSERT_EQ(view.SetDir(big.c_str()), 0);
+    EXPECT_EQ(view.Count(), 1) << "\"..\" at once, the entries on the ticks";
+    int last = 1;
+    for (int i = 0; i <= kFiles && reading(view); ++i) {
+        view.GActivate(nullptr, GT_TICK);
+        EXPECT_GT(view.Count(), last) << "every slice lists at least one entry";
+        last = view.Count();
+        const std::vector<std::string> names = namesOf(view);
+        for (size_t k = 2; k < names.size(); ++k)
+            ASSERT_LT(strcasecmp(names[k - 1].c_str(), names[k].c_str()), 0) << "sorted after every slice";
+    }
+    EXPECT_FALSE(reading(view));
+    EXPECT_EQ(view.Count(), kFiles + 1);
+}
+
+TEST(DirviewReading, TheOpenDirectoryIsClosedOnceWhateverEndsTheReading)
+{
+    Tree tree;
+    const int baseline = openDescriptors();
+    struct Case {
+        const char *what;
+        std::function<void(dirview *&)> end;
+    } cases[] = {
+        {"SetDir elsewhere", [&](dirview *&v) { v->SetDir("/"); }},
+        {"SetPattern", [](dirview *&v) { v->SetPattern("*.txt"); }},
+        {"RereadDir", [](dirview *&v) { v->RereadDir(); }},
+        {"SetDir of a missing directory", [&](dirview *&v) { v->SetDir((tree.root + "/none").c_str()); }},
+        {"Free", [](dirview *&v) { v->Free(); }},
+        {"deleting the view", [](dirview *&v) {
+             delete v;
+             v = nullptr;
+         }},
+    };
+    for (const Case &c : cases) {
+        dirview *view = new dirview(tree.root.c_str());
+        ASSERT_EQ(view->SetDir(tree.root.c_str()), 0);
+        ASSERT_TRUE(reading(*view));
+        EXPECT_EQ(openDescriptors(), baseline + 1) << c.what;
+        c.end(view);
+        const int open = view && reading(*view) ? 1 : 0;
+        EXPECT_EQ(openDescriptors(), baseline + open) << c.what;
+        if (view) {
+            readAll(*view);
+            EXPECT_EQ(openDescriptors(), baseline) << c.what;
+            delete view;
+        }
+        EXPECT_EQ(openDescriptors(), baseline) << c.what;
+    }
+}
+
+TEST(DirviewReading, ADirectoryThatVanishesWhileReadEndsTheReading)
+{
+    Tree tree;
+    const std::string gone = tree.root + "/gone";
+    ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+    for (int i = 0; i < 200; ++i)
+        writeFile(gone + "/f" + std::to_string(i), "");
+    dirview view(gone.c_str());
+    ASSERT_EQ(view.SetDir(gone.c_str()), 0);
+    ASSERT_EQ(std::system(("rm -rf '" + gone + "'").c_str()), 0);
+    readAll(view, 1000);
+    EXPECT_EQ(namesOf(view), std::vector<std::string>{".."}) << "entries that vanished are not listed";
+}
+
+/* ---- on the private server ---- */
+
+namespace {
+
+class DirviewTest : public GadgetTest {
+protected:
+    void SetUp() override
+    {
+        GadgetTest::SetUp();
+        XResizeWindow(d, window->window(), 420, 420);
+        XSync(d, False);
+    }
+    void show(dirview &v, const std::string &dir)
+    {
+        v.ID(kId);
+        ASSERT_EQ(v.SetDir(dir.c_str()), 0);
+        v.GSetLimits();
+        place(&v, 10, 40, 380, 300);
+        drain();
+        window->Event(KeyPressMask);
+        XSetInputFocus(d, window->window(), RevertToParent, CurrentTime);
+        drain();
+        v.ActivateKey();
+        drain();
+        finish(v);
+    }
+    // Waits, through the loop's own ticks, until the reading is done.
+    void finish(dirview &v)
+    {
+        ASSERT_GE(kt_test::ticksUntil([&] { return !reading(v); }, 100000), 0);
+    }
+    std::string dirOf(dirview &v)
+    {
+        char buffer[512];
+        v.GetDir(buffer, sizeof buffer);
+        return buffer;
+    }
+    gadget &nameField(dirview &v) { return pmultilistview::of(&v)->columns[0]->field; }
+    int pitch(dirview &v) { return v.gg_font()->ascent + v.gg_font()->descent; }
+    int rowOf(dirview &v, const char *name)
+    {
+        for (int r = 1; r <= v.Count(); ++r)
+            if (strcmp(static_cast<dirfile *>(v.GetData(r))->name, name) == 0)
+                return r;
+        return 0;
+    }
+    void pointAtRow(dirview &v, int row)
+    {
+        kt_test::pointAt(&nameField(v), 40, (row - v.Top()) * pitch(v) + pitch(v) / 2);
+    }
+
+    Tree tree;
+};
+
+}  // namespace
+
+TEST_F(DirviewTest, DoubleClickEntersADirectoryAndTheLinkedInputFollows)
+{
+    dirview view;
+    input path;
+    path.MaxChars(300);
+    view.ApplyInput(path);
+    place(&path, 10, 5, 380, 25);
+    show(view, tree.root);
+    char text[512];
+    path.Input(text, sizeof text);
+    EXPECT_EQ(std::string(text), tree.root + "/");
+
+    const int b = rowOf(view, "b");
+    ASSERT_GT(b, 0);
+    pointAtRow(view, b);
+    kt_test::doubleClick(d, 1);
+    drain();
+    EXPECT_EQ(dirOf(view), tree.root + "/b/");
+    finish(view);
+    EXPECT_EQ(namesOf(view), (std::vector<std::string>{"..", "in.txt", "inner"}));
+    path.Input(text, sizeof text);
+    EXPECT_EQ(std::string(text), tree.root + "/b/");
+
+    // Return on ".." counts as a double click and goes up.
+    view.ActivateKey();
+    drain();
+    view.Selected(1);
+    kt_test::type(d, XK_Return);
+    drain();
+    EXPECT_EQ(dirOf(view), tree.root + "/");
+    path.Input(text, sizeof text);
+    EXPECT_EQ(std::string(text), tree.root + "/");
+    finish(view);
+    EXPECT_GT(rowOf(view, "A"), 0);
+}
+
+TEST_F(DirviewTest, FilesReportTheViewDirectoriesOnlyInADirectorySelector)
+{
+    dirview view;
+    show(view, tree.root);
+
+    pointAtRow(view, rowOf(view, "c"));
+    kt_test::click(d, 1);
+    EXPECT_EQ(drain(), std::vector<int>{kId}) << "a file reports";
+    char name[64];
+    view.GetFile(name, sizeof name);
+    EXPECT_STREQ(name, "c");
+
+    pointAtRow(view, rowOf(view, "b"));
+    kt_test::click(d, 1);
+    EXPECT_EQ(drain(), std::vector<int>{}) << "a directory only notifies";
+    EXPECT_EQ(dirOf(view), tree.root + "/") << "a single click does not enter it";
+
+    view.DirSelector();
+    ASSERT_EQ(view.RereadDir(), 0);
+    finish(view);
+    pointAtRow(view, rowOf(view, "b"));
+    kt_test::click(d, 1);
+    EXPECT_EQ(drain(), std::vector<int>{kId}) << "a directory selector reports directories";
+    EXPECT_EQ(view.Selected(), rowOf(view, "b"));
+}
+
+TEST_F(DirviewTest, ASymbolicLinkGetsTheLinkMarkOverItsIcon)
+{
+    dirview view;
+    show(view, tree.root);
+    gadget &field = nameField(view);
+    const int h = view.gg_font()->ascent + view.gg_font()->descent;
+    auto mark = [&](const char *name) {
+        const int y = (rowOf(view, name) - view.Top()) * pitch(view);
+        return std::vector<unsigned long>{
+            kt_test::pixel(&field, 3, y + h - 7),   // the shadow-coloured square's corner
+            kt_test::pixel(&field, 7, y + h - 5),   // inside the white square
+            kt_test::pixel(&field, 5, y + h - 4),   // the black hook
+            kt_test::pixel(&field, 7, y + h - 3),
+        };
+    };
+    const std::vector<unsigned long> expected{view.col_shadow() & 0xffffff, 0xffffff, 0, 0};
+    EXPECT_EQ(mark("link"), expected);
+    EXPECT_NE(mark("A"), expected) << "the file it points to has no mark";
+    // The link shows the icon of what it points to: the file's, not the
+    // command's, from its top left down to the mark.
+    const int yl = (rowOf(view, "link") - view.Top()) * pitch(view);
+    const int ya = (rowOf(view, "A") - view.Top()) * pitch(view);
+    EXPECT_EQ(kt_test::pixels(d, field.gg_win(), 0, yl, h, h - 8), kt_test::pixels(d, field.gg_win(), 0, ya, h, h - 8));
+}
