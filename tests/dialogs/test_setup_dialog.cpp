@@ -8,10 +8,12 @@
 #include "dialogs/deferred_delete_p.h"
 #include "dialogs/easy_dialog_p.h"
 #include "dialogs/setup_dialog_p.h"
+#include "lists/multilistview_p.h"
 
 #include "KTprogram.h"
 #include "appwindow.h"
 #include "config.h"
+#include "dirview.h"
 #include "group.h"
 #include "ketrel_config.h"
 #include "kt_test.h"
@@ -471,4 +473,189 @@ TEST_F(SetupDialogTest, SystemWideSavesAskFirstAndWriteTheSystemDirectorysFile)
             EXPECT_NE(access((system + c.file).c_str(), F_OK), 0) << "No writes nothing";
     }
     kt_internal::setSystemDirectory(before.c_str());
+}
+
+/* ---- the settings-file manager ---- */
+
+namespace {
+
+class ManagerTest : public SetupDialogTest {
+protected:
+    void SetUp() override
+    {
+        SetupDialogTest::SetUp();
+        for (const char *name : {".Ketrel", ".Ketrel_prog", ".Ketrel_prog_:0.0", ".Ketrel_:1"})
+            std::ofstream(file(name)) << "doubleclickdelay=" << 100 + strlen(name) << "\n";
+        std::ofstream(file("unrelated")) << "x";
+        dialog = openFromHelpMenu();
+        ASSERT_NE(dialog, nullptr);
+        list = control<dirview>(dialog, ".managergroup.fileslist");
+        controls = control<gadget>(dialog, ".managergroup.mcontrolgroup");
+        prgname = control<input>(dialog, ".mcontrolgroup.prgname");
+        dspname = control<input>(dialog, ".mcontrolgroup.dspname");
+        kt_internal::setMessageBoxObserver([this](easy_dialog *box) {
+            peasy_dialog *q = peasy_dialog::of(box);
+            questions.push_back(q->messagetext);
+            size_t answer = answers.empty() ? q->buttons.size() : static_cast<size_t>(answers.front());
+            if (!answers.empty())
+                answers.erase(answers.begin());
+            clickOn(q->buttons[answer - 1].get());
+        });
+        // Ctrl+M: the menu's way to the manager's card.
+        typeInDialog(dialog, XK_m, {XK_Control_L});
+        ASSERT_TRUE(serveUntil([&] { return kt_test::mapped(d, list->gg_win()) && listed() == 4; }))
+            << listed();
+    }
+
+    int listed() { return list->Count(); }
+    int rowOf(const char *name)
+    {
+        for (int r = 1; r <= list->Count(); ++r)
+            if (strcmp(static_cast<dirfile *>(list->GetData(r))->name, name) == 0)
+                return r;
+        return 0;
+    }
+    void choose(const char *name)
+    {
+        int row = rowOf(name);
+        ASSERT_GT(row, 0) << name;
+        gadget &field = pmultilistview::of(list)->columns[0]->field;
+        int pitch = list->gg_font()->ascent + list->gg_font()->descent;
+        kt_test::pointAt(&field, 20, (row - list->Top()) * pitch + pitch / 2);
+        kt_test::click(d, 1);
+        ASSERT_TRUE(serveUntil([&] { return list->Selected() == row && !controls->gg_locked(); })) << name;
+    }
+    std::string text(input *in)
+    {
+        char buffer[100];
+        in->Input(buffer, sizeof buffer);
+        return buffer;
+    }
+    void press(const char *name)
+    {
+        clickOn(control<gadget>(dialog, name));
+        ASSERT_TRUE(serveUntil([&] { return controls->gg_locked() && !reading(); })) << name;
+    }
+    bool reading() { return listed() != static_cast<int>(expectedCount); }
+    bool exists(const char *name) { return access(file(name).c_str(), F_OK) == 0; }
+
+    setup_dialog *dialog = nullptr;
+    dirview *list = nullptr;
+    gadget *controls = nullptr;
+    input *prgname = nullptr, *dspname = nullptr;
+    std::vector<std::string> questions;
+    std::vector<int> answers;
+    size_t expectedCount = 4;
+};
+
+}  // namespace
+
+TEST_F(ManagerTest, ChoosingAFileFillsInItsProgramAndDisplay)
+{
+    EXPECT_NE(controls->gg_locked(), 0) << "locked until a file is chosen";
+    struct Case {
+        const char *file, *program, *display;
+    } cases[] = {
+        {".Ketrel_prog_:0.0", "prog", ":0.0"},
+        {".Ketrel", "", ""},
+        {".Ketrel_:1", "", ":1"},
+        {".Ketrel_prog", "prog", ""},
+    };
+    for (const Case &c : cases) {
+        choose(c.file);
+        EXPECT_EQ(text(prgname), c.program) << c.file;
+        EXPECT_EQ(text(dspname), c.display) << c.file;
+    }
+}
+
+TEST_F(ManagerTest, ReadLoadsTheChosenFile)
+{
+    choose(".Ketrel_prog");
+    clickOn(control<gadget>(dialog, ".mcontrolgroup.read"));
+    const std::string path = home.path() + "/.Ketrel_prog";
+    ASSERT_TRUE(serveUntil([&] { return status(dialog) == "Loaded " + path; })) << status(dialog);
+    EXPECT_EQ(control<slider>(dialog, ".clickgroup.clickdelay")->Value(), 100 + 12);
+}
+
+TEST_F(ManagerTest, RenameNeverReplacesAFileAndKeepsNamesInTheDirectory)
+{
+    const std::string general = kt_test::readFile(file(".Ketrel"));
+    struct Case {
+        const char *program;
+        bool renamed;
+        const char *result;
+    } cases[] = {
+        {"", false, ".Ketrel"},             // the user's general file exists
+        {"../x", false, ""},
+        {"other", true, ".Ketrel_other"},
+    };
+    const char *from = ".Ketrel_prog";
+    for (const Case &c : cases) {
+        questions.clear();
+        choose(from);
+        prgname->Default(c.program);
+        dspname->Default("");
+        press(".mcontrolgroup.rename");
+        if (c.renamed) {
+            EXPECT_TRUE(questions.empty()) << c.program;
+            EXPECT_TRUE(exists(c.result));
+            EXPECT_FALSE(exists(from));
+        } else {
+            EXPECT_EQ(questions, std::vector<std::string>{"Can't rename file!"}) << c.program;
+            EXPECT_TRUE(exists(from));
+        }
+    }
+    EXPECT_EQ(kt_test::readFile(file(".Ketrel")), general);
+}
+
+TEST_F(ManagerTest, LinkToSelectedMakesASymbolicLinkUnderTheNewName)
+{
+    choose(".Ketrel_prog");
+    prgname->Default("linked");
+    expectedCount = 5;
+    press(".mcontrolgroup.symlink");
+    char target[512] = "";
+    ASSERT_GT(readlink(file(".Ketrel_linked").c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(std::string(target), file(".Ketrel_prog"));
+    // An existing name is never replaced.
+    choose(".Ketrel_prog");
+    prgname->Default("");
+    questions.clear();
+    press(".mcontrolgroup.symlink");
+    EXPECT_EQ(questions, std::vector<std::string>{"Can't create link!"});
+}
+
+TEST_F(ManagerTest, RemoveAsksForEveryFileAndFollowsTheAnswers)
+{
+    const char *const files[] = {".Ketrel", ".Ketrel_:1", ".Ketrel_prog"};
+    struct Case {
+        std::vector<int> answers;       // 1 Yes, 2 all, 3 abort, 4 No
+        size_t asked;
+        std::vector<bool> left;
+    } cases[] = {
+        {{4, 1, 4}, 3, {true, false, true}},
+        {{3}, 1, {true, true, true}},
+        {{1, 2}, 2, {false, false, false}},
+    };
+    for (const Case &c : cases) {
+        for (const char *name : files)
+            std::ofstream(file(name)) << "x\n";
+        expectedCount = 4;
+        list->RereadDir();
+        ASSERT_TRUE(serveUntil([&] { return !reading(); }));
+        choose(files[0]);
+        for (const char *name : files)
+            list->MarkItem(rowOf(name));
+        answers = c.answers;
+        questions.clear();
+        size_t left = 0;
+        for (bool l : c.left)
+            left += l;
+        expectedCount = 1 + left;
+        press(".mcontrolgroup.remove");
+        ASSERT_EQ(questions.size(), c.asked);
+        EXPECT_EQ(questions[0], "Really delete file\n\n'" + file(files[0]) + "' ?");
+        for (size_t i = 0; i < 3; i++)
+            EXPECT_EQ(exists(files[i]), c.left[i]) << files[i];
+    }
 }
