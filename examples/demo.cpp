@@ -7,7 +7,8 @@
  *   ketrel_demo [-tour] [-geometry WxH+X+Y] [-basecolor COLOUR] [-xrm RESOURCE] ...
  *
  * It prints what the loop reports and ends with "Quit" or a close request,
- * once a message box has asked whether to.  The help menu's "About
+ * once a message box has asked whether to.  File/Open... (Ctrl+O) shows a
+ * file dialog and the name it confirmed.  The help menu's "About
  * Ketrel..." (Shift+F12) shows the library's about box, and its "Ketrel
  * setup..." (F12) the settings dialog: fonts and base colour saved there
  * are what the demo shows at its next start.
@@ -44,6 +45,7 @@ const page_entry kPages[] = {
     {"List", "list", listPage},
     {"HTML", "html", htmlPage},
     {"Editor", "editor", editorPage},
+    {"Files", "files", filesPage},
     // Further pages go here: each comes from a file of its own
     // (demo_NAME.cpp, listed in CMakeLists.txt) with its builder declared
     // in demo.h.
@@ -67,6 +69,7 @@ struct gallery {
     group bottom;
     group top;
     menu bar;
+    file_dialog opener;
     // The window a message box asks over before the demo ends; none while
     // touring, which must never wait for an answer.
     appwindow *asker = nullptr;
@@ -115,6 +118,19 @@ struct gallery {
         return !asker || asker->Alert("%s", "_Quit|_Cancel", "Really quit the demo?") == 1;
     }
 
+    // The file dialog of File/Open...; what it confirmed is shown.
+    void openFile()
+    {
+        if (!opener.Start(asker)) {
+            say("Open... cancelled");
+            return;
+        }
+        char dir[401], file[256];
+        opener.GetDir(dir, sizeof dir);
+        opener.GetFile(file, sizeof file);
+        say(std::string("Open... chose ") + dir + file);
+    }
+
     // What the loop reported, shown and printed; false when it asks to end.
     bool reported(int result)
     {
@@ -127,6 +143,10 @@ struct gallery {
         const int id = appwindow::ID();
         if (id == QUIT || (id == MENUBAR && bar.Menu() == 1 && bar.MID() == FILE_QUIT))
             return !quitConfirmed();
+        if (id == MENUBAR && bar.Menu() == 1 && bar.MID() == FILE_OPEN && asker) {
+            openFile();
+            return true;
+        }
         char line[120];
         if (id == MENUBAR) {
             snprintf(line, sizeof line, "menu %d item %d chosen", bar.Menu(), bar.MID());

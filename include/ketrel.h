@@ -67,6 +67,8 @@
 #include "textbox.h"
 #include "html_gadget.h"
 #include "easy_dialog.h"
+#include "file_dialog.h"
+#include "fileinput.h"
 #include "about_Ketrel.h"
 #include "colornamegroup.h"
 #include "fontgroup.h"

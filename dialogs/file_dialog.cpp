@@ -1,0 +1,466 @@
+/* file_dialog: the modal file selector.  Start lays out a directory list
+ * (dirview) with pattern, directory and file inputs and a button row in an
+ * application window of its own, blocks the other application windows and
+ * runs the application windows' loop until the user confirms or cancels;
+ * a file about to be replaced is confirmed in a message box
+ * (easy_dialog.cpp) opened from inside that loop. */
+#include "file_dialog.h"
+
+#include "dialogs/file_dialog_p.h"
+
+#include "core/intern.h"
+#include "easy_dialog.h"
+#include "eprintf.h"
+#include "menu/appwindow_p.h"
+#include "resource.h"
+#include "win_list.h"
+
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int kPatternChars = 30;
+constexpr int kDirectoryChars = 400;
+constexpr int kFileChars = 255;
+// Room for a directory as the list gives it, with its terminator.
+constexpr int kDirectorySize = kDirectoryChars + 1;
+constexpr int kGroupDistance = 5;
+constexpr int kRuleSpace = 4;
+constexpr int kListFont = 3;            // the configuration's fixed font
+// The window is this many percent larger than the layout needs.
+constexpr int kExtraSizePercent = 60;
+// Centred on the parent both ways.
+constexpr int kCentreOnParent = 5;
+constexpr int kBeepVolume = 30;
+constexpr int kBeepMillis = 120;
+constexpr const char *kGeometryResource = "*file_dialog_window.geometry";
+constexpr const char *kReplaceButtons = "Save over|Select other|Leave";
+// The answers of the replace question, by button.
+constexpr int kSaveOver = 1;
+constexpr int kLeave = 3;
+
+kt_internal::FileDialogObserver &observer()
+{
+    static kt_internal::FileDialogObserver waiting;
+    return waiting;
+}
+
+// A symbolic link's target as text, "?" when it cannot be read.
+std::string linkTarget(const std::string &path)
+{
+    std::vector<char> target(PATH_MAX + 1);
+    const ssize_t n = readlink(path.c_str(), target.data(), target.size() - 1);
+    if (n < 0)
+        return "?";
+    return std::string(target.data(), static_cast<size_t>(n));
+}
+
+}  // namespace
+
+void kt_internal::setFileDialogObserver(FileDialogObserver waiting) { observer() = std::move(waiting); }
+
+pfile_dialog::pfile_dialog(file_dialog *o) : owner(o), window("file_dialog_window")
+{
+    window.ParentClass(owner);
+    maingroup.Name("maingroup");
+    maingroup.Vert();
+    maingroup.YDistance(kGroupDistance);
+    buttongroup.Name("buttongroup");
+    buttongroup.Horiz();
+    buttongroup.XDistance(kGroupDistance);
+    filelist.Name("filelist");
+    filelist.ApplyInput(dirnameinput);
+    patterninput.Name("patterninput");
+    patterninput.MaxChars(kPatternChars);
+    patterninput.Default("*");
+    dirnameinput.Name("dirnameinput");
+    dirnameinput.MaxChars(kDirectoryChars);
+    filenameinput.Name("filenameinput");
+    filenameinput.MaxChars(kFileChars);
+    rule.Horiz();
+    rule.Space(kRuleSpace);
+    okbutton.Name("okbutton");
+    cancelbutton.Name("cancelbutton");
+    homebutton.Name("homebutton");
+    parentbutton.Name("parentbutton");
+}
+
+/* ---- building the dialog ---- */
+
+void pfile_dialog::layOut()
+{
+    filelist.Font(kListFont);
+    filelist.DirsFirst();
+    filelist.ID(ID_LIST);
+    maingroup.Add(filelist);
+    patterninput.Text(label_pattern);
+    patterninput.ID(ID_PATTERN);
+    maingroup.Add(patterninput);
+    dirnameinput.Text(label_directory);
+    dirnameinput.ID(ID_DIRECTORY);
+    maingroup.Add(dirnameinput);
+    if (!(flags & DIRSELECTOR)) {
+        filenameinput.Text(label_file);
+        filenameinput.ID(ID_FILE);
+        maingroup.Add(filenameinput);
+    }
+    if (inserted)
+        maingroup.Add(inserted, "");
+    maingroup.Add(rule);
+    const struct {
+        button *b;
+        const char *text;
+        int id;
+    } buttons[] = {
+        {&okbutton, text_ok, ID_OK},
+        {&parentbutton, text_parent, ID_PARENT},
+        {&homebutton, text_home, ID_HOME},
+        {&cancelbutton, text_cancel, ID_CANCEL},
+    };
+    for (const auto &entry : buttons) {
+        entry.b->Text(entry.text);
+        entry.b->ID(entry.id);
+        buttongroup.Add(entry.b);
+    }
+    maingroup.Add(buttongroup);
+}
+
+// Over the parent's rectangle on the root, when the parent has a window.
+bool pfile_dialog::openWindow(Xwindows *parent)
+{
+    const bool overParent = parent && parent->window();
+    int x = 0, y = 0, w = 0, h = 0;
+    if (overParent) {
+        GetPositionOnRoot(parent->display(), parent->window(), x, y);
+        parent->Size(w, h);
+    }
+    window.InitSize(x, y, kExtraSizePercent);
+    if (!window.Init())
+        return false;
+    if (overParent)
+        window.TransientFor(parent);
+    window.SetGroup(maingroup);
+    if (overParent)
+        window.Adjust(x, y, w, h, kCentreOnParent);
+    return window.Create() != 0;
+}
+
+bool pfile_dialog::isOwnGadget(gadget *g)
+{
+    const gadget *own[] = {&filelist,  &patterninput, &dirnameinput, &filenameinput,
+                           &okbutton,  &cancelbutton, &homebutton,   &parentbutton};
+    return g && std::find(std::begin(own), std::end(own), g) != std::end(own);
+}
+
+// The loop of the application windows until the user confirms or cancels.
+// Only the dialog's own gadgets answer: those of an inserted group, or of a
+// window that stays usable while modal dialogs run, report to the caller's
+// callbacks and are no answer here.
+int pfile_dialog::waitForResult(Xwindows *parent)
+{
+    for (;;) {
+        int result = 0;
+        switch (appwindow::NextEvent()) {
+        case 1:
+            if (isOwnGadget(gadget::LastSelected()))
+                result = answer(appwindow::ID(), parent);
+            break;
+        case 2:
+            if (window.CloseMe())
+                result = CANCELLED;
+            break;
+        case 4:
+            // Nothing can take input any more: the dialog's window is gone.
+            if (!window.window())
+                result = CANCELLED;
+            break;
+        default:
+            break;
+        }
+        if (result)
+            return result;
+        if (observer())
+            observer()(owner);
+    }
+}
+
+int pfile_dialog::answer(int id, Xwindows *parent)
+{
+    switch (id) {
+    case ID_LIST:
+        takeListName();
+        if (!(flags & DIRSELECTOR) && appwindow::DoubleClick())
+            return checkEntry(parent);
+        return 0;
+    case ID_PATTERN:
+        applyPattern();
+        return 0;
+    case ID_DIRECTORY:
+        applyDirectory();
+        return 0;
+    case ID_FILE:
+    case ID_OK: {
+        window.MCursor(XC_watch);
+        const int result = checkEntry(parent);
+        window.MCursor(-1);
+        if (!result && id == ID_OK)
+            applyPattern();
+        return result;
+    }
+    case ID_CANCEL:
+        return CANCELLED;
+    case ID_HOME:
+        if (const char *home = getenv("HOME"))
+            changeDir(home);
+        return 0;
+    case ID_PARENT: {
+        std::vector<char> dir(kDirectorySize);
+        dirnameinput.Input(dir.data(), kDirectorySize);
+        std::string up = dir.data();
+        // A directory typed without its trailing '/' still names its parent.
+        if (up.empty() || up.back() != '/')
+            up += '/';
+        changeDir(up + "..");
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// The name of the row the list reported, whatever its kind: in the
+// directory selector it names a directory.
+void pfile_dialog::takeListName()
+{
+    const int row = filelist.Selected();
+    const auto *entry = row > 0 ? static_cast<const dirfile *>(filelist.GetData(row)) : nullptr;
+    if (!entry || !entry->name)
+        return;
+    filenameinput.Default(std::string(entry->name, strnlen(entry->name, kDirectoryChars)).c_str());
+}
+
+std::string pfile_dialog::fileName()
+{
+    std::vector<char> name(kFileChars + 1);
+    filenameinput.Input(name.data(), kFileChars + 1);
+    return name.data();
+}
+
+void pfile_dialog::applyPattern()
+{
+    char pattern[kPatternChars + 1];
+    patterninput.Input(pattern, sizeof pattern);
+    filelist.SetPattern(pattern[0] ? pattern : "*");
+}
+
+void pfile_dialog::applyDirectory()
+{
+    std::vector<char> typed(kDirectorySize);
+    dirnameinput.Input(typed.data(), kDirectorySize);
+    changeDir(typed.data());
+}
+
+// A directory that cannot be read leaves the list where it was, with a
+// beep.  The previous directory is kept whole, however long it is.
+void pfile_dialog::changeDir(const std::string &dir)
+{
+    char previous[kDirectorySize];
+    filelist.GetDir(previous, sizeof previous);
+    if (filelist.SetDir(dir.c_str()) == 0)
+        return;
+    window.Beep(kBeepVolume, kBeepMillis);
+    filelist.SetDir(previous);
+}
+
+// Load mode takes any name.  Save mode asks before a file that exists is
+// replaced; it looks at the name itself (lstat), so that a symbolic link
+// is reported as one rather than followed into another directory, and a
+// name whose state cannot be read (no permission) is never taken blindly.
+int pfile_dialog::checkEntry(Xwindows *parent)
+{
+    const std::string name = fileName();
+    // An empty name would make the path the directory itself.
+    if (name.empty())
+        return 0;
+    if (!(flags & SAVEMODE))
+        return CONFIRMED;
+    char dir[kDirectorySize];
+    filelist.GetDir(dir, sizeof dir);
+    const std::string path = std::string(dir) + name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return CONFIRMED;
+        window.Beep(kBeepVolume, kBeepMillis);
+        return 0;
+    }
+    return confirmReplace(parent, path);
+}
+
+int pfile_dialog::confirmReplace(Xwindows *parent, const std::string &path)
+{
+    const std::string name = fileName();
+    struct stat st;
+    std::string message = "File '" + name + "' already\nexists!";
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        message = "File '" + name + "' already\nexists as a link to\n'" + linkTarget(path) + "'!";
+    // The caller's window may have gone while the dialog was shown.
+    Xwindows *over = parent && kt_internal::isRegistered(parent) && parent->window() ? parent : &window;
+    easy_dialog box;
+    box.Text(message.c_str());
+    box.Options(kReplaceButtons);
+    switch (box.Start(over)) {
+    case kSaveOver:
+        return CONFIRMED;
+    case kLeave:
+        return CANCELLED;
+    default:
+        return 0;
+    }
+}
+
+void pfile_dialog::storeGeometry()
+{
+    if (!window.window())
+        return;
+    int x, y, w, h;
+    window.WMPosition(x, y);
+    window.Size(w, h);
+    // Offsets keep their own sign after the '+', as the windows' own
+    // stored geometry does, so that they read back as the same place.
+    char geometry[64];
+    snprintf(geometry, sizeof geometry, "%dx%d+%d+%d", w, h, x, y);
+    setResource(kGeometryResource, geometry);
+}
+
+// Takes apart what Start built, so that the next start builds it anew.
+// The groups are emptied whatever the application set for freed groups.
+void pfile_dialog::dismantle()
+{
+    const int keep = group_free_clear;
+    group_free_clear = 1;
+    window.Close();
+    maingroup.Free();
+    buttongroup.Free();
+    group_free_clear = keep;
+    inserted = nullptr;
+}
+
+/* ---- the public object ---- */
+
+file_dialog::file_dialog() : file_dialog_private(new (std::nothrow) pfile_dialog(this))
+{
+    if (!file_dialog_private)
+        outOfMemory("file_dialog");
+    Name("file_dialog");
+}
+
+file_dialog::~file_dialog() { delete file_dialog_private; }
+
+bool file_dialog::Start(Xwindows *parent)
+{
+    pfile_dialog *p = file_dialog_private;
+    p->layOut();
+    if (!p->openWindow(parent)) {
+        p->dismantle();
+        return false;
+    }
+    // Only what this dialog blocked is given back: a dialog opened from
+    // another modal dialog leaves that dialog's blocking in place.
+    std::vector<appwindow *> blocked = kt_internal::blockOthers(&p->window, 0);
+    p->cancelbutton.ApplyXKey(XK_Escape, 0);
+    p->filelist.ActivateKey();
+    if (observer())
+        observer()(this);
+    int result = p->waitForResult(parent);
+    kt_internal::unblockThese(blocked, 0);
+    p->storeGeometry();
+    p->window.Close();
+    if (!(p->flags & pfile_dialog::DIRSELECTOR) && p->fileName().empty())
+        result = pfile_dialog::NONAME;
+    p->dismantle();
+    return result == pfile_dialog::CONFIRMED;
+}
+
+bool file_dialog::Start(Xwindows &parent) { return Start(&parent); }
+
+void file_dialog::LoadMode() { file_dialog_private->flags &= ~pfile_dialog::SAVEMODE; }
+
+void file_dialog::SaveMode() { file_dialog_private->flags |= pfile_dialog::SAVEMODE; }
+
+void file_dialog::DirSelector()
+{
+    file_dialog_private->flags |= pfile_dialog::DIRSELECTOR;
+    file_dialog_private->filelist.DirSelector();
+}
+
+void file_dialog::FileSelector()
+{
+    file_dialog_private->flags &= ~pfile_dialog::DIRSELECTOR;
+    file_dialog_private->filelist.FileSelector();
+}
+
+void file_dialog::ShowPeriod() { file_dialog_private->filelist.ShowPeriod(); }
+
+void file_dialog::NoPeriod() { file_dialog_private->filelist.NoPeriod(); }
+
+void file_dialog::MultiSelect() { file_dialog_private->filelist.MultiSelect(); }
+
+void file_dialog::SingleSelect() { file_dialog_private->filelist.SingleSelect(); }
+
+void file_dialog::SetDir(const char *directory) { file_dialog_private->filelist.SetDir(directory ? directory : ""); }
+
+void file_dialog::GetDir(char *buffer, int size) { file_dialog_private->filelist.GetDir(buffer, size); }
+
+void file_dialog::SetPattern(const char *pattern)
+{
+    const char *text = pattern ? pattern : "*";
+    file_dialog_private->filelist.SetPattern(text);
+    file_dialog_private->patterninput.Default(text);
+}
+
+void file_dialog::SetFile(const char *path)
+{
+    pfile_dialog *p = file_dialog_private;
+    const std::string whole = path ? path : "";
+    if (p->flags & pfile_dialog::DIRSELECTOR) {
+        p->filelist.SetDir(whole.c_str());
+        return;
+    }
+    const size_t slash = whole.rfind('/');
+    if (slash == std::string::npos) {
+        p->filenameinput.Default(whole.c_str());
+        return;
+    }
+    p->filenameinput.Default(whole.c_str() + slash + 1);
+    p->filelist.SetDir(whole.substr(0, slash + 1).c_str());
+}
+
+void file_dialog::GetFile(char *buffer, int size) { file_dialog_private->filenameinput.Input(buffer, size); }
+
+int file_dialog::NextMarkedFile(int row, char *buffer, int size)
+{
+    return file_dialog_private->filelist.FindNextMarked(row, buffer, size);
+}
+
+int file_dialog::IsSelectedMarked() { return file_dialog_private->filelist.IsSelectedMarked(); }
+
+void file_dialog::Text_Ok(const char *text) { file_dialog_private->text_ok = text ? text : "_Ok"; }
+
+void file_dialog::Text_Cancel(const char *text) { file_dialog_private->text_cancel = text ? text : "_Cancel"; }
+
+void file_dialog::InsertGroup(group *g) { file_dialog_private->inserted = g; }
+
+void file_dialog::InsertGroup(group &g) { InsertGroup(&g); }

@@ -1,0 +1,80 @@
+/* The file dialog's private part, for the file-name input and for the
+ * tests, which find its list, inputs and buttons here. */
+#ifndef KETREL_DIALOGS_FILE_DIALOG_P_H
+#define KETREL_DIALOGS_FILE_DIALOG_P_H
+
+#include "appwindow.h"
+#include "button.h"
+#include "dirview.h"
+#include "file_dialog.h"
+#include "group.h"
+#include "input.h"
+#include "ruler.h"
+
+#include <functional>
+#include <string>
+
+class pfile_dialog {
+public:
+    explicit pfile_dialog(file_dialog *o);
+
+    static pfile_dialog *of(file_dialog *d) { return d->file_dialog_private; }
+
+    // The identifiers of the dialog's own gadgets.
+    enum { ID_LIST = 1, ID_PATTERN, ID_DIRECTORY, ID_FILE, ID_OK, ID_CANCEL, ID_HOME, ID_PARENT };
+    // The flag bits.
+    enum { SAVEMODE = 0x01, DIRSELECTOR = 0x04 };
+    // What the loop ends with: confirmed, cancelled, confirmed without a name.
+    enum { CONFIRMED = 1, CANCELLED = 2, NONAME = 3 };
+
+    file_dialog *owner;
+    appwindow window;               // exists while Start runs
+    group maingroup;
+    group buttongroup;
+    dirview filelist;
+    input patterninput;
+    input dirnameinput;
+    input filenameinput;
+    ruler rule;
+    button okbutton;
+    button cancelbutton;
+    button homebutton;
+    button parentbutton;
+    // The texts are the caller's or these literals: pointers, not copies.
+    const char *text_ok = "_Ok";
+    const char *text_cancel = "_Cancel";
+    const char *text_home = "_Home";
+    const char *text_parent = "_Parent";
+    const char *label_pattern = "Pattern";
+    const char *label_directory = "Directory";
+    const char *label_file = "File";
+    group *inserted = nullptr;      // for the next Start only
+    unsigned char flags = 0;
+
+    void layOut();
+    bool openWindow(Xwindows *parent);
+    int waitForResult(Xwindows *parent);
+    int answer(int id, Xwindows *parent);
+    int checkEntry(Xwindows *parent);
+    int confirmReplace(Xwindows *parent, const std::string &path);
+    void takeListName();
+    void applyPattern();
+    void applyDirectory();
+    void changeDir(const std::string &dir);
+    void storeGeometry();
+    void dismantle();
+    std::string fileName();
+    bool isOwnGadget(gadget *g);
+};
+
+namespace kt_internal {
+
+// Runs with every file dialog that is shown and about to wait, and again
+// each time it goes on waiting after an answer that did not end it (tests
+// drive the dialog from here).  Unset, nothing runs.
+using FileDialogObserver = std::function<void(file_dialog *dialog)>;
+void setFileDialogObserver(FileDialogObserver observer);
+
+}  // namespace kt_internal
+
+#endif

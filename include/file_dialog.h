@@ -1,0 +1,76 @@
+/* file_dialog: the modal file selector.  A window transient for the
+ * caller's window and centred over it, with a directory list, inputs for
+ * the pattern, the directory and the file name, and the buttons Ok,
+ * Parent, Home and Cancel.  It loads (a file name is enough), saves (a
+ * file that exists is replaced only after the user confirmed it) or
+ * selects directories.  Modes, directory, pattern and file name persist
+ * from one Start to the next. */
+#ifndef KETREL_FILE_DIALOG_H
+#define KETREL_FILE_DIALOG_H
+
+#include "kt_export.h"
+
+#include "Xcolors.h"
+
+class group;
+class pfile_dialog;
+class Xwindows;
+
+class KT_API file_dialog : public Xcolors {
+public:
+    file_dialog();
+    ~file_dialog() override;
+
+    // Shows the dialog over `parent` and waits while every other
+    // application window is blocked; true when the user confirmed a file
+    // (or a directory).  False also when the window could not be shown.
+    bool Start(Xwindows *parent);
+    bool Start(Xwindows &parent);
+
+    // Load (the default): Ok needs a file name.  Save: Ok on a file that
+    // exists, or on a symbolic link, asks before it is replaced.
+    void LoadMode();
+    void SaveMode();
+    // The list shows directories only and selecting one names it; there is
+    // no file input.  FileSelector goes back to files.
+    void DirSelector();
+    void FileSelector();
+    // Names beginning with a period: listed or hidden (the default).
+    void ShowPeriod();
+    void NoPeriod();
+    // Several files can be marked in the list, or only one (the default).
+    void MultiSelect();
+    void SingleSelect();
+
+    // The list's directory; GetDir copies it, with its trailing '/', at
+    // most size - 1 characters, terminated.
+    void SetDir(const char *directory);
+    void GetDir(char *buffer, int size);
+    // The list's name pattern and the pattern input's text.
+    void SetPattern(const char *pattern);
+    // Outside the directory selector the part after the last '/' becomes
+    // the file name and the part before it, when there is one, the
+    // directory; in the directory selector the whole path is the directory.
+    void SetFile(const char *path);
+    // The file input's text, at most size - 1 characters, terminated.
+    void GetFile(char *buffer, int size);
+    // The list's marked files: the next marked row after `row` with its
+    // name in the buffer (0 when there is none), and whether the selected
+    // row is marked.
+    int NextMarkedFile(int row, char *buffer, int size);
+    int IsSelectedMarked();
+
+    // Other texts for the Ok and Cancel buttons, with their label markup;
+    // the strings are the caller's and must live while the dialog is shown.
+    void Text_Ok(const char *text);
+    void Text_Cancel(const char *text);
+    // A group of the caller's shown below the inputs by the next Start only.
+    void InsertGroup(group *g);
+    void InsertGroup(group &g);
+
+private:
+    friend class pfile_dialog;
+    pfile_dialog *file_dialog_private;
+};
+
+#endif
