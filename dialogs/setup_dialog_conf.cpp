@@ -9,8 +9,11 @@
 #include "Ketrel.h"
 #include "config.h"
 #include "easy_dialog.h"
+#include "eprintf.h"
+#include "file_dialog.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <unistd.h>
@@ -93,9 +96,29 @@ void psetup_dialog::readconf(int how, const char *path)
     showStatus(failed ? "Can't load %s" : "Loaded %s", name);
 }
 
-// Until the file dialog is part of the library, "from file..." offers no
-// file and reads nothing.
-bool psetup_dialog::chooseFile(std::string &) { return false; }
+// One file dialog serves every "from file..." of the program, so that it
+// opens where the user left it.
+bool psetup_dialog::chooseFile(std::string &path)
+{
+    static file_dialog *chooser = nullptr;
+    if (!chooser) {
+        chooser = new (std::nothrow) file_dialog;
+        if (!chooser) {
+            outOfMemory("file_dialog");
+            return false;
+        }
+    }
+    chooser->SetPattern(".Ketrel*");
+    if (const char *home = getenv("HOME"))
+        chooser->SetDir(home);
+    if (!chooser->Start(window))
+        return false;
+    char dir[401], file[201];
+    chooser->GetDir(dir, sizeof dir);
+    chooser->GetFile(file, sizeof file);
+    path = std::string(dir) + file;
+    return true;
+}
 
 void psetup_dialog::readconfhook(gadget *, int) { readconf(0, nullptr); }
 

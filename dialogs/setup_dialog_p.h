@@ -177,8 +177,8 @@ public:
     bool newName(std::string &path, const char *failure);
     void renameFile();
     void linkFile(bool hard);
-    // The file chosen "from file...", or false when none was chosen; the
-    // file dialog unit fills it.
+    // The file a file dialog offers for "from file..."; false when the
+    // user cancelled it.
     bool chooseFile(std::string &path);
 };
 

@@ -7,6 +7,7 @@
 
 #include "dialogs/deferred_delete_p.h"
 #include "dialogs/easy_dialog_p.h"
+#include "dialogs/file_dialog_p.h"
 #include "dialogs/setup_dialog_p.h"
 #include "lists/multilistview_p.h"
 
@@ -331,6 +332,40 @@ TEST_F(SetupDialogTest, LoadingAScopeFromTheMenuLeavesTheScopeASaveGoesTo)
     ASSERT_TRUE(serveUntil([&] { return status(dialog) == "Saved Ketrel_demo"; }));
     EXPECT_EQ(readBack(file(".Ketrel_demo")).doubleclickdelay, 222);
     EXPECT_EQ(kt_test::readFile(file(".Ketrel")), general);
+}
+
+TEST_F(SetupDialogTest, FromFileReadsTheFileAFileDialogOffers)
+{
+    std::ofstream(file(".Ketrel_mine")) << "doubleclickdelay=333\n";
+    setup_dialog *dialog = openFromHelpMenu();
+    ASSERT_NE(dialog, nullptr);
+    const std::string before = status(dialog);
+    struct Case {
+        bool confirm;
+        const char *status;
+    } cases[] = {
+        {false, ""},
+        {true, "/.Ketrel_mine"},
+    };
+    for (const Case &c : cases) {
+        int shown = 0;
+        kt_internal::setFileDialogObserver([&](file_dialog *chooser) {
+            if (shown++)
+                return;
+            pfile_dialog *q = pfile_dialog::of(chooser);
+            q->filenameinput.Default(".Ketrel_mine");
+            clickOn(c.confirm ? static_cast<gadget *>(&q->okbutton) : &q->cancelbutton);
+        });
+        typeInDialog(dialog, XK_l, {XK_Control_L});
+        ASSERT_TRUE(serveUntil([&] { return shown > 0 && !kt_internal::isBlocked(psetup_dialog::of(dialog)->window); }));
+        kt_internal::setFileDialogObserver(nullptr);
+        if (c.confirm) {
+            EXPECT_EQ(status(dialog), "Loaded " + home.path() + c.status);
+            EXPECT_EQ(control<slider>(dialog, ".clickgroup.clickdelay")->Value(), 333);
+        } else {
+            EXPECT_EQ(status(dialog), before) << "a cancelled file dialog reads nothing";
+        }
+    }
 }
 
 TEST_F(SetupDialogTest, AFailedSaveKeepsWhatWasThereAndSaysSo)
