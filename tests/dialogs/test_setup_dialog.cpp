@@ -405,6 +405,36 @@ TEST_F(SetupDialogTest, AnOpenDelayOfZeroLocksTheCloseDelayAndTheBubbleKind)
     EXPECT_EQ(bubblemode->gg_locked(), 0);
 }
 
+TEST_F(SetupDialogTest, UndoAndTheColourChooserFillTheirInputs)
+{
+    strcpy(defaults.font[3], "6x13");
+    setup_dialog *dialog = openFromHelpMenu();
+    ASSERT_NE(dialog, nullptr);
+    input *font = control<input>(dialog, ".fontsgroup.font_3");
+    font->Default("7x14");
+    clickOn(control<gadget>(dialog, ".fontsgroup.old_3"));
+    char text[100] = "";
+    ASSERT_TRUE(serveUntil([&] {
+        font->Input(text, sizeof text);
+        return strcmp(text, "6x13") == 0;
+    })) << "undo brings back what was loaded: " << text;
+
+    control<card>(dialog, ".maingroup.optscard")->Selected(1);
+    gadget *popbutton = control<gadget>(dialog, ".basecolorgroup.basecolorpopupbutton");
+    colornamegroup *color = control<colornamegroup>(dialog, ".colorpopupgroup.color");
+    ASSERT_TRUE(serveUntil([&] { return popbutton->gg_win() && kt_test::mapped(d, popbutton->gg_win()); }));
+    clickOn(popbutton);
+    ASSERT_TRUE(serveUntil([&] { return color->gg_win() && kt_test::mapped(d, color->gg_win()); }));
+    color->SetColor("red");
+    clickOn(control<gadget>(dialog, ".colorpopupgroup.use"));
+    input *basecolor = control<input>(dialog, ".basecolorgroup.basecolor");
+    ASSERT_TRUE(serveUntil([&] {
+        basecolor->Input(text, sizeof text);
+        return strcmp(text, "red") == 0;
+    })) << text;
+
+}
+
 TEST_F(SetupDialogTest, ItsOwnControlsCloseItAndItGoesWithoutHarm)
 {
     struct Way {
@@ -693,4 +723,32 @@ TEST_F(ManagerTest, RemoveAsksForEveryFileAndFollowsTheAnswers)
         for (size_t i = 0; i < 3; i++)
             EXPECT_EQ(exists(files[i]), c.left[i]) << files[i];
     }
+}
+
+TEST_F(ManagerTest, TheSuperuserSwitchesTheListToTheSystemsFiles)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "the Root menu is the superuser's";
+    const std::string system = home.path() + "/system/";
+    ASSERT_EQ(mkdir(system.c_str(), 0755), 0);
+    std::ofstream(system + "Ketrel_prog") << "x\n";
+    std::ofstream(system + "Ketrel") << "x\n";
+    const std::string before = kt_internal::systemDirectory();
+    kt_internal::setSystemDirectory(system.c_str());
+
+    typeInDialog(dialog, XK_F6);
+    expectedCount = 2;
+    ASSERT_TRUE(serveUntil([&] { return rowOf("Ketrel_prog") > 0 && !reading(); })) << listed();
+    EXPECT_NE(controls->gg_locked(), 0) << "a mode switch locks the controls";
+    choose("Ketrel_prog");
+    EXPECT_EQ(text(prgname), "prog");
+    EXPECT_NE(dspname->gg_locked(), 0) << "system-wide files are for every display";
+
+    typeInDialog(dialog, XK_F5);
+    expectedCount = 4;
+    ASSERT_TRUE(serveUntil([&] { return rowOf(".Ketrel_prog") > 0 && !reading(); })) << listed();
+    choose(".Ketrel_prog_:0.0");
+    EXPECT_EQ(dspname->gg_locked(), 0);
+    EXPECT_EQ(text(dspname), ":0.0");
+    kt_internal::setSystemDirectory(before.c_str());
 }
