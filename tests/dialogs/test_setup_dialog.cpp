@@ -368,6 +368,25 @@ TEST_F(SetupDialogTest, FromFileReadsTheFileAFileDialogOffers)
     }
 }
 
+TEST_F(SetupDialogTest, ALongProgramNameShortensTheLabelsButNeverTheFileName)
+{
+    std::string longname(200, 'p');
+    struct Restore {
+        char *before = prgname;
+        ~Restore() { prgname = before; }
+    } restore;
+    prgname = &longname[0];
+    setup_dialog *dialog = openFromHelpMenu();
+    ASSERT_NE(dialog, nullptr);
+    psetup_dialog *p = psetup_dialog::of(dialog);
+    for (const char *label : p->scopelabels)
+        EXPECT_LT(strlen(label), sizeof p->scopelabels[0]);
+    EXPECT_EQ(std::string(p->scopelabels[1]), longname.substr(0, sizeof p->scopelabels[0] - 1));
+    clickOn(control<gadget>(dialog, ".savegroup.but_save"));
+    EXPECT_TRUE(serveUntil([&] { return status(dialog) == "Saved Ketrel_" + longname; })) << status(dialog);
+    EXPECT_EQ(access(file((".Ketrel_" + longname).c_str()).c_str(), F_OK), 0);
+}
+
 TEST_F(SetupDialogTest, AFailedSaveKeepsWhatWasThereAndSaysSo)
 {
     // Something the save cannot replace stands under the file's name.
