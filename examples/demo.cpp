@@ -9,7 +9,9 @@
  * It prints what the loop reports and ends with "Quit" or a close request,
  * once a message box has asked whether to.  File/Open... (Ctrl+O) shows a
  * file dialog and the name it confirmed.  The help menu's "About
- * Ketrel..." (Shift+F12) shows the library's about box.
+ * Ketrel..." (Shift+F12) shows the library's about box, and its "Ketrel
+ * setup..." (F12) the settings dialog: fonts and base colour saved there
+ * are what the demo shows at its next start.
  * With -tour it shows each page in turn: when a page is drawn it prints
  * "shot NAME WINDOW" (WINDOW an X window id, or "root" when a pop-up window
  * is open as well) and waits for a line on its standard input before it

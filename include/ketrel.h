@@ -74,5 +74,6 @@
 #include "about_Ketrel.h"
 #include "colornamegroup.h"
 #include "fontgroup.h"
+#include "setup_dialog.h"
 
 #endif

@@ -1,0 +1,621 @@
+/* setup_dialog: the settings dialog's object, window, cards and controls,
+ * and the handlers that act inside the window.  The values move between
+ * the record, the files and the controls in setup_dialog_conf.cpp; the
+ * last card's file manager is setup_dialog_manager.cpp.  Every help menu
+ * opens the dialog through the hook the menu bar unit offers. */
+#include "setup_dialog.h"
+
+#include "dialogs/deferred_delete_p.h"
+#include "dialogs/setup_dialog_p.h"
+
+#include "Ketrel.h"
+#include "Xwindows.h"
+#include "eprintf.h"
+#include "menu/menu_p.h"
+
+#include "core/intern.h"
+
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+char *mutableText(const char *s) { return const_cast<char *>(s); }
+
+char *bubbleitems[] = {mutableText("Bubbles"), mutableText("Boxes"), nullptr};
+char *inputmodeitems[] = {mutableText("program settings"), mutableText("click only"),
+                          mutableText("pointer position"), nullptr};
+char *keyitems[] = {mutableText("Shift"), mutableText("Control"), mutableText("Alt"), nullptr};
+char *buttonitems[] = {mutableText("Button 2 (middle)"), mutableText("Button 3 (right)"), mutableText("Off"),
+                       nullptr};
+const char *const embossitems[] = {"Ketrel default", "up (like IRIX)", "with border (like pOS)", nullptr};
+const char *const arrowitems[] = {"_arrow at edges", "_both arrows right/bottom", nullptr};
+
+const char *const fontlabels[kSetupFonts] = {"Gadget", "Group", "Fixed", "Small", "Big", "Menu", "Help bubble"};
+constexpr int kFixedFont = 3;
+constexpr int kSmallFont = 4;
+
+const char *const cardlabels[] = {"Fonts", "General", "Pull Down/Popup", "Scroller/Slider/Lists",
+                                  "Settings manager"};
+
+// Tenths of a second, as the help-bubble sliders show them.
+void tenths(int value, char *text, int size, const char *zero)
+{
+    if (value == 0)
+        snprintf(text, static_cast<size_t>(size), "%s", zero);
+    else
+        snprintf(text, static_cast<size_t>(size), "%d.%01ds", value / 10, value % 10);
+}
+
+void opendelaytext(int value, char *text, int size) { tenths(value, text, size, "off"); }
+void closedelaytext(int value, char *text, int size) { tenths(value, text, size, "never"); }
+
+void clickdelaytext(int value, char *text, int size)
+{
+    snprintf(text, static_cast<size_t>(size), "%d.%03ds", value / 1000, value % 1000);
+}
+
+// A group that only arranges: unnamed, so that the full names of what it
+// holds skip it.
+void anonymous(Ketrel &g) { g.Name(nullptr); }
+
+struct SetupHookInstaller {
+    SetupHookInstaller()
+    {
+        kt_internal::helpMenuHooks().setupDialog = [](menu *bar, Xwindows *window) {
+            setup_dialog *dialog = new (std::nothrow) setup_dialog;
+            if (!dialog) {
+                outOfMemory("setup_dialog");
+                return;
+            }
+            dialog->ParentClass(bar);
+            if (!dialog->Start(window))
+                delete dialog;
+        };
+    }
+} setupHookInstaller;
+
+}  // namespace
+
+/* ---- the object ---- */
+
+psetup_dialog::psetup_dialog(setup_dialog *o) : owner(o) {}
+
+psetup_dialog::~psetup_dialog() = default;
+
+setup_dialog::setup_dialog() : setup_dialog_private(nullptr)
+{
+    // A closed dialog that the loop has not deleted yet is no longer the
+    // program's settings dialog.
+    kt_internal::deletePendingNow();
+    if (FindObject(".setup_dialog")) {
+        Name("setup_dialog_dummy");
+        return;
+    }
+    setup_dialog_private = new (std::nothrow) psetup_dialog(this);
+    if (!setup_dialog_private)
+        outOfMemory("setup_dialog");
+    kt_internal::setupDefaults() = defaults;
+    Name("setup_dialog");
+}
+
+setup_dialog::~setup_dialog()
+{
+    kt_internal::forgetDeleteSoon(this);
+    psetup_dialog *p = setup_dialog_private;
+    if (p && p->window)
+        p->window->Close();
+    // Only what hangs below this very dialog: another object may share its
+    // full name.
+    kt_internal::deleteObjectsBelow(this);
+    delete p;
+}
+
+int setup_dialog::Start(Xwindows *parent)
+{
+    psetup_dialog *p = setup_dialog_private;
+    if (!p || p->window)
+        return 0;
+    return p->start(parent);
+}
+
+int setup_dialog::Start(Xwindows &parent) { return Start(&parent); }
+
+/* ---- building the window ---- */
+
+int psetup_dialog::start(Xwindows *parent)
+{
+    w = std::make_unique<setupwidgets>();
+    const char *display = owner->DisplayName();
+    displayname = display ? display : "";
+    Ketrel *program = kt_internal::programObject();
+    programname = program && program->Name() ? program->Name() : "";
+    w->window.Name("settings_dialog_window");
+    w->window.ParentClass(owner);
+    makeScopeLabels();
+    buildMain();
+    buildMenu();
+    openWindow(parent);
+    readconf(0, nullptr);
+    return 1;
+}
+
+void psetup_dialog::makeScopeLabels()
+{
+    const char *program = prgname ? prgname : "";
+    const char *display = displayname.c_str();
+    snprintf(scopelabels[SCOPE_PROGRAM_DISPLAY], sizeof scopelabels[0], "%s on display %s", program, display);
+    snprintf(scopelabels[SCOPE_PROGRAM], sizeof scopelabels[0], "%s global", program);
+    snprintf(scopelabels[SCOPE_DISPLAY], sizeof scopelabels[0], "Ketrel global on display %s", display);
+    snprintf(scopelabels[SCOPE_ALL], sizeof scopelabels[0], "Ketrel global");
+}
+
+void psetup_dialog::buildMain()
+{
+    setupwidgets &s = *w;
+    s.maingroup.Name("maingroup");
+    s.maingroup.Vert();
+    s.maingroup.YDistance(5);
+
+    for (int i = 0; i < SCOPE_COUNT; i++)
+        scopeitems[i] = scopelabels[i];
+    scopeitems[SCOPE_COUNT] = nullptr;
+    s.savemode.Name("savemode");
+    s.savemode.Items(scopeitems);
+    s.savemode.Selected(SCOPE_PROGRAM);
+    s.savemode.Callback(this, static_cast<void (callable::*)(gadget *, int)>(&psetup_dialog::readconfhook));
+
+    s.optscard.Name("optscard");
+    buildFontsCard();
+    buildGeneralCard();
+    buildPopupCard();
+    buildScrollerCard();
+    buildManagerCard();
+    group *pages[] = {&s.fontsframe, &s.gengroup, &s.popupgroup, &s.scrollframe, &s.managergroup};
+    for (int i = 0; i < 5; i++)
+        s.optscard.Add(cardlabels[i], pages[i]);
+
+    s.savegroup.Name("savegroup");
+    s.savegroup.Horiz();
+    s.but_save.Name("but_save");
+    s.but_save.Text(" _Save ");
+    s.but_save.Callback(this, static_cast<void (callable::*)(gadget *, int)>(&psetup_dialog::writeconfhook));
+    s.but_status.Name("but_status");
+    s.but_status.NoUnderline();
+    s.but_status.Text("              ");
+    s.but_status.Font(kSmallFont);
+    s.but_status.Center();
+    s.but_close.Name("but_close");
+    s.but_close.Text(" _Close ");
+    s.but_close.ApplyXKey(XK_Escape, 0);
+    s.but_close.Callback(this, static_cast<void (callable::*)(gadget *, int)>(&psetup_dialog::closebutton));
+    s.savegroup.Add(s.but_save);
+    s.savegroup.Add(s.but_status);
+    s.savegroup.Add(s.but_close);
+
+    s.maingroup.Add(s.savemode);
+    s.maingroup.Add(s.optscard);
+    s.maingroup.Add(s.savegroup);
+}
+
+void psetup_dialog::buildFontsCard()
+{
+    setupwidgets &s = *w;
+    anonymous(s.fontsframe);
+    s.fontsframe.Title("Object fonts");
+    s.allfonts.Name("allfonts");
+    s.allfonts.Horiz();
+    s.fontsgroup.Name("fontsgroup");
+    s.fontsgroup.Vert();
+    s.fontsgroup.Weight(150);
+    auto get = static_cast<void (callable::*)(gadget *, int)>(&psetup_dialog::font_get);
+    auto undo = static_cast<void (callable::*)(gadget *, int)>(&psetup_dialog::font_undo);
+    for (int i = 0; i < kSetupFonts; i++) {
+        setupfontrow &r = s.fonts[static_cast<size_t>(i)];
+        char name[24];
+        anonymous(r.row);
+        r.row.Horiz();
+        r.row.UseSmallest();
+        r.row.Center();
+
+        snprintf(name, sizeof name, "font_%d", i + 1);
+        r.font.Name(name);
+        r.font.Font(kFixedFont);
+        // The record keeps a font name in 80 bytes with its terminator.
+        r.font.MaxChars(sizeof defaults.font[0] - 1);
+        r.font.AlwaysMode();
+
+        anonymous(r.chooser);
+        r.chooser.Vert();
+        r.fontsel.Name("fontsel");
+        if (i + 1 == kFixedFont)
+            r.fontsel.Spacing_Fixed();
+        r.setbutton.Name("get_button");
+        r.setbutton.Text("Set font");
+        r.chooser.Add(r.fontsel);
+        r.chooser.Add(r.setbutton);
+
+        snprintf(name, sizeof name, "get_%d", i + 1);
+        r.get.Name(name);
+        r.get.Text("Font...");
+        r.get.Weight(10);
+        r.get.Font(kSmallFont);
+        r.get.Apply(&r.chooser, "choose font", 50);
+        r.get.CloseGadget(r.setbutton);
+        r.get.userdata = i + 1;
+        r.get.Callback(this, get);
+
+        snprintf(name, sizeof name, "old_%d", i + 1);
+        r.undo.Name(name);
+        r.undo.Text("undo");
+        r.undo.Font(kSmallFont);
+        r.undo.Weight(10);
+        r.undo.userdata = i + 1;
+        r.undo.Callback(this, undo);
+
+        r.row.Add(r.font);
+        r.row.Add(r.get);
+        r.row.Add(r.undo);
+        s.fontsgroup.Add(r.row, fontlabels[i]);
+    }
+    s.allfonts.Add(s.fontsgroup);
+    s.fontsframe.Add(s.allfonts);
+}
+
+void psetup_dialog::buildGeneralCard()
+{
+    setupwidgets &s = *w;
+    auto handler = static_cast<void (callable::*)(gadget *, int)>(&psetup_dialog::controlhandler);
+
+    s.gengroup.Name("gengroup");
+    s.gengroup.Title("General settings");
+    s.gengroup.Horiz();
+    s.gengroup.XDistance(5);
+    anonymous(s.leftcolumn);
+    s.leftcolumn.Vert();
+    s.leftcolumn.YDistance(3);
+    anonymous(s.rightcolumn);
+    s.rightcolumn.Vert();
+
+    s.helpgroup.Name("helpgroup");
+    s.helpgroup.Title("Help bubble");
+    s.helpgroup.Vert();
+    s.helpgroup.YDistance(2);
+    s.opendelay.Name("opendelay");
+    s.opendelay.Horiz();
+    s.opendelay.MinValue(0);
+    s.opendelay.MaxValue(100);
+    s.opendelay.TextCallback(opendelaytext);
+    s.opendelay.Callback(this, handler);
+    s.closedelay.Name("closedelay");
+    s.closedelay.Horiz();
+    s.closedelay.MinValue(0);
+    s.closedelay.MaxValue(200);
+    s.closedelay.TextCallback(closedelaytext);
+    s.bubblemode.Name("bubblemode");
+    s.bubblemode.Items(bubbleitems);
+    s.helpgroup.Add(s.opendelay, "o_pen delay");
+    s.helpgroup.Add(s.closedelay, "c_lose delay");
+    s.helpgroup.Add(s.bubblemode, "Helpbox apperance");
+
+    s.mixgroup.Name("mixgroup");
+    s.mixgroup.Vert();
+    s.basecolorgroup.Name("basecolorgroup");
+    s.basecolorgroup.Horiz();
+    s.basecolorgroup.UseSmallest();
+    s.basecolor.Name("basecolor");
+    s.basecolor.Text("_Base color");
+    s.basecolor.MaxChars(sizeof defaults.basecolor - 1);
+    s.basecolor.AlwaysMode();
+    s.colorpopupgroup.Name("colorpopupgroup");
+    s.colorpopupgroup.Vert();
+    s.color.Name("color");
+    s.use.Name("use");
+    s.use.Text("Use");
+    s.colorpopupgroup.Add(s.color);
+    s.colorpopupgroup.Add(s.use);
+    s.basecolorpopupbutton.Name("basecolorpopupbutton");
+    s.basecolorpopupbutton.Text("...");
+    s.basecolorpopupbutton.Weight(5);
+    s.basecolorpopupbutton.Apply(&s.colorpopupgroup, "choose color", 160);
+    s.basecolorpopupbutton.CloseGadget(s.use);
+    s.basecolorpopupbutton.Callback(this,
+                                    static_cast<void (callable::*)(gadget *, int)>(&psetup_dialog::colorhandler));
+    s.basecolorgroup.Add(s.basecolor);
+    s.basecolorgroup.Add(s.basecolorpopupbutton);
+    s.mixgroup.Add(s.basecolorgroup);
+
+    s.clickgroup.Name("clickgroup");
+    s.clickgroup.Title("Double click delay");
+    s.clickgroup.Vert();
+    s.clickgroup.YDistance(5);
+    s.clickdelay.Name("clickdelay");
+    s.clickdelay.Horiz();
+    s.clickdelay.MinValue(10);
+    s.clickdelay.MaxValue(1000);
+    s.clickdelay.TextCallback(clickdelaytext);
+    s.clickdelay.Callback(this, handler);
+    s.clicktest.Name("clicktest");
+    s.clicktest.Text("click to test");
+    s.clicktest.Callback(this, handler);
+    s.clickreport.Name("clickreport");
+    s.clickreport.Text(" ");
+    s.clickreport.Center();
+    s.clickreport.Font(kFixedFont);
+    s.clickgroup.Add(s.clickdelay);
+    s.clickgroup.Add(s.clicktest);
+    s.clickgroup.Add(s.clickreport);
+
+    s.inputmodegroup.Name("inputmodegroup");
+    s.inputmodegroup.Title("Line input focus");
+    s.inputmodegroup.Vert();
+    s.inputmodegroup.YDistance(5);
+    s.inputmode.Name("inputmode");
+    s.inputmode.Items(inputmodeitems);
+    s.inputmodegroup.Add(s.inputmode, "activate by");
+
+    s.leftcolumn.Add(s.helpgroup);
+    s.leftcolumn.Add(s.mixgroup);
+    s.rightcolumn.Add(s.clickgroup);
+    s.rightcolumn.Add(s.inputmodegroup);
+    s.gengroup.Add(s.leftcolumn);
+    s.gengroup.Add(s.rightcolumn);
+}
+
+void psetup_dialog::buildPopupCard()
+{
+    setupwidgets &s = *w;
+    s.popupgroup.Name("popupgroup");
+    s.popupgroup.Title("Pull Down menu and popup");
+    s.popupgroup.Vert();
+    s.popupgroup.YDistance(8);
+    s.popupmove.Name("popupmove");
+    s.popupmove.Text("don't _highlight menu item\nduring mouse move");
+    s.popupline.Name("popupline");
+    s.popupline.Text("place all items in a line");
+    s.newmenustyle.Name("newmenustyle");
+    s.newmenustyle.Text("alternate menu style");
+    s.popupgroup.Add(s.popupmove);
+    s.popupgroup.Add(s.popupline);
+    s.popupgroup.Add(s.newmenustyle);
+}
+
+void psetup_dialog::buildScrollerCard()
+{
+    setupwidgets &s = *w;
+    anonymous(s.scrollframe);
+    s.scrollframe.Title("Scroller, Slider & Lists settings");
+    s.scrollframe.Horiz();
+    s.scrollframe.XDistance(5);
+
+    s.scrollergroup.Name("scrollergroup");
+    s.scrollergroup.Title("Scroller and Slider settings");
+    s.scrollergroup.Vert();
+    s.scrollergroup.YDistance(5);
+    anonymous(s.scrollerframe);
+    s.scrollerframe.Title("Sc_roller");
+    s.scrollerframe.UseSmallest();
+    s.scrollerframe.Vert();
+    s.scrollermode.Name("scrollermode");
+    s.scrollermode.Items(embossitems);
+    s.scrollermode.ApplyKey('r', 0);
+    s.scrollerruler.Horiz();
+    s.scrollerbuttons.Name("scrollerbuttons");
+    s.scrollerbuttons.Items(arrowitems);
+    s.scrollerframe.Add(s.scrollermode);
+    s.scrollerframe.Add(s.scrollerruler);
+    s.scrollerframe.Add(s.scrollerbuttons);
+    anonymous(s.sliderframe);
+    s.sliderframe.Title("S_lider");
+    s.slidermode.Name("slidermode");
+    s.slidermode.Items(embossitems);
+    s.slidermode.ApplyKey('l', 0);
+    s.sliderframe.Add(s.slidermode);
+    s.scrollergroup.Add(s.scrollerframe);
+    s.scrollergroup.Add(s.sliderframe);
+
+    s.listsgroup.Name("listsgroup");
+    s.listsgroup.Title("lists & listview settings");
+    s.listsgroup.Vert();
+    s.listsgroup.YDistance(5);
+    s.multichoice1.Name("multichoice1");
+    s.multichoice1.Items(keyitems);
+    s.multichoice2.Name("multichoice2");
+    s.multichoice2.Items(keyitems);
+    s.multichoice3.Name("multichoice3");
+    s.multichoice3.Items(buttonitems);
+    s.listsgroup.Add(s.multichoice1, "_Multiselection with button 1 and");
+    s.listsgroup.Add(s.multichoice2, "_Block multiselection with button 1 and");
+    s.listsgroup.Add(s.multichoice3, "With m_ouse");
+
+    s.scrollframe.Add(s.scrollergroup);
+    s.scrollframe.Add(s.listsgroup);
+}
+
+void psetup_dialog::buildManagerCard()
+{
+    setupwidgets &s = *w;
+    auto hook = static_cast<void (callable::*)(gadget *, int)>(&psetup_dialog::filelisthook);
+    s.managergroup.Name("managergroup");
+    s.managergroup.Title("Program settings manager");
+    s.managergroup.Horiz();
+    s.managergroup.XDistance(5);
+    s.fileslist.Name("fileslist");
+    s.fileslist.FilesOnly();
+    s.fileslist.MultiSelect();
+    if (const char *home = getenv("HOME"))
+        s.fileslist.SetDir(home);
+    s.fileslist.SetPattern(".Ketrel*");
+    s.fileslist.Callback(this, hook);
+
+    s.mcontrolgroup.Name("mcontrolgroup");
+    s.mcontrolgroup.Weight(60);
+    s.mcontrolgroup.Vert();
+    s.remove.Name("remove");
+    s.remove.Text("remo_ve");
+    s.read.Name("read");
+    s.read.Text("_read");
+    s.mruler.Horiz();
+    s.mruler.Space(4);
+    s.dspname.Name("dspname");
+    s.dspname.Text("_Display");
+    s.dspname.MaxChars(50);
+    s.dspname.AlwaysMode();
+    s.dspname_popup.Name("dspname_popup");
+    s.dspname_popup.AddHeadline("set display");
+    s.dspname_popup.Add(displayname.c_str(), nullptr, 1);
+    s.dspname.ContextPopup(s.dspname_popup);
+    s.prgname.Name("prgname");
+    s.prgname.Text("_Program");
+    s.prgname.MaxChars(50);
+    s.prgname_popup.Name("prgname_popup");
+    s.prgname_popup.AddHeadline("set program");
+    s.prgname_popup.Add(programname.c_str(), nullptr, 1);
+    s.prgname.ContextPopup(s.prgname_popup);
+    s.rename.Name("rename");
+    s.rename.Text("re_name");
+    s.symlink.Name("symlink");
+    s.symlink.Text("_link to selected");
+    gadget *reporting[] = {&s.fileslist, &s.remove, &s.read, &s.dspname_popup, &s.prgname_popup, &s.dspname,
+                           &s.prgname, &s.rename, &s.symlink};
+    for (gadget *g : reporting)
+        g->Callback(this, hook);
+    s.mcontrolgroup.Add(s.remove);
+    s.mcontrolgroup.Add(s.read);
+    s.mcontrolgroup.Add(s.mruler);
+    s.mcontrolgroup.Add(s.dspname);
+    s.mcontrolgroup.Add(s.prgname);
+    s.mcontrolgroup.Add(s.rename);
+    s.mcontrolgroup.Add(s.symlink);
+
+    s.managergroup.Add(s.fileslist);
+    s.managergroup.Add(s.mcontrolgroup);
+}
+
+void psetup_dialog::buildMenu()
+{
+    menu &m = w->bar;
+    m.AddMenu("Setup");
+    m.AddSub("Load config");
+    m.AddHeadline("load config");
+    static const char *const loadkeys[SCOPE_COUNT] = {"a1", "a2", "a3", "a4"};
+    for (int i = 0; i < SCOPE_COUNT; i++)
+        m.Add(scopelabels[i], loadkeys[i], i + 1);
+    m.AddRuler();
+    m.Add("from file...", "l", 5);
+    m.AddRuler();
+    m.Add("Settings manager", "m", 6);
+    m.EndSub();
+    m.Add("Close", 7);
+    m.Add("Close & use in new windows", "w", 8);
+    m.AddMenu("Extra");
+    m.Add("Save class view", "Ctrl+Alt+Shift+Enter", 1);
+    if (getuid() == 0) {
+        static const char *const scopes[] = {"private config files", "global config files", nullptr};
+        static const char *const scopekeys[] = {"f5", "f6", nullptr};
+        m.AddMenu("Root");
+        m.Add("Save for program systemwide...", 1);
+        m.Add("Save Ketrel systemwide...", 2);
+        m.AddRuler();
+        m.AddHeadline("Settings manager");
+        m.AddMX(scopes, scopekeys, 3);
+    }
+    m.NoHelpMenu(199, owner);
+    m.Callback(this, static_cast<void (callable::*)(gadget *, int)>(&psetup_dialog::menuhandler));
+    bar = &m;
+}
+
+void psetup_dialog::openWindow(Xwindows *parent)
+{
+    appwindow &win = w->window;
+    int x = 0, y = 0;
+    if (parent && parent->window())
+        parent->Position(x, y);
+    win.InitSize(x, y, 10);
+    win.Init();
+    win.Callback(this, static_cast<void (callable::*)(callable *, appwindow *)>(&psetup_dialog::closerequest));
+    win.PlaceUnderPointer();
+    win.SetGroup(w->maingroup);
+    win.SetMenu(w->bar);
+    win.Create();
+    window = &win;
+    lockManager();
+}
+
+/* ---- closing ---- */
+
+// The window's size and its place as the window manager put it come back
+// at the next opening through the window's geometry resource.
+void psetup_dialog::close()
+{
+    if (!window)
+        return;
+    int x, y, width, height;
+    window->WMPosition(x, y);
+    window->Size(width, height);
+    char geometry[64];
+    snprintf(geometry, sizeof geometry, "%dx%d+%d+%d", width, height, x, y);
+    window->SetResource("*settings_dialog_window.geometry", geometry);
+    window->Close();
+    window = nullptr;
+    kt_internal::deleteSoon(owner);
+}
+
+void psetup_dialog::closebutton(gadget *, int) { close(); }
+
+void psetup_dialog::closerequest(callable *, appwindow *) { close(); }
+
+void psetup_dialog::showStatus(const char *format, const std::string &name)
+{
+    status = format;
+    status.replace(status.find("%s"), 2, name);
+    w->but_status.Text(status.c_str());
+}
+
+/* ---- handlers inside the window ---- */
+
+// Help bubbles that never open have neither a closing delay nor a look.
+void psetup_dialog::lockDelays()
+{
+    if (w->opendelay.Value() == 0) {
+        w->closedelay.Lock();
+        w->bubblemode.Lock();
+    } else {
+        w->closedelay.Unlock();
+        w->bubblemode.Unlock();
+    }
+}
+
+void psetup_dialog::controlhandler(gadget *g, int)
+{
+    setupwidgets &s = *w;
+    if (g == &s.opendelay) {
+        lockDelays();
+    } else if (g == &s.clickdelay) {
+        // The test button beside it tries the new delay at once.
+        defaults.doubleclickdelay = s.clickdelay.Value();
+    } else if (g == &s.clicktest) {
+        s.clickreport.Text(appwindow::DoubleClick() ? "yes" : "no");
+    }
+}
+
+void psetup_dialog::font_get(gadget *g, int)
+{
+    setupfontrow &r = w->fonts[static_cast<size_t>(g->userdata - 1)];
+    r.font.Default(r.fontsel.GetFont());
+}
+
+void psetup_dialog::font_undo(gadget *g, int)
+{
+    int n = static_cast<int>(g->userdata);
+    setupfontrow &r = w->fonts[static_cast<size_t>(n - 1)];
+    const char *name = kt_internal::setupDefaults().font[n];
+    r.font.Default(name);
+    r.fontsel.SetFont(name);
+}
+
+void psetup_dialog::colorhandler(gadget *, int) { w->basecolor.Default(w->color.GetColor()); }
