@@ -67,6 +67,7 @@
 #include "html_gadget.h"
 #include "easy_dialog.h"
 #include "about_Ketrel.h"
+#include "about_dialog.h"
 #include "colornamegroup.h"
 #include "fontgroup.h"
 
