@@ -91,6 +91,7 @@ std::unique_ptr<demo_page> splitterPage();
 std::unique_ptr<demo_page> listPage();
 std::unique_ptr<demo_page> htmlPage();
 std::unique_ptr<demo_page> editorPage();
+std::unique_ptr<demo_page> choosersPage();
 // Pages in further files of the demo declare their functions here.
 
 #endif
