@@ -446,6 +446,28 @@ TEST_F(AboutDialog, TheButtonEscapeAndACloseRequestCloseTheWindowAndDeleteTheDia
     }
 }
 
+TEST_F(AboutDialog, ClosingTheWindowOfItsMenuBarTakesTheDialogAlong)
+{
+    start(new KTprogram("testprog", KTP_WORDS, "words", 0));
+    about_dialog *dialog = chooseAboutProgram();
+    ASSERT_NE(dialog, nullptr);
+    appwindow *about = of(dialog)->window;
+    const Window shown = about->window();
+    // A close request handled just before the dialog goes leaves the OK
+    // button's selection queued; served afterwards, it finds nothing.
+    kt_internal::sendCloseRequest(about);
+    XEvent request;
+    ASSERT_TRUE(kt_test::waitUntil([&] { return XCheckTypedWindowEvent(d, shown, ClientMessage, &request); }));
+    EXPECT_EQ(about->HandleEvent(&request), 0);
+    ASSERT_TRUE(kt_internal::openAboutDialog()) << "the close is deferred";
+    window->Close();
+    EXPECT_TRUE(dialogGone());
+    std::vector<Window> tops = kt_test::children(d, DefaultRootWindow(d));
+    EXPECT_EQ(std::find(tops.begin(), tops.end(), shown), tops.end());
+    kt_test::serve();
+    EXPECT_EQ(reported, std::vector<int>{});
+}
+
 TEST_F(AboutDialog, ItsButtonShowsTheLibraryAboutBoxOverTheDialog)
 {
     start(new KTprogram("testprog", 0));
