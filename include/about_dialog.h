@@ -16,7 +16,8 @@ class pabout_dialog;
 
 class KT_API about_dialog : public Xcolors {
 public:
-    // While another about dialog exists this one is a dummy, named
+    // Make it with new: closing the window deletes the dialog.  While
+    // another about dialog exists this one is a dummy, named
     // "about_dialog_dummy", that builds nothing.  The argument is not used.
     explicit about_dialog(int);
     ~about_dialog() override;
