@@ -9,9 +9,10 @@
  * It prints what the loop reports and ends with "Quit" or a close request,
  * once a message box has asked whether to.  File/Open... (Ctrl+O) shows a
  * file dialog and the name it confirmed.  The help menu's "About
- * Ketrel..." (Shift+F12) shows the library's about box, and its "Ketrel
- * setup..." (F12) the settings dialog: fonts and base colour saved there
- * are what the demo shows at its next start.
+ * Ketrel..." (Shift+F12) shows the library's about box, "About program..."
+ * the demo's own about window, and its "Ketrel setup..." (F12) the settings
+ * dialog: fonts and base colour saved there are what the demo shows at its
+ * next start.
  * With -tour it shows each page in turn: when a page is drawn it prints
  * "shot NAME WINDOW" (WINDOW an X window id, or "root" when a pop-up window
  * is open as well) and waits for a line on its standard input before it
@@ -49,6 +50,7 @@ const page_entry kPages[] = {
     {"Tree", "tree", treePage},
     {"Pages", "pages", listgroupPage},
     {"File names", "file-names", fileNamesPage},
+    {"Choosers", "choosers", choosersPage},
     // Further pages go here: each comes from a file of its own
     // (demo_NAME.cpp, listed in CMakeLists.txt) with its builder declared
     // in demo.h.
@@ -56,6 +58,15 @@ const page_entry kPages[] = {
 
 // The demo's own resource defaults: check boxes show a check mark.
 const char kFallback[] = "*check: True\n";
+
+// What the help menu's "About program..." shows beside the name and version.
+const char kRights[] = "Free to use, change and pass on";
+const char kWords[] =
+    "<h2>Why this demo</h2>\n"
+    "<p>Every page shows one family of the library's controls. Nothing has a pixel position: "
+    "each control measures itself from its font, so the same pages fit any font, colour or size "
+    "you choose in the settings.</p>\n"
+    "<p>Try the <b>Choosers</b> page for the fonts and colour names your server knows.</p>\n";
 
 enum { QUIT = 1, MENUBAR, CARD };
 
@@ -224,7 +235,11 @@ bool wantsTour(int argc, char **argv)
 int main(int argc, char **argv)
 {
     KTprogram program(argv[0], KTP_AUTHOR, "The libketrel authors", KTP_VERSION, "1.2.0",
-                      KTP_SUBTITLE, "A font-sensitive demo", KTP_KETRELLOGO, KTP_FALLBACK, kFallback, 0);
+                      KTP_SUBTITLE, "A font-sensitive demo", KTP_KETRELLOGO, KTP_FALLBACK, kFallback,
+                      KTP_RIGHTS, kRights, KTP_HTMLWORDS, kWords, KTP_WWW, "https://example.org/ketrel/",
+                      KTP_CREDITNAME, "The libketrel authors", KTP_CREDITWORK, "the library and this demo",
+                      KTP_CREDITEMAIL, "ketrel@example.org", KTP_CREDITNAME, "Everyone who tried it",
+                      KTP_CREDITWORK, "bug reports and wishes", 0);
     appwindow window("main");
     if (!window.Init(argc, argv))
         return 1;

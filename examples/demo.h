@@ -95,6 +95,7 @@ std::unique_ptr<demo_page> filesPage();
 std::unique_ptr<demo_page> treePage();
 std::unique_ptr<demo_page> listgroupPage();
 std::unique_ptr<demo_page> fileNamesPage();
+std::unique_ptr<demo_page> choosersPage();
 // Pages in further files of the demo declare their functions here.
 
 #endif

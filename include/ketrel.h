@@ -72,6 +72,7 @@
 #include "file_dialog.h"
 #include "fileinput.h"
 #include "about_Ketrel.h"
+#include "about_dialog.h"
 #include "colornamegroup.h"
 #include "fontgroup.h"
 #include "setup_dialog.h"
