@@ -103,6 +103,9 @@ int objChanged = 0;
 unsigned checkPasses = 0;
 unsigned walkStamps = 0;
 unsigned long long serials = 0;
+// Counts the calls of Name and the deletions: a record of names made for
+// an object holds while the count is unchanged.
+unsigned long long renames = 0;
 
 pKetrel *recordOf(node *n) { return static_cast<objnode *>(n)->obj; }
 
@@ -458,6 +461,7 @@ Ketrel::Ketrel(const char *name) : Ketrel() { Name(name); }
 
 Ketrel::~Ketrel()
 {
+    renames++;
     unregisterObject(ketrel_private);
     delete ketrel_private;
 }
@@ -501,6 +505,7 @@ void Ketrel::Name(const char *name)
     // The text may be this object's own name or full name, which change
     // below.
     std::string given = name ? name : "";
+    renames++;
     if (p->namebucket >= 0) {
         registry->hash[p->namebucket].Remove(&p->namenode);
         p->namebucket = -1;
@@ -624,26 +629,41 @@ namespace {
 // its full name, and the program's name with each of its type names,
 // newest type first.  They depend on nothing but those names, which
 // gadgets of one kind in one group share, so the last ones made are kept
-// and reused while the names are the same.
+// and reused while the names are the same; so are the database entries
+// found for them, while the database is unchanged.
 struct ResourceNames {
+    // Who the names were last made for, and the count of renames and
+    // deletions then: while both are the same, no name can differ.
+    const pKetrel *object = nullptr;
+    unsigned long long renames = 0;
+    const Ketrel *program = nullptr;
+
     std::string fullname;
     kt_internal::ResourceKey full;
+    kt_internal::ResourceSearch fullSearch;
     bool hasprogram = false;
     std::string programname;
     std::vector<std::string> types;
     std::vector<kt_internal::ResourceKey> typed;
+    std::vector<kt_internal::ResourceSearch> typedSearch;
 };
 
 ResourceNames &resourceNamesOf(const pKetrel *p, const char *fullname)
 {
     static ResourceNames *last = new ResourceNames;
     ResourceNames &n = *last;
+    Ketrel *program = kt_internal::programObject();
+    if (n.object == p && n.renames == renames && n.program == program && n.fullname == fullname)
+        return n;
+    n.object = p;
+    n.renames = renames;
+    n.program = program;
     if (n.fullname != fullname) {
         n.fullname = fullname;
         n.full = kt_internal::ResourceKey();
         n.full.append(fullname);
+        n.fullSearch = kt_internal::ResourceSearch();
     }
-    Ketrel *program = kt_internal::programObject();
     const char *programname = program && program->Name() ? program->Name() : "";
     if (n.hasprogram != (program != nullptr) || n.programname != programname || n.types != p->types) {
         n.hasprogram = program != nullptr;
@@ -654,6 +674,7 @@ ResourceNames &resourceNamesOf(const pKetrel *p, const char *fullname)
             n.typed[i].append(programname);
             n.typed[i].append(p->types[p->types.size() - 1 - i].c_str());
         }
+        n.typedSearch.assign(n.typed.size(), kt_internal::ResourceSearch());
     }
     return n;
 }
@@ -667,13 +688,30 @@ char *lookUp(kt_internal::ResourceKey &name, const kt_internal::ResourceKey &res
     return value;
 }
 
+char *search(kt_internal::ResourceSearch &entries, const kt_internal::ResourceKey &name, XrmQuark res)
+{
+    if (!entries.current())
+        entries.build(name);
+    return entries.find(res);
+}
+
 }  // namespace
 
 char *Ketrel::GetResource(const char *res)
 {
+    ResourceNames &names = resourceNamesOf(ketrel_private, FullName());
+    // A resource name of one component is looked up in the entries found
+    // for each name; anything else is joined and queried whole.
+    if (XrmQuark quark = kt_internal::singleComponent(res)) {
+        if (char *value = search(names.fullSearch, names.full, quark))
+            return value;
+        for (size_t i = 0; i < names.typed.size(); i++)
+            if (char *value = search(names.typedSearch[i], names.typed[i], quark))
+                return value;
+        return nullptr;
+    }
     kt_internal::ResourceKey tail;
     tail.append(res);
-    ResourceNames &names = resourceNamesOf(ketrel_private, FullName());
     if (char *value = lookUp(names.full, tail))
         return value;
     for (kt_internal::ResourceKey &typed : names.typed)

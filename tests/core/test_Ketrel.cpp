@@ -498,7 +498,7 @@ TEST_F(ObjectTree, ResourcesAreFoundByFullNameThenByTypeNamesNewestFirst)
 }
 
 // An object's lookup finds what a query of its joined key text finds, for
-// names and resource texts with empty parts and bindings in them.
+// names and resource texts with empty parts, bindings and wildcards.
 TEST_F(ObjectTree, ResourceLookupMatchesTheQueryOfTheJoinedKey)
 {
     const char *entries[][2] = {
@@ -506,6 +506,11 @@ TEST_F(ObjectTree, ResourceLookupMatchesTheQueryOfTheJoinedKey)
         {"demo.main.ok.sub.width", "sub"},    {"Ketrel.demo.gadget.depth", "class"},
         {"demo.gadget.depth.", "trailing"},   {"demo.main.ok.", "empty"},
         {"demo*height", "height"},            {"*gadget*colour", "any"},
+        // Wildcards and class names competing with the entries above.
+        {"?.main.ok.colour", "wildcard"},     {"demo.?.?.shade", "two wild"},
+        {"Ketrel.demo.gadget.shade", "class"}, {"Ketrel.?.main.height", "class and wild"},
+        // The class of a name's last component is the component before it.
+        {"demo.Xcolors.Xcolors", "last class"},
     };
     for (const auto &e : entries)
         setResource(e[0], e[1]);
@@ -521,7 +526,7 @@ TEST_F(ObjectTree, ResourceLookupMatchesTheQueryOfTheJoinedKey)
         {makeTyped("", blank), {"", "gadget", "Xcolors", "Xdisplay"}},
     };
     const char *resources[] = {"width", "sub.width", "*width", ".width", "width.", "", "depth",
-                               "depth.", "..height", "colour", "a*b.colour"};
+                               "depth.", "..height", "colour", "a*b.colour", "shade"};
     int found = 0;
     for (const Object &o : objects) {
         for (const char *res : resources) {
