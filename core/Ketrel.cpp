@@ -18,8 +18,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -38,6 +40,43 @@ struct objnode : node {
     pKetrel *obj = nullptr;
 };
 
+// The type names of an object, oldest first.  Objects of one class record
+// the same names in the same order, so each list is kept once and shared
+// by every object that has it; a list knows the lists one name longer
+// that are in use, and leaves its shorter list's index when the last
+// object holding it lets go.
+class TypeList : public std::enable_shared_from_this<TypeList> {
+public:
+    static std::shared_ptr<TypeList> empty()
+    {
+        static std::shared_ptr<TypeList> *none = new std::shared_ptr<TypeList>(new TypeList);
+        return *none;
+    }
+
+    std::shared_ptr<TypeList> extended(const std::string &name)
+    {
+        auto at = longer.find(name);
+        if (at != longer.end())
+            return at->second->shared_from_this();
+        std::shared_ptr<TypeList> next(new TypeList, [](TypeList *t) {
+            t->shorter->longer.erase(t->names.back());
+            delete t;
+        });
+        next->names = names;
+        next->names.push_back(name);
+        next->shorter = shared_from_this();
+        longer.emplace(name, next.get());
+        return next;
+    }
+
+    std::vector<std::string> names;
+
+private:
+    TypeList() = default;
+    std::shared_ptr<TypeList> shorter;
+    std::unordered_map<std::string, TypeList *> longer;
+};
+
 class pKetrel {
 public:
     explicit pKetrel(Ketrel *o) : owner(o) { listnode.obj = namenode.obj = this; }
@@ -52,7 +91,7 @@ public:
     std::string name;
     bool hasfullname = false;
     std::string fullname;
-    std::vector<std::string> types;   // at most kMaxTypes, oldest first
+    std::shared_ptr<TypeList> types = TypeList::empty();   // at most kMaxTypes
     int depth = 0;
     int flags = 0;
 
@@ -514,8 +553,8 @@ void Ketrel::Name(const char *name)
     p->name = given;
     if (name) {
         TranslateName(&p->name[0]);
-        if (p->types.size() < kMaxTypes)
-            p->types.push_back(p->name);
+        if (p->types->names.size() < kMaxTypes)
+            p->types = p->types->extended(p->name);
         p->namebucket = calcHash(p->name.c_str());
         registry->hash[p->namebucket].AddTail(&p->namenode);
     }
@@ -615,7 +654,7 @@ int Ketrel::IsClassType(const char *type)
 {
     if (!type)
         return 0;
-    for (const std::string &t : ketrel_private->types)
+    for (const std::string &t : ketrel_private->types->names)
         if (t == type)
             return 1;
     return 0;
@@ -643,7 +682,7 @@ struct ResourceNames {
     kt_internal::ResourceSearch fullSearch;
     bool hasprogram = false;
     std::string programname;
-    std::vector<std::string> types;
+    std::shared_ptr<TypeList> types;
     std::vector<kt_internal::ResourceKey> typed;
     std::vector<kt_internal::ResourceSearch> typedSearch;
 };
@@ -669,10 +708,11 @@ ResourceNames &resourceNamesOf(const pKetrel *p, const char *fullname)
         n.hasprogram = program != nullptr;
         n.programname = programname;
         n.types = p->types;
-        n.typed.assign(program ? p->types.size() : 0, kt_internal::ResourceKey());
+        const std::vector<std::string> &types = p->types->names;
+        n.typed.assign(program ? types.size() : 0, kt_internal::ResourceKey());
         for (size_t i = 0; i < n.typed.size(); i++) {
             n.typed[i].append(programname);
-            n.typed[i].append(p->types[p->types.size() - 1 - i].c_str());
+            n.typed[i].append(types[types.size() - 1 - i].c_str());
         }
         n.typedSearch.assign(n.typed.size(), kt_internal::ResourceSearch());
     }
@@ -893,9 +933,9 @@ void writeObjectTree(const char *path)
             pKetrel *p = recordOf(n);
             fprintf(f, "object:\n%s\nP%s\n", p->named ? p->name.c_str() : "unnamed",
                     p->fullname.c_str());
-            for (const std::string &type : p->types)
+            for (const std::string &type : p->types->names)
                 fprintf(f, ">%s", type.c_str());
-            if (!p->types.empty())
+            if (!p->types->names.empty())
                 fputc('\n', f);
             fprintf(f, "H%d\nendobject\n", p->namebucket);
         }

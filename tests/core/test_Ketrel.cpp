@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -168,6 +169,52 @@ TEST_F(ObjectTree, OnlyTheFirstTenNamesAreTypeNames)
     EXPECT_STREQ(o->Name(), "t10");
     EXPECT_FALSE(o->IsClassType("T1"));   // case-sensitive
     EXPECT_FALSE(o->IsClassType(nullptr));
+}
+
+// Objects whose names share a beginning record their type names apart:
+// whichever of them goes first, and whatever the others are named
+// afterwards, each keeps exactly the names it was given.
+TEST_F(ObjectTree, ObjectsNamedAlikeKeepTheirOwnTypeNames)
+{
+    struct Made {
+        Ketrel *object;
+        std::vector<const char *> names;
+    };
+    std::vector<Made> made;
+    const std::vector<std::vector<const char *>> given = {
+        {"a", "b", "c"}, {"a", "b"}, {"a", "b", "d"}, {"a", "b", "c", "e"}, {"b", "a"}, {"a", "b", "c"},
+    };
+    for (const auto &names : given) {
+        Ketrel *o = new Ketrel(names[0]);
+        for (size_t i = 1; i < names.size(); i++)
+            o->Name(names[i]);
+        made.push_back({o, names});
+    }
+    auto check = [&](const char *when) {
+        for (const Made &m : made) {
+            if (!m.object)
+                continue;
+            for (const char *type : {"a", "b", "c", "d", "e", "f"}) {
+                bool expected = std::find_if(m.names.begin(), m.names.end(), [&](const char *n) {
+                                    return strcmp(n, type) == 0;
+                                }) != m.names.end();
+                EXPECT_EQ(m.object->IsClassType(type), expected ? 1 : 0) << when << ": " << type;
+            }
+        }
+    };
+    check("made");
+    for (size_t gone : {0u, 3u, 1u}) {
+        delete made[gone].object;
+        made[gone].object = nullptr;
+        check("after a deletion");
+    }
+    made[2].object->Name("f");
+    made[2].names.push_back("f");
+    made[5].object->Name("d");
+    made[5].names.push_back("d");
+    check("renamed");
+    for (Made &m : made)
+        delete m.object;
 }
 
 TEST_F(ObjectTree, ParentClassTypeFindsTheNearestProperAncestorOfAType)
