@@ -33,6 +33,10 @@ constexpr int kBuckets = 64;
 constexpr int kMaxTypes = 10;
 constexpr int kChanged = 1;     // pKetrel::flags: name or parent changed
 
+// Counts the dropped full names, the new type names and the deletions: a
+// record of names made for an object holds while the count is unchanged.
+unsigned long long renames = 0;
+
 }  // namespace
 
 // A registry node; the record it belongs to is the object's private part.
@@ -122,6 +126,7 @@ public:
 
     void dropFullName()
     {
+        renames++;
         hasfullname = false;
         fullname.clear();
     }
@@ -142,9 +147,6 @@ int objChanged = 0;
 unsigned checkPasses = 0;
 unsigned walkStamps = 0;
 unsigned long long serials = 0;
-// Counts the calls of Name and the deletions: a record of names made for
-// an object holds while the count is unchanged.
-unsigned long long renames = 0;
 
 pKetrel *recordOf(node *n) { return static_cast<objnode *>(n)->obj; }
 
@@ -687,13 +689,14 @@ struct ResourceNames {
     std::vector<kt_internal::ResourceSearch> typedSearch;
 };
 
-ResourceNames &resourceNamesOf(const pKetrel *p, const char *fullname)
+ResourceNames &resourceNamesOf(pKetrel *p)
 {
     static ResourceNames *last = new ResourceNames;
     ResourceNames &n = *last;
     Ketrel *program = kt_internal::programObject();
-    if (n.object == p && n.renames == renames && n.program == program && n.fullname == fullname)
+    if (n.object == p && n.renames == renames && n.program == program)
         return n;
+    const char *fullname = p->owner->FullName();
     n.object = p;
     n.renames = renames;
     n.program = program;
@@ -739,7 +742,7 @@ char *search(kt_internal::ResourceSearch &entries, const kt_internal::ResourceKe
 
 char *Ketrel::GetResource(const char *res)
 {
-    ResourceNames &names = resourceNamesOf(ketrel_private, FullName());
+    ResourceNames &names = resourceNamesOf(ketrel_private);
     // A resource name of one component is looked up in the entries found
     // for each name; anything else is joined and queried whole.
     if (XrmQuark quark = kt_internal::singleComponent(res)) {

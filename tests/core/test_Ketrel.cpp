@@ -602,6 +602,8 @@ TEST_F(ObjectTree, ResourceLookupFollowsNameChanges)
     setResource("prog.gadget.size", "new program name");
     setResource("demo.Xdisplay.size", "first type");
     setResource("demo.later.size", "later type");
+    setResource("prog.top.child.size", "under top");
+    setResource("prog.top2.child.size", "under the renamed top");
     Ketrel *main = make("main");
     Ketrel *top = make("top");
     Ketrel *ok = make("ok", main);
@@ -624,6 +626,17 @@ TEST_F(ObjectTree, ResourceLookupFollowsNameChanges)
              program->Name("prog");
          },
          "new program name"},
+        {[&] {
+             ok->Name("child");
+             ok->ParentClass(top);
+         },
+         "under top"},
+        // A renamed parent reaches the child's name at the next change check.
+        {[&] {
+             top->Name("top2");
+             FindObject("prog");
+         },
+         "under the renamed top"},
     };
     for (size_t i = 0; i < sizeof steps / sizeof steps[0]; i++) {
         steps[i].change();
