@@ -18,8 +18,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -31,11 +33,52 @@ constexpr int kBuckets = 64;
 constexpr int kMaxTypes = 10;
 constexpr int kChanged = 1;     // pKetrel::flags: name or parent changed
 
+// Counts the dropped full names, the new type names and the deletions: a
+// record of names made for an object holds while the count is unchanged.
+unsigned long long renames = 0;
+
 }  // namespace
 
 // A registry node; the record it belongs to is the object's private part.
 struct objnode : node {
     pKetrel *obj = nullptr;
+};
+
+// The type names of an object, oldest first.  Objects of one class record
+// the same names in the same order, so each list is kept once and shared
+// by every object that has it; a list knows the lists one name longer
+// that are in use, and leaves its shorter list's index when the last
+// object holding it lets go.
+class TypeList : public std::enable_shared_from_this<TypeList> {
+public:
+    static std::shared_ptr<TypeList> empty()
+    {
+        static std::shared_ptr<TypeList> *none = new std::shared_ptr<TypeList>(new TypeList);
+        return *none;
+    }
+
+    std::shared_ptr<TypeList> extended(const std::string &name)
+    {
+        auto at = longer.find(name);
+        if (at != longer.end())
+            return at->second->shared_from_this();
+        std::shared_ptr<TypeList> next(new TypeList, [](TypeList *t) {
+            t->shorter->longer.erase(t->names.back());
+            delete t;
+        });
+        next->names = names;
+        next->names.push_back(name);
+        next->shorter = shared_from_this();
+        longer.emplace(name, next.get());
+        return next;
+    }
+
+    std::vector<std::string> names;
+
+private:
+    TypeList() = default;
+    std::shared_ptr<TypeList> shorter;
+    std::unordered_map<std::string, TypeList *> longer;
 };
 
 class pKetrel {
@@ -52,7 +95,7 @@ public:
     std::string name;
     bool hasfullname = false;
     std::string fullname;
-    std::vector<std::string> types;   // at most kMaxTypes, oldest first
+    std::shared_ptr<TypeList> types = TypeList::empty();   // at most kMaxTypes
     int depth = 0;
     int flags = 0;
 
@@ -83,6 +126,7 @@ public:
 
     void dropFullName()
     {
+        renames++;
         hasfullname = false;
         fullname.clear();
     }
@@ -458,6 +502,7 @@ Ketrel::Ketrel(const char *name) : Ketrel() { Name(name); }
 
 Ketrel::~Ketrel()
 {
+    renames++;
     unregisterObject(ketrel_private);
     delete ketrel_private;
 }
@@ -501,6 +546,7 @@ void Ketrel::Name(const char *name)
     // The text may be this object's own name or full name, which change
     // below.
     std::string given = name ? name : "";
+    renames++;
     if (p->namebucket >= 0) {
         registry->hash[p->namebucket].Remove(&p->namenode);
         p->namebucket = -1;
@@ -509,8 +555,8 @@ void Ketrel::Name(const char *name)
     p->name = given;
     if (name) {
         TranslateName(&p->name[0]);
-        if (p->types.size() < kMaxTypes)
-            p->types.push_back(p->name);
+        if (p->types->names.size() < kMaxTypes)
+            p->types = p->types->extended(p->name);
         p->namebucket = calcHash(p->name.c_str());
         registry->hash[p->namebucket].AddTail(&p->namenode);
     }
@@ -610,7 +656,7 @@ int Ketrel::IsClassType(const char *type)
 {
     if (!type)
         return 0;
-    for (const std::string &t : ketrel_private->types)
+    for (const std::string &t : ketrel_private->types->names)
         if (t == type)
             return 1;
     return 0;
@@ -624,36 +670,54 @@ namespace {
 // its full name, and the program's name with each of its type names,
 // newest type first.  They depend on nothing but those names, which
 // gadgets of one kind in one group share, so the last ones made are kept
-// and reused while the names are the same.
+// and reused while the names are the same; so are the database entries
+// found for them, while the database is unchanged.
 struct ResourceNames {
+    // Who the names were last made for, and the count of renames and
+    // deletions then: while both are the same, no name can differ.
+    const pKetrel *object = nullptr;
+    unsigned long long renames = 0;
+    const Ketrel *program = nullptr;
+
     std::string fullname;
     kt_internal::ResourceKey full;
+    kt_internal::ResourceSearch fullSearch;
     bool hasprogram = false;
     std::string programname;
-    std::vector<std::string> types;
+    std::shared_ptr<TypeList> types;
     std::vector<kt_internal::ResourceKey> typed;
+    std::vector<kt_internal::ResourceSearch> typedSearch;
 };
 
-ResourceNames &resourceNamesOf(const pKetrel *p, const char *fullname)
+ResourceNames &resourceNamesOf(pKetrel *p)
 {
     static ResourceNames *last = new ResourceNames;
     ResourceNames &n = *last;
+    Ketrel *program = kt_internal::programObject();
+    if (n.object == p && n.renames == renames && n.program == program)
+        return n;
+    const char *fullname = p->owner->FullName();
+    n.object = p;
+    n.renames = renames;
+    n.program = program;
     if (n.fullname != fullname) {
         n.fullname = fullname;
         n.full = kt_internal::ResourceKey();
         n.full.append(fullname);
+        n.fullSearch = kt_internal::ResourceSearch();
     }
-    Ketrel *program = kt_internal::programObject();
     const char *programname = program && program->Name() ? program->Name() : "";
     if (n.hasprogram != (program != nullptr) || n.programname != programname || n.types != p->types) {
         n.hasprogram = program != nullptr;
         n.programname = programname;
         n.types = p->types;
-        n.typed.assign(program ? p->types.size() : 0, kt_internal::ResourceKey());
+        const std::vector<std::string> &types = p->types->names;
+        n.typed.assign(program ? types.size() : 0, kt_internal::ResourceKey());
         for (size_t i = 0; i < n.typed.size(); i++) {
             n.typed[i].append(programname);
-            n.typed[i].append(p->types[p->types.size() - 1 - i].c_str());
+            n.typed[i].append(types[types.size() - 1 - i].c_str());
         }
+        n.typedSearch.assign(n.typed.size(), kt_internal::ResourceSearch());
     }
     return n;
 }
@@ -667,13 +731,30 @@ char *lookUp(kt_internal::ResourceKey &name, const kt_internal::ResourceKey &res
     return value;
 }
 
+char *search(kt_internal::ResourceSearch &entries, const kt_internal::ResourceKey &name, XrmQuark res)
+{
+    if (!entries.current())
+        entries.build(name);
+    return entries.find(res);
+}
+
 }  // namespace
 
 char *Ketrel::GetResource(const char *res)
 {
+    ResourceNames &names = resourceNamesOf(ketrel_private);
+    // A resource name of one component is looked up in the entries found
+    // for each name; anything else is joined and queried whole.
+    if (XrmQuark quark = kt_internal::singleComponent(res)) {
+        if (char *value = search(names.fullSearch, names.full, quark))
+            return value;
+        for (size_t i = 0; i < names.typed.size(); i++)
+            if (char *value = search(names.typedSearch[i], names.typed[i], quark))
+                return value;
+        return nullptr;
+    }
     kt_internal::ResourceKey tail;
     tail.append(res);
-    ResourceNames &names = resourceNamesOf(ketrel_private, FullName());
     if (char *value = lookUp(names.full, tail))
         return value;
     for (kt_internal::ResourceKey &typed : names.typed)
@@ -855,9 +936,9 @@ void writeObjectTree(const char *path)
             pKetrel *p = recordOf(n);
             fprintf(f, "object:\n%s\nP%s\n", p->named ? p->name.c_str() : "unnamed",
                     p->fullname.c_str());
-            for (const std::string &type : p->types)
+            for (const std::string &type : p->types->names)
                 fprintf(f, ">%s", type.c_str());
-            if (!p->types.empty())
+            if (!p->types->names.empty())
                 fputc('\n', f);
             fprintf(f, "H%d\nendobject\n", p->namebucket);
         }

@@ -390,7 +390,27 @@ int pXcolors::mixr(int d) const { return clampChannel((palette ? *palette : pens
 int pXcolors::mixg(int d) const { return clampChannel((palette ? *palette : pens).green + d); }
 int pXcolors::mixb(int d) const { return clampChannel((palette ? *palette : pens).blue + d); }
 
-const palette_record &pXcolors::inherited()
+namespace {
+
+bool samePalette(const P &a, const P &b)
+{
+    return a.mode == b.mode && a.depth == b.depth && a.red == b.red && a.green == b.green &&
+           a.blue == b.blue && std::equal(std::begin(a.pixel), std::end(a.pixel), std::begin(b.pixel));
+}
+
+// The shared palette as objects inherit it: one record for all of them,
+// made again when the shared palette changed since.
+std::shared_ptr<P> sharedPaletteRecord()
+{
+    static std::shared_ptr<P> *record = new std::shared_ptr<P>;
+    if (!*record || !samePalette(**record, pens))
+        *record = std::make_shared<P>(pens);
+    return *record;
+}
+
+}  // namespace
+
+std::shared_ptr<palette_record> pXcolors::inherited()
 {
     // Ketrel refuses parents that close a cycle; the walk still remembers
     // where it has been, so that a loop can never keep it going.
@@ -398,21 +418,31 @@ const palette_record &pXcolors::inherited()
     for (Ketrel *up = owner->ParentClass(); up; up = up->ParentClass()) {
         if (std::find(seen.begin(), seen.end(), up) != seen.end()) {
             fatal_printf("Looping object tree!\n", owner);
-            return pens;
+            return sharedPaletteRecord();
         }
         if (!objectExists(up))
             break;
         if (up->IsClassType("Xcolors"))
-            if (Xcolors *colours = dynamic_cast<Xcolors *>(up))
-                return *of(colours)->genPens();
+            if (Xcolors *colours = dynamic_cast<Xcolors *>(up)) {
+                pXcolors *above = of(colours);
+                above->genPens();
+                return above->palette;
+            }
         seen.push_back(up);
     }
-    return pens;
+    return sharedPaletteRecord();
+}
+
+palette_record &pXcolors::ownPalette()
+{
+    if (palette.use_count() > 1)
+        palette = std::make_shared<P>(*palette);
+    return *palette;
 }
 
 void pXcolors::allocateFromBase()
 {
-    P &p = *palette;
+    P &p = ownPalette();
     p.pixel[P::white] = owner->AllocColor(0xFFFF, 0xFFFF, 0xFFFF);
     p.pixel[P::black] = owner->AllocColor(0, 0, 0);
     for (const slotrule &rule : kOffsets) {
@@ -431,23 +461,24 @@ palette_record *pXcolors::genPens()
     // Queries share one result buffer, and building the inherited palette
     // may query again.
     std::string basecolor = ownBase ? value : "";
-    const P &from = inherited();
-    palette = std::make_unique<P>(from);
+    palette = inherited();
 
-    if (ownBase && isRelative(basecolor.c_str())) {
-        offset o = parseRelative(basecolor.c_str());
-        palette->red = clampChannel(from.red + o.r);
-        palette->green = clampChannel(from.green + o.g);
-        palette->blue = clampChannel(from.blue + o.b);
-    } else if (ownBase) {
-        XColor c;
-        bool parsed = parseColor(owner->display(), cmap, basecolor.c_str(), c);
-        palette->red = parsed ? c.red : kGrey;
-        palette->green = parsed ? c.green : kGrey;
-        palette->blue = parsed ? c.blue : kGrey;
-    }
     if (ownBase) {
-        palette->mode = 1;
+        const P from = *palette;
+        P &own = ownPalette();
+        if (isRelative(basecolor.c_str())) {
+            offset o = parseRelative(basecolor.c_str());
+            own.red = clampChannel(from.red + o.r);
+            own.green = clampChannel(from.green + o.g);
+            own.blue = clampChannel(from.blue + o.b);
+        } else {
+            XColor c;
+            bool parsed = parseColor(owner->display(), cmap, basecolor.c_str(), c);
+            own.red = parsed ? c.red : kGrey;
+            own.green = parsed ? c.green : kGrey;
+            own.blue = parsed ? c.blue : kGrey;
+        }
+        own.mode = 1;
         allocateFromBase();
     }
 
@@ -472,7 +503,8 @@ void pXcolors::set_col(palette_record::slot s, const char *text)
 {
     if (!cmap)
         return;
-    genPens()->pixel[s] = owner->AllocColor(text);
+    genPens();
+    ownPalette().pixel[s] = owner->AllocColor(text);
 }
 
 /* ---- the colour object ---- */

@@ -40,7 +40,10 @@ public:
 
     // The palette an object without a "basecolor" of its own uses: the own
     // palette of its nearest colour-object ancestor, else the shared one.
-    const palette_record &inherited();
+    std::shared_ptr<palette_record> inherited();
+    // The own palette made this object's alone before it changes: until
+    // then it may be the very record it inherited.
+    palette_record &ownPalette();
     // Allocates white, black and background..selectedtext of the own
     // palette from its base.
     void allocateFromBase();
@@ -50,7 +53,10 @@ public:
 
     Xcolors *owner;
     std::vector<unsigned long> pixels;   // allocated by this object, released at Close
-    std::unique_ptr<palette_record> palette;    // own palette, built on the first colour query
+    // Own palette, built on the first colour query.  Most objects keep the
+    // palette they inherit unchanged, so they share its record; a record is
+    // copied when one of its holders changes it.
+    std::shared_ptr<palette_record> palette;
 };
 
 namespace kt_internal {

@@ -11,6 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
+// For Xlib's list of spare queue nodes; last, because it defines min and max.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace kt_internal {
 
 namespace {
@@ -205,6 +210,25 @@ void unlink(Chain &c, Entry *e)
         c.tail = e->*Prev;
 }
 
+// Xlib keeps every queue node it ever allocated on a list of spare nodes
+// and never gives one back.  Everything it reads at start-up, a map and an
+// exposure event per gadget, moves into the library's queue at once, so
+// its nodes would stay allocated beside the library's entries for the rest
+// of the session: they are given back as they are emptied, and the
+// library's entries reuse their memory.
+void releaseSpareNodes(Display *d)
+{
+    LockDisplay(d);
+    _XQEvent *spare = d->qfree;
+    d->qfree = nullptr;
+    UnlockDisplay(d);
+    while (spare) {
+        _XQEvent *next = spare->next;
+        Xfree(spare);
+        spare = next;
+    }
+}
+
 // Types without a chain of their own (extension events, the library's
 // in-process events) share the last one.
 int typeSlot(int type) { return type >= 0 && type < LASTEvent ? type : LASTEvent; }
@@ -242,6 +266,7 @@ public:
         XEvent ev;
         while (XEventsQueued(dpy, QueuedAlready) > 0) {
             XNextEvent(dpy, &ev);
+            releaseSpareNodes(dpy);
             Entry *e = newEntry(ev, ++newest);
             linkBack<&Entry::prev, &Entry::next>(all, e);
             linkBack<&Entry::typePrev, &Entry::typeNext>(types[typeSlot(ev.type)], e);

@@ -33,6 +33,9 @@ XrmDatabase runBase = nullptr;
 XrmDatabase resCommand = nullptr;
 // Whether runBase holds stores that no save has written yet.
 bool runBaseChanged = false;
+// Counts the changes of resBase, so that what was found in it before can
+// tell whether it still holds.
+unsigned resBaseGeneration = 1;
 
 std::string appDefaultsDir = "/usr/lib/X11/app-defaults/";
 
@@ -74,8 +77,10 @@ XrmDatabase copyOf(XrmDatabase db)
 // skipped silently.
 void mergeIntoResBase(XrmDatabase db)
 {
-    if (db)
+    if (db) {
         XrmMergeDatabases(db, &resBase);
+        resBaseGeneration++;
+    }
 }
 
 /* ---- reading resource text ----
@@ -539,6 +544,78 @@ char *getResource(const ResourceKey &key)
     return resultOf(value);
 }
 
+void ResourceSearch::build(const ResourceKey &prefix)
+{
+    ensureXrm();
+    generation = resBaseGeneration;
+    // Xrm's names end at kMaxQuarks components, the last one included.
+    usable = resBase && !prefix.tooLong && prefix.count + 1 <= ResourceKey::kMaxQuarks;
+    if (!usable) {
+        list.clear();
+        return;
+    }
+    // As in getResource, the classes are the names shifted by one behind
+    // "Ketrel": the class of each component is the name before it.
+    static const XrmQuark ketrelClass = XrmPermStringToQuark("Ketrel");
+    XrmQuark names[ResourceKey::kMaxQuarks + 1];
+    XrmQuark classes[ResourceKey::kMaxQuarks + 1];
+    const int n = prefix.count;
+    for (int i = 0; i < n; i++) {
+        names[i] = prefix.quarks[i];
+        classes[i] = i == 0 ? ketrelClass : prefix.quarks[i - 1];
+    }
+    names[n] = classes[n] = NULLQUARK;
+    lastClass = n == 0 ? ketrelClass : prefix.quarks[n - 1];
+    if (list.empty())
+        list.resize(32);
+    while (!XrmQGetSearchList(resBase, names, classes, list.data(), static_cast<int>(list.size())))
+        list.resize(list.size() * 2);
+}
+
+bool ResourceSearch::current() const { return generation == resBaseGeneration; }
+
+char *ResourceSearch::find(XrmQuark last) const
+{
+    if (!usable)
+        return nullptr;
+    XrmRepresentation type;
+    XrmValue value;
+    if (!XrmQGetSearchResource(const_cast<XrmHashTable *>(list.data()), last, lastClass, &type, &value))
+        return nullptr;
+    return resultOf(value);
+}
+
+XrmQuark singleComponent(const char *res)
+{
+    if (!res || !*res)
+        return NULLQUARK;
+    // The same few dozen names are asked for over and over; Xrm's own
+    // table takes a lock and a longer hash per call, so recent answers
+    // are kept in a small table of their own.
+    struct Recent {
+        char text[24];
+        XrmQuark quark;
+    };
+    static Recent recent[256];
+    unsigned hash = 2166136261u;
+    size_t length = 0;
+    for (; res[length]; length++) {
+        if (isBinding(res[length]))
+            return NULLQUARK;
+        hash = (hash ^ static_cast<unsigned char>(res[length])) * 16777619u;
+    }
+    Recent *slot = length < sizeof recent[0].text ? &recent[(hash ^ hash >> 8 ^ hash >> 16) % 256] : nullptr;
+    if (slot && slot->quark && memcmp(slot->text, res, length + 1) == 0)
+        return slot->quark;
+    ensureXrm();
+    XrmQuark quark = XrmStringToQuark(res);
+    if (slot) {
+        memcpy(slot->text, res, length + 1);
+        slot->quark = quark;
+    }
+    return quark;
+}
+
 }  // namespace kt_internal
 
 void setResource(const char *name, const char *value)
@@ -547,6 +624,7 @@ void setResource(const char *name, const char *value)
     if (!name || !value)
         return;
     XrmPutStringResource(&resBase, name, value);
+    resBaseGeneration++;
     XrmPutStringResource(&runBase, name, value);
     runBaseChanged = true;
 }

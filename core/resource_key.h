@@ -10,6 +10,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
+#include <vector>
+
 namespace kt_internal {
 
 class ResourceKey {
@@ -33,6 +35,7 @@ public:
 
 private:
     friend char *getResource(const ResourceKey &key);
+    friend class ResourceSearch;
 
     // Xrm's own name lists end at this many components; the class list of
     // a query has one more (the "Ketrel" in front).
@@ -43,6 +46,36 @@ private:
     bool emptyLast = true;      // the last piece ended in an empty component
     bool tooLong = false;       // more components than Xrm can take
 };
+
+// The database entries that can answer a name made of a prefix and one
+// more component, found once for the prefix (what Xrm's search lists are
+// for) and then searched for each last component.  Start-up asks every
+// gadget for some thirty resources under the same few prefixes, and a
+// search costs a fraction of a whole query.  A search stays valid until
+// the database changes.
+class ResourceSearch {
+public:
+    // Finds the entries for names that continue `prefix` by one component.
+    void build(const ResourceKey &prefix);
+
+    // False before the first build and once the database changed since.
+    bool current() const;
+
+    // getResource of the prefix joined with `last`, a non-empty text
+    // without bindings as a quark; null when nothing matches or when the
+    // joined name is longer than Xrm can look up.
+    char *find(XrmQuark last) const;
+
+private:
+    std::vector<XrmHashTable> list;
+    XrmQuark lastClass = NULLQUARK;     // the class of the last component
+    bool usable = false;
+    unsigned generation = 0;
+};
+
+// The quark of a resource name that is one non-empty component, the only
+// kind ResourceSearch answers for; NULLQUARK for any other text.
+XrmQuark singleComponent(const char *res);
 
 // getResource for the name `key` and the class "Ketrel." + that name:
 // the same value in the same shared buffer, or null.  A key with more

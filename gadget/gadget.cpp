@@ -398,10 +398,9 @@ int gadget::Create()
             ApplyXKey(static_cast<int>(q->xkeyqueue[i]), q->xkeyqueuequal[i]);
     }
 
+    static const char *const buttonResources[] = {"button1", "button2", "button3", "button4", "button5"};
     for (int n = 1; n <= 5; n++) {
-        char name[24];
-        snprintf(name, sizeof name, "button%d", n);
-        if (char *value = GetResource(name)) {
+        if (char *value = GetResource(buttonResources[n - 1])) {
             int v = kt_internal::boundedInt(value);
             if (v >= 1 && v <= 5)
                 p->buttonmap[n - 1] = static_cast<unsigned char>(v);

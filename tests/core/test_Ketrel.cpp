@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -168,6 +169,52 @@ TEST_F(ObjectTree, OnlyTheFirstTenNamesAreTypeNames)
     EXPECT_STREQ(o->Name(), "t10");
     EXPECT_FALSE(o->IsClassType("T1"));   // case-sensitive
     EXPECT_FALSE(o->IsClassType(nullptr));
+}
+
+// Objects whose names share a beginning record their type names apart:
+// whichever of them goes first, and whatever the others are named
+// afterwards, each keeps exactly the names it was given.
+TEST_F(ObjectTree, ObjectsNamedAlikeKeepTheirOwnTypeNames)
+{
+    struct Made {
+        Ketrel *object;
+        std::vector<const char *> names;
+    };
+    std::vector<Made> made;
+    const std::vector<std::vector<const char *>> given = {
+        {"a", "b", "c"}, {"a", "b"}, {"a", "b", "d"}, {"a", "b", "c", "e"}, {"b", "a"}, {"a", "b", "c"},
+    };
+    for (const auto &names : given) {
+        Ketrel *o = new Ketrel(names[0]);
+        for (size_t i = 1; i < names.size(); i++)
+            o->Name(names[i]);
+        made.push_back({o, names});
+    }
+    auto check = [&](const char *when) {
+        for (const Made &m : made) {
+            if (!m.object)
+                continue;
+            for (const char *type : {"a", "b", "c", "d", "e", "f"}) {
+                bool expected = std::find_if(m.names.begin(), m.names.end(), [&](const char *n) {
+                                    return strcmp(n, type) == 0;
+                                }) != m.names.end();
+                EXPECT_EQ(m.object->IsClassType(type), expected ? 1 : 0) << when << ": " << type;
+            }
+        }
+    };
+    check("made");
+    for (size_t gone : {0u, 3u, 1u}) {
+        delete made[gone].object;
+        made[gone].object = nullptr;
+        check("after a deletion");
+    }
+    made[2].object->Name("f");
+    made[2].names.push_back("f");
+    made[5].object->Name("d");
+    made[5].names.push_back("d");
+    check("renamed");
+    for (Made &m : made)
+        delete m.object;
 }
 
 TEST_F(ObjectTree, ParentClassTypeFindsTheNearestProperAncestorOfAType)
@@ -498,7 +545,7 @@ TEST_F(ObjectTree, ResourcesAreFoundByFullNameThenByTypeNamesNewestFirst)
 }
 
 // An object's lookup finds what a query of its joined key text finds, for
-// names and resource texts with empty parts and bindings in them.
+// names and resource texts with empty parts, bindings and wildcards.
 TEST_F(ObjectTree, ResourceLookupMatchesTheQueryOfTheJoinedKey)
 {
     const char *entries[][2] = {
@@ -506,6 +553,11 @@ TEST_F(ObjectTree, ResourceLookupMatchesTheQueryOfTheJoinedKey)
         {"demo.main.ok.sub.width", "sub"},    {"Ketrel.demo.gadget.depth", "class"},
         {"demo.gadget.depth.", "trailing"},   {"demo.main.ok.", "empty"},
         {"demo*height", "height"},            {"*gadget*colour", "any"},
+        // Wildcards and class names competing with the entries above.
+        {"?.main.ok.colour", "wildcard"},     {"demo.?.?.shade", "two wild"},
+        {"Ketrel.demo.gadget.shade", "class"}, {"Ketrel.?.main.height", "class and wild"},
+        // The class of a name's last component is the component before it.
+        {"demo.Xcolors.Xcolors", "last class"},
     };
     for (const auto &e : entries)
         setResource(e[0], e[1]);
@@ -521,7 +573,7 @@ TEST_F(ObjectTree, ResourceLookupMatchesTheQueryOfTheJoinedKey)
         {makeTyped("", blank), {"", "gadget", "Xcolors", "Xdisplay"}},
     };
     const char *resources[] = {"width", "sub.width", "*width", ".width", "width.", "", "depth",
-                               "depth.", "..height", "colour", "a*b.colour"};
+                               "depth.", "..height", "colour", "a*b.colour", "shade"};
     int found = 0;
     for (const Object &o : objects) {
         for (const char *res : resources) {
@@ -550,6 +602,8 @@ TEST_F(ObjectTree, ResourceLookupFollowsNameChanges)
     setResource("prog.gadget.size", "new program name");
     setResource("demo.Xdisplay.size", "first type");
     setResource("demo.later.size", "later type");
+    setResource("prog.top.child.size", "under top");
+    setResource("prog.top2.child.size", "under the renamed top");
     Ketrel *main = make("main");
     Ketrel *top = make("top");
     Ketrel *ok = make("ok", main);
@@ -572,6 +626,17 @@ TEST_F(ObjectTree, ResourceLookupFollowsNameChanges)
              program->Name("prog");
          },
          "new program name"},
+        {[&] {
+             ok->Name("child");
+             ok->ParentClass(top);
+         },
+         "under top"},
+        // A renamed parent reaches the child's name at the next change check.
+        {[&] {
+             top->Name("top2");
+             FindObject("prog");
+         },
+         "under the renamed top"},
     };
     for (size_t i = 0; i < sizeof steps / sizeof steps[0]; i++) {
         steps[i].change();

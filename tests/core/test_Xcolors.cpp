@@ -331,6 +331,37 @@ TEST_F(XcolorsTest, ObjectWithoutBasecolorUsesTheNearestColourAncestorsPixels)
     EXPECT_EQ(0, npixels(grandchild));
 }
 
+// A palette is taken over as it is when the object first asks for a
+// colour: later changes of the ancestor's pixels, or of the object's own,
+// never reach the other one.  The shared palette is taken over the same way.
+TEST_F(XcolorsTest, AnInheritedPaletteAndItsSourceChangeIndependently)
+{
+    ASSERT_TRUE(start());
+    Xcolors *top = make("top");
+    top->SetResource("basecolor", "#4060a0");
+    Xcolors *child = make("child", top);
+    Xcolors *sibling = make("sibling", top);
+    Xcolors *loose = make("loose");
+    Xcolors *other = make("other");
+    std::vector<unsigned long> before = paletteOf(top);
+    EXPECT_EQ(before, paletteOf(child));
+    EXPECT_EQ(before, paletteOf(sibling));
+    std::vector<unsigned long> grey = paletteOf(loose);
+    EXPECT_EQ(grey, paletteOf(other));
+
+    pXcolors::of(top)->set_col(P::shadow, "#123456");
+    pXcolors::of(child)->set_col(P::text, "#654321");
+    pXcolors::of(loose)->set_col(P::shine, "#abcdef");
+    EXPECT_EQ(0x123456u, top->col_shadow());
+    EXPECT_EQ(before[P::text], top->col_text());
+    EXPECT_EQ(before[P::shadow], child->col_shadow());
+    EXPECT_EQ(0x654321u, child->col_text());
+    EXPECT_EQ(before, paletteOf(sibling));
+    EXPECT_EQ(0xabcdefu, loose->col_shine());
+    EXPECT_EQ(grey, paletteOf(other));
+    EXPECT_EQ(grey[P::shine], kt_internal::sharedPalette().pixel[P::shine]);
+}
+
 TEST_F(XcolorsTest, DeletedParentLeavesTheSharedPalette)
 {
     ASSERT_TRUE(start());

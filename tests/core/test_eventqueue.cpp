@@ -11,6 +11,11 @@
 #include <functional>
 #include <vector>
 
+// For Xlib's list of spare queue nodes; last, because it defines min and max.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 using namespace kt_internal;
 
 namespace {
@@ -209,4 +214,31 @@ TEST_F(EventQueue, AClosingConnectionTakesItsKeptEventsAlong)
         EXPECT_EQ(eventsQueued(d, QueuedAlready), 0);
     }
     EXPECT_EQ(xlibQueue(), Serials{}) << "nothing is handed back to a connection that closes";
+}
+
+// Xlib never frees a queue node; it keeps each emptied one for reuse.  What
+// the library takes over in one go (a map and an exposure per gadget at
+// start-up) must not stay allocated twice, as Xlib's spare nodes beside the
+// library's own entries.
+TEST_F(EventQueue, EventsTakenOverLeaveXlibNoSpareNodes)
+{
+    for (unsigned long serial = 1; serial <= 500; serial++)
+        arrive(serial % 2 ? MapNotify : Expose, 0x100 + serial, serial);
+    auto spareNodes = [&] {
+        int n = 0;
+        for (_XQEvent *q = d->qfree; q; q = q->next)
+            n++;
+        return n;
+    };
+    {
+        EventQueueHold hold;
+        XEvent ev;
+        ASSERT_FALSE(takeTypedEvent(d, KeyPress, &ev));
+        EXPECT_EQ(eventsQueued(d, QueuedAlready), 500);
+        EXPECT_EQ(spareNodes(), 0);
+    }
+    Serials expected;
+    for (unsigned long serial = 1; serial <= 500; serial++)
+        expected.push_back(serial);
+    EXPECT_EQ(xlibQueue(), expected);
 }
