@@ -795,7 +795,10 @@ TEST_F(FileDialogTest, AParentThatGoesAwayWhileTheDialogIsShownEndsUnblocked)
                    else
                        key(f, XK_Escape);
                }},
-               boxes);
+               boxes,
+               // The destroyed parent is heard as its close request, which
+               // is no answer to the dialog: it waits once more.
+               strcmp(c.how, "destroyed by another client") == 0);
         EXPECT_FALSE(dialog.Start(parent));
         expectScriptDone();
         errors.text();
