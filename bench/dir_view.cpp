@@ -10,7 +10,7 @@
  *   bench_dir_view DIR N      (needs DISPLAY) */
 #include <ketrel.h>
 
-#include <sys/resource.h>
+#include "bench_support.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,14 +19,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::peakKilobytes;
 
-long peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point start)
 {

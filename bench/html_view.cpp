@@ -10,9 +10,9 @@
  *   bench_html_view      (needs DISPLAY) */
 #include <ketrel.h>
 
-#include <X11/keysym.h>
+#include "bench_support.h"
 
-#include <sys/resource.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,16 +21,13 @@
 
 namespace {
 
+using bench::peakKilobytes;
+using bench::drain;
+using bench::key;
+
 constexpr size_t kDocumentBytes = 1 << 20;
 constexpr int kResizes = 20;
 constexpr int kItemBuffer = 512;
-
-long peakKilobytes()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
 
 // Every window below `w`, counted through the server.
 long windowsBelow(Display *d, Window w)
@@ -45,28 +42,6 @@ long windowsBelow(Display *d, Window w)
     if (children)
         XFree(children);
     return count;
-}
-
-void drain(Display *d)
-{
-    XSync(d, False);
-    while (XPending(d)) {
-        XEvent ev;
-        XNextEvent(d, &ev);
-        gadget::HandleEvent(&ev);
-    }
-}
-
-void key(Display *d, Window w, KeySym sym)
-{
-    XEvent ev = {};
-    ev.xkey.type = KeyPress;
-    ev.xkey.display = d;
-    ev.xkey.window = w;
-    ev.xkey.root = DefaultRootWindow(d);
-    ev.xkey.same_screen = True;
-    ev.xkey.keycode = XKeysymToKeycode(d, sym);
-    gadget::HandleEvent(&ev);
 }
 
 // The same document as bench/fltk/html_view.cxx builds.

@@ -11,8 +11,9 @@
  *   bench_list_rows [ROWS]      (needs DISPLAY) */
 #include <ketrel.h>
 
+#include "bench_support.h"
+
 #include <X11/keysym.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,34 +23,15 @@
 
 namespace {
 
-long peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using bench::peakKilobytes;
+using bench::key;
 
+// The events served, then the server done with what their handlers asked:
+// a step ends with two synchronisations, left out of its request count.
 void drain(Display *d)
 {
+    bench::drain(d);
     XSync(d, False);
-    while (XPending(d)) {
-        XEvent ev;
-        XNextEvent(d, &ev);
-        gadget::HandleEvent(&ev);
-    }
-    XSync(d, False);
-}
-
-void key(Display *d, multilistview &list, KeySym sym)
-{
-    XEvent ev = {};
-    ev.xkey.type = KeyPress;
-    ev.xkey.display = d;
-    ev.xkey.window = list.gg_win();
-    ev.xkey.root = DefaultRootWindow(d);
-    ev.xkey.same_screen = True;
-    ev.xkey.keycode = XKeysymToKeycode(d, sym);
-    gadget::HandleEvent(&ev);
 }
 
 class Phase {
@@ -143,7 +125,7 @@ int main(int argc, char **argv)
     while (list.Top() < list.Count() - 1 && steps < rows) {
         const int top = list.Top();
         const unsigned long first = XNextRequest(d);
-        key(d, list, XK_Next);
+        key(d, list.gg_win(), XK_Next);
         drain(d);
         const unsigned long sent = XNextRequest(d) - first - 2;
         most = std::max(most, sent);
@@ -158,9 +140,9 @@ int main(int argc, char **argv)
     printf("perpage  %.1f\n", steps ? static_cast<double>(total) / steps : 0.0);
 
     Phase end(d, "end");
-    key(d, list, XK_Home);
+    key(d, list.gg_win(), XK_Home);
     drain(d);
-    key(d, list, XK_End);
+    key(d, list.gg_win(), XK_End);
     drain(d);
     end.done(list.Selected() == list.Count() ? "(last row selected)" : "(last row NOT selected)");
 

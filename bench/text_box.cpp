@@ -10,9 +10,9 @@
  *   bench_text_box      (needs DISPLAY) */
 #include <ketrel.h>
 
-#include <X11/keysym.h>
+#include "bench_support.h"
 
-#include <sys/resource.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,38 +21,13 @@
 
 namespace {
 
+using bench::peakKilobytes;
+using bench::drain;
+using bench::key;
+
 constexpr int kLines = 200000;
 constexpr int kLineBytes = 50;      // 49 bytes and the line feed: 10 MB
 constexpr int kLineBuffer = 64;
-
-long peakKilobytes()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-void drain(Display *d)
-{
-    XSync(d, False);
-    while (XPending(d)) {
-        XEvent ev;
-        XNextEvent(d, &ev);
-        gadget::HandleEvent(&ev);
-    }
-}
-
-void key(Display *d, Window w, KeySym sym)
-{
-    XEvent ev = {};
-    ev.xkey.type = KeyPress;
-    ev.xkey.display = d;
-    ev.xkey.window = w;
-    ev.xkey.root = DefaultRootWindow(d);
-    ev.xkey.same_screen = True;
-    ev.xkey.keycode = XKeysymToKeycode(d, sym);
-    gadget::HandleEvent(&ev);
-}
 
 // Runs `body` `steps` times and prints one line of figures.
 void phase(Display *d, const char *name, int steps, const std::function<void()> &body)
