@@ -1,11 +1,19 @@
 #!/bin/sh
 # The library beside FLTK on one private Xvfb, in one run: start-up of a
 # window of N labelled push buttons in rows of 10 (wall time, client CPU,
-# peak memory; X requests and replies through xtrace), the wake-ups of a
-# window that waits with nothing to animate, and a click sent through
-# XTest (round trip until the identifier, or FLTK's callback, is back;
-# system calls per click).  Timings are medians of RUNS paired runs,
-# library then FLTK.  Prints one table with the ratios library / FLTK.
+# peak memory; X requests and replies through xtrace; client instructions
+# through callgrind), the wake-ups of a window that waits with nothing to
+# animate, and a click sent through XTest (round trip until the identifier,
+# or FLTK's callback, is back; system calls and client instructions per
+# click).  Timings are medians of RUNS paired runs, library then FLTK.
+#
+# A third column is the floor: the library's window model made with bare
+# Xlib and no toolkit (bench/xlib/): a window with backing store, the event
+# mask and a GC for every button and row, children mapped before the
+# top-level window, and for the click the drawing flushed before the
+# answer.  Where the library is above FLTK, the floor shows how much of
+# that the window model itself costs.  Prints one table with the ratios
+# library / FLTK and floor / FLTK.
 #
 #   sh bench/compare.sh            RUNS=9 SIZES="100 1000 5000" by default
 #
@@ -25,7 +33,7 @@ say() { echo "compare.sh: $*" >&2; }
 # ---- what the script needs, built outside the source tree, and a private
 # server tall enough to show every button ----
 . bench/common.sh
-bench_need fltk-config:libfltk1.3-dev xtrace:xtrace strace:strace /usr/bin/time:time
+bench_need fltk-config:libfltk1.3-dev xtrace:xtrace strace:strace /usr/bin/time:time valgrind:valgrind
 build=build/bench-compare
 bench_tmp compare
 bench_build bench_startup bench_click
@@ -33,10 +41,14 @@ lib_startup=$build/bench/bench_startup
 lib_click=$build/bench/bench_click
 fltk_startup=$tmp/fltk_startup
 fltk_click=$tmp/fltk_click
+xlib_startup=$tmp/xlib_startup
+xlib_click=$tmp/xlib_click
 driver=$tmp/click_driver
 bench_fltk startup
 bench_fltk click
 gcc -O2 bench/driver/click_driver.c -o "$driver" -lX11 -lXtst || exit 1
+gcc -O2 bench/xlib/startup.c -o "$xlib_startup" -lX11 || exit 1
+gcc -O2 bench/xlib/click.c -o "$xlib_click" -lX11 || exit 1
 bench_xvfb 16384
 
 # ---- measurements ----
@@ -109,9 +121,30 @@ syscalls() {
         sort -n | awk '{ v[NR] = $1 } END { print (NR ? v[int((NR + 1) / 2)] : "-") }'
 }
 
+# instructions PROGRAM ARGS...: instructions the client executed, from
+# callgrind (independent of the machine's speed and load).
+instructions() {
+    rm -f "$tmp/cg.out"
+    timeout 600 valgrind --tool=callgrind --callgrind-out-file="$tmp/cg.out" "$@" >/dev/null 2>&1
+    awk '/^(summary|totals):/ { print $2; exit }' "$tmp/cg.out" 2>/dev/null
+}
+
+# click_instructions PROGRAM: client instructions per click, from the
+# difference between 45 and 5 clicks of the program run under callgrind.
+click_instructions() {
+    for clicks in 5 45; do
+        rm -f "$tmp/cg.out"
+        timeout 600 "$driver" "$clicks" valgrind --tool=callgrind --callgrind-out-file="$tmp/cg.out" "$1" \
+            >/dev/null 2>&1
+        awk '/^(summary|totals):/ { print $2; exit }' "$tmp/cg.out" 2>/dev/null >"$tmp/cg.$clicks"
+    done
+    awk -v a="$(cat "$tmp/cg.5")" -v b="$(cat "$tmp/cg.45")" \
+        'BEGIN { if (a == "" || b == "") print "-"; else printf "%.0f", (b - a) / 40 }'
+}
+
 # Unmeasured first runs: caches that a first start fills (FLTK's fonts)
 # are not counted against either side.
-for p in "$lib_startup" "$fltk_startup"; do
+for p in "$lib_startup" "$fltk_startup" "$xlib_startup"; do
     timeout 300 "$p" 10 >/dev/null 2>&1
 done
 
@@ -120,39 +153,45 @@ for run in $(seq "$RUNS"); do
     for n in $SIZES; do
         startup "$lib_startup" "$n" "$tmp/lib.$n"
         startup "$fltk_startup" "$n" "$tmp/fltk.$n"
+        startup "$xlib_startup" "$n" "$tmp/xlib.$n"
     done
     click "$lib_click" "$tmp/lib.click"
     click "$fltk_click" "$tmp/fltk.click"
+    click "$xlib_click" "$tmp/xlib.click"
 done
 say "X requests (xtrace), idle wake-ups, system calls per click"
 for n in $SIZES; do
     requests "$lib_startup" "$n" >"$tmp/lib.req.$n"
     requests "$fltk_startup" "$n" >"$tmp/fltk.req.$n"
+    requests "$xlib_startup" "$n" >"$tmp/xlib.req.$n"
 done
 idle_lib=$(idle "$lib_click")
 idle_fltk=$(idle "$fltk_click")
 sc_lib=$(syscalls "$lib_click")
 sc_fltk=$(syscalls "$fltk_click")
+sc_xlib=$(syscalls "$xlib_click")
+say "client instructions (callgrind)"
+for n in $SIZES; do
+    for side in lib fltk xlib; do
+        eval "prog=\$${side}_startup"
+        instructions "$prog" "$n" >"$tmp/$side.ins.$n"
+    done
+done
+ci_lib=$(click_instructions "$lib_click")
+ci_fltk=$(click_instructions "$fltk_click")
+ci_xlib=$(click_instructions "$xlib_click")
 
 # ---- the table ----
-row() { # label library fltk
-    awk -v l="$1" -v a="$2" -v b="$3" 'BEGIN {
-        r = "-"
+row() { # label library fltk [floor]
+    awk -v l="$1" -v a="$2" -v b="$3" -v c="${4:--}" 'BEGIN {
+        r = "-"; q = "-"
         if (a != "-" && b != "-" && b + 0 != 0) r = sprintf("%.2f", a / b)
-        printf "%-44s %12s %12s %8s\n", l, a, b, r }'
+        if (c != "-" && b != "-" && b + 0 != 0) q = sprintf("%.2f", c / b)
+        printf "%-44s %10s %10s %8s %10s %8s\n", l, a, b, r, c, q }'
 }
 per() { # value n
-    awk -v v="$1" -v n="$2" 'BEGIN { if (v == "-") print "-"; else printf "%.1f", v / n }'
+    awk -v v="$1" -v n="$2" 'BEGIN { if (v == "-" || v == "") print "-"; else printf "%.1f", v / n }'
 }
-
-echo
-printf '%-44s %12s %12s %8s\n' "medians of $RUNS paired runs" library FLTK ratio
-for n in $SIZES; do
-    row "start-up wall time (ms), N=$n" "$(median "$tmp/lib.$n" 1)" "$(median "$tmp/fltk.$n" 1)"
-done
-for n in $SIZES; do
-    row "start-up client CPU (ms), N=$n" "$(median "$tmp/lib.$n" 2)" "$(median "$tmp/fltk.$n" 2)"
-done
 # The two largest sizes (SIZES ascending) show how the cost grows.
 prev=""
 last=""
@@ -160,33 +199,55 @@ for n in $SIZES; do
     prev=$last
     last=$n
 done
+field() { # FILE N: the Nth word of the file's first line, "-" when absent
+    [ -s "$1" ] || { echo -; return; }
+    awk -v n="$2" 'NR == 1 { print ($n == "" ? "-" : $n) }' "$1"
+}
+
+echo
+printf '%-44s %10s %10s %8s %10s %8s\n' "medians of $RUNS paired runs" library FLTK ratio "Xlib floor" ratio
+for n in $SIZES; do
+    row "start-up wall time (ms), N=$n" "$(median "$tmp/lib.$n" 1)" "$(median "$tmp/fltk.$n" 1)" \
+        "$(median "$tmp/xlib.$n" 1)"
+done
+for n in $SIZES; do
+    row "start-up client CPU (ms), N=$n" "$(median "$tmp/lib.$n" 2)" "$(median "$tmp/fltk.$n" 2)" \
+        "$(median "$tmp/xlib.$n" 2)"
+done
 if [ -n "$prev" ]; then
     growth() { awk -v a="$(median "$1.$last" 2)" -v b="$(median "$1.$prev" 2)" \
         'BEGIN { if (a == "-" || b == "-" || b + 0 == 0) print "-"; else printf "%.2f", a / b }'; }
-    row "client CPU growth, N=$last / N=$prev" "$(growth "$tmp/lib")" "$(growth "$tmp/fltk")"
+    row "client CPU growth, N=$last / N=$prev" "$(growth "$tmp/lib")" "$(growth "$tmp/fltk")" "$(growth "$tmp/xlib")"
 fi
 for n in $SIZES; do
-    read -r lr lp <"$tmp/lib.req.$n"
-    read -r fr fp <"$tmp/fltk.req.$n"
-    row "X requests per gadget, N=$n" "$(per "$lr" "$n")" "$(per "$fr" "$n")"
+    row "client instructions per gadget, N=$n" "$(per "$(field "$tmp/lib.ins.$n" 1)" "$n")" \
+        "$(per "$(field "$tmp/fltk.ins.$n" 1)" "$n")" "$(per "$(field "$tmp/xlib.ins.$n" 1)" "$n")"
 done
 if [ -n "$prev" ]; then
-    read -r l1 _ <"$tmp/lib.req.$prev"
-    read -r l2 _ <"$tmp/lib.req.$last"
-    read -r f1 _ <"$tmp/fltk.req.$prev"
-    read -r f2 _ <"$tmp/fltk.req.$last"
-    marginal() { awk -v a="$1" -v b="$2" -v n=$((last - prev)) \
-        'BEGIN { if (a == "-" || b == "-") print "-"; else printf "%.1f", (b - a) / n }'; }
-    row "X requests per added gadget, N=$prev..$last" "$(marginal "$l1" "$l2")" "$(marginal "$f1" "$f2")"
+    added() { awk -v a="$(field "$1.ins.$prev" 1)" -v b="$(field "$1.ins.$last" 1)" -v n=$((last - prev)) \
+        'BEGIN { if (a == "-" || b == "-") print "-"; else printf "%.0f", (b - a) / n }'; }
+    row "client instructions per added gadget" "$(added "$tmp/lib")" "$(added "$tmp/fltk")" "$(added "$tmp/xlib")"
 fi
 for n in $SIZES; do
-    read -r _ lp <"$tmp/lib.req.$n"
-    read -r _ fp <"$tmp/fltk.req.$n"
-    row "replies waited for, N=$n" "$lp" "$fp"
+    row "X requests per gadget, N=$n" "$(per "$(field "$tmp/lib.req.$n" 1)" "$n")" \
+        "$(per "$(field "$tmp/fltk.req.$n" 1)" "$n")" "$(per "$(field "$tmp/xlib.req.$n" 1)" "$n")"
+done
+if [ -n "$prev" ]; then
+    marginal() { awk -v a="$(field "$1.req.$prev" 1)" -v b="$(field "$1.req.$last" 1)" -v n=$((last - prev)) \
+        'BEGIN { if (a == "-" || b == "-") print "-"; else printf "%.1f", (b - a) / n }'; }
+    row "X requests per added gadget, N=$prev..$last" "$(marginal "$tmp/lib")" "$(marginal "$tmp/fltk")" \
+        "$(marginal "$tmp/xlib")"
+fi
+for n in $SIZES; do
+    row "replies waited for, N=$n" "$(field "$tmp/lib.req.$n" 2)" "$(field "$tmp/fltk.req.$n" 2)" \
+        "$(field "$tmp/xlib.req.$n" 2)"
 done
 for n in $SIZES; do
-    row "peak memory (KiB), N=$n" "$(median "$tmp/lib.$n" 3)" "$(median "$tmp/fltk.$n" 3)"
+    row "peak memory (KiB), N=$n" "$(median "$tmp/lib.$n" 3)" "$(median "$tmp/fltk.$n" 3)" \
+        "$(median "$tmp/xlib.$n" 3)"
 done
 row "idle wake-ups per second" "$idle_lib" "$idle_fltk"
-row "click round trip (us)" "$(median "$tmp/lib.click" 1)" "$(median "$tmp/fltk.click" 1)"
-row "system calls per click" "$sc_lib" "$sc_fltk"
+row "click round trip (us)" "$(median "$tmp/lib.click" 1)" "$(median "$tmp/fltk.click" 1)" \
+    "$(median "$tmp/xlib.click" 1)"
+row "system calls per click" "$sc_lib" "$sc_fltk" "$sc_xlib"
+row "client instructions per click" "$ci_lib" "$ci_fltk" "$ci_xlib"
