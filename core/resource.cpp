@@ -18,6 +18,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -597,6 +598,17 @@ XrmQuark singleComponent(const char *res)
         XrmQuark quark;
     };
     static Recent recent[256];
+    // Most callers pass a literal, so the address alone finds the slot
+    // without hashing the text; the text is still compared, since a buffer
+    // may hold another name by now.
+    struct ByAddress {
+        const char *at;
+        const Recent *answer;
+    };
+    static ByAddress byAddress[64];
+    ByAddress &known = byAddress[(reinterpret_cast<uintptr_t>(res) >> 3) % 64];
+    if (known.at == res && strcmp(known.answer->text, res) == 0)
+        return known.answer->quark;
     unsigned hash = 2166136261u;
     size_t length = 0;
     for (; res[length]; length++) {
@@ -605,13 +617,16 @@ XrmQuark singleComponent(const char *res)
         hash = (hash ^ static_cast<unsigned char>(res[length])) * 16777619u;
     }
     Recent *slot = length < sizeof recent[0].text ? &recent[(hash ^ hash >> 8 ^ hash >> 16) % 256] : nullptr;
-    if (slot && slot->quark && memcmp(slot->text, res, length + 1) == 0)
+    if (slot && slot->quark && memcmp(slot->text, res, length + 1) == 0) {
+        known = {res, slot};
         return slot->quark;
+    }
     ensureXrm();
     XrmQuark quark = XrmStringToQuark(res);
     if (slot) {
         memcpy(slot->text, res, length + 1);
         slot->quark = quark;
+        known = {res, slot};
     }
     return quark;
 }

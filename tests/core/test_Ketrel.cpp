@@ -544,6 +544,27 @@ TEST_F(ObjectTree, ResourcesAreFoundByFullNameThenByTypeNamesNewestFirst)
     EXPECT_STREQ(ok->GetResource("order2"), "full");
 }
 
+// The resource name is read anew at every lookup: a buffer that held one
+// name and now holds another, or a name with bindings, is not taken for
+// what it held before.
+TEST_F(ObjectTree, ResourceLookupReadsTheNameInTheBufferEachTime)
+{
+    setResource("demo.main.width", "wide");
+    setResource("demo.main.height", "tall");
+    setResource("demo.main.sub.width", "sub");
+    Ketrel *main = make("main");
+    char name[32];
+    const char *steps[][2] = {
+        {"width", "wide"}, {"height", "tall"}, {"sub.width", "sub"}, {"width", "wide"},
+        {"widt", nullptr}, {"width", "wide"},
+    };
+    for (const auto &step : steps) {
+        snprintf(name, sizeof name, "%s", step[0]);
+        const char *got = main->GetResource(name);
+        EXPECT_EQ(got ? std::string(got) : "<none>", step[1] ? step[1] : "<none>") << step[0];
+    }
+}
+
 // An object's lookup finds what a query of its joined key text finds, for
 // names and resource texts with empty parts, bindings and wildcards.
 TEST_F(ObjectTree, ResourceLookupMatchesTheQueryOfTheJoinedKey)
