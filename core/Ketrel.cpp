@@ -678,6 +678,7 @@ struct ResourceNames {
     const pKetrel *object = nullptr;
     unsigned long long renames = 0;
     const Ketrel *program = nullptr;
+    unsigned long long used = 0;    // when the names were last asked for
 
     std::string fullname;
     kt_internal::ResourceKey full;
@@ -689,17 +690,42 @@ struct ResourceNames {
     std::vector<kt_internal::ResourceSearch> typedSearch;
 };
 
+// Handling one event asks a few objects in turn (a button, then its
+// window, then the button again), so the names of the last few objects
+// are kept, not only the last one's.
+constexpr int kKeptNames = 4;
+
 ResourceNames &resourceNamesOf(pKetrel *p)
 {
-    static ResourceNames *last = new ResourceNames;
-    ResourceNames &n = *last;
+    static ResourceNames *kept = new ResourceNames[kKeptNames];
+    static unsigned long long uses = 0;
     Ketrel *program = kt_internal::programObject();
-    if (n.object == p && n.renames == renames && n.program == program)
-        return n;
+    ResourceNames *oldest = &kept[0];
+    for (int i = 0; i < kKeptNames; i++) {
+        ResourceNames &n = kept[i];
+        if (n.object == p && n.renames == renames && n.program == program) {
+            n.used = ++uses;
+            return n;
+        }
+        if (n.used < oldest->used)
+            oldest = &n;
+    }
     const char *fullname = p->owner->FullName();
+    // Another object of the same names (a sibling of the same kind) lends
+    // its entry as it is; else the entry asked for longest ago is remade.
+    ResourceNames *reuse = oldest;
+    for (int i = 0; i < kKeptNames; i++) {
+        ResourceNames &n = kept[i];
+        if (n.object && n.program == program && n.types == p->types && n.fullname == fullname) {
+            reuse = &n;
+            break;
+        }
+    }
+    ResourceNames &n = *reuse;
     n.object = p;
     n.renames = renames;
     n.program = program;
+    n.used = ++uses;
     if (n.fullname != fullname) {
         n.fullname = fullname;
         n.full = kt_internal::ResourceKey();

@@ -596,21 +596,27 @@ TEST_F(ObjectTree, ResourceLookupMatchesTheQueryOfTheJoinedKey)
     const char *resources[] = {"width", "sub.width", "*width", ".width", "width.", "", "depth",
                                "depth.", "..height", "colour", "a*b.colour", "shade"};
     int found = 0;
-    for (const Object &o : objects) {
-        for (const char *res : resources) {
-            std::string key = std::string(o.object->FullName()) + "." + res;
-            const char *value = getResource(key.c_str(), nullptr);
-            for (size_t t = 0; !value && t < o.types.size(); t++) {
-                key = "demo." + o.types[t] + "." + res;
-                value = getResource(key.c_str(), nullptr);
-            }
-            std::string expected = value ? value : "<none>";
-            found += value != nullptr;
-            const char *got = o.object->GetResource(res);
-            EXPECT_EQ(got ? std::string(got) : "<none>", expected) << o.object->FullName() << " / " << res;
+    auto check = [&](const Object &o, const char *res) {
+        std::string key = std::string(o.object->FullName()) + "." + res;
+        const char *value = getResource(key.c_str(), nullptr);
+        for (size_t t = 0; !value && t < o.types.size(); t++) {
+            key = "demo." + o.types[t] + "." + res;
+            value = getResource(key.c_str(), nullptr);
         }
-    }
-    EXPECT_GT(found, 10);
+        std::string expected = value ? value : "<none>";
+        found += value != nullptr;
+        const char *got = o.object->GetResource(res);
+        EXPECT_EQ(got ? std::string(got) : "<none>", expected) << o.object->FullName() << " / " << res;
+    };
+    // Each object's lookups in a row, then the objects taking turns, as
+    // handling one event asks a button, its window and the button again.
+    for (const Object &o : objects)
+        for (const char *res : resources)
+            check(o, res);
+    for (const char *res : resources)
+        for (const Object &o : objects)
+            check(o, res);
+    EXPECT_GT(found, 20);
 }
 
 // Lookups of one object in a row may reuse its split names; every change
@@ -628,6 +634,7 @@ TEST_F(ObjectTree, ResourceLookupFollowsNameChanges)
     Ketrel *main = make("main");
     Ketrel *top = make("top");
     Ketrel *ok = make("ok", main);
+    Ketrel *others[] = {make("ok", make("side")), make("gadget"), make("third"), make("fourth")};
     struct Step {
         std::function<void()> change;
         const char *expected;
@@ -661,6 +668,10 @@ TEST_F(ObjectTree, ResourceLookupFollowsNameChanges)
     };
     for (size_t i = 0; i < sizeof steps / sizeof steps[0]; i++) {
         steps[i].change();
+        // Other objects asked in between keep names of their own; after
+        // every second step they are more than the names kept.
+        for (size_t k = 0; k < (i % 2 ? 4 : 2); k++)
+            others[k]->GetResource("size");
         const char *got = ok->GetResource("size");
         EXPECT_STREQ(got, steps[i].expected) << "step " << i;
     }
