@@ -688,6 +688,22 @@ struct ResourceNames {
     std::shared_ptr<TypeList> types;
     std::vector<kt_internal::ResourceKey> typed;
     std::vector<kt_internal::ResourceSearch> typedSearch;
+
+    // Whether an entry ends with the class a resource name gets under one
+    // of the names, as of the database's generation `classesSeen`.
+    bool classEnding = false;
+    unsigned classesSeen = 0;
+
+    bool anEntryEndsWithAClass()
+    {
+        if (classesSeen != kt_internal::resourceGeneration()) {
+            classEnding = kt_internal::someEntryEndsWith(full.nextClass());
+            for (size_t i = 0; !classEnding && i < typed.size(); i++)
+                classEnding = kt_internal::someEntryEndsWith(typed[i].nextClass());
+            classesSeen = kt_internal::resourceGeneration();
+        }
+        return classEnding;
+    }
 };
 
 // Handling one event asks a few objects in turn (a button, then its
@@ -731,6 +747,7 @@ ResourceNames &resourceNamesOf(pKetrel *p)
         n.full = kt_internal::ResourceKey();
         n.full.append(fullname);
         n.fullSearch = kt_internal::ResourceSearch();
+        n.classesSeen = 0;
     }
     const char *programname = program && program->Name() ? program->Name() : "";
     if (n.hasprogram != (program != nullptr) || n.programname != programname || n.types != p->types) {
@@ -744,6 +761,7 @@ ResourceNames &resourceNamesOf(pKetrel *p)
             n.typed[i].append(types[types.size() - 1 - i].c_str());
         }
         n.typedSearch.assign(n.typed.size(), kt_internal::ResourceSearch());
+        n.classesSeen = 0;
     }
     return n;
 }
@@ -772,6 +790,8 @@ char *Ketrel::GetResource(const char *res)
     // A resource name of one component is looked up in the entries found
     // for each name; anything else is joined and queried whole.
     if (XrmQuark quark = kt_internal::singleComponent(res)) {
+        if (!kt_internal::someEntryEndsWith(quark) && !names.anEntryEndsWithAClass())
+            return nullptr;
         if (char *value = search(names.fullSearch, names.full, quark))
             return value;
         for (size_t i = 0; i < names.typed.size(); i++)

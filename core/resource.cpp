@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 short BLACKBORDER = 0;
 short NOKEY = 0;
@@ -566,7 +568,7 @@ void ResourceSearch::build(const ResourceKey &prefix)
         classes[i] = i == 0 ? ketrelClass : prefix.quarks[i - 1];
     }
     names[n] = classes[n] = NULLQUARK;
-    lastClass = n == 0 ? ketrelClass : prefix.quarks[n - 1];
+    lastClass = prefix.nextClass();
     if (list.empty())
         list.resize(32);
     while (!XrmQGetSearchList(resBase, names, classes, list.data(), static_cast<int>(list.size())))
@@ -574,6 +576,84 @@ void ResourceSearch::build(const ResourceKey &prefix)
 }
 
 bool ResourceSearch::current() const { return generation == resBaseGeneration; }
+
+XrmQuark ResourceKey::nextClass() const
+{
+    static const XrmQuark ketrelClass = XrmPermStringToQuark("Ketrel");
+    return count == 0 ? ketrelClass : quarks[count - 1];
+}
+
+unsigned resourceGeneration() { return resBaseGeneration; }
+
+namespace {
+
+// The last components of the entries of resBase as of one generation.
+struct Endings {
+    unsigned generation = 0;
+    std::unordered_set<XrmQuark> quarks;
+    bool any = false;       // an entry ends in '?'
+};
+
+Endings &endings()
+{
+    static Endings *kept = new Endings;
+    return *kept;
+}
+
+void noteEnding(Endings &e, XrmQuark last)
+{
+    static const XrmQuark anyComponent = XrmPermStringToQuark("?");
+    if (last == anyComponent)
+        e.any = true;
+    else if (last != NULLQUARK)
+        e.quarks.insert(last);
+}
+
+Bool noteEntry(XrmDatabase *, XrmBindingList, XrmQuarkList quarks, XrmRepresentation *, XrmValue *,
+               XPointer closure)
+{
+    XrmQuark last = NULLQUARK;
+    for (; *quarks != NULLQUARK; quarks++)
+        last = *quarks;
+    noteEnding(*reinterpret_cast<Endings *>(closure), last);
+    return False;   // go on with the next entry
+}
+
+// A store adds its name's last component without going through the whole
+// database again, so that stores between lookups cost no more than they
+// add.
+void noteStored(const char *name)
+{
+    Endings &e = endings();
+    if (e.generation + 1 != resBaseGeneration)
+        return;     // not current before the store: made anew when asked
+    size_t length = strlen(name);
+    std::vector<XrmBinding> bindings(length + 2);
+    std::vector<XrmQuark> quarks(length + 2);
+    XrmStringToBindingQuarkList(name, bindings.data(), quarks.data());
+    XrmQuark last = NULLQUARK;
+    for (const XrmQuark *q = quarks.data(); *q != NULLQUARK; q++)
+        last = *q;
+    noteEnding(e, last);
+    e.generation = resBaseGeneration;
+}
+
+}  // namespace
+
+bool someEntryEndsWith(XrmQuark last)
+{
+    Endings &e = endings();
+    if (e.generation != resBaseGeneration) {
+        e.quarks.clear();
+        e.any = false;
+        if (resBase) {
+            XrmQuark all[] = {NULLQUARK};
+            XrmEnumerateDatabase(resBase, all, all, XrmEnumAllLevels, noteEntry, reinterpret_cast<XPointer>(&e));
+        }
+        e.generation = resBaseGeneration;
+    }
+    return e.any || e.quarks.count(last) != 0;
+}
 
 char *ResourceSearch::find(XrmQuark last) const
 {
@@ -640,6 +720,7 @@ void setResource(const char *name, const char *value)
         return;
     XrmPutStringResource(&resBase, name, value);
     resBaseGeneration++;
+    kt_internal::noteStored(name);
     XrmPutStringResource(&runBase, name, value);
     runBaseChanged = true;
 }

@@ -33,6 +33,10 @@ public:
     Mark mark() const { return {count, emptyLast, tooLong}; }
     void reset(const Mark &m);
 
+    // The class a component appended to this key is looked up with: the
+    // component before it, or "Ketrel" for the first.
+    XrmQuark nextClass() const;
+
 private:
     friend char *getResource(const ResourceKey &key);
     friend class ResourceSearch;
@@ -76,6 +80,18 @@ private:
 // The quark of a resource name that is one non-empty component, the only
 // kind ResourceSearch answers for; NULLQUARK for any other text.
 XrmQuark singleComponent(const char *res);
+
+// Whether some entry of the database ends with the component `last` (or
+// with '?', taken to end like any, which at worst costs a search).  An
+// entry can only answer a name whose
+// last component, or that component's class, is the entry's last
+// component; start-up asks every gadget for some thirty resources that
+// the database rarely mentions, and this answers most of them at once.
+bool someEntryEndsWith(XrmQuark last);
+
+// Counts the changes of the database: what was found in it stays true
+// while the count is the same.
+unsigned resourceGeneration();
 
 // getResource for the name `key` and the class "Ketrel." + that name:
 // the same value in the same shared buffer, or null.  A key with more

@@ -544,6 +544,21 @@ TEST_F(ObjectTree, ResourcesAreFoundByFullNameThenByTypeNamesNewestFirst)
     EXPECT_STREQ(ok->GetResource("order2"), "full");
 }
 
+// A name that no entry ends with finds nothing; entries ending with the
+// class of the name's last component still answer, and so do entries
+// stored or merged after a lookup found nothing.
+TEST_F(ObjectTree, ResourceLookupFindsEntriesByTheirLastComponent)
+{
+    Ketrel *solo = make("solo");
+    EXPECT_EQ(solo->GetResource("lastpart"), nullptr);
+    setResource("demo.solo.solo", "class");     // "lastpart" under demo.solo has the class "solo"
+    EXPECT_STREQ(solo->GetResource("lastpart"), "class");
+    Ketrel *later = make("later");
+    EXPECT_EQ(later->GetResource("merged"), nullptr);
+    kt_internal::mergeResourceSources("demo.later.merged: merged", nullptr);
+    EXPECT_STREQ(later->GetResource("merged"), "merged");
+}
+
 // The resource name is read anew at every lookup: a buffer that held one
 // name and now holds another, or a name with bindings, is not taken for
 // what it held before.
@@ -578,7 +593,9 @@ TEST_F(ObjectTree, ResourceLookupMatchesTheQueryOfTheJoinedKey)
         {"?.main.ok.colour", "wildcard"},     {"demo.?.?.shade", "two wild"},
         {"Ketrel.demo.gadget.shade", "class"}, {"Ketrel.?.main.height", "class and wild"},
         // The class of a name's last component is the component before it.
-        {"demo.Xcolors.Xcolors", "last class"},
+        {"demo.Xcolors.Xcolors", "last class"}, {"demo.main.main", "own name as class"},
+        // A '?' as the last component: the lookup agrees with Xrm on it.
+        {"demo.main.ok.?", "any last"},
     };
     for (const auto &e : entries)
         setResource(e[0], e[1]);
@@ -594,7 +611,8 @@ TEST_F(ObjectTree, ResourceLookupMatchesTheQueryOfTheJoinedKey)
         {makeTyped("", blank), {"", "gadget", "Xcolors", "Xdisplay"}},
     };
     const char *resources[] = {"width", "sub.width", "*width", ".width", "width.", "", "depth",
-                               "depth.", "..height", "colour", "a*b.colour", "shade"};
+                               "depth.", "..height", "colour", "a*b.colour", "shade",
+                               "size" /* no entry ends with it */};
     int found = 0;
     auto check = [&](const Object &o, const char *res) {
         std::string key = std::string(o.object->FullName()) + "." + res;
