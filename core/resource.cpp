@@ -685,8 +685,11 @@ XrmQuark singleComponent(const char *res)
         const char *at;
         const Recent *answer;
     };
-    static ByAddress byAddress[64];
-    ByAddress &known = byAddress[(reinterpret_cast<uintptr_t>(res) >> 3) % 64];
+    // Literals lie packed in one section: a multiplicative hash spreads
+    // their addresses over the slots, which the low bits alone would not.
+    static ByAddress byAddress[512];
+    const uint64_t address = reinterpret_cast<uintptr_t>(res);
+    ByAddress &known = byAddress[(address * 0x9E3779B97F4A7C15ull) >> 55];
     if (known.at == res && strcmp(known.answer->text, res) == 0)
         return known.answer->quark;
     unsigned hash = 2166136261u;
