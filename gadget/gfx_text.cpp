@@ -132,12 +132,26 @@ public:
     std::vector<gtxt_line> lines;
     int adjust = 0;
     bool nounderline = false;
+
+    // The text the lines were parsed from, and whether underlines were
+    // off for it: measuring a label asks for its width and then its height,
+    // each setting the same text again.
+    std::string parsed;
+    bool parsedNoUnderline = false;
+    bool parsedValid = false;
 };
 
 void pgfx_text::parse(const char *s)
 {
-    lines.assign(1, gtxt_line());
     width = height = 0;
+    if (parsedValid && parsedNoUnderline == nounderline && parsed == s) {
+        nounderline = false;
+        return;
+    }
+    parsed = s;
+    parsedNoUnderline = nounderline;
+    parsedValid = true;
+    lines.assign(1, gtxt_line());
     int font = 0;
     auto endSegment = [&](const char *from, const char *to) {
         lines.back().parts.push_back(makePart(std::string_view(from, to - from), font, nounderline));

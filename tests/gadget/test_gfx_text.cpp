@@ -211,6 +211,21 @@ TEST_F(GfxTextTest, NoUnderlineKeepsUnderscoresForThatTextOnly)
 
     t.Text("_x");
     EXPECT_EQ(t.ShortCut(), 'x');
+
+    // The same text set again, with and without underlines, as measuring
+    // and drawing a label set it in turn.
+    struct Step {
+        bool nounderline;
+        const char *text;
+        char shortcut;
+    } steps[] = {{false, "_x", 'x'}, {true, "_x", 0}, {false, "_x", 'x'}, {false, "_y", 'y'}, {false, "_y", 'y'}};
+    for (const Step &s : steps) {
+        if (s.nounderline)
+            t.NoUnderlineText(s.text);
+        else
+            t.Text(s.text);
+        EXPECT_EQ(t.ShortCut(), s.shortcut) << s.text << (s.nounderline ? " without underline" : "");
+    }
 }
 
 TEST_F(GfxTextTest, TheEmptyLabelIsOnePixelWideAndOneLineOfTheGadgetsFontHigh)
@@ -231,6 +246,10 @@ TEST_F(GfxTextTest, TheSizeIsMeasuredOnceAndAgainAfterText)
     t.Text("abc");
     EXPECT_EQ(t.width(canvas.get()), XTextWidth(fonts[5], "abc", 3));
     EXPECT_EQ(t.height(canvas.get()), fonts[5]->ascent + fonts[5]->descent);
+    // The same text set again is measured again, in the font now in use.
+    canvas->Font(kOwnFont);
+    t.Text("abc");
+    EXPECT_EQ(t.width(canvas.get()), XTextWidth(fonts[0], "abc", 3));
 }
 
 TEST_F(GfxTextTest, ShortcutIsUnderlinedUnderItsCharacterOnTheLinesBottomRow)
