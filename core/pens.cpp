@@ -4,6 +4,9 @@
 
 #include <unordered_map>
 
+// After the standard headers: it defines min and max as macros.
+#include <X11/Xlibint.h>
+
 namespace kt_internal {
 
 namespace {
@@ -50,6 +53,18 @@ void freePens(Display *d)
         XFreeGC(d, entry.second);
     p.byPixel.clear();
     p.display = nullptr;
+}
+
+void setFontOnUse(Display *d, GC gc, Font font)
+{
+    if (!d || !gc)
+        return;
+    LockDisplay(d);
+    if (gc->values.font != font) {
+        gc->values.font = font;
+        gc->dirty |= GCFont;
+    }
+    UnlockDisplay(d);
 }
 
 }  // namespace kt_internal

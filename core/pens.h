@@ -18,6 +18,12 @@ GC pen(Display *d, unsigned long pixel);
 // Frees every pen of `d`; called before the connection closes.
 void freePens(Display *d);
 
+// Makes `font` the font of `gc` as XSetFont does, but sends it with the
+// GC's next use instead of at once: Xlib sends the changed values of a GC
+// before any request that draws with it.  Measuring text switches a
+// gadget's fonts far more often than anything is drawn.
+void setFontOnUse(Display *d, GC gc, Font font);
+
 }  // namespace kt_internal
 
 #endif

@@ -11,6 +11,7 @@
 #include "core/eventqueue.h"
 #include "core/intern.h"
 #include "core/key_p.h"
+#include "core/pens.h"
 #include "core/xerrors.h"
 #include "eprintf.h"
 #include "gadget/gadget_p.h"
@@ -578,8 +579,7 @@ XFontStruct *gadget::Font(const char *name)
     }
     p->fontnumber = 0;
     p->font = f;
-    if (gc)
-        XSetFont(d, gc, f->fid);
+    kt_internal::setFontOnUse(d, gc, f->fid);
     return f;
 }
 
@@ -594,8 +594,8 @@ XFontStruct *gadget::gg_font()
 void gadget::gg_font(XFontStruct *f)
 {
     gadget_private->font = f;
-    if (f && gc)
-        XSetFont(display(), gc, f->fid);
+    if (f)
+        kt_internal::setFontOnUse(display(), gc, f->fid);
 }
 
 void gadget::CopyFont(gadget *g)

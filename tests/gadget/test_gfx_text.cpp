@@ -252,6 +252,31 @@ TEST_F(GfxTextTest, TheSizeIsMeasuredOnceAndAgainAfterText)
     EXPECT_EQ(t.width(canvas.get()), XTextWidth(fonts[0], "abc", 3));
 }
 
+// A gadget's font reaches its GC with the GC's next use: switching fonts
+// to measure sends nothing, and the GC's next drawing is in the font set
+// last.
+TEST_F(GfxTextTest, FontsSwitchedToMeasureReachTheServerWithTheNextDrawing)
+{
+    ASSERT_NE(canvas->Font(kConfigFonts[5]), nullptr);     // both loaded and known now
+    ASSERT_NE(canvas->Font(kOwnFont), nullptr);
+    XSync(d, False);
+    const unsigned long before = NextRequest(d);
+    for (int i = 0; i < 10; i++) {
+        canvas->Font(kConfigFonts[5]);
+        canvas->Font(kOwnFont);
+    }
+    canvas->Font(kConfigFonts[5]);
+    EXPECT_EQ(NextRequest(d), before);
+
+    const unsigned long pen = canvas->col_text();
+    XSetForeground(d, canvas->gg_gc(), pen);
+    XDrawString(d, canvas->gg_win(), canvas->gg_gc(), 2, 2 + fonts[5]->ascent, "Wg", 2);
+    Pixels got = grab();
+    clear();
+    drawLines({{{"Wg", 5, -1}}}, 2, 2, pen);
+    EXPECT_TRUE(got == grab());
+}
+
 TEST_F(GfxTextTest, ShortcutIsUnderlinedUnderItsCharacterOnTheLinesBottomRow)
 {
     gfx_text t("{FONT_BIG}Big{/FONT}Sm_all");
