@@ -260,11 +260,13 @@ public:
     }
 
     // Everything Xlib has queued moves behind the events already here,
-    // which are older.  Nothing is read from the connection.
+    // which are older.  Nothing is read from the connection.  Xlib's count
+    // of queued events is read as QLength reads it, without taking the
+    // display's lock for it on every event.
     void absorb()
     {
         XEvent ev;
-        while (XEventsQueued(dpy, QueuedAlready) > 0) {
+        while (QLength(dpy) > 0) {
             XNextEvent(dpy, &ev);
             releaseSpareNodes(dpy);
             Entry *e = newEntry(ev, ++newest);
@@ -375,8 +377,8 @@ int eventsQueued(Display *d, int mode)
 {
     Queue &q = theQueue();
     if (q.serves(d) && !q.empty())
-        return static_cast<int>(q.size()) + XEventsQueued(d, QueuedAlready);
-    return XEventsQueued(d, mode);
+        return static_cast<int>(q.size()) + QLength(d);
+    return mode == QueuedAlready ? QLength(d) : XEventsQueued(d, mode);
 }
 
 void nextEvent(Display *d, XEvent *ev)
@@ -395,7 +397,7 @@ bool peekQueuedEvent(Display *d, XEvent *ev)
         q.first()->load(ev);
         return true;
     }
-    if (XEventsQueued(d, QueuedAlready) == 0)
+    if (QLength(d) == 0)
         return false;
     XPeekEvent(d, ev);
     return true;
