@@ -95,9 +95,14 @@ Pens levelPens(gadget *g, Look look, int i, int n)
 // Plain lines, outlines and fills are drawn with the shared pen of their
 // colour: the gadget's own GC keeps its colour, font and line style for
 // what the gadget draws itself, and a border of four colours changes no GC.
-void line(gadget *g, unsigned long pixel, int x1, int y1, int x2, int y2)
+XSegment segment(int x1, int y1, int x2, int y2)
 {
-    XDrawLine(g->display(), g->gg_win(), kt_internal::pen(g->display(), pixel), x1, y1, x2, y2);
+    return {static_cast<short>(x1), static_cast<short>(y1), static_cast<short>(x2), static_cast<short>(y2)};
+}
+
+void segments(gadget *g, unsigned long pixel, XSegment *s, int n)
+{
+    XDrawSegments(g->display(), g->gg_win(), kt_internal::pen(g->display(), pixel), s, n);
 }
 
 void outline(gadget *g, unsigned long pixel, int x, int y, int w, int h)
@@ -185,10 +190,20 @@ void border(pDdraw *p, gadget *g, Look look, int x, int y, int w, int h)
         if (x1 - d < x0 + d || y1 - d < y0 + d)
             break;      // the box is used up
         Pens pens = levelPens(g, look, i, n);
-        line(g, pens.first, x0 + d, y0 + d, x1 - d, y0 + d);
-        line(g, pens.first, x0 + d, y0 + d, x0 + d, y1 - d);
-        line(g, pens.second, x0 + d + 1, y1 - d, x1 - d, y1 - d);
-        line(g, pens.second, x1 - d, y0 + d + 1, x1 - d, y1 - d);
+        // The lit and the shaded pair, each in one call: Xlib would join
+        // two lines of one GC into the same request anyway.
+        XSegment level[4] = {
+            segment(x0 + d, y0 + d, x1 - d, y0 + d),
+            segment(x0 + d, y0 + d, x0 + d, y1 - d),
+            segment(x0 + d + 1, y1 - d, x1 - d, y1 - d),
+            segment(x1 - d, y0 + d + 1, x1 - d, y1 - d),
+        };
+        if (pens.first == pens.second) {
+            segments(g, pens.first, level, 4);
+        } else {
+            segments(g, pens.first, level, 2);
+            segments(g, pens.second, level + 2, 2);
+        }
     }
 }
 
