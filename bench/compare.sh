@@ -223,20 +223,24 @@ for n in $SIZES; do
     row "client instructions per gadget, N=$n" "$(per "$(field "$tmp/lib.ins.$n" 1)" "$n")" \
         "$(per "$(field "$tmp/fltk.ins.$n" 1)" "$n")" "$(per "$(field "$tmp/xlib.ins.$n" 1)" "$n")"
 done
+# per_added FILE_SUFFIX DECIMALS: the growth of a count per added gadget,
+# from the two largest sizes, for each side.
+per_added() {
+    for side in lib fltk xlib; do
+        awk -v a="$(field "$tmp/$side.$1.$prev" 1)" -v b="$(field "$tmp/$side.$1.$last" 1)" \
+            -v n=$((last - prev)) -v f="%.$2f" \
+            'BEGIN { if (a == "-" || b == "-") print "-"; else printf f "\n", (b - a) / n }'
+    done
+}
 if [ -n "$prev" ]; then
-    added() { awk -v a="$(field "$1.ins.$prev" 1)" -v b="$(field "$1.ins.$last" 1)" -v n=$((last - prev)) \
-        'BEGIN { if (a == "-" || b == "-") print "-"; else printf "%.0f", (b - a) / n }'; }
-    row "client instructions per added gadget" "$(added "$tmp/lib")" "$(added "$tmp/fltk")" "$(added "$tmp/xlib")"
+    row "client instructions per added gadget" $(per_added ins 0)
 fi
 for n in $SIZES; do
     row "X requests per gadget, N=$n" "$(per "$(field "$tmp/lib.req.$n" 1)" "$n")" \
         "$(per "$(field "$tmp/fltk.req.$n" 1)" "$n")" "$(per "$(field "$tmp/xlib.req.$n" 1)" "$n")"
 done
 if [ -n "$prev" ]; then
-    marginal() { awk -v a="$(field "$1.req.$prev" 1)" -v b="$(field "$1.req.$last" 1)" -v n=$((last - prev)) \
-        'BEGIN { if (a == "-" || b == "-") print "-"; else printf "%.1f", (b - a) / n }'; }
-    row "X requests per added gadget, N=$prev..$last" "$(marginal "$tmp/lib")" "$(marginal "$tmp/fltk")" \
-        "$(marginal "$tmp/xlib")"
+    row "X requests per added gadget, N=$prev..$last" $(per_added req 1)
 fi
 for n in $SIZES; do
     row "replies waited for, N=$n" "$(field "$tmp/lib.req.$n" 2)" "$(field "$tmp/fltk.req.$n" 2)" \

@@ -11,6 +11,8 @@
  *   xlib_click */
 #include <X11/Xlib.h>
 
+#include "window_model.h"
+
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -50,12 +52,7 @@ int main(void)
     Window top = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, 80, 40, 1, BlackPixel(d, screen),
                                      WhitePixel(d, screen));
     XSetWindowAttributes a;
-    a.background_pixel = 0xa0a0a0;
-    a.border_pixel = BlackPixel(d, screen);
-    a.backing_store = WhenMapped;
-    a.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
-                   ExposureMask | StructureNotifyMask;
-    const unsigned long mask = CWBackPixel | CWBorderPixel | CWBackingStore | CWEventMask;
+    const unsigned long mask = gadgetWindowAttributes(d, &a);
     Window group = XCreateWindow(d, top, 0, 0, 80, 40, 0, CopyFromParent, InputOutput, CopyFromParent, mask, &a);
     Window b = XCreateWindow(d, group, 10, 5, kWidth, kHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
                              mask, &a);

@@ -14,6 +14,8 @@
  *
  *   xlib_startup N */
 #include <X11/Xlib.h>
+
+#include "window_model.h"
 #include <X11/Xutil.h>
 
 #include <stdio.h>
@@ -90,12 +92,7 @@ int main(int argc, char **argv)
     Window top = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, (unsigned)width, (unsigned)(rows * h), 1,
                                      BlackPixel(d, screen), WhitePixel(d, screen));
     XSetWindowAttributes a;
-    a.background_pixel = 0xa0a0a0;
-    a.border_pixel = BlackPixel(d, screen);
-    a.backing_store = WhenMapped;
-    a.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
-                   ExposureMask | StructureNotifyMask;
-    const unsigned long mask = CWBackPixel | CWBorderPixel | CWBackingStore | CWEventMask;
+    const unsigned long mask = gadgetWindowAttributes(d, &a);
     Window column = XCreateWindow(d, top, 0, 0, (unsigned)width, (unsigned)(rows * h), 0, CopyFromParent,
                                   InputOutput, CopyFromParent, mask, &a);
     XMapWindow(d, column);
