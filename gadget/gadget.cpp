@@ -102,7 +102,8 @@ void bindHandler(pgadget *p, void (*fn)(gadget *, int))
     kt_internal::callbackAdapter::body body;
     if (fn)
         body = [fn](void *g, void *, void *) { fn(static_cast<gadget *>(g), 0); };
-    p->cbadapter.bind(p->cb, body);
+    pgadget::extras &x = p->extra();
+    x.cbadapter.bind(x.cb, body);
 }
 
 void bindDataHandler(pgadget *p, void *data, void (*fn)(gadget *, int))
@@ -112,7 +113,8 @@ void bindDataHandler(pgadget *p, void *data, void (*fn)(gadget *, int))
         dataHandler real = reinterpret_cast<dataHandler>(reinterpret_cast<void (*)()>(fn));
         body = [real, data](void *g, void *, void *) { real(data, static_cast<gadget *>(g), 0); };
     }
-    p->cbadapter.bindOld(p->cb, body);
+    pgadget::extras &x = p->extra();
+    x.cbadapter.bindOld(x.cb, body);
 }
 
 bool isTrue(const char *value) { return value && strcasecmp(value, "True") == 0; }
@@ -316,8 +318,8 @@ int gadget::Create()
     if (!d)
         return 0;
 
-    if (p->contextpopup)
-        kt_internal::popupCreate(p->contextpopup, parentwin);
+    if (popup *menu = p->contextPopup())
+        kt_internal::popupCreate(menu, parentwin);
 
     if (char *value = GetResource("winbackground"))
         Background(AllocColor(value));
@@ -419,9 +421,9 @@ void gadget::Free()
     active &= GA_DOUBLECLICK;
     inside = 0;
 
-    if (p->contextpopup) {
-        kt_internal::popupFree(p->contextpopup);
-        p->contextpopup = nullptr;
+    if (popup *menu = p->contextPopup()) {
+        kt_internal::popupFree(menu);
+        p->more->contextpopup = nullptr;
     }
     if (p->cursor) {
         if (win && d)
@@ -624,7 +626,8 @@ void gadget::Callback(callable *obj, void (callable::*m)(gadget *, int))
     kt_internal::callbackAdapter::body body;
     if (obj && m)
         body = [obj, m](void *g, void *, void *) { (obj->*m)(static_cast<gadget *>(g), 0); };
-    gadget_private->cbadapter.bind(gadget_private->cb, body);
+    pgadget::extras &x = gadget_private->extra();
+    x.cbadapter.bind(x.cb, body);
 }
 
 void gadget::Callback(void *data, ...)
@@ -668,7 +671,11 @@ void gadget::ID(void *data, void (*fn)(gadget *, int), int id)
     gadget_private->id = id;
 }
 
-void gadget::CallCallback() { gadget_private->cb.call(this, nullptr, nullptr, nullptr); }
+void gadget::CallCallback()
+{
+    if (gadget_private->more)
+        gadget_private->more->cb.call(this, nullptr, nullptr, nullptr);
+}
 
 /* ---- modes, looks and links ---- */
 
@@ -678,7 +685,7 @@ long pgadget::eventMask(unsigned m)
     if (ic)
         XGetICValues(ic, XNFilterEvents, &mask, nullptr);
     mask |= KeyPressMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
-            ExposureMask | StructureNotifyMask | extraevents;
+            ExposureMask | StructureNotifyMask | (more ? more->extraevents : 0);
     if (m & GM_MOTION)
         mask |= ButtonMotionMask;
     if (m & GM_OWNERGRAB)
@@ -707,7 +714,7 @@ void gadget::Mode(int m) { Mode(static_cast<unsigned>(m)); }
 
 void gadget::SetEvents(unsigned bits)
 {
-    gadget_private->extraevents = static_cast<long>(bits);
+    gadget_private->extra().extraevents = static_cast<long>(bits);
     Mode(gadget_private->mode);
 }
 
@@ -752,11 +759,11 @@ void gadget::SetKeyHandler(int kind)
 
 int gadget::GetKeyHandler() { return gadget_private->keyhandler; }
 
-void gadget::HelpText(const char *text) { gadget_private->helptext = text; }
+void gadget::HelpText(const char *text) { gadget_private->extra().helptext = text; }
 
 void gadget::ContextPopup(popup *p)
 {
-    gadget_private->contextpopup = p;
+    gadget_private->extra().contextpopup = p;
     if (p)
         kt_internal::popupAdopt(p, this);
 }

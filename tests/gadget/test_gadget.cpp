@@ -413,6 +413,20 @@ TEST(GadgetCallback, EachFormIsCalledWithTheGadget)
     EXPECT_EQ(got, (std::vector<void *>{&g, nullptr}));
 }
 
+TEST(GadgetCallback, NoneGivenOrClearedCallsNothing)
+{
+    got.clear();
+    gadget never;
+    never.CallCallback();
+    EXPECT_TRUE(got.empty()) << "never given a callback";
+
+    gadget cleared;
+    cleared.Callback(plain);
+    cleared.Callback(static_cast<void (*)(gadget *, int)>(nullptr));
+    cleared.CallCallback();
+    EXPECT_TRUE(got.empty()) << "callback cleared";
+}
+
 TEST(GadgetCallback, ObsoleteFormsWarnWithinTheirLimits)
 {
     EXPECT_EXIT(
