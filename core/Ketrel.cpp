@@ -88,16 +88,10 @@ public:
     Ketrel *owner;
     objnode listnode;           // in allObjects
     objnode namenode;           // in one bucket of the name table
-    int namebucket = -1;
     unsigned long long serial = 0;  // creation order
-    bool heap = false;          // made by the class's operator new
-    bool named = false;
     std::string name;
-    bool hasfullname = false;
     std::string fullname;
     std::shared_ptr<TypeList> types = TypeList::empty();   // at most kMaxTypes
-    int depth = 0;
-    int flags = 0;
 
     // The parent as it was given, which may outlive its object until the
     // next change check notices; `up` is its record while it is registered.
@@ -108,18 +102,27 @@ public:
     pKetrel *nextsibling = nullptr;
     pKetrel *prevsibling = nullptr;
 
+    // While a deletion has this object on its list: the entry, which is
+    // emptied when the object goes away by other means first.
+    pKetrel **doomed = nullptr;
+
+    int namebucket = -1;
+    int depth = 0;
+    int flags = 0;
+
     // Result of this object in the change check numbered checkpass, so that
     // every child of a changed parent sees the change, not only the first.
     unsigned checkpass = 0;
-    bool checkresult = false;
 
     // Stamp of the last walk up the tree that passed here: a walk that
     // meets its own stamp has gone round a loop and stops.
     unsigned walk = 0;
 
-    // While a deletion has this object on its list: the entry, which is
-    // emptied when the object goes away by other means first.
-    pKetrel **doomed = nullptr;
+    // The flags side by side, so that one object costs no padding.
+    bool checkresult = false;
+    bool heap = false;          // made by the class's operator new
+    bool named = false;
+    bool hasfullname = false;
 
     // The private part of any object (pKetrel is the root class's friend).
     static pKetrel *of(Ketrel *o) { return o->ketrel_private; }
