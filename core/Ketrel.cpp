@@ -605,17 +605,23 @@ char *Ketrel::FullName()
         at = up;
     }
 
-    std::string name;
-    int depth = 0;
+    // The name starts with the cached name above, else with the own name
+    // of the top of the chain.
     auto top = chain.rbegin();
-    if (above) {
-        name = above->fullname;
-        depth = above->depth;
-    } else {
-        // The top of the chain starts the name with its own.
-        name = (*top)->name;
+    const std::string &start = above ? above->fullname : (*top)->name;
+    int depth = above ? above->depth : 0;
+    if (!above)
         ++top;
-    }
+    // Sized before it is built: the cache keeps the name as long as the
+    // object has it, so growing it by doubling would leave spare room in
+    // every object's name.
+    size_t length = start.size();
+    for (auto at = top; at != chain.rend(); ++at)
+        if ((*at)->named)
+            length += 1 + (*at)->name.size();
+    std::string name;
+    name.reserve(length);
+    name = start;
     for (; top != chain.rend(); ++top) {
         ++depth;
         if ((*top)->named) {
