@@ -140,20 +140,34 @@ void setForwarding(gadget *g, gadget *owner)
 
 void kt_internal::holdGadget(gadget *g, gadgetHolder *h)
 {
-    if (g && h)
-        pgadget::of(g)->holders.push_back(h);
+    if (!g || !h)
+        return;
+    pgadget *p = pgadget::of(g);
+    if (p->holder)
+        p->holders.push_back(h);
+    else
+        p->holder = h;
 }
 
 // Holders let go in the reverse order of taking hold, so the newest holding
 // is looked for from the back.
 void kt_internal::releaseGadget(gadget *g, gadgetHolder *h)
 {
-    if (!g)
+    if (!g || !h)
         return;
-    std::vector<gadgetHolder *> &holders = pgadget::of(g)->holders;
+    pgadget *p = pgadget::of(g);
+    std::vector<gadgetHolder *> &holders = p->holders;
     auto at = std::find(holders.rbegin(), holders.rend(), h);
-    if (at != holders.rend())
+    if (at != holders.rend()) {
         holders.erase(std::next(at).base());
+    } else if (p->holder == h) {
+        // The oldest holding goes: the next oldest takes its place.
+        p->holder = nullptr;
+        if (!holders.empty()) {
+            p->holder = holders.front();
+            holders.erase(holders.begin());
+        }
+    }
 }
 
 /* ---- construction ---- */
@@ -173,9 +187,13 @@ gadget::~gadget()
     // holder may release further holdings while it does, so the list is
     // read afresh each time.
     std::vector<kt_internal::gadgetHolder *> &holders = gadget_private->holders;
-    while (!holders.empty()) {
-        kt_internal::gadgetHolder *h = holders.back();
-        holders.pop_back();
+    while (kt_internal::gadgetHolder *h = gadget_private->holder) {
+        if (holders.empty()) {
+            gadget_private->holder = nullptr;
+        } else {
+            h = holders.back();
+            holders.pop_back();
+        }
         h->gadgetGone(this);
     }
     if (win)

@@ -76,7 +76,11 @@ public:
     XIC ic = nullptr;
     gadget *sendto = nullptr;
     std::vector<gadget *> forwarders;   // the gadgets whose sendto is this one
-    std::vector<kt_internal::gadgetHolder *> holders;   // one entry per holding
+    // One entry per holding, oldest first: nearly every gadget is held
+    // once, by its group, so the first holding is kept in place and only
+    // later ones need the list.  `holder` is null only while no one holds.
+    kt_internal::gadgetHolder *holder = nullptr;
+    std::vector<kt_internal::gadgetHolder *> holders;
     XFontStruct *font = nullptr;
     int fontnumber = 1;
     unsigned char flags = 0;        // 0x01 lock pending, 0x02 holds the grab, 0x04 busy requested, 0x08 busy
