@@ -144,7 +144,7 @@ void kt_internal::holdGadget(gadget *g, gadgetHolder *h)
         return;
     pgadget *p = pgadget::of(g);
     if (p->holder)
-        p->holders.push_back(h);
+        p->extra().holders.push_back(h);
     else
         p->holder = h;
 }
@@ -156,14 +156,19 @@ void kt_internal::releaseGadget(gadget *g, gadgetHolder *h)
     if (!g || !h)
         return;
     pgadget *p = pgadget::of(g);
-    std::vector<gadgetHolder *> &holders = p->holders;
-    auto at = std::find(holders.rbegin(), holders.rend(), h);
-    if (at != holders.rend()) {
-        holders.erase(std::next(at).base());
-    } else if (p->holder == h) {
+    if (p->more) {
+        std::vector<gadgetHolder *> &holders = p->more->holders;
+        auto at = std::find(holders.rbegin(), holders.rend(), h);
+        if (at != holders.rend()) {
+            holders.erase(std::next(at).base());
+            return;
+        }
+    }
+    if (p->holder == h) {
         // The oldest holding goes: the next oldest takes its place.
         p->holder = nullptr;
-        if (!holders.empty()) {
+        if (p->more && !p->more->holders.empty()) {
+            std::vector<gadgetHolder *> &holders = p->more->holders;
             p->holder = holders.front();
             holders.erase(holders.begin());
         }
@@ -186,13 +191,13 @@ gadget::~gadget()
     // Groups and windows that still hold this gadget forget it first.  A
     // holder may release further holdings while it does, so the list is
     // read afresh each time.
-    std::vector<kt_internal::gadgetHolder *> &holders = gadget_private->holders;
-    while (kt_internal::gadgetHolder *h = gadget_private->holder) {
-        if (holders.empty()) {
-            gadget_private->holder = nullptr;
+    pgadget *p = gadget_private;
+    while (kt_internal::gadgetHolder *h = p->holder) {
+        if (p->more && !p->more->holders.empty()) {
+            h = p->more->holders.back();
+            p->more->holders.pop_back();
         } else {
-            h = holders.back();
-            holders.pop_back();
+            p->holder = nullptr;
         }
         h->gadgetGone(this);
     }

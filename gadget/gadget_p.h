@@ -54,15 +54,16 @@ public:
         return *keys;
     }
     // What most gadgets are never given: a callback, a help text, a context
-    // pop-up menu, events beyond their mode's.  The record comes with the
-    // first of them and stays at one address while the gadget lives, since
-    // the callback record points at its adapter.
+    // pop-up menu, events beyond their mode's, a second holding.  The record
+    // comes with the first of them and stays at one address while the
+    // gadget lives, since the callback record points at its adapter.
     struct extras {
         callback cb;
         kt_internal::callbackAdapter cbadapter;    // calls cb's handler with its own type
         const char *helptext = nullptr;
         popup *contextpopup = nullptr;
         long extraevents = 0;
+        std::vector<kt_internal::gadgetHolder *> holders;   // the holdings after the first
     };
     std::unique_ptr<extras> more;
     extras &extra()
@@ -76,11 +77,10 @@ public:
     XIC ic = nullptr;
     gadget *sendto = nullptr;
     std::vector<gadget *> forwarders;   // the gadgets whose sendto is this one
-    // One entry per holding, oldest first: nearly every gadget is held
-    // once, by its group, so the first holding is kept in place and only
-    // later ones need the list.  `holder` is null only while no one holds.
+    // The oldest holding: nearly every gadget is held once, by its group,
+    // so only later holdings go to the list in `more`.  Null only while no
+    // one holds the gadget.
     kt_internal::gadgetHolder *holder = nullptr;
-    std::vector<kt_internal::gadgetHolder *> holders;
     XFontStruct *font = nullptr;
     int fontnumber = 1;
     unsigned char flags = 0;        // 0x01 lock pending, 0x02 holds the grab, 0x04 busy requested, 0x08 busy
