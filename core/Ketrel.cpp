@@ -22,7 +22,6 @@
 #include <new>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 short OBJDEBUGMODE = 0;
@@ -88,16 +87,10 @@ public:
     Ketrel *owner;
     objnode listnode;           // in allObjects
     objnode namenode;           // in one bucket of the name table
-    int namebucket = -1;
     unsigned long long serial = 0;  // creation order
-    bool heap = false;          // made by the class's operator new
-    bool named = false;
     std::string name;
-    bool hasfullname = false;
     std::string fullname;
     std::shared_ptr<TypeList> types = TypeList::empty();   // at most kMaxTypes
-    int depth = 0;
-    int flags = 0;
 
     // The parent as it was given, which may outlive its object until the
     // next change check notices; `up` is its record while it is registered.
@@ -108,18 +101,27 @@ public:
     pKetrel *nextsibling = nullptr;
     pKetrel *prevsibling = nullptr;
 
+    // While a deletion has this object on its list: the entry, which is
+    // emptied when the object goes away by other means first.
+    pKetrel **doomed = nullptr;
+
+    int namebucket = -1;
+    int depth = 0;
+    int flags = 0;
+
     // Result of this object in the change check numbered checkpass, so that
     // every child of a changed parent sees the change, not only the first.
     unsigned checkpass = 0;
-    bool checkresult = false;
 
     // Stamp of the last walk up the tree that passed here: a walk that
     // meets its own stamp has gone round a loop and stops.
     unsigned walk = 0;
 
-    // While a deletion has this object on its list: the entry, which is
-    // emptied when the object goes away by other means first.
-    pKetrel **doomed = nullptr;
+    // The flags side by side, so that one object costs no padding.
+    bool checkresult = false;
+    bool heap = false;          // made by the class's operator new
+    bool named = false;
+    bool hasfullname = false;
 
     // The private part of any object (pKetrel is the root class's friend).
     static pKetrel *of(Ketrel *o) { return o->ketrel_private; }
@@ -134,10 +136,97 @@ public:
 
 namespace {
 
+// The addresses of the registered objects, kept in one array by open
+// addressing with linear probing, so that an object costs a slot or two of
+// the array and no node of its own.  The array is at most three quarters
+// full; a removal moves the later entries of its run back, so a search
+// stops at the first empty slot and never meets a marker of a removed one.
+class AddressSet {
+public:
+    bool contains(const void *a) const
+    {
+        if (!a || slots.empty())
+            return false;
+        for (size_t i = home(a);; i = next(i)) {
+            if (slots[i] == a)
+                return true;
+            if (!slots[i])
+                return false;
+        }
+    }
+
+    // Throws std::bad_alloc, leaving the set as it was, when the array
+    // cannot grow.
+    void insert(const void *a)
+    {
+        if (contains(a))
+            return;
+        if ((count + 1) * 4 > slots.size() * 3)
+            grow();
+        place(a);
+        count++;
+    }
+
+    void erase(const void *a)
+    {
+        if (!contains(a))
+            return;
+        size_t hole = home(a);
+        while (slots[hole] != a)
+            hole = next(hole);
+        // An entry after the hole moves into it unless its home lies
+        // between the hole and the entry, where a search would stop at
+        // the hole before reaching it.
+        for (size_t j = next(hole); slots[j]; j = next(j)) {
+            if (((j - home(slots[j])) & mask()) >= ((j - hole) & mask())) {
+                slots[hole] = slots[j];
+                hole = j;
+            }
+        }
+        slots[hole] = nullptr;
+        count--;
+    }
+
+private:
+    size_t mask() const { return slots.size() - 1; }
+    size_t next(size_t i) const { return (i + 1) & mask(); }
+
+    // Objects lie at multiples of their alignment, so the address bits are
+    // mixed before the low ones pick the slot.
+    size_t home(const void *a) const
+    {
+        uint64_t x = reinterpret_cast<uintptr_t>(a);
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdULL;
+        x ^= x >> 33;
+        return static_cast<size_t>(x) & mask();
+    }
+
+    void place(const void *a)
+    {
+        size_t i = home(a);
+        while (slots[i])
+            i = next(i);
+        slots[i] = a;
+    }
+
+    void grow()
+    {
+        std::vector<const void *> bigger(slots.empty() ? 64 : slots.size() * 2);
+        bigger.swap(slots);
+        for (const void *a : bigger)
+            if (a)
+                place(a);
+    }
+
+    std::vector<const void *> slots;    // a power of two of them
+    size_t count = 0;
+};
+
 struct Registry {
     dlist allObjects;
     dlist hash[kBuckets];
-    std::unordered_set<const Ketrel *> live;
+    AddressSet live;
 };
 
 // Exists while at least one object is registered.
@@ -172,7 +261,7 @@ bool endsWith(const char *s, const char *suffix)
 // never dereferenced).
 bool parentExists(const Ketrel *obj)
 {
-    return registry && obj && registry->live.count(obj) != 0;
+    return registry && registry->live.contains(obj);
 }
 
 // The record of a registered object, else null.
@@ -602,17 +691,23 @@ char *Ketrel::FullName()
         at = up;
     }
 
-    std::string name;
-    int depth = 0;
+    // The name starts with the cached name above, else with the own name
+    // of the top of the chain.
     auto top = chain.rbegin();
-    if (above) {
-        name = above->fullname;
-        depth = above->depth;
-    } else {
-        // The top of the chain starts the name with its own.
-        name = (*top)->name;
+    const std::string &start = above ? above->fullname : (*top)->name;
+    int depth = above ? above->depth : 0;
+    if (!above)
         ++top;
-    }
+    // Sized before it is built: the cache keeps the name as long as the
+    // object has it, so growing it by doubling would leave spare room in
+    // every object's name.
+    size_t length = start.size();
+    for (auto at = top; at != chain.rend(); ++at)
+        if ((*at)->named)
+            length += 1 + (*at)->name.size();
+    std::string name;
+    name.reserve(length);
+    name = start;
     for (; top != chain.rend(); ++top) {
         ++depth;
         if ((*top)->named) {

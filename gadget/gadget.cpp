@@ -103,7 +103,8 @@ void bindHandler(pgadget *p, void (*fn)(gadget *, int))
     kt_internal::callbackAdapter::body body;
     if (fn)
         body = [fn](void *g, void *, void *) { fn(static_cast<gadget *>(g), 0); };
-    p->cbadapter.bind(p->cb, body);
+    pgadget::extras &x = p->extra();
+    x.cbadapter.bind(x.cb, body);
 }
 
 void bindDataHandler(pgadget *p, void *data, void (*fn)(gadget *, int))
@@ -113,7 +114,8 @@ void bindDataHandler(pgadget *p, void *data, void (*fn)(gadget *, int))
         dataHandler real = reinterpret_cast<dataHandler>(reinterpret_cast<void (*)()>(fn));
         body = [real, data](void *g, void *, void *) { real(data, static_cast<gadget *>(g), 0); };
     }
-    p->cbadapter.bindOld(p->cb, body);
+    pgadget::extras &x = p->extra();
+    x.cbadapter.bindOld(x.cb, body);
 }
 
 bool isTrue(const char *value) { return value && strcasecmp(value, "True") == 0; }
@@ -139,20 +141,39 @@ void setForwarding(gadget *g, gadget *owner)
 
 void kt_internal::holdGadget(gadget *g, gadgetHolder *h)
 {
-    if (g && h)
-        pgadget::of(g)->holders.push_back(h);
+    if (!g || !h)
+        return;
+    pgadget *p = pgadget::of(g);
+    if (p->holder)
+        p->extra().holders.push_back(h);
+    else
+        p->holder = h;
 }
 
 // Holders let go in the reverse order of taking hold, so the newest holding
 // is looked for from the back.
 void kt_internal::releaseGadget(gadget *g, gadgetHolder *h)
 {
-    if (!g)
+    if (!g || !h)
         return;
-    std::vector<gadgetHolder *> &holders = pgadget::of(g)->holders;
-    auto at = std::find(holders.rbegin(), holders.rend(), h);
-    if (at != holders.rend())
-        holders.erase(std::next(at).base());
+    pgadget *p = pgadget::of(g);
+    if (p->more) {
+        std::vector<gadgetHolder *> &holders = p->more->holders;
+        auto at = std::find(holders.rbegin(), holders.rend(), h);
+        if (at != holders.rend()) {
+            holders.erase(std::next(at).base());
+            return;
+        }
+    }
+    if (p->holder == h) {
+        // The oldest holding goes: the next oldest takes its place.
+        p->holder = nullptr;
+        if (p->more && !p->more->holders.empty()) {
+            std::vector<gadgetHolder *> &holders = p->more->holders;
+            p->holder = holders.front();
+            holders.erase(holders.begin());
+        }
+    }
 }
 
 /* ---- construction ---- */
@@ -171,10 +192,14 @@ gadget::~gadget()
     // Groups and windows that still hold this gadget forget it first.  A
     // holder may release further holdings while it does, so the list is
     // read afresh each time.
-    std::vector<kt_internal::gadgetHolder *> &holders = gadget_private->holders;
-    while (!holders.empty()) {
-        kt_internal::gadgetHolder *h = holders.back();
-        holders.pop_back();
+    pgadget *p = gadget_private;
+    while (kt_internal::gadgetHolder *h = p->holder) {
+        if (p->more && !p->more->holders.empty()) {
+            h = p->more->holders.back();
+            p->more->holders.pop_back();
+        } else {
+            p->holder = nullptr;
+        }
         h->gadgetGone(this);
     }
     if (win)
@@ -317,8 +342,8 @@ int gadget::Create()
     if (!d)
         return 0;
 
-    if (p->contextpopup)
-        kt_internal::popupCreate(p->contextpopup, parentwin);
+    if (popup *menu = p->contextPopup())
+        kt_internal::popupCreate(menu, parentwin);
 
     if (char *value = GetResource("winbackground"))
         Background(AllocColor(value));
@@ -420,9 +445,9 @@ void gadget::Free()
     active &= GA_DOUBLECLICK;
     inside = 0;
 
-    if (p->contextpopup) {
-        kt_internal::popupFree(p->contextpopup);
-        p->contextpopup = nullptr;
+    if (popup *menu = p->contextPopup()) {
+        kt_internal::popupFree(menu);
+        p->more->contextpopup = nullptr;
     }
     if (p->cursor) {
         if (win && d)
@@ -624,7 +649,8 @@ void gadget::Callback(callable *obj, void (callable::*m)(gadget *, int))
     kt_internal::callbackAdapter::body body;
     if (obj && m)
         body = [obj, m](void *g, void *, void *) { (obj->*m)(static_cast<gadget *>(g), 0); };
-    gadget_private->cbadapter.bind(gadget_private->cb, body);
+    pgadget::extras &x = gadget_private->extra();
+    x.cbadapter.bind(x.cb, body);
 }
 
 void gadget::Callback(void *data, ...)
@@ -668,7 +694,11 @@ void gadget::ID(void *data, void (*fn)(gadget *, int), int id)
     gadget_private->id = id;
 }
 
-void gadget::CallCallback() { gadget_private->cb.call(this, nullptr, nullptr, nullptr); }
+void gadget::CallCallback()
+{
+    if (gadget_private->more)
+        gadget_private->more->cb.call(this, nullptr, nullptr, nullptr);
+}
 
 /* ---- modes, looks and links ---- */
 
@@ -678,7 +708,7 @@ long pgadget::eventMask(unsigned m)
     if (ic)
         XGetICValues(ic, XNFilterEvents, &mask, nullptr);
     mask |= KeyPressMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
-            ExposureMask | StructureNotifyMask | extraevents;
+            ExposureMask | StructureNotifyMask | (more ? more->extraevents : 0);
     if (m & GM_MOTION)
         mask |= ButtonMotionMask;
     if (m & GM_OWNERGRAB)
@@ -707,7 +737,7 @@ void gadget::Mode(int m) { Mode(static_cast<unsigned>(m)); }
 
 void gadget::SetEvents(unsigned bits)
 {
-    gadget_private->extraevents = static_cast<long>(bits);
+    gadget_private->extra().extraevents = static_cast<long>(bits);
     Mode(gadget_private->mode);
 }
 
@@ -752,11 +782,11 @@ void gadget::SetKeyHandler(int kind)
 
 int gadget::GetKeyHandler() { return gadget_private->keyhandler; }
 
-void gadget::HelpText(const char *text) { gadget_private->helptext = text; }
+void gadget::HelpText(const char *text) { gadget_private->extra().helptext = text; }
 
 void gadget::ContextPopup(popup *p)
 {
-    gadget_private->contextpopup = p;
+    gadget_private->extra().contextpopup = p;
     if (p)
         kt_internal::popupAdopt(p, this);
 }

@@ -75,8 +75,9 @@ namespace {
 
 gadget *calledObject(pgadget *p, gadget *receiver)
 {
-    if (p->contextpopup && kt_internal::popupIsOpen(p->contextpopup))
-        if (gadget *menu = kt_internal::popupGadget(p->contextpopup))
+    popup *context = p->contextPopup();
+    if (context && kt_internal::popupIsOpen(context))
+        if (gadget *menu = kt_internal::popupGadget(context))
             return menu;
     return receiver;
 }
@@ -207,7 +208,8 @@ int pgadget::ButtonAllowed(unsigned &b)
 void pgadget::funccall()
 {
     resetObjectCheck();
-    cb.call(owner, nullptr, nullptr, nullptr);
+    if (more)
+        more->cb.call(owner, nullptr, nullptr, nullptr);
 }
 
 namespace {
@@ -312,14 +314,15 @@ void openContextPopup(gadget *g, XEvent *ev)
 {
     for (gadget *at = g; at; at = gadgetOf(at->parentwin)) {
         pgadget *p = pgadget::of(at);
-        if (!p->contextpopup || at->gg_locked() || p->busy())
+        popup *context = p->contextPopup();
+        if (!context || at->gg_locked() || p->busy())
             continue;
         int x, y;
         GetPositionOnRoot(g->display(), g->gg_win(), x, y);
-        kt_internal::popupOpen(p->contextpopup, x + ev->xbutton.x, y + ev->xbutton.y);
-        if (gadget *menu = kt_internal::popupGadget(p->contextpopup))
+        kt_internal::popupOpen(context, x + ev->xbutton.x, y + ev->xbutton.y);
+        if (gadget *menu = kt_internal::popupGadget(context))
             menu->active |= GA_PRESSED;
-        contextactive = p->contextpopup;
+        contextactive = context;
         return;
     }
 }

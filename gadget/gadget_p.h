@@ -26,17 +26,15 @@ public:
 
     gadget *owner;
     int id = 0;
-    callback cb;
-    kt_internal::callbackAdapter cbadapter;    // calls cb's handler with its own type
-    Cursor cursor = 0;
     int cursorshape = -1;
+    Cursor cursor = 0;
     unsigned mode = 0;
+    int button = 0;
     long eventmask = 0;
     int winx = 0, winy = 0, winwidth = 0, winheight = 0;   // the window's geometry as last requested
-    int button = 0;
-    unsigned state = 0;
     unsigned long background = ~0UL;
     unsigned long border = ~0UL;
+    unsigned state = 0;
     int keyhandler = 1;             // 0 none, 1 activate, 2 select, 3 key, 4 hook, 5 hook-select
     // Shortcuts given before the window exists, bound when it is made;
     // most gadgets never have one, so the record comes with the first.
@@ -55,22 +53,42 @@ public:
             keys.reset(new keyqueues);
         return *keys;
     }
-    unsigned char flags = 0;        // 0x01 lock pending, 0x02 holds the grab, 0x04 busy requested, 0x08 busy
+    // What most gadgets are never given: a callback, a help text, a context
+    // pop-up menu, events beyond their mode's, a second holding.  The record
+    // comes with the first of them and stays at one address while the
+    // gadget lives, since the callback record points at its adapter.
+    struct extras {
+        callback cb;
+        kt_internal::callbackAdapter cbadapter;    // calls cb's handler with its own type
+        const char *helptext = nullptr;
+        popup *contextpopup = nullptr;
+        long extraevents = 0;
+        std::vector<kt_internal::gadgetHolder *> holders;   // the holdings after the first
+    };
+    std::unique_ptr<extras> more;
+    extras &extra()
+    {
+        if (!more)
+            more.reset(new extras);
+        return *more;
+    }
+    popup *contextPopup() const { return more ? more->contextpopup : nullptr; }
     ggs *ggsrecord = nullptr;
-    long extraevents = 0;
     XIC ic = nullptr;
-    unsigned char buttonmap[5] = {1, 2, 3, 4, 5};
     gadget *sendto = nullptr;
     std::vector<gadget *> forwarders;   // the gadgets whose sendto is this one
-    std::vector<kt_internal::gadgetHolder *> holders;   // one entry per holding
-    const char *helptext = nullptr;
-    popup *contextpopup = nullptr;
+    // The oldest holding: nearly every gadget is held once, by its group,
+    // so only later holdings go to the list in `more`.  Null only while no
+    // one holds the gadget.
+    kt_internal::gadgetHolder *holder = nullptr;
     XFontStruct *font = nullptr;
     int fontnumber = 1;
-    class message *message = nullptr;
-    Atom clipatom = 0;
+    unsigned char flags = 0;        // 0x01 lock pending, 0x02 holds the grab, 0x04 busy requested, 0x08 busy
     bool tickidle = false;          // ticked always, with nothing to do on ticks for now
     unsigned char tickcount = 0;    // how it counts among the gadgets ticked always: 0 not, 1 idle, 2 live
+    unsigned char buttonmap[5] = {1, 2, 3, 4, 5};
+    class message *message = nullptr;
+    Atom clipatom = 0;
 
     enum : unsigned char { LOCKPENDING = 0x01, GRABBED = 0x02, BUSYREQUESTED = 0x04, BUSY = 0x08 };
 

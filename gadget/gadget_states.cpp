@@ -111,8 +111,9 @@ Where whereOf(XEvent *ev, pgadget *p)
 // While a gadget's context pop-up menu is open, the menu takes its events.
 gadget *targetOf(pgadget *p, gadget *receiver)
 {
-    if (p->contextpopup && kt_internal::popupIsOpen(p->contextpopup))
-        if (gadget *menu = kt_internal::popupGadget(p->contextpopup))
+    popup *context = p->contextPopup();
+    if (context && kt_internal::popupIsOpen(context))
+        if (gadget *menu = kt_internal::popupGadget(context))
             return menu;
     return receiver;
 }

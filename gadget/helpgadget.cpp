@@ -189,7 +189,8 @@ void phelpgadget::OpenHelp(int how)
 void phelpgadget::chooseText()
 {
     for (gadget *at = currenthelp; at; at = gadgetOf(at->parentwin)) {
-        const char *t = pgadget::of(at)->helptext;
+        const pgadget *p = pgadget::of(at);
+        const char *t = p->more ? p->more->helptext : nullptr;
         if (!t)
             continue;
         if (!*t)

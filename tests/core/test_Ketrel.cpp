@@ -517,6 +517,39 @@ TEST_F(ObjectTree, ObjectExistsIsCheapUntilSomethingIsCreatedOrDeleted)
     EXPECT_FALSE(objectExists(nullptr));
 }
 
+TEST_F(ObjectTree, ObjectExistsKnowsEveryObjectWhateverOrderOthersGoIn)
+{
+    // Enough objects to grow the table of live addresses several times, and
+    // deletions in an order unrelated to creation, so that gaps open
+    // anywhere among the addresses that remain.
+    const size_t n = 5000;
+    std::vector<Ketrel *> objects;
+    for (size_t i = 0; i < n; i++)
+        objects.push_back(make("o"));
+    std::vector<bool> gone(n, false);
+    for (size_t i = 0; i < n; i++) {
+        size_t k = i * 7919 % n;
+        if (k % 3) {
+            delete objects[k];
+            gone[k] = true;
+        }
+    }
+    size_t wrong = 0;
+    for (size_t i = 0; i < n; i++)
+        wrong += objectExists(objects[i]) == gone[i];
+    EXPECT_EQ(wrong, 0u);
+
+    // The remaining ones go too, and new ones are known again.
+    for (size_t i = 0; i < n; i++)
+        if (!gone[i])
+            delete objects[i];
+    for (size_t i = 0; i < n; i++)
+        wrong += objectExists(objects[i]);
+    EXPECT_EQ(wrong, 0u);
+    Ketrel *again = make("again");
+    EXPECT_TRUE(objectExists(again));
+}
+
 TEST_F(ObjectTree, ResourcesAreFoundByFullNameThenByTypeNamesNewestFirst)
 {
     Ketrel *main = make("main");

@@ -413,6 +413,20 @@ TEST(GadgetCallback, EachFormIsCalledWithTheGadget)
     EXPECT_EQ(got, (std::vector<void *>{&g, nullptr}));
 }
 
+TEST(GadgetCallback, NoneGivenOrClearedCallsNothing)
+{
+    got.clear();
+    gadget never;
+    never.CallCallback();
+    EXPECT_TRUE(got.empty()) << "never given a callback";
+
+    gadget cleared;
+    cleared.Callback(plain);
+    cleared.Callback(static_cast<void (*)(gadget *, int)>(nullptr));
+    cleared.CallCallback();
+    EXPECT_TRUE(got.empty()) << "callback cleared";
+}
+
 TEST(GadgetCallback, ObsoleteFormsWarnWithinTheirLimits)
 {
     EXPECT_EXIT(
@@ -485,4 +499,52 @@ TEST(GadgetForwarding, ADeletedOwnerLeavesItsMembersAndADeletedMemberItsOwner)
     a.SendEventTo(&other);      // moving to another owner leaves the first
     EXPECT_TRUE(pgadget::of(&keeper)->forwarders.empty());
     EXPECT_EQ(pgadget::of(&other)->forwarders, std::vector<gadget *>{&a});
+}
+
+namespace {
+
+// A holder that notes each time it is told that a gadget went.
+struct TellingHolder final : kt_internal::gadgetHolder {
+    explicit TellingHolder(char n, std::string &log) : name(n), told(log) {}
+    void gadgetGone(gadget *) override { told += name; }
+    char name;
+    std::string &told;
+};
+
+}  // namespace
+
+TEST(GadgetHolders, TheHoldingsLeftAreToldNewestFirstWhenTheGadgetGoes)
+{
+    // Holdings taken and let go, written as a letter per holder: the
+    // releases look for the newest holding of their holder.
+    struct Case {
+        const char *held;
+        const char *released;
+        const char *told;
+    } cases[] = {
+        {"a", "", "a"},
+        {"abc", "", "cba"},
+        {"abc", "a", "cb"},         // the oldest goes, the next takes its place
+        {"aba", "a", "ba"},         // a's newer holding goes, its older stays
+        {"ab", "ba", ""},
+        {"ab", "x", "ba"},          // a holder that never held changes nothing
+    };
+    for (const Case &c : cases) {
+        std::string told;
+        std::vector<std::unique_ptr<TellingHolder>> holders;
+        auto holderOf = [&](char n) {
+            for (auto &h : holders)
+                if (h->name == n)
+                    return h.get();
+            holders.emplace_back(new TellingHolder(n, told));
+            return holders.back().get();
+        };
+        gadget *g = new gadget;
+        for (const char *n = c.held; *n; n++)
+            kt_internal::holdGadget(g, holderOf(*n));
+        for (const char *n = c.released; *n; n++)
+            kt_internal::releaseGadget(g, holderOf(*n));
+        delete g;
+        EXPECT_EQ(told, c.told) << "held " << c.held << ", released " << c.released;
+    }
 }
