@@ -9,6 +9,7 @@
 #include "KTprogram.h"
 #include "core/Xcolors_p.h"
 #include "core/Xwindows_p.h"
+#include "core/pens.h"
 #include "core/eventqueue.h"
 #include "core/intern.h"
 #include "core/key_p.h"
@@ -443,7 +444,7 @@ void pXwindows::releaseIconShare()
 void pXwindows::replaceCursor(Cursor c)
 {
     if (cursor)
-        XFreeCursor(display(), cursor);
+        kt_internal::releaseCursor(display(), cursor);
     cursor = c;
 }
 
@@ -457,7 +458,7 @@ void pXwindows::setDefaultHints()
         wmhints.icon_mask = icon.mask;
         wmhints.flags |= IconPixmapHint | IconMaskHint;
     }
-    replaceCursor(XCreateFontCursor(d, kDefaultCursorShape));
+    replaceCursor(kt_internal::holdFontCursor(d, kDefaultCursorShape));
     XDefineCursor(d, window, cursor);
     Colormap cmap = owner->Cmap();
     if (cmap && cmap != DefaultColormap(d, owner->screen()))
@@ -1148,7 +1149,7 @@ void Xwindows::MCursor(int shape)
     if (!p->window)
         return;
     Display *d = display();
-    Cursor c = XCreateFontCursor(d, shape < 0 ? kDefaultCursorShape : static_cast<unsigned>(shape));
+    Cursor c = kt_internal::holdFontCursor(d, shape < 0 ? kDefaultCursorShape : static_cast<unsigned>(shape));
     XDefineCursor(d, p->window, c);
     p->replaceCursor(c);
     XFlush(d);

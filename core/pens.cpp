@@ -1,5 +1,6 @@
 /* The shared pens of the gadgets' plain drawing, one GC per colour, kept
- * for the life of the display connection. */
+ * for the life of the display connection, and the shared cursor-font
+ * cursors, kept while someone holds them. */
 #include "core/pens.h"
 
 #include <unordered_map>
@@ -14,6 +15,13 @@ namespace {
 struct Pens {
     Display *display = nullptr;
     std::unordered_map<unsigned long, GC> byPixel;
+
+    struct Held {
+        Cursor cursor;
+        int holders;
+    };
+    std::unordered_map<unsigned, Held> cursorByShape;
+    std::unordered_map<Cursor, unsigned> shapeOfCursor;
 };
 
 Pens &pens()
@@ -22,17 +30,24 @@ Pens &pens()
     return *all;
 }
 
+// The shared things of `d`, those of another display freed first.
+Pens &pensOf(Display *d)
+{
+    Pens &p = pens();
+    if (p.display != d) {
+        freePens(p.display);
+        p.display = d;
+    }
+    return p;
+}
+
 }  // namespace
 
 GC pen(Display *d, unsigned long pixel)
 {
     if (!d)
         return nullptr;
-    Pens &p = pens();
-    if (p.display != d) {
-        freePens(p.display);
-        p.display = d;
-    }
+    Pens &p = pensOf(d);
     auto at = p.byPixel.find(pixel);
     if (at != p.byPixel.end())
         return at->second;
@@ -52,7 +67,47 @@ void freePens(Display *d)
     for (auto &entry : p.byPixel)
         XFreeGC(d, entry.second);
     p.byPixel.clear();
+    for (auto &entry : p.cursorByShape)
+        XFreeCursor(d, entry.second.cursor);
+    p.cursorByShape.clear();
+    p.shapeOfCursor.clear();
     p.display = nullptr;
+}
+
+Cursor holdFontCursor(Display *d, unsigned shape)
+{
+    if (!d)
+        return 0;
+    Pens &p = pensOf(d);
+    auto at = p.cursorByShape.find(shape);
+    if (at != p.cursorByShape.end()) {
+        at->second.holders++;
+        return at->second.cursor;
+    }
+    Cursor cursor = XCreateFontCursor(d, shape);
+    if (cursor) {
+        p.cursorByShape.emplace(shape, Pens::Held{cursor, 1});
+        p.shapeOfCursor.emplace(cursor, shape);
+    }
+    return cursor;
+}
+
+void releaseCursor(Display *d, Cursor cursor)
+{
+    if (!d || !cursor)
+        return;
+    Pens &p = pens();
+    if (p.display == d) {
+        auto shape = p.shapeOfCursor.find(cursor);
+        if (shape != p.shapeOfCursor.end()) {
+            auto held = p.cursorByShape.find(shape->second);
+            if (--held->second.holders > 0)
+                return;
+            p.cursorByShape.erase(held);
+            p.shapeOfCursor.erase(shape);
+        }
+    }
+    XFreeCursor(d, cursor);
 }
 
 void setFontOnUse(Display *d, GC gc, Font font)

@@ -15,8 +15,19 @@ namespace kt_internal {
 // the default screen's depth; 0 without a display.
 GC pen(Display *d, unsigned long pixel);
 
-// Frees every pen of `d`; called before the connection closes.
+// Frees every pen and shared cursor of `d`; called before the connection
+// closes.
 void freePens(Display *d);
+
+// The cursor-font cursor of `shape`, shared by all who hold that shape:
+// made with the first holder, freed with the last.  Making a cursor reads
+// the cursor theme's files each time, and a document view gives every
+// link the same hand, a busy window every gadget the same watch.
+Cursor holdFontCursor(Display *d, unsigned shape);
+
+// Gives back a cursor held with holdFontCursor; any other cursor is freed
+// at once, as XFreeCursor does.
+void releaseCursor(Display *d, Cursor cursor);
 
 // Makes `font` the font of `gc` as XSetFont does, but sends it with the
 // GC's next use instead of at once: Xlib sends the changed values of a GC

@@ -452,8 +452,7 @@ void gadget::Free()
     if (p->cursor) {
         if (win && d)
             XUndefineCursor(d, win);
-        if (d)
-            XFreeCursor(d, p->cursor);
+        kt_internal::releaseCursor(d, p->cursor);
         p->cursor = 0;
     }
     if (!win)
@@ -753,11 +752,11 @@ void gadget::MCursor(int shape)
     if (p->cursor && d) {
         if (win)
             XUndefineCursor(d, win);
-        XFreeCursor(d, p->cursor);
+        kt_internal::releaseCursor(d, p->cursor);
     }
     p->cursor = 0;
     if (shape >= 0 && d) {
-        p->cursor = XCreateFontCursor(d, static_cast<unsigned>(shape));
+        p->cursor = kt_internal::holdFontCursor(d, static_cast<unsigned>(shape));
         if (win)
             XDefineCursor(d, win, p->cursor);
     }

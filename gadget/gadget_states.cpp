@@ -8,6 +8,7 @@
 #include "Xwindows.h"
 #include "dlist.h"
 #include "eprintf.h"
+#include "core/pens.h"
 #include "gadget/gadget_p.h"
 #include "win_list.h"
 
@@ -241,9 +242,9 @@ void pgadget::Gblock()
     if (cursor) {
         if (owner->win)
             XUndefineCursor(d, owner->win);
-        XFreeCursor(d, cursor);
+        kt_internal::releaseCursor(d, cursor);
     }
-    cursor = XCreateFontCursor(d, 150);     // the watch
+    cursor = kt_internal::holdFontCursor(d, 150);     // the watch
     if (owner->win)
         XDefineCursor(d, owner->win, cursor);
 }

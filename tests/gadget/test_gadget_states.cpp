@@ -2,11 +2,13 @@
  * and give back, pointer grabs and the input restriction. */
 #include "gadget_fixture.h"
 
+#include "core/xerrors.h"
 #include "gadget/gadget_p.h"
 #include "resource.h"
 
 #include <X11/cursorfont.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -104,6 +106,45 @@ TEST_F(GadgetTest, TheWatchShowsWhileBusyAndTheChosenCursorAfter)
     EXPECT_NE(p->cursor, 0u);
     EXPECT_NE(p->cursor, watch);
     EXPECT_EQ(p->cursorshape, XC_xterm);
+}
+
+// Gadgets of one cursor shape share one cursor (the busy watch, a link's
+// hand): it stays valid on the server while anyone holds it and is freed
+// with its last holder.
+TEST_F(GadgetTest, GadgetsOfOneCursorShapeShareOneCursorUntilTheLastLetsGo)
+{
+    std::unique_ptr<Probe> a(place(new Probe("a"))), b(place(new Probe("b"), 100));
+    pgadget *pa = pgadget::of(a.get()), *pb = pgadget::of(b.get());
+    kt_internal::xRequestFailed(d);
+    // Whether the server still knows a cursor: defining it on a window of
+    // the test's own fails once it is freed.
+    Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    auto known = [&](Cursor c) {
+        XDefineCursor(d, probe, c);
+        bool failed = kt_internal::xRequestFailed(d);
+        XUndefineCursor(d, probe);
+        return !failed;
+    };
+    struct Case {
+        const char *what;
+        std::function<void(gadget *)> take, letGo;
+    } cases[] = {
+        {"a chosen shape", [](gadget *g) { g->MCursor(XC_hand2); }, [](gadget *g) { g->MCursor(-1); }},
+        {"the busy watch", [](gadget *g) { g->Block(0); }, [](gadget *g) { g->Unblock(0); }},
+    };
+    for (const Case &c : cases) {
+        c.take(a.get());
+        c.take(b.get());
+        const Cursor shared = pa->cursor;
+        EXPECT_NE(shared, 0u) << c.what;
+        EXPECT_EQ(pb->cursor, shared) << c.what;
+        c.letGo(a.get());
+        EXPECT_TRUE(known(shared)) << c.what << ": still held by the other gadget";
+        c.letGo(b.get());
+        EXPECT_FALSE(known(shared)) << c.what << ": freed with the last holder";
+    }
+    XDestroyWindow(d, probe);
+    kt_internal::xRequestFailed(d);
 }
 
 TEST_F(GadgetTest, UnblockBeforeTheBusyStateTookEffectCancelsIt)
