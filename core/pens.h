@@ -3,7 +3,9 @@
  * own GC, each colour change of a border costs a request, and a border has
  * four colours; a pen already holds its colour, so a drawing sends only the
  * drawing requests.  Made on first use of a colour (a palette has a dozen)
- * and freed when the display closes. */
+ * and freed when the display closes.  Beside them, what else spares the
+ * gadgets' drawing requests: cursor-font cursors shared by shape, and a
+ * GC's font sent with the GC's next use. */
 #ifndef KETREL_CORE_PENS_H
 #define KETREL_CORE_PENS_H
 
