@@ -112,7 +112,10 @@ void releaseCursor(Display *d, Cursor cursor)
 
 void setFontOnUse(Display *d, GC gc, Font font)
 {
-    if (!d || !gc)
+    // The GC belongs to the calling thread's gadget, so its cached font can
+    // be read before the lock: an unchanged font, the common case when a
+    // label is drawn again, costs no locking at all.
+    if (!d || !gc || gc->values.font == font)
         return;
     LockDisplay(d);
     if (gc->values.font != font) {

@@ -287,8 +287,16 @@ gadget *redirected(gadget *g, unsigned button)
     Xwindows *top = kt_internal::topLevelOf(g);
     if (!top)
         return g;
-    char resource[40];
-    snprintf(resource, sizeof resource, "button%uredirect", button);
+    // The names of the usual buttons are constants, so their lookups find
+    // the name's quark by its address.
+    static const char *const kRedirect[] = {"button0redirect", "button1redirect", "button2redirect",
+                                            "button3redirect", "button4redirect", "button5redirect"};
+    char buffer[40];
+    const char *resource = buffer;
+    if (button < sizeof kRedirect / sizeof kRedirect[0])
+        resource = kRedirect[button];
+    else
+        snprintf(buffer, sizeof buffer, "button%uredirect", button);
     char *value = g->GetResource(resource);
     if (!value)
         value = top->GetResource(resource);
