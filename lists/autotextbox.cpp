@@ -14,6 +14,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <strings.h>
 
 namespace kt_internal {
@@ -79,6 +80,8 @@ const Entity kEntities[] = {
     {"auml", '\xe4'}, {"Auml", '\xc4'}, {"ouml", '\xf6'}, {"Ouml", '\xd6'}, {"uuml", '\xfc'},
     {"Uuml", '\xdc'}, {"szlig", '\xdf'}, {"gt", '>'},     {"lt", '<'},
 };
+
+constexpr size_t kLongestEntity = 5;     // "szlig"
 
 class HtmlWrap {
 public:
@@ -169,15 +172,19 @@ private:
         return i;
     }
 
+    // Only a name as long as a known one can match, so the ';' is looked
+    // for no further: a search to the end of the source for every '&'
+    // would make a long run of them take time growing with its square.
     size_t entity(size_t i)
     {
-        size_t semicolon = src.find(';', i + 1);
-        if (semicolon != std::string::npos) {
-            std::string name = src.substr(i + 1, semicolon - i - 1);
+        std::string_view after = std::string_view(src).substr(i + 1, kLongestEntity + 1);
+        size_t length = after.find(';');
+        if (length != std::string_view::npos) {
+            std::string_view name = after.substr(0, length);
             for (const Entity &e : kEntities)
                 if (name == e.name) {
                     line += e.byte;
-                    return semicolon + 1;
+                    return i + 1 + length + 1;
                 }
         }
         line += '&';

@@ -100,6 +100,33 @@ TEST(HtmlWrap, NarrowListsStillEnd)
     EXPECT_NE(wide.find(" 100. item number 99\n"), std::string::npos) << "numbers beyond 99 are written whole";
 }
 
+// Each '&' looks for the end of its entity name; were that search to run
+// to the end of the source, these runs would not end within the test's
+// time limit.
+TEST(HtmlWrap, LongRunsOfAmpersandsAreShownAsWritten)
+{
+    const size_t run = size_t{1} << 21;
+    struct Case {
+        const char *name;
+        std::string source;
+        size_t ampersands;
+        size_t bytes;           // shown, line feeds aside
+        std::string last;       // what the text ends with
+    };
+    const Case cases[] = {
+        {"with a semicolon at the very end", std::string(run, '&') + ";", run, run + 1, "&;"},
+        {"without any semicolon", std::string(run, '&'), run, run, "&&"},
+        {"before a known entity", std::string(run, '&') + "auml;", run - 1, run, "&\xe4"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string shown = wrapHtmlText(c.source, 40);
+        EXPECT_EQ(static_cast<size_t>(std::count(shown.begin(), shown.end(), '&')), c.ampersands);
+        EXPECT_EQ(shown.size(), c.bytes + (c.bytes - 1) / 40) << "lines of 40 bytes";
+        EXPECT_EQ(shown.substr(shown.size() - 2), c.last);
+    }
+}
+
 namespace {
 
 class WrapBoxTest : public GadgetTest {
