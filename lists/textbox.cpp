@@ -360,20 +360,27 @@ void ptextbox::wrapTyped(int from, int to)
     if (maxlinelength <= 0 || !text)
         return;
     int linestart = findLineFeedBefore(from) + 1;
+    // Only the first maxlinelength bytes of a line can hold its break, so
+    // a line found without a space there stays long whatever follows; each
+    // byte of a long pasted line looking back over the whole line again
+    // would take time growing with the square of its length.
+    int unbreakable = -1;
     for (int p = from; p < to; ++p) {
         if (at(p) == '\n') {
             linestart = p + 1;
             continue;
         }
-        while (p + 1 - linestart > maxlinelength) {
+        while (p + 1 - linestart > maxlinelength && linestart != unbreakable) {
             int space = -1;
-            for (int j = p; j >= linestart; --j)
-                if (at(j) == ' ' && j - linestart + 1 <= maxlinelength) {
+            for (int j = std::min(p, linestart + maxlinelength - 1); j >= linestart; --j)
+                if (at(j) == ' ') {
                     space = j;
                     break;
                 }
-            if (space < 0)
+            if (space < 0) {
+                unbreakable = linestart;
                 break;
+            }
             text[physical(space)] = '\n';
             ++lines;
             linestart = space + 1;

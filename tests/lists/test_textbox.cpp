@@ -469,6 +469,34 @@ TEST_F(TextboxTest, TypingPastTheMaximumLineLengthBreaksAtTheLastSpace)
     EXPECT_EQ(text(w), std::string(20, 'q')) << "a word without spaces stays long";
 }
 
+// A pasted line runs past the maximum length at every byte; had each byte
+// looked back over the whole line for a space, a long line without one
+// would not be taken within the test's time limit.
+TEST_F(TextboxTest, ALongPastedLineBreaksOnlyAtSpacesThatFit)
+{
+    const std::string run(1 << 20, 'q');
+    struct Case {
+        const char *name;
+        std::string paste;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a line without spaces stays long", run, run},
+        {"a word after the last break stays long", "ab " + run, "ab\n" + run},
+        {"words break before every line grows past the maximum", "one two three four five six",
+         "one two\nthree\nfour five\nsix"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        textbox *b = make("", false);
+        b->MaxLineLength(10);
+        std::string data = c.paste;
+        EXPECT_EQ(b->GClipHandler(2, &data[0], static_cast<int>(data.size())), GR_NOTIFY);
+        std::string shown = text(b);
+        EXPECT_TRUE(shown == c.text) << "the text begins " << shown.substr(0, 40);
+    }
+}
+
 TEST_F(TextboxTest, ShiftArrowsMarkAndOfferThePrimarySelection)
 {
     textbox *b = make("abcdefgh\nsecond");
