@@ -433,6 +433,28 @@ void initResource(Xdisplay *d)
 
 namespace {
 
+// Xrm splits a name or class into a list of at most this many components
+// on its own stack, and runs past the end of that list with a longer one.
+constexpr int kXrmMaxComponents = 100;
+
+// The components Xrm makes of a name: it splits at '.' and '*', drops
+// empty components but keeps an empty last one.
+bool fitsXrm(const char *name)
+{
+    int components = 1;
+    bool empty = true;
+    for (const char *c = name; *c; c++) {
+        if (*c == '.' || *c == '*') {
+            if (!empty && ++components > kXrmMaxComponents)
+                return false;
+            empty = true;
+        } else {
+            empty = false;
+        }
+    }
+    return true;
+}
+
 // The found value into the shared result buffer.
 char *resultOf(const XrmValue &value)
 {
@@ -455,6 +477,8 @@ char *getResource(const char *name, const char *cls)
     if (!name || !resBase)
         return nullptr;
     std::string classname = cls ? cls : std::string("Ketrel.") + name;
+    if (!fitsXrm(name) || !fitsXrm(classname.c_str()))
+        return nullptr;
     char *type = nullptr;
     XrmValue value;
     if (!XrmGetResource(resBase, name, classname.c_str(), &type, &value))
@@ -719,7 +743,7 @@ XrmQuark singleComponent(const char *res)
 void setResource(const char *name, const char *value)
 {
     ensureXrm();
-    if (!name || !value)
+    if (!name || !value || !fitsXrm(name))
         return;
     XrmPutStringResource(&resBase, name, value);
     resBaseGeneration++;

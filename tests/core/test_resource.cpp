@@ -81,6 +81,15 @@ std::vector<std::string> entries(const std::string &dir)
 
 void resetFlags() { BLACKBORDER = NOKEY = OBJDEBUGMODE = doanimlogo = 0; }
 
+// A resource name of `count` components, the last one `last`.
+std::string nameOf(int count, const char *last)
+{
+    std::string name;
+    for (int i = 1; i < count; i++)
+        name += "deep.";
+    return name + last;
+}
+
 /* ---- options ---- */
 
 struct OptionCase {
@@ -184,6 +193,39 @@ private:
     bool hadEnvironment = false;
     int writeBefore = 0;
 };
+
+// Xrm splits names into fixed lists of 100 components; a longer name or
+// class must find and store nothing rather than run past them.
+TEST(Queries, NamesWithMoreComponentsThanXrmTakesFindAndStoreNothing)
+{
+    setResource("*deepest", "found");
+    struct Case {
+        const char *what;
+        std::string name;
+        std::string cls;        // empty: the default class "Ketrel." + name
+        const char *value;
+    };
+    const Case cases[] = {
+        {"99 components and the default class", nameOf(99, "deepest"), "", "found"},
+        {"100 components make a default class of 101", nameOf(100, "deepest"), "", nullptr},
+        {"100 components with a class of 100", nameOf(100, "deepest"), nameOf(100, "Deepest"), "found"},
+        {"101 components", nameOf(101, "deepest"), nameOf(101, "Deepest"), nullptr},
+        {"thousands of components", nameOf(5000, "deepest"), "", nullptr},
+        {"a class of thousands of components", "deepest", nameOf(5000, "Deepest"), nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const char *value = getResource(c.name.c_str(), c.cls.empty() ? nullptr : c.cls.c_str());
+        EXPECT_STREQ(value, c.value);
+    }
+
+    const std::string longest = nameOf(100, "stored");
+    setResource(longest.c_str(), "kept");
+    EXPECT_STREQ(getResource(longest.c_str(), longest.c_str()), "kept");
+    const std::string tooLong = nameOf(5000, "stored");
+    setResource(tooLong.c_str(), "lost");
+    EXPECT_STREQ(getResource(longest.c_str(), longest.c_str()), "kept");
+}
 
 TEST_F(Session, EachSourceOverridesEveryOneBelowIt)
 {
