@@ -433,10 +433,6 @@ void initResource(Xdisplay *d)
 
 namespace {
 
-// Xrm splits a name or class into a list of at most this many components
-// on its own stack, and runs past the end of that list with a longer one.
-constexpr int kXrmMaxComponents = 100;
-
 // The components Xrm makes of a name: it splits at '.' and '*', drops
 // empty components but keeps an empty last one.
 bool fitsXrm(const char *name)
@@ -445,7 +441,7 @@ bool fitsXrm(const char *name)
     bool empty = true;
     for (const char *c = name; *c; c++) {
         if (*c == '.' || *c == '*') {
-            if (!empty && ++components > kXrmMaxComponents)
+            if (!empty && ++components > kt_internal::kXrmMaxComponents)
                 return false;
             empty = true;
         } else {

@@ -14,6 +14,10 @@
 
 namespace kt_internal {
 
+// Xrm splits a name or class into a list of at most this many components
+// on its own stack, and runs past the end of that list with a longer one.
+constexpr int kXrmMaxComponents = 100;
+
 class ResourceKey {
 public:
     // Appends `piece` as if joined to the name so far with a '.': the
@@ -41,9 +45,8 @@ private:
     friend char *getResource(const ResourceKey &key);
     friend class ResourceSearch;
 
-    // Xrm's own name lists end at this many components; the class list of
-    // a query has one more (the "Ketrel" in front).
-    static constexpr int kMaxQuarks = 99;
+    // A key leaves room for the "Ketrel" in front of its class list.
+    static constexpr int kMaxQuarks = kXrmMaxComponents - 1;
 
     XrmQuark quarks[kMaxQuarks + 1];
     int count = 0;
