@@ -7,6 +7,7 @@
 #include "visible.h"
 
 #include "eprintf.h"
+#include "gadget/holder_p.h"
 #include "gadget/member_events_p.h"
 #include "scroller.h"
 #include "slider.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -34,7 +36,10 @@ void scale_txt(int value, char *text, int size)
         snprintf(text, static_cast<size_t>(size), "%1.2f", static_cast<double>(value) / kZoomSteps + 1);
 }
 
-class pvisible {
+// The applied gadget and those applied before it, hidden but still
+// created in the view area, are the application's: held, so that one
+// destroyed before the view is forgotten here.
+class pvisible final : public kt_internal::gadgetHolder {
 public:
     explicit pvisible(visible *o) : owner(o)
     {
@@ -46,6 +51,14 @@ public:
         vbar.drawflags |= 1;
         zoom.drawflags |= 1;
     }
+    ~pvisible()
+    {
+        kt_internal::releaseGadget(applied, this);
+        for (gadget *g : hidden)
+            kt_internal::releaseGadget(g, this);
+    }
+    pvisible(const pvisible &) = delete;
+    pvisible &operator=(const pvisible &) = delete;
 
     enum : unsigned char { HBAR = 0x01, VBAR = 0x02 };
 
@@ -54,6 +67,9 @@ public:
 
     visible *owner;
     gadget *applied = nullptr;
+    // Applied before and hidden: their windows are inside the view area, so
+    // they go with the view's windows.
+    std::vector<gadget *> hidden;
     scroller hbar;
     scroller vbar;
     slider zoom;
@@ -78,6 +94,9 @@ public:
     int key(XEvent *ev);
     void takeZoom(int value);
     int childResult(gadget *child, int result);
+    void show(gadget *g);
+    void freeHidden();
+    void gadgetGone(gadget *g) override;
 };
 
 /* ---- sizes ---- */
@@ -218,6 +237,44 @@ void pvisible::placeApplied(gadget *g, bool measure)
         error_printf("Can't create applyed object!\n", owner);
 }
 
+// g becomes the applied gadget, and the one before it, when it has a
+// window, stays held among the hidden ones.
+void pvisible::show(gadget *g)
+{
+    if (g == applied)
+        return;
+    auto at = std::find(hidden.begin(), hidden.end(), g);
+    if (at != hidden.end())
+        hidden.erase(at);
+    else
+        kt_internal::holdGadget(g, this);
+    if (applied && applied->win && owner->win)
+        hidden.push_back(applied);
+    else
+        kt_internal::releaseGadget(applied, this);
+    applied = g;
+}
+
+void pvisible::freeHidden()
+{
+    for (gadget *g : hidden) {
+        g->Free();
+        kt_internal::releaseGadget(g, this);
+    }
+    hidden.clear();
+}
+
+void pvisible::gadgetGone(gadget *g)
+{
+    if (g == applied) {
+        applied = nullptr;
+        return;
+    }
+    auto at = std::find(hidden.begin(), hidden.end(), g);
+    if (at != hidden.end())
+        hidden.erase(at);
+}
+
 /* ---- events ---- */
 
 void pvisible::frame(int &x, int &y, int &w, int &h) const
@@ -317,7 +374,7 @@ void visible::Apply(gadget *g)
     pvisible *p = visible_private;
     if (p->applied && win && p->applied->win)
         XUnmapWindow(display(), p->applied->win);
-    p->applied = g;
+    p->show(g);
     if (g) {
         g->ParentClass(this);
         if (!win)
@@ -421,6 +478,7 @@ void visible::Free()
     pvisible *p = visible_private;
     if (p->applied)
         p->applied->Free();
+    p->freeHidden();
     p->area.Free();
     p->hbar.Free();
     p->vbar.Free();

@@ -26,6 +26,17 @@ protected:
 void holdGadget(gadget *g, gadgetHolder *h);
 void releaseGadget(gadget *g, gadgetHolder *h);
 
+// A holder's slot for one gadget: lets go of the gadget it held and holds
+// g instead.
+template <class T> void keepGadget(T *&slot, T *g, gadgetHolder *h)
+{
+    if (slot == g)
+        return;
+    releaseGadget(slot, h);
+    slot = g;
+    holdGadget(g, h);
+}
+
 }  // namespace kt_internal
 
 #endif

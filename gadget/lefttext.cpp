@@ -31,14 +31,7 @@ public:
     plefttext &operator=(const plefttext &) = delete;
 
     // The wrapped gadget, held so that its destruction clears it here.
-    void wrap(gadget *g)
-    {
-        if (g == gg)
-            return;
-        kt_internal::releaseGadget(gg, this);
-        gg = g;
-        kt_internal::holdGadget(gg, this);
-    }
+    void wrap(gadget *g) { kt_internal::keepGadget(gg, g, this); }
 
     // The aspect group, holding it as well, forgets it by itself.
     void gadgetGone(gadget *g) override

@@ -9,6 +9,7 @@
 
 #include "eprintf.h"
 #include "gadget/gadget_p.h"
+#include "gadget/holder_p.h"
 #include "win_list.h"
 
 #include <X11/cursorfont.h>
@@ -99,10 +100,19 @@ struct rubberentry {
     int knobmax = 0;
 };
 
-class prubbergroup {
+// The members are the application's: held, so that one destroyed before
+// the splitter leaves it.
+class prubbergroup final : public kt_internal::gadgetHolder {
 public:
     explicit prubbergroup(rubbergroup *o) : owner(o) {}
-    ~prubbergroup() { delete menu; }
+    ~prubbergroup()
+    {
+        for (rubberentry &e : entries)
+            kt_internal::releaseGadget(e.member, this);
+        delete menu;
+    }
+    prubbergroup(const prubbergroup &) = delete;
+    prubbergroup &operator=(const prubbergroup &) = delete;
 
     enum : unsigned char { HORIZ = 0x01, MOVED = 0x04 };
 
@@ -130,6 +140,7 @@ public:
     int crossMax(gadget *g) const { return horiz() ? g->maxheight : g->maxwidth; }
 
     void append(gadget *g);
+    void gadgetGone(gadget *g) override;
     void ensureMenu();
     bool menuOpen() const { return menu && menuHooks.isOpen && menuHooks.isOpen(menu); }
     int openMenu(XEvent *ev);
@@ -171,6 +182,28 @@ void prubbergroup::append(gadget *g)
         return;
     entries.emplace_back();
     entries.back().member = g;
+    kt_internal::holdGadget(g, this);
+}
+
+// A member destroyed first leaves the splitter with the knob after it; the
+// knobs left stand for the gaps between the members left, so they are
+// numbered again and the last member has none.  The next sizing places the
+// rest.
+void prubbergroup::gadgetGone(gadget *g)
+{
+    for (size_t i = entries.size(); i-- > 0;) {
+        if (entries[i].member != g)
+            continue;
+        cancelDrag();
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!entries.empty())
+            entries.back().knob.reset();
+        for (size_t k = 0; k < entries.size(); k++)
+            if (entries[k].knob)
+                entries[k].knob->userdata = static_cast<intptr_t>(k + 1);
+        owner->limits_valid = 0;
+        return;
+    }
 }
 
 void prubbergroup::ensureMenu()

@@ -21,9 +21,9 @@ public:
     rubbergroup();
     ~rubbergroup() override;
 
-    // Appends a member; it must outlive the splitter.  A member added
-    // after Create gets its window and knob only when the splitter is
-    // freed and created again.
+    // Appends a member, not owned; one destroyed before the splitter
+    // leaves it.  A member added after Create gets its window and knob only
+    // when the splitter is freed and created again.
     void Add(gadget *g);
     void Add(gadget &g);
     // The direction; before the limits are computed and before Create.

@@ -86,12 +86,7 @@ public:
 
     // The content, the extra group and the bar are the application's; the
     // window holds them so that one destroyed first is forgotten here.
-    template <class T> void keep(T *&field, T *g)
-    {
-        kt_internal::releaseGadget(field, this);
-        field = g;
-        kt_internal::holdGadget(g, this);
-    }
+    template <class T> void keep(T *&field, T *g) { kt_internal::keepGadget(field, g, this); }
     void gadgetGone(gadget *g) override
     {
         if (static_cast<gadget *>(menubar) == g)
