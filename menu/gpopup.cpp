@@ -59,7 +59,11 @@ struct Rect {
 class pgpopup final : public callable, public kt_internal::gadgetHolder {
 public:
     explicit pgpopup(gpopup *o) : owner(o) {}
-    ~pgpopup() { kt_internal::releaseGadget(content, this); }
+    ~pgpopup()
+    {
+        kt_internal::releaseGadget(content, this);
+        kt_internal::releaseGadget(closegadget, this);
+    }
     pgpopup(const pgpopup &) = delete;
     pgpopup &operator=(const pgpopup &) = delete;
 
@@ -95,12 +99,15 @@ public:
     void abortDrag();
     void closer(gadget *, int);
 
-    // The content is the application's, held so that one destroyed first
-    // is forgotten.
+    // The content and the close gadget are the application's, held so that
+    // one destroyed first is forgotten.  One call per holding: a content
+    // that is its own close gadget is held twice.
     void gadgetGone(gadget *g) override
     {
         if (content == g)
             content = nullptr;
+        else if (closegadget == g)
+            closegadget = nullptr;
     }
 };
 
@@ -273,8 +280,8 @@ gpopup::~gpopup()
     pgpopup *p = gpopup_private;
     if (gg_win())
         Free();
-    // The close gadget outlives us when the application keeps it.
-    if (p->closegadget && objectExists(p->closegadget))
+    // A close gadget that outlives the window must not call it any more.
+    if (p->closegadget)
         p->closegadget->Callback(static_cast<void (*)(gadget *, int)>(nullptr));
     delete p;
 }
@@ -284,9 +291,7 @@ void gpopup::Apply(gadget &g) { Apply(&g); }
 void gpopup::Apply(gadget *g)
 {
     pgpopup *p = gpopup_private;
-    kt_internal::releaseGadget(p->content, p);
-    p->content = g;
-    kt_internal::holdGadget(g, p);
+    kt_internal::keepGadget(p->content, g, p);
     // Below the pop-up's own window: the keyboard focus of the content is
     // recorded with the window that holds it.
     if (g)
@@ -299,7 +304,10 @@ void gpopup::CloseGadget(gadget &g) { CloseGadget(&g); }
 void gpopup::CloseGadget(gadget *g)
 {
     pgpopup *p = gpopup_private;
-    p->closegadget = g;
+    // The one replaced no longer closes this window.
+    if (p->closegadget && p->closegadget != g)
+        p->closegadget->Callback(static_cast<void (*)(gadget *, int)>(nullptr));
+    kt_internal::keepGadget(p->closegadget, g, p);
     if (g)
         g->Callback(p, static_cast<void (callable::*)(gadget *, int)>(&pgpopup::closer));
 }

@@ -316,6 +316,28 @@ TEST_F(GpopupTest, TheCloseGadgetHasTheFocusAndClosesAndRunsThePopupsCallback)
     pop.reset();                        // before its content goes
 }
 
+// The close gadget is the application's: one destroyed before the window
+// opens is forgotten, and one that outlives the window (replaced, or the
+// window destroyed first) no longer calls it.
+TEST_F(GpopupTest, ACloseGadgetThatGoesFirstIsForgottenAndOneThatStaysLetsGo)
+{
+    {
+        button gone;
+        pop->CloseGadget(gone);
+    }
+    pop->Open(300, 200, 0);
+    drain();
+    EXPECT_EQ(pop->GPopupOpen(), -1);
+    pop->Close();
+
+    button replaced, last;
+    pop->CloseGadget(replaced);
+    pop->CloseGadget(last);
+    pop.reset();
+    replaced.CallCallback();
+    last.CallCallback();
+}
+
 TEST_F(GpopupTest, DraggingTheTitleBarMovesTheWindowAfterTheRelease)
 {
     struct Case {
