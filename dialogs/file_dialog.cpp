@@ -355,7 +355,7 @@ void pfile_dialog::dismantle()
     maingroup.Free();
     buttongroup.Free();
     group_free_clear = keep;
-    inserted = nullptr;
+    kt_internal::keepGadget(inserted, static_cast<group *>(nullptr), this);
 }
 
 /* ---- the public object ---- */
@@ -461,6 +461,9 @@ void file_dialog::Text_Ok(const char *text) { file_dialog_private->text_ok = tex
 
 void file_dialog::Text_Cancel(const char *text) { file_dialog_private->text_cancel = text ? text : "_Cancel"; }
 
-void file_dialog::InsertGroup(group *g) { file_dialog_private->inserted = g; }
+void file_dialog::InsertGroup(group *g)
+{
+    kt_internal::keepGadget(file_dialog_private->inserted, g, file_dialog_private);
+}
 
 void file_dialog::InsertGroup(group &g) { InsertGroup(&g); }

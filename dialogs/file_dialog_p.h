@@ -7,6 +7,7 @@
 #include "button.h"
 #include "dirview.h"
 #include "file_dialog.h"
+#include "gadget/holder_p.h"
 #include "group.h"
 #include "input.h"
 #include "ruler.h"
@@ -14,9 +15,14 @@
 #include <functional>
 #include <string>
 
-class pfile_dialog {
+// The inserted group is the caller's: held, so that one destroyed before
+// the next Start is forgotten.
+class pfile_dialog final : public kt_internal::gadgetHolder {
 public:
     explicit pfile_dialog(file_dialog *o);
+    ~pfile_dialog() { kt_internal::releaseGadget(inserted, this); }
+    pfile_dialog(const pfile_dialog &) = delete;
+    pfile_dialog &operator=(const pfile_dialog &) = delete;
 
     static pfile_dialog *of(file_dialog *d) { return d->file_dialog_private; }
 
@@ -67,6 +73,11 @@ public:
     void dismantle();
     std::string fileName();
     bool isOwnGadget(gadget *g);
+    void gadgetGone(gadget *g) override
+    {
+        if (inserted == g)
+            inserted = nullptr;
+    }
 };
 
 namespace kt_internal {

@@ -684,6 +684,28 @@ TEST_F(FileDialogTest, AnInsertedGroupIsShownOnceBelowTheInputs)
     EXPECT_FALSE(shownAgain);
 }
 
+// The dialog is declared before the group it is given, and the group goes
+// before the dialog is started: the start shows the dialog's own gadgets.
+TEST_F(FileDialogTest, AnInsertedGroupDestroyedBeforeTheStartIsForgotten)
+{
+    file_dialog dialog;
+    dialog.SetDir(files.c_str());
+    {
+        button extra;
+        extra.Text("Extra");
+        group inserted;
+        inserted.Add(extra);
+        dialog.InsertGroup(inserted);
+    }
+    bool shown = false;
+    script({[&](file_dialog *f) {
+        shown = privateOf(f)->filenameinput.gg_win() != 0;
+        key(f, XK_Escape);
+    }});
+    EXPECT_FALSE(dialog.Start(main));
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(FileDialogTest, EveryWayOutUnblocksExactlyWhatTheDialogBlocked)
 {
     appwindow *second = openWindow("second");
