@@ -27,6 +27,11 @@ constexpr unsigned kFocusMode = GM_COMPRESSEXPOSE | GM_FOCUS;
 constexpr unsigned kPassiveMode = GM_COMPRESSEXPOSE;
 constexpr int kBar = 18;                        // the room a scroll bar takes
 constexpr int kZoomSteps = 25;                  // slider steps per unit of the zoom factor
+// Window sizes and positions are 16-bit on the wire: a content larger than
+// this would be moved to a wrapped-around place, and the bars would scroll
+// to where nothing can be shown.  A gadget draws in its own window, so
+// what lies beyond this size cannot be shown whatever its place.
+constexpr int kMaxContent = 32767;
 
 }  // namespace
 
@@ -118,7 +123,7 @@ int pvisible::zoomedSize(int x, int minimum, int maximum) const
         return x;
     int v = static_cast<int>(x + static_cast<double>(x) * z / kZoomSteps);
     v = std::max(v, minimum);
-    return std::min(v, maximum);
+    return std::min({v, maximum, kMaxContent});
 }
 
 int pvisible::S_Width(int x) const { return applied ? zoomedSize(x, applied->minwidth, applied->maxwidth) : x; }

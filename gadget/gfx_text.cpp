@@ -198,9 +198,11 @@ void pgfx_text::measure(gadget *g)
             int direction, ascent, descent;
             XCharStruct overall;
             const char *text = part.text.c_str();
-            XTextExtents(f, text, static_cast<int>(part.text.size()), &direction, &ascent, &descent,
-                         &overall);
-            part.width = overall.width;
+            const int length = static_cast<int>(part.text.size());
+            XTextExtents(f, text, length, &direction, &ascent, &descent, &overall);
+            // The extents' width is 16-bit: a text wider than that is
+            // measured in full.
+            part.width = XTextWidth(f, text, length);
             line.width += part.width;
             line.height = std::max(line.height, ascent + descent);
             line.ascent = std::max(line.ascent, ascent);

@@ -51,8 +51,9 @@ gfx_text &sharedText()
     return *text;
 }
 
-// Window coordinates and sizes are 16-bit on the wire: a document larger
-// than that is cut at the protocol's limits instead of wrapping around.
+// Window coordinates and sizes are 16-bit on the wire.  The view keeps the
+// windows within them; these bounds only keep a target without a view from
+// wrapping around.
 constexpr int kMinCoordinate = -32768, kMaxCoordinate = 32767, kMaxSize = 32767;
 
 int coordinate(int v) { return std::clamp(v, kMinCoordinate, kMaxCoordinate); }
@@ -106,25 +107,84 @@ void html_drawspecKetrel::Create(html_drawspec *parentSpec, int x, int y, int wi
     if (!parent || !parent->content)
         return;
     content->ParentClass(parent->content);
-    content->Dimensions(parent->content->gg_win(), coordinate(x), coordinate(y), extent(width), extent(height));
-    content->Background(pixelOf(background.c_str()));
-    content->Create();
+    place(x, y, width, height, true);
 }
 
 void html_drawspecKetrel::Move(int x, int y, int width, int height)
 {
     if (flags & OWNS_GADGET) {
-        if (!content->gg_win())
-            return;
-        // Scrolling moves only the master box's window: the others stay.
-        const int cx = coordinate(x), cy = coordinate(y), cw = extent(width), ch = extent(height);
-        if (cx != content->x || cy != content->y)
-            content->Move(cx, cy);
-        if (cw != content->gg_width() || ch != content->gg_height())
-            content->Resize(cw, ch);
+        if (content->gg_win())
+            place(x, y, width, height, false);
     } else {
         content->scroll(x, y);
     }
+}
+
+namespace {
+
+// Narrows [0, size) of a box at `at` in the document to the span; false
+// when nothing of it is inside.
+bool clipToSpan(const html_span &span, int at, int &origin, int &size)
+{
+    const int from = std::max(span.from - at, 0), to = std::min(span.from + span.size - at, size);
+    origin = from;
+    size = std::max(to - from, 1);
+    return to > from;
+}
+
+}  // namespace
+
+// The part of the box that its window shows, in the box's coordinates: the
+// part inside the view's spans, all of it outside a view.
+bool html_drawspecKetrel::shownPart(int width, int height, int &ox, int &oy, int &w, int &h)
+{
+    ox = oy = 0;
+    w = std::max(width, 1);
+    h = std::max(height, 1);
+    phtml_gadget *view = ParentHTMLGadget();
+    if (!box || !view || !view->spansValid)
+        return true;
+    int atx = 0, aty = 0;
+    for (html_box *b = box; b->parent; b = b->parent) {
+        atx += b->x;
+        aty += b->y;
+    }
+    const bool across = clipToSpan(view->hspan, atx, ox, w);
+    const bool down = clipToSpan(view->vspan, aty, oy, h);
+    return across && down;
+}
+
+// The window at the shown part of the box at (x, y) in the enclosing box,
+// relative to the parent's window, which shows its own box from its origin
+// on.  Scrolling moves only the master box's window: the others stay.
+void html_drawspecKetrel::place(int x, int y, int width, int height, bool creating)
+{
+    int w = 0, h = 0;
+    const bool shown = shownPart(width, height, originx, originy, w, h);
+    const int cx = coordinate(x + originx - parent->originx), cy = coordinate(y + originy - parent->originy);
+    const int cw = extent(w), ch = extent(h);
+    Display *d = content->display();
+    if (creating) {
+        content->Dimensions(parent->content->gg_win(), cx, cy, cw, ch);
+        content->Background(pixelOf(background.c_str()));
+        if (content->Create() && !shown)
+            XUnmapWindow(d, content->gg_win());
+        parked = !shown;
+        return;
+    }
+    if (!shown) {
+        if (!parked)
+            XUnmapWindow(d, content->gg_win());
+        parked = true;
+        return;
+    }
+    if (cx != content->x || cy != content->y)
+        content->Move(cx, cy);
+    if (cw != content->gg_width() || ch != content->gg_height())
+        content->Resize(cw, ch);
+    if (parked)
+        XMapWindow(d, content->gg_win());
+    parked = false;
 }
 
 void html_drawspecKetrel::Free()
@@ -183,24 +243,64 @@ const std::vector<int> &html_drawspecKetrel::prefixWidths(const char *s)
     return widths;
 }
 
-void html_drawspecKetrel::Text(const char *s)
+// Narrows a rectangle in window coordinates to the window; false when
+// nothing of it lies inside, or it lies outside the rows the view shows.
+bool html_drawspecKetrel::clipToWindow(int &x, int &y, int &w, int &h) const
+{
+    if (hidden(y, h))
+        return false;
+    const int x2 = std::min(x + w, content->gg_width()), y2 = std::min(y + h, content->gg_height());
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    w = x2 - x;
+    h = y2 - y;
+    return w > 0 && h > 0;
+}
+
+void html_drawspecKetrel::clearText(int wx, int wy, int w, int h)
+{
+    if (clipToWindow(wx, wy, w, h))
+        XClearArea(content->display(), content->gg_win(), wx, wy, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                   False);
+}
+
+// Draws s with its top left at (wx, wy) of the window, in the target's
+// colour, leaving out the characters wholly beside the window: the start
+// of a long line may lie beyond the protocol's 16-bit coordinates.
+void html_drawspecKetrel::drawClipped(const char *s, int wx, int wy)
 {
     Display *d = content->display();
-    const Window win = content->gg_win();
     GC gc = content->gg_gc();
     XFontStruct *font = content->gg_font();
-    if (!s || !d || !win || !gc || !font)
+    if (!font)
         return;
-    // Beyond the protocol's coordinates a text would wrap to the top.
-    if (cursorx > kMaxCoordinate || cursory > kMaxCoordinate)
-        return;
-    const int w = TextLength(s), h = TextHeight(s);
-    if (hidden(cursory, h))
-        return;
-    XClearArea(d, win, cursorx, cursory, static_cast<unsigned>(extent(w)), static_cast<unsigned>(extent(h)), False);
+    int from = 0, to = static_cast<int>(strlen(s)), at = wx;
+    if (wx < 0 || wx + XTextWidth(font, s, to) > content->gg_width()) {
+        const std::vector<int> &w = prefixWidths(s);
+        while (from < to && wx + w[from + 1] <= 0)
+            from++;
+        int end = from;
+        while (end < to && wx + w[end] < content->gg_width())
+            end++;
+        at = wx + w[from];
+        to = end;
+    }
     XSetForeground(d, gc, foreground);
     XSetFont(d, gc, font->fid);
-    XDrawString(d, win, gc, cursorx, cursory + font->ascent, s, static_cast<int>(strlen(s)));
+    XDrawString(d, content->gg_win(), gc, at, wy + font->ascent, s + from, to - from);
+}
+
+void html_drawspecKetrel::Text(const char *s)
+{
+    if (!s || !content->display() || !content->gg_win() || !content->gg_gc() || !content->gg_font())
+        return;
+    const int w = TextLength(s), h = TextHeight(s);
+    const int wx = cursorx - originx, wy = cursory - originy;
+    int x = wx, y = wy, cw = w, ch = h;
+    if (!clipToWindow(x, y, cw, ch))
+        return;
+    clearText(wx, wy, w, h);
+    drawClipped(s, wx, wy);
 }
 
 void html_drawspecKetrel::MarkedText(const char *s, int a, int b)
@@ -221,21 +321,18 @@ void html_drawspecKetrel::MarkedText(const char *s, int a, int b)
             w2 = w[j];
             break;
         }
-    const int h = TextHeight(s);
-    if (cursorx > kMaxCoordinate || cursory > kMaxCoordinate || hidden(cursory, h))
+    const int length = TextLength(s), h = TextHeight(s);
+    const int wx = cursorx - originx, wy = cursory - originy;
+    int x = wx, y = wy, cw = length, ch = h;
+    if (!clipToWindow(x, y, cw, ch))
         return;
-    XClearArea(d, win, cursorx, cursory, static_cast<unsigned>(extent(TextLength(s))), static_cast<unsigned>(extent(h)),
-               False);
-    if (w2 > w1) {
+    clearText(wx, wy, length, h);
+    int mx = wx + w1, my = wy, mw = w2 - w1, mh = h;
+    if (clipToWindow(mx, my, mw, mh)) {
         XSetForeground(d, gc, content->col_markbackground());
-        XFillRectangle(d, win, gc, cursorx + w1, cursory, static_cast<unsigned>(w2 - w1), static_cast<unsigned>(extent(h)));
+        XFillRectangle(d, win, gc, mx, my, static_cast<unsigned>(mw), static_cast<unsigned>(mh));
     }
-    XFontStruct *font = content->gg_font();
-    if (!font)
-        return;
-    XSetForeground(d, gc, foreground);
-    XSetFont(d, gc, font->fid);
-    XDrawString(d, win, gc, cursorx, cursory + font->ascent, s, static_cast<int>(strlen(s)));
+    drawClipped(s, wx, wy);
 }
 
 // The characters from the one that reaches `a` to the last that ends at or
@@ -413,13 +510,15 @@ void hgadget::GExpose(XEvent *ev)
     target->Draw();
 }
 
+// Press and current points are kept in the box's coordinates: the window
+// shows the box from the target's origin on.
 int hgadget::GActivate(XEvent *ev, int type)
 {
     if (!target)
         return 0;
     if (type == GT_MOUSE && ev) {
-        pressx = currentx = ev->xbutton.x;
-        pressy = currenty = ev->xbutton.y;
+        pressx = currentx = ev->xbutton.x + target->originx;
+        pressy = currenty = ev->xbutton.y + target->originy;
         markflag = 0;
         target->Unmark();
     }
@@ -430,15 +529,26 @@ int hgadget::GMouseMove(int px, int py, int, int, unsigned, int)
 {
     if (!target)
         return 0;
+    px += target->originx;
+    py += target->originy;
     if (abs(px - pressx) <= kDragSlack && abs(py - pressy) <= kDragSlack)
         return 0;
-    const bool left = px < -x, right = px + x > width;
-    const bool above = py < -y, below = py + y > height;
-    const int h = left ? px : right ? px - width : -x;
-    const int v = above ? py : below ? py - height : -y;
+    // The edges are those of the whole box, of which the window may show
+    // only a band.
+    int gx = x, gy = y, w = width, h = height;
+    if (const html_box *b = target->box) {
+        gx = b->x;
+        gy = b->y;
+        w = b->width;
+        h = b->height;
+    }
+    const bool left = px < -gx, right = px + gx > w;
+    const bool above = py < -gy, below = py + gy > h;
+    const int hpos = left ? px : right ? px - w : -gx;
+    const int vpos = above ? py : below ? py - h : -gy;
     if (left || right || above || below)
         if (phtml_gadget *view = target->ParentHTMLGadget())
-            view->moveto(h, v);
+            view->moveto(hpos, vpos);
     markflag = 1;
     currentx = px;
     currenty = py;

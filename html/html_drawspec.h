@@ -107,12 +107,22 @@ public:
     std::vector<char> escape;
     std::string background = "#cccccc";
     html_drawspecKetrel *parent = nullptr;
+    // The point of the box at the window's top left: the window shows only
+    // the part of its box inside the view's band (html_gadget_p.h).
+    int originx = 0, originy = 0;
+    // The window lies wholly outside the band and is unmapped.
+    bool parked = false;
 
     enum : unsigned char { OWNS_GADGET = 1 };
 
 private:
     void gghandler(gadget *, int);
     unsigned long pixelOf(const char *name);
+    bool shownPart(int width, int height, int &ox, int &oy, int &w, int &h);
+    void place(int x, int y, int width, int height, bool creating);
+    bool clipToWindow(int &x, int &y, int &w, int &h) const;
+    void clearText(int wx, int wy, int w, int h);
+    void drawClipped(const char *s, int wx, int wy);
     // Cumulative widths of the prefixes of s in the gadget's font.
     const std::vector<int> &prefixWidths(const char *s);
 
@@ -120,7 +130,8 @@ private:
     unsigned long foreground = 0;
     std::vector<int> widths;
     // While the box draws itself on exposure: the rows of this window that
-    // the view can show; text wholly outside them is not sent.
+    // the view can show; text wholly outside them is not sent, nor is text
+    // outside the window.
     int shownTop = INT_MIN, shownBottom = INT_MAX;
     bool hidden(int y, int h) const { return y + h <= shownTop || y >= shownBottom; }
 };

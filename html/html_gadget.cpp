@@ -1,14 +1,18 @@
 /* html_gadget: the HTML view.  A sunken frame around a content gadget that
  * clips the master box's window, and two scroll bars that forward their
  * events here (the dispatcher calls the view's handlers with the bar as
- * pathchild).  Scrolling lays the document out at the new position and
- * moves the master box's window; the server keeps the pixels of the link
- * windows inside it.  One parser per shown text; link clicks come back
- * through the parser's callback. */
+ * pathchild).  X windows are at most 32767 pixels on a side, so the boxes'
+ * windows show the document through a band around the shown part (the
+ * whole document while it fits): scrolling within the band moves the
+ * master box's window and the server shifts the pixels of the link windows
+ * inside it; leaving the band places every window in a new one.  One
+ * parser per shown text; link clicks come back through the parser's
+ * callback. */
 #include "html_gadget.h"
 
 #include "eprintf.h"
 #include "gadget/member_events_p.h"
+#include "html/html_box.h"
 #include "html/html_drawspec.h"
 #include "html/html_gadget_p.h"
 #include "html/html_parser.h"
@@ -24,7 +28,26 @@ namespace {
 constexpr unsigned kViewMode = GM_COMPRESSEXPOSE | GM_FOCUS;
 constexpr int kArrowStep = 10;      // pixels per arrow click and cursor key
 
+// The largest window side the protocol carries, and the least band a tall
+// document is shown through: scrolling by a page at a time stays in it for
+// many pages before the windows are placed again.
+constexpr int kMaxWindowSize = 32767;
+constexpr int kMinBand = 16384;
+
 }  // namespace
+
+html_span html_span::around(int position, int shown, int extent)
+{
+    if (extent <= kMaxWindowSize)
+        return {0, std::max(extent, 0)};
+    const int size = std::clamp(3 * shown, kMinBand, kMaxWindowSize);
+    return {std::clamp(position - (size - shown) / 2, 0, extent - size), size};
+}
+
+bool html_span::covers(int position, int shown, int extent) const
+{
+    return position >= from && position + std::min(shown, extent) <= from + size;
+}
 
 phtml_gadget::phtml_gadget(html_gadget *o) : owner(o)
 {
@@ -79,6 +102,7 @@ void phtml_gadget::draw()
     content->Dimensions(owner->win, r + 2, r + 2, std::max(owner->width - 2 * r - vscrollWidth - 4, 1),
                         std::max(owner->height - 2 * r - hscrollHeight - 4, 1));
     viewTarget = new html_drawspecKetrel(content, this);
+    spansValid = false;
     content->Background(owner->col_background());
     // The boxes draw themselves again on every exposure: a kept copy of
     // each of thousands of windows, some as tall as the protocol allows,
@@ -107,11 +131,46 @@ void phtml_gadget::showContent()
 
 gadget *phtml_gadget::routed() { return kt_internal::routedMember(owner, {&hscroller, &vscroller}); }
 
+// The layout puts the master box at minus the scroll positions; scrolling
+// changes only that, so the document is not laid out again.
 void phtml_gadget::move()
 {
     if (!parser || !viewTarget)
         return;
-    parser->Move(-hscroller.Position(), -vscroller.Position(), contentWidth(), docWidth, docHeight);
+    html_box *master = parser->master;
+    const int h = hscroller.Position(), v = vscroller.Position();
+    if (!spansValid || !hspan.covers(h, contentWidth(), master->width) ||
+        !vspan.covers(v, contentHeight(), master->height)) {
+        hideContent();
+        placeAll();
+        showContent();
+        return;
+    }
+    master->x = -h;
+    master->y = -v;
+    master->target->Move(master->x, master->y, master->width, master->height);
+}
+
+void phtml_gadget::placeAll()
+{
+    html_box *master = parser->master;
+    const int h = hscroller.Position(), v = vscroller.Position();
+    hspan = html_span::around(h, contentWidth(), master->width);
+    vspan = html_span::around(v, contentHeight(), master->height);
+    spansValid = true;
+    master->MoveBox(-h, -v);
+}
+
+// Laid out and placed together, so that the links' windows stand where the
+// text leaves room for them; the windows are placed while the content
+// window is unmapped, and its map draws them.
+void phtml_gadget::layout()
+{
+    parser->Calc(-hscroller.Position(), -vscroller.Position(), contentWidth(), docWidth, docHeight);
+    setBars();
+    hideContent();
+    placeAll();
+    showContent();
 }
 
 void phtml_gadget::moveto(int x, int y)
@@ -205,11 +264,9 @@ void html_gadget::Text(const char *html)
     if (!win)
         return;
     p->draw();
-    p->parser->Draw(0, 0, p->contentWidth(), p->docWidth, p->docHeight);
-    p->showContent();
-    p->setBars();
     p->hscroller.Position(0);
     p->vscroller.Position(0);
+    p->layout();
 }
 
 void html_gadget::MinRows(int n) { html_gadget_private->minRows = n; }
@@ -259,13 +316,9 @@ int html_gadget::Create()
     }
     if (p->parser) {
         p->draw();
-        // Laid out and moved together, so that the links' windows stand
-        // where the text leaves room for them.
         p->hscroller.Position(0);
         p->vscroller.Position(0);
-        p->parser->Move(0, 0, p->contentWidth(), p->docWidth, p->docHeight);
-        p->showContent();
-        p->setBars();
+        p->layout();
     }
     return 1;
 }
@@ -293,13 +346,8 @@ void html_gadget::Resize(int w, int h)
         return;
     const int r = RealSize();
     p->content->Resize(std::max(w - 2 * r - p->vscrollWidth - 4, 1), std::max(h - 2 * r - p->hscrollHeight - 4, 1));
-    if (!p->parser)
-        return;
-    p->parser->Calc(-p->hscroller.Position(), -p->vscroller.Position(), p->contentWidth(), p->docWidth, p->docHeight);
-    p->setBars();
-    p->hideContent();
-    p->move();
-    p->showContent();
+    if (p->parser)
+        p->layout();
 }
 
 /* ---- events ---- */

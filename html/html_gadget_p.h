@@ -1,5 +1,6 @@
 /* The private part of the HTML view, shared with the drawing target, whose
- * windows scroll the view while the user marks text beyond its edges. */
+ * windows scroll the view while the user marks text beyond its edges and
+ * show only the band of the document that the view keeps them in. */
 #ifndef KETREL_HTML_GADGET_P_H
 #define KETREL_HTML_GADGET_P_H
 
@@ -10,6 +11,18 @@
 class html_parser;
 class html_drawspecKetrel;
 class hgadget;
+
+// One axis of the part of the document that the boxes' windows show: the
+// whole extent while it fits the protocol's 16-bit window sizes, else a
+// stretch around the shown part that stays put while scrolling stays in it.
+struct html_span {
+    int from = 0, size = 0;
+    bool operator==(const html_span &o) const { return from == o.from && size == o.size; }
+    bool operator!=(const html_span &o) const { return !(*this == o); }
+    // The span for a view showing `shown` pixels from `position` on.
+    static html_span around(int position, int shown, int extent);
+    bool covers(int position, int shown, int extent) const;
+};
 
 class phtml_gadget : public callable {
 public:
@@ -27,6 +40,10 @@ public:
     scroller vscroller;
     int docWidth = 0, docHeight = 0;
     int minRows = 5, minCols = 5;
+    // What the boxes' windows show, in document coordinates; valid once the
+    // document has been placed for the current layout.
+    html_span hspan, vspan;
+    bool spansValid = false;
 
     // The application's link callback, run after the link is printed.
     callable *linkObject = nullptr;
@@ -37,7 +54,13 @@ public:
     // placed, and on it again.
     void hideContent();
     void showContent();
+    // Follows the scroll bars: moves only the master box's window while the
+    // shown part stays in the spans, else places every window again.
     void move();
+    // Lays the document out in the content width and places every window.
+    void layout();
+    // New spans around the shown part, and every window placed in them.
+    void placeAll();
     // The scroll bar that the current handler call came through, or null.
     gadget *routed();
     void moveto(int x, int y);

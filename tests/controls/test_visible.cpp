@@ -350,6 +350,34 @@ TEST_F(VisibleTest, KeysScrollByOneAndToTheEdges)
     }
 }
 
+TEST_F(VisibleTest, AContentBeyondTheProtocolsWindowSizeStaysInPlaceAtTheFarEdges)
+{
+    // Window sizes and positions are 16-bit: the content gets the largest
+    // window there is, and End puts its far edges at the area's.  (Narrow
+    // the other way: the server may keep a copy of the whole window.)
+    struct Case {
+        int w, h;                       // the content's size
+        int windoww, windowh;           // its window's
+    } cases[] = {
+        {300, 60000, 300, 32767},
+        {60000, 300, 32767, 300},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        make(sheet(c.w, c.h));
+        giveKeys();
+        type(XK_End);
+        const Geometry a = geometry(area()), g = geometry(sheets.back().get());
+        EXPECT_EQ(g.w, c.windoww);
+        EXPECT_EQ(g.h, c.windowh);
+        EXPECT_EQ(g.x + g.w, a.w);
+        EXPECT_EQ(g.y + g.h, a.h);
+        type(XK_Home);
+        EXPECT_EQ(geometry(sheets.back().get()).x, 0);
+        EXPECT_EQ(geometry(sheets.back().get()).y, 0);
+    }
+}
+
 TEST_F(VisibleTest, TheZoomSliderScalesTheContentRelativeToTheView)
 {
     sheets.emplace_back(new Sheet(10, 10, kUnlimited, kUnlimited));

@@ -250,6 +250,11 @@ TEST_F(GfxTextTest, TheSizeIsMeasuredOnceAndAgainAfterText)
     canvas->Font(kOwnFont);
     t.Text("abc");
     EXPECT_EQ(t.width(canvas.get()), XTextWidth(fonts[0], "abc", 3));
+    // A text wider than 16 bits of pixels measures in full.
+    const std::string wide(12000, 'M');
+    t.Text(wide.c_str());
+    EXPECT_EQ(t.width(canvas.get()), XTextWidth(fonts[0], wide.c_str(), 12000));
+    EXPECT_GT(t.width(canvas.get()), 65535);
 }
 
 // A gadget's font reaches its GC with the GC's next use: switching fonts

@@ -19,9 +19,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -159,6 +161,25 @@ protected:
     std::vector<std::string> targets;
 };
 
+// A window's place relative to another window.
+std::pair<int, int> placeIn(Display *d, Window w, Window in)
+{
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d, w, in, 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
+// The text item whose text starts with `start`.
+html_textitem *wordStarting(html_box *box, const std::string &start)
+{
+    for (html_item *item = box->first; item; item = item->next)
+        if (auto *t = dynamic_cast<html_textitem *>(item))
+            if (t->text.compare(0, start.size(), start) == 0)
+                return t;
+    return nullptr;
+}
+
 std::string lines(int n)
 {
     std::string s = "<body>";
@@ -277,6 +298,114 @@ TEST_F(HtmlViewTest, KeysScrollWithinTheDocument)
     view->Text(lines(50).c_str());
     EXPECT_EQ(part()->vscroller.Position(), 0);
     EXPECT_EQ(windowOf(master())->y, 0);
+}
+
+// Documents far larger than the protocol's 16-bit window sizes: 8,000 lines
+// of preformatted text, and one line of 10,000 characters.  Short lines
+// leave the right part of each row empty, so ink there comes from the one
+// long line that is looked for.
+class HtmlLargeDocumentTest : public HtmlViewTest {
+protected:
+    static std::string tall()
+    {
+        std::string s = "<body><pre>";
+        for (int i = 0; i < 8000; i++)
+            s += i == 4000 ? "middle" + std::string(30, 'M') + "\n" : "l" + std::to_string(i) + "\n";
+        return s + "last" + std::string(30, 'M') + "<a href=end>end</a>\n</pre>";
+    }
+    // The content window, whose pixels include those of the boxes' windows.
+    Window contentWindow() { return part()->content->gg_win(); }
+    // Whether the view shows ink in the part of `item` from `from` pixels
+    // on, where the layout and the scroll positions put it.
+    bool shown(html_textitem *item, int from)
+    {
+        const int x = item->x + from - part()->hscroller.Position(), y = item->y - part()->vscroller.Position();
+        if (x < 0 || y < 0 || x + 20 > part()->contentWidth() || y + item->height > part()->contentHeight())
+            return false;
+        return kt_test::waitUntil([&] {
+            drain();
+            return anyPixel(d, contentWindow(), x, y, std::min(item->width - from, part()->contentWidth() - x),
+                            item->height, 0x000000);
+        });
+    }
+};
+
+TEST_F(HtmlLargeDocumentTest, EveryLineOfATallDocumentCanBeScrolledToAndIsDrawn)
+{
+    make(tall());
+    giveKeys();
+    phtml_gadget *p = part();
+    html_textitem *last = wordStarting(master(), "last"), *middle = wordStarting(master(), "middle");
+    ASSERT_TRUE(last && middle);
+    ASSERT_GT(p->docHeight, 2 * 32767);
+
+    key(XK_End);
+    EXPECT_EQ(p->vscroller.Position(), p->docHeight - p->contentHeight());
+    EXPECT_TRUE(shown(last, 100)) << "last line at " << last->y;
+    // The link after it stands where the layout puts it, and takes clicks.
+    html_box *link = firstLink(master());
+    ASSERT_NE(link, nullptr);
+    hgadget *l = windowOf(link);
+    EXPECT_TRUE(kt_test::mapped(d, l->gg_win()));
+    EXPECT_EQ(placeIn(d, l->gg_win(), contentWindow()),
+              std::make_pair(link->x - p->hscroller.Position(), link->y - p->vscroller.Position()));
+    handle(&HtmlViewTest::remember);
+    {
+        StdoutCapture out;
+        clickOn(l);
+        EXPECT_EQ(out.text(), "clicked hyperlink end\n");
+    }
+
+    // Scrolling near the end keeps the layout: an item's place planted far
+    // above the shown part survives, and the last line comes back.
+    html_textitem *first = wordStarting(master(), "l0");
+    ASSERT_NE(first, nullptr);
+    first->x = 12345;
+    for (KeySym k : {XK_Up, XK_Up, XK_Prior, XK_Prior, XK_End})
+        key(k);
+    EXPECT_EQ(first->x, 12345);
+    EXPECT_TRUE(shown(last, 100));
+    first->x = 0;
+
+    // The middle of the document, and a marking dragged across a line there.
+    p->moveto(0, middle->y - 40);
+    EXPECT_TRUE(shown(middle, 100)) << "middle line at " << middle->y;
+    hgadget *m = windowOf(master());
+    const int top = middle->y - p->vscroller.Position() + middle->height / 2;
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d, contentWindow(), m->gg_win(), 2, top, &x, &y, &child);
+    kt_test::pointAt(m, x, y);
+    kt_test::pressButton(d, 1);
+    drain();
+    kt_test::pointAt(m, x + middle->width - 10, y);
+    drain();
+    kt_test::releaseButton(d, 1);
+    drain();
+    EXPECT_EQ(std::string(master()->marked).substr(0, 10), "middleMMMM");
+
+    // Home comes back to the first line; the link, far below, is left out.
+    key(XK_Home);
+    EXPECT_TRUE(kt_test::waitUntil([&] {
+        drain();
+        return anyPixel(d, contentWindow(), first->x, first->y, first->width, first->height, 0x000000);
+    }));
+    EXPECT_FALSE(kt_test::mapped(d, l->gg_win()));
+}
+
+TEST_F(HtmlLargeDocumentTest, TheEndOfAVeryWideLineCanBeScrolledToAndIsDrawn)
+{
+    make("<body><pre>M" + std::string(10000, ' ') + "MMMMMMMMMM\nshort\n</pre>");
+    phtml_gadget *p = part();
+    html_textitem *wide = wordStarting(master(), "M");
+    ASSERT_NE(wide, nullptr);
+    ASSERT_GT(p->docWidth, 32767);
+    const int tail = wide->width - XTextWidth(windowOf(master())->gg_font(), "MMMMMMMMMM", 10);
+    p->moveto(p->docWidth, 0);
+    EXPECT_EQ(p->hscroller.Position(), p->docWidth - p->contentWidth());
+    EXPECT_TRUE(shown(wide, tail));
+    p->moveto(0, 0);
+    EXPECT_TRUE(shown(wide, 0));
 }
 
 TEST_F(HtmlViewTest, AClickOnALinkReportsItsTargetAsData)

@@ -810,6 +810,34 @@ TEST_F(TextboxTest, ScrollingByCopyDrawsWhatAFullRedrawDraws)
     }
 }
 
+TEST_F(TextboxTest, EveryLineOfATextFarTallerThanAWindowCanBeShown)
+{
+    // 8,000 lines of 13 pixels: short ones, and two long ones whose ink
+    // beyond column 10 tells them apart where they are drawn.
+    const std::string longLine(30, 'M');
+    std::string lines;
+    for (int i = 0; i < 8000; ++i)
+        lines += (i == 4000 || i == 7999 ? longLine : std::to_string(i)) + "\n";
+    lines.pop_back();
+    textbox *b = make(lines.c_str());
+    ptextbox *p = priv(b);
+    ASSERT_GT(8000 * p->ch, 2 * 32767);
+    const Window w = p->body.gg_win();
+    for (int line : {7999, 4000}) {
+        SCOPED_TRACE(line);
+        b->CursorTo(0, line);
+        kt_test::drain();
+        const int row = line - p->top;
+        ASSERT_GE(row, 0);
+        ASSERT_LT(row, p->rows);
+        std::vector<unsigned long> right = kt_test::pixels(d, w, 10 * p->cw, 1, 10 * p->cw, p->rows * p->ch);
+        for (int r = 0; r < p->rows; ++r) {
+            const auto from = right.begin() + r * p->ch * 10 * p->cw, to = from + p->ch * 10 * p->cw;
+            EXPECT_EQ(std::count(from, to, *from) != to - from, r == row) << "row " << r;
+        }
+    }
+}
+
 namespace {
 
 // The pixels of the cursor's line, top to bottom: whether each differs
