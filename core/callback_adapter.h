@@ -37,7 +37,12 @@ public:
     void bindOld(callback &record, body f)
     {
         fn = std::move(f);
+        // The obsolete form on purpose: its run-time warning is the one the
+        // application asked for by using an obsolete setter.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
         record.set(static_cast<void *>(this), fn ? &callbackAdapter::trampoline : static_cast<kt_cbfunc>(nullptr));
+#pragma GCC diagnostic pop
     }
 
 private:

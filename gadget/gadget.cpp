@@ -683,13 +683,16 @@ void gadget::ID(void *data, void (*fn)(gadget *, int))
 
 void gadget::ID(void (*fn)(gadget *, int), int id)
 {
-    ID(fn);
+    warnObsoleteId(this);
+    bindHandler(gadget_private, fn);
     gadget_private->id = id;
 }
 
 void gadget::ID(void *data, void (*fn)(gadget *, int), int id)
 {
-    ID(data, fn);
+    warnObsoleteId(this);
+    warnObsolete(this, kCastWarning);
+    bindDataHandler(gadget_private, data, fn);
     gadget_private->id = id;
 }
 

@@ -56,9 +56,18 @@ public:
     int CloseMe();
     void Callback();
     void Callback(void (*fn)(appwindow *));
+    // The member receives the window twice: as the callable and as the
+    // window.
     void Callback(callable *obj, void (callable::*fn)(callable *, appwindow *));
-    void Callback(void *data, void (*fn)(appwindow *));     // obsolete
-    void Callback(void *data, ...);                         // obsolete
+    template <class T> void Callback(kt_same_t<T> *obj, void (T::*fn)(callable *, appwindow *))
+    {
+        Callback(kt_detail::asCallable(obj), kt_detail::asCallableMember(fn));
+    }
+    // The obsolete forms still work, and warn at run time as well.
+    [[deprecated("obsolete: give an object and its member, or a function")]]
+    void Callback(void *data, void (*fn)(appwindow *));
+    [[deprecated("obsolete: give an object and its member, or a function")]]
+    void Callback(void *data, ...);
     void Block(int n);
     void Unblock(int n);
     void BlockExcept(int n);

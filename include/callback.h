@@ -18,7 +18,13 @@ public:
 
     void set(kt_cbfunc f);
     void set(callable *obj, kt_cbmethod m);
-    void set(void *data, kt_cbfunc f);       // deprecated: warns
+    template <class T> void set(kt_same_t<T> *obj, void *(T::*m)(void *, void *, void *, void *))
+    {
+        set(kt_detail::asCallable(obj), kt_detail::asCallableMember(m));
+    }
+    // Still works, and warns at run time as well.
+    [[deprecated("obsolete: give an object and its member, or a function")]]
+    void set(void *data, kt_cbfunc f);
     void *call(void *a, void *b, void *c, void *d);
 
 private:

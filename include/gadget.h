@@ -118,12 +118,23 @@ public:
     void ID(int id);
     void Callback(void (*fn)(gadget *, int));
     void Callback(callable *obj, void (callable::*m)(gadget *, int));
-    void Callback(void *data, ...);                         // obsolete
-    void Callback(void *data, void (*fn)(gadget *, int));   // obsolete
-    void ID(void (*fn)(gadget *, int));                     // obsolete
-    void ID(void *data, void (*fn)(gadget *, int));         // obsolete
-    void ID(void (*fn)(gadget *, int), int id);             // obsolete
-    void ID(void *data, void (*fn)(gadget *, int), int id); // obsolete
+    template <class T> void Callback(kt_same_t<T> *obj, void (T::*m)(gadget *, int))
+    {
+        Callback(kt_detail::asCallable(obj), kt_detail::asCallableMember(m));
+    }
+    // The obsolete forms still work, and warn at run time as well.
+    [[deprecated("obsolete: give an object and its member, or a function")]]
+    void Callback(void *data, ...);
+    [[deprecated("obsolete: give an object and its member, or a function")]]
+    void Callback(void *data, void (*fn)(gadget *, int));
+    [[deprecated("obsolete: set the callback with Callback")]]
+    void ID(void (*fn)(gadget *, int));
+    [[deprecated("obsolete: set the callback with Callback")]]
+    void ID(void *data, void (*fn)(gadget *, int));
+    [[deprecated("obsolete: set the callback with Callback")]]
+    void ID(void (*fn)(gadget *, int), int id);
+    [[deprecated("obsolete: set the callback with Callback")]]
+    void ID(void *data, void (*fn)(gadget *, int), int id);
     void CallCallback();
 
     /* ---- modes, looks and links ---- */
@@ -178,9 +189,24 @@ public:
     static void AddReadFD(int fd, callable *obj, void (callable::*m)(int));
     static void AddWriteFD(int fd, callable *obj, void (callable::*m)(int));
     static void AddExceptFD(int fd, callable *obj, void (callable::*m)(int));
-    static void AddReadFD(int fd, void *data, ...);         // obsolete
-    static void AddWriteFD(int fd, void *data, ...);        // obsolete
-    static void AddExceptFD(int fd, void *data, ...);       // obsolete
+    template <class T> static void AddReadFD(int fd, kt_same_t<T> *obj, void (T::*m)(int))
+    {
+        AddReadFD(fd, kt_detail::asCallable(obj), kt_detail::asCallableMember(m));
+    }
+    template <class T> static void AddWriteFD(int fd, kt_same_t<T> *obj, void (T::*m)(int))
+    {
+        AddWriteFD(fd, kt_detail::asCallable(obj), kt_detail::asCallableMember(m));
+    }
+    template <class T> static void AddExceptFD(int fd, kt_same_t<T> *obj, void (T::*m)(int))
+    {
+        AddExceptFD(fd, kt_detail::asCallable(obj), kt_detail::asCallableMember(m));
+    }
+    [[deprecated("obsolete: give an object and its member")]]
+    static void AddReadFD(int fd, void *data, ...);
+    [[deprecated("obsolete: give an object and its member")]]
+    static void AddWriteFD(int fd, void *data, ...);
+    [[deprecated("obsolete: give an object and its member")]]
+    static void AddExceptFD(int fd, void *data, ...);
     static void RemoveFD(int fd);
 
     /* ---- read accessors ---- */

@@ -30,6 +30,10 @@ public:
     // second argument (the first is null); the target is valid during the
     // call only.  The callback may replace the text or delete the view.
     void LinkCallback(callable *object, void (callable::*method)(callable *, char *));
+    template <class T> void LinkCallback(kt_same_t<T> *object, void (T::*method)(callable *, char *))
+    {
+        LinkCallback(kt_detail::asCallable(object), kt_detail::asCallableMember(method));
+    }
 
     void GExpose(XEvent *ev) override;
     void GActionPress(int x, int y, int xroot, int yroot, unsigned state, int button, int type) override;

@@ -51,6 +51,18 @@ public:
     void SendHookTo(unsigned long keysym, unsigned qual, callable *o, kt_keymethod m, intptr_t arg);
     void SendHookTo(const char *key, unsigned qual, kt_keyhook f, intptr_t arg);
     void SendHookTo(const char *key, unsigned qual, callable *o, kt_keymethod m, intptr_t arg);
+    template <class T>
+    void SendHookTo(unsigned long keysym, unsigned qual, kt_same_t<T> *o,
+                    void (T::*m)(XEvent *, unsigned long, char *, intptr_t), intptr_t arg)
+    {
+        SendHookTo(keysym, qual, kt_detail::asCallable(o), kt_detail::asCallableMember(m), arg);
+    }
+    template <class T>
+    void SendHookTo(const char *key, unsigned qual, kt_same_t<T> *o,
+                    void (T::*m)(XEvent *, unsigned long, char *, intptr_t), intptr_t arg)
+    {
+        SendHookTo(key, qual, kt_detail::asCallable(o), kt_detail::asCallableMember(m), arg);
+    }
 
     void SendHookSelectTo(unsigned long keysym, unsigned qual, gadget *g, kt_keyselecthook f, intptr_t arg);
     void SendHookSelectTo(unsigned long keysym, unsigned qual, gadget &g, kt_keyselecthook f, intptr_t arg);
@@ -64,6 +76,30 @@ public:
                           intptr_t arg);
     void SendHookSelectTo(const char *key, unsigned qual, gadget &g, callable *o, kt_keyselectmethod m,
                           intptr_t arg);
+    template <class T>
+    void SendHookSelectTo(unsigned long keysym, unsigned qual, gadget *g, kt_same_t<T> *o,
+                          int (T::*m)(XEvent *, unsigned long, char *, intptr_t), intptr_t arg)
+    {
+        SendHookSelectTo(keysym, qual, g, kt_detail::asCallable(o), kt_detail::asCallableMember(m), arg);
+    }
+    template <class T>
+    void SendHookSelectTo(unsigned long keysym, unsigned qual, gadget &g, kt_same_t<T> *o,
+                          int (T::*m)(XEvent *, unsigned long, char *, intptr_t), intptr_t arg)
+    {
+        SendHookSelectTo(keysym, qual, g, kt_detail::asCallable(o), kt_detail::asCallableMember(m), arg);
+    }
+    template <class T>
+    void SendHookSelectTo(const char *key, unsigned qual, gadget *g, kt_same_t<T> *o,
+                          int (T::*m)(XEvent *, unsigned long, char *, intptr_t), intptr_t arg)
+    {
+        SendHookSelectTo(key, qual, g, kt_detail::asCallable(o), kt_detail::asCallableMember(m), arg);
+    }
+    template <class T>
+    void SendHookSelectTo(const char *key, unsigned qual, gadget &g, kt_same_t<T> *o,
+                          int (T::*m)(XEvent *, unsigned long, char *, intptr_t), intptr_t arg)
+    {
+        SendHookSelectTo(key, qual, g, kt_detail::asCallable(o), kt_detail::asCallableMember(m), arg);
+    }
 
     void FreeKey(unsigned long keysym, unsigned qual);
     void FreeKey(const char *key, unsigned qual);

@@ -9,10 +9,10 @@
 #include "kt_export.h"
 
 #include "Ddraw.h"
+#include "callable.h"
 #include "dlist.h"
 #include "gadget.h"
 
-class callable;
 class multilistview;
 class pmultilistview;
 class pmlvtext;
@@ -174,13 +174,48 @@ private:
 KT_API void lv_moveUp(multilistview *list);
 // One row down.
 KT_API void lv_moveDown(multilistview *list);
+// Hands a row's data on to a member that takes it as its callable argument.
+namespace kt_detail {
+struct rowDataAsCallable : callable {
+    callable *object;
+    void (callable::*member)(callable *, void *);
+    rowDataAsCallable(callable *o, void (callable::*m)(callable *, void *)) : object(o), member(m) {}
+    void take(void *data, void *)
+    {
+        if (object && member)
+            (object->*member)(static_cast<callable *>(data), nullptr);
+    }
+};
+}  // namespace kt_detail
+
 // Removes them, handing each one's data to the function afterwards (to free
 // what it points at); the second argument of the function form is unused,
-// a member is called with the data and a null pointer.
+// a member is called with the data and a null pointer.  The member may take
+// the data as a void * or as a callable *.
 KT_API void lv_remove(multilistview *list, void *, void (*function)(void *));
 KT_API void lv_remove(multilistview *list, callable *object, void (callable::*member)(void *data, void *));
-// Calls the function with each one's data.
+template <class T> void lv_remove(multilistview *list, kt_same_t<T> *object, void (T::*member)(void *data, void *))
+{
+    lv_remove(list, kt_detail::asCallable(object), kt_detail::asCallableMember(member));
+}
+template <class T> void lv_remove(multilistview *list, kt_same_t<T> *object, void (T::*member)(callable *data, void *))
+{
+    kt_detail::rowDataAsCallable pass(kt_detail::asCallable(object), kt_detail::asCallableMember(member));
+    lv_remove(list, &pass, static_cast<void (callable::*)(void *, void *)>(&kt_detail::rowDataAsCallable::take));
+}
+// Calls the function with each one's data; the members as lv_remove does.
 KT_API void lv_forMarked(multilistview *list, void *, void (*function)(void *));
 KT_API void lv_forMarked(multilistview *list, callable *object, void (callable::*member)(void *data, void *));
+template <class T>
+void lv_forMarked(multilistview *list, kt_same_t<T> *object, void (T::*member)(void *data, void *))
+{
+    lv_forMarked(list, kt_detail::asCallable(object), kt_detail::asCallableMember(member));
+}
+template <class T>
+void lv_forMarked(multilistview *list, kt_same_t<T> *object, void (T::*member)(callable *data, void *))
+{
+    kt_detail::rowDataAsCallable pass(kt_detail::asCallable(object), kt_detail::asCallableMember(member));
+    lv_forMarked(list, &pass, static_cast<void (callable::*)(void *, void *)>(&kt_detail::rowDataAsCallable::take));
+}
 
 #endif

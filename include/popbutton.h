@@ -25,6 +25,10 @@ public:
     // Runs just before the window opens.
     void OpenCallback(void (*fn)());
     void OpenCallback(callable *obj, void (callable::*m)());
+    template <class T> void OpenCallback(kt_same_t<T> *obj, void (T::*m)())
+    {
+        OpenCallback(kt_detail::asCallable(obj), kt_detail::asCallableMember(m));
+    }
 
     int GSelected(XEvent *ev, int type, int inside) override;
     int Create() override;

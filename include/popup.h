@@ -41,6 +41,10 @@ public:
     // reported (non-zero) or not.
     void KeyHook(int (*fn)(popup *, intptr_t), intptr_t data);
     void KeyHook(callable *obj, int (callable::*fn)(callable *, popup *, intptr_t), intptr_t data);
+    template <class T> void KeyHook(kt_same_t<T> *obj, int (T::*fn)(callable *, popup *, intptr_t), intptr_t data)
+    {
+        KeyHook(kt_detail::asCallable(obj), kt_detail::asCallableMember(fn), data);
+    }
 
     /* ---- opening and the chosen item ---- */
     virtual int Open(int minwidth);                 // the pointer grab's status

@@ -24,6 +24,10 @@ public:
     void NoText();
     void TextCallback(void (*fn)(int value, char *text, int size));
     void TextCallback(callable *object, void (callable::*method)(int value, char *text, int size));
+    template <class T> void TextCallback(kt_same_t<T> *object, void (T::*method)(int value, char *text, int size))
+    {
+        TextCallback(kt_detail::asCallable(object), kt_detail::asCallableMember(method));
+    }
     void MinValue(int v);
     void MaxValue(int v);
     void Value(int v);

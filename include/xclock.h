@@ -43,6 +43,10 @@ public:
     // The callback writes a NUL-terminated text of at most `size` bytes.
     void TextCallback(void (*fn)(tm *time, char *text, int size));
     void TextCallback(callable *object, void (callable::*method)(tm *time, char *text, int size));
+    template <class T> void TextCallback(kt_same_t<T> *object, void (T::*method)(tm *time, char *text, int size))
+    {
+        TextCallback(kt_detail::asCallable(object), kt_detail::asCallableMember(method));
+    }
 
 private:
     friend class pxclock;

@@ -744,6 +744,17 @@ namespace {
 // the application really wrote is (void *data, appwindow *).
 using dataCloser = void (*)(void *, appwindow *);
 
+void bindDataCloser(pappwindow *p, void *data, void (*fn)(appwindow *))
+{
+    kt_internal::callbackAdapter::body body;
+    if (fn) {
+        dataCloser real = reinterpret_cast<dataCloser>(reinterpret_cast<void (*)()>(fn));
+        body = [real, data](void *w, void *, void *) { real(data, static_cast<appwindow *>(w)); };
+    }
+    p->closeadapter.bindOld(p->closecb, body);
+    p->closeset = fn != nullptr;
+}
+
 }  // namespace
 
 void appwindow::Callback()
@@ -763,24 +774,20 @@ void appwindow::Callback(void (*fn)(appwindow *))
 
 void appwindow::Callback(callable *obj, void (callable::*fn)(callable *, appwindow *))
 {
-    // The window arrives as the first argument, the second stays null.
+    // The record hands the window over as its first argument; the member
+    // gets it as its window, and as its first argument too, where handlers
+    // have found it so far.
     kt_internal::callbackAdapter::body body;
     if (obj && fn)
-        body = [obj, fn](void *w, void *, void *) { (obj->*fn)(static_cast<appwindow *>(w), nullptr); };
+        body = [obj, fn](void *w, void *, void *) {
+            appwindow *window = static_cast<appwindow *>(w);
+            (obj->*fn)(window, window);
+        };
     appwindow_private->closeadapter.bind(appwindow_private->closecb, body);
     appwindow_private->closeset = obj && fn;
 }
 
-void appwindow::Callback(void *data, void (*fn)(appwindow *))
-{
-    kt_internal::callbackAdapter::body body;
-    if (fn) {
-        dataCloser real = reinterpret_cast<dataCloser>(reinterpret_cast<void (*)()>(fn));
-        body = [real, data](void *w, void *, void *) { real(data, static_cast<appwindow *>(w)); };
-    }
-    appwindow_private->closeadapter.bindOld(appwindow_private->closecb, body);
-    appwindow_private->closeset = fn != nullptr;
-}
+void appwindow::Callback(void *data, void (*fn)(appwindow *)) { bindDataCloser(appwindow_private, data, fn); }
 
 void appwindow::Callback(void *data, ...)
 {
@@ -788,7 +795,7 @@ void appwindow::Callback(void *data, ...)
     va_start(ap, data);
     void (*fn)(appwindow *) = va_arg(ap, void (*)(appwindow *));
     va_end(ap);
-    Callback(data, fn);
+    bindDataCloser(appwindow_private, data, fn);
 }
 
 /* ---- blocking ---- */

@@ -43,6 +43,9 @@ const char oldWarning[] =
 
 }  // namespace
 
+// The obsolete forms are called on purpose: they must keep working.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 TEST(Callback, EachFormReceivesItsArguments)
 {
     Receiver receiver;
@@ -112,3 +115,4 @@ TEST(Callback, TheOldFormWarnsTenTimesPerProcess)
     cb.set(P(1), plain);
     EXPECT_EQ(capture.text(), "");
 }
+#pragma GCC diagnostic pop

@@ -387,6 +387,9 @@ using dataFn = void (*)(gadget *, int);
 
 }  // namespace
 
+// The obsolete forms are called on purpose: they must keep working.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 TEST(GadgetCallback, EachFormIsCalledWithTheGadget)
 {
     gadget g;
@@ -454,6 +457,7 @@ TEST(GadgetCallback, ObsoleteFormsWarnWithinTheirLimits)
         },
         testing::ExitedWithCode(0), "");
 }
+#pragma GCC diagnostic pop
 
 TEST_F(GadgetTest, TheClipboardAtomIsInternedWhenTheGadgetIsCreated)
 {

@@ -144,6 +144,9 @@ TEST(Loop, AWatchThatRemovesItselfIsNotCalledAgainButOthersAre)
     gadget::RemoveFD(b.in());
 }
 
+// The obsolete forms are called on purpose: they must keep working.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 TEST(Loop, OneRemoveEndsReadAndWriteWatchesAndTheDataFormWorks)
 {
     Pipe p;
@@ -165,6 +168,7 @@ TEST(Loop, OneRemoveEndsReadAndWriteWatchesAndTheDataFormWorks)
     EXPECT_EQ(r.writes, 1);
     EXPECT_EQ(oldCalls, 1);
 }
+#pragma GCC diagnostic pop
 
 TEST(Loop, AClosedWatchedDescriptorIsReportedAndDropped)
 {

@@ -467,6 +467,9 @@ std::vector<unsigned long> lookOver(Display *d, Window w)
 
 }  // namespace
 
+// The obsolete forms are called on purpose: they must keep working.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 TEST_F(AppWindowTest, EachCloseCallbackFormIsCalledWithTheWindow)
 {
     appwindow *w = open();
@@ -486,7 +489,8 @@ TEST_F(AppWindowTest, EachCloseCallbackFormIsCalledWithTheWindow)
     w->Callback(&r, static_cast<void (callable::*)(callable *, appwindow *)>(&CloseReceiver::closing));
     closeArgs.clear();
     EXPECT_EQ(w->HandleEvent(&ev), 0);
-    EXPECT_EQ(closeArgs, (std::vector<void *>{&r, static_cast<callable *>(w), nullptr}));
+    EXPECT_EQ(closeArgs, (std::vector<void *>{&r, static_cast<callable *>(w), w}))
+        << "the member gets the window as its window, and first, where it has been found so far";
 
     int data = 0;
     void (*withData)(void *, appwindow *) = [](void *d, appwindow *win) { closeArgs = {d, win}; };
@@ -499,6 +503,23 @@ TEST_F(AppWindowTest, EachCloseCallbackFormIsCalledWithTheWindow)
     closeArgs.clear();
     EXPECT_EQ(w->HandleEvent(&ev), 1) << "without a callback the request is reported";
     EXPECT_TRUE(closeArgs.empty());
+}
+#pragma GCC diagnostic pop
+
+TEST_F(AppWindowTest, AMemberCloseHandlerClosesItsWindowThroughItsArgument)
+{
+    // Given without a cast, and from the loop as the application sees it.
+    class Closer : public callable {
+    public:
+        void closing(callable *, appwindow *window) { window->Close(); }
+    } closer;
+    appwindow *first = open();
+    first->SetGroup(content);
+    ASSERT_EQ(first->Create(), 1);
+    first->Callback(&closer, &Closer::closing);
+    appwindow::CloseAll();
+    EXPECT_EQ(serveUntilAnswer(4), 4) << "the last window closed";
+    EXPECT_EQ(first->window(), 0u);
 }
 
 TEST(StoredGeometry, ComesBackInTheNextRunHoweverTheProgramEnded)
