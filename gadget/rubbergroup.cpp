@@ -10,6 +10,7 @@
 #include "eprintf.h"
 #include "gadget/gadget_p.h"
 #include "win_list.h"
+#include "core/intern.h"
 
 #include <X11/cursorfont.h>
 
@@ -482,6 +483,7 @@ void rubbergroup::Free()
 
 void rubbergroup::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     gadget::Resize(w, h);
     rubbergroup_private->SetSize(0);
 }

@@ -7,6 +7,7 @@
 #include "lists/textwrap_p.h"
 
 #include "eprintf.h"
+#include "core/intern.h"
 
 #include <X11/Xlib.h>
 
@@ -409,6 +410,7 @@ void autotextbox::Free() { textbox::Free(); }
 
 void autotextbox::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     textbox::Resize(w, h);
     autotextbox_private->wrap(false);
 }
@@ -441,6 +443,7 @@ void htmltextbox::Free() { textbox::Free(); }
 
 void htmltextbox::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     textbox::Resize(w, h);
     htmltextbox_private->wrap(false);
 }
