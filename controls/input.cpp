@@ -10,6 +10,7 @@
 #include "eprintf.h"
 #include "gfx_object.h"
 #include "ketrel_config.h"
+#include "core/intern.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -447,6 +448,7 @@ int input::Create()
 
 void input::Resize(int width, int height)
 {
+    kt_internal::boundArguments(width, height);
     pinput *p = input_private;
     gadget::Resize(width, height);
     if (p->field.gg_win())

@@ -163,6 +163,7 @@ int mxgadget::Create()
 
 void mxgadget::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     pmxgadget *p = mxgadget_private;
     if (p->manageOnly())
         return;

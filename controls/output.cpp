@@ -11,6 +11,7 @@
 #include "gfx_builtin.h"
 #include "go_button.h"
 #include "win_list.h"
+#include "core/intern.h"
 
 #include <X11/Xatom.h>
 
@@ -379,6 +380,7 @@ void output::Free()
 
 void output::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     poutput *p = output_private;
     gadget::Resize(w, h);
     if (!p->field.gg_win())

@@ -10,6 +10,7 @@
 #include "gfx_builtin.h"
 #include "go_button.h"
 #include "ketrel_config.h"
+#include "core/intern.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -553,6 +554,7 @@ void scroller::Free()
 
 void scroller::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     gadget::Resize(w, h);
     if (scroller_private->flags & kArrows)
         scroller_private->placeButtons(false);

@@ -11,6 +11,7 @@
 #include "gadget/member_events_p.h"
 #include "scroller.h"
 #include "slider.h"
+#include "core/intern.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -399,7 +400,7 @@ void visible::Zoom(int range)
     if (win)
         return;
     visible_private->Z = 1;
-    visible_private->n = range;
+    visible_private->n = kt_internal::boundedArgument(range);
 }
 
 void visible::GSetLimits()
@@ -494,6 +495,7 @@ void visible::Free()
 
 void visible::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     pvisible *p = visible_private;
     gadget::Resize(w, h);
     const int RS = RealSize(), Z = p->Z;

@@ -977,6 +977,7 @@ void Xwindows::PlaceUnderPointer() { xwindows_private->modeflags |= kAtPointer; 
 
 void Xwindows::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     pXwindows *p = xwindows_private;
     p->clampToSizeHints(w, h, true, true);
     p->sizehints.width = atLeastOne(w);
@@ -987,6 +988,7 @@ void Xwindows::Resize(int w, int h)
 
 void Xwindows::Move(int x, int y)
 {
+    kt_internal::boundArguments(x, y);
     pXwindows *p = xwindows_private;
     p->sizehints.x = x;
     p->sizehints.y = y;

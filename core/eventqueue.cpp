@@ -309,9 +309,12 @@ public:
         for (Entry *e = all.tail; e; e = e->prev) {
             e->load(&ev);
             XPutBackEvent(dpy, &ev);
+            handedBack++;
         }
         clear();
     }
+
+    unsigned long handedBack = 0;
 
     void clear()
     {
@@ -495,5 +498,7 @@ void forgetQueuedEvents(Display *d)
     if (q.serves(d))
         q.clear();
 }
+
+unsigned long eventsHandedBack() { return theQueue().handedBack; }
 
 }  // namespace kt_internal

@@ -55,6 +55,10 @@ void discardWindowEvents(Display *d, Window w, bool selectable);
 // The connection closes: the events kept for it are dropped.
 void forgetQueuedEvents(Display *d);
 
+// How many events have gone back to Xlib's queue so far: the tests read it
+// to see that a piece of work holds the queue once, not once per window.
+unsigned long eventsHandedBack();
+
 }  // namespace kt_internal
 
 #endif

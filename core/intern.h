@@ -102,6 +102,23 @@ constexpr int kExternalIntLimit = 1000000;
 // when `text` does not start with a number.
 bool readBoundedInt(const char *text, int &value, int lo = -kExternalIntLimit, int hi = kExternalIntLimit);
 
+// A size, position, count or spacing that an application hands the
+// library, bounded as the integers read from outside are: a value at a
+// bound behaves as that bound, and nothing computed from a few of them can
+// overflow.  A sum that may still exceed an int is done in 64 bits and
+// bounded again.
+constexpr int boundedArgument(long long v)
+{
+    return v < -kExternalIntLimit ? -kExternalIntLimit : v > kExternalIntLimit ? kExternalIntLimit : static_cast<int>(v);
+}
+
+// Both of a pair (a size or a position) bounded in place.
+inline void boundArguments(int &a, int &b)
+{
+    a = boundedArgument(a);
+    b = boundedArgument(b);
+}
+
 // As readBoundedInt, but like atoi: a text without a number gives 0 (or
 // the bound nearest to it).
 int boundedInt(const char *text, int lo = -kExternalIntLimit, int hi = kExternalIntLimit);

@@ -334,6 +334,7 @@ int card::Create()
 
 void card::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     pcard *p = card_private;
     gadget::Resize(w, h);
     if (group *page = p->first())

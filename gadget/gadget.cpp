@@ -290,20 +290,30 @@ int pgadget::GKHandler(XEvent *ev, KeySym key, char *text, int)
 void gadget::Dimensions(Window parent, int nx, int ny, int w, int h)
 {
     parentwin = parent;
-    x = nx;
-    y = ny;
-    width = w;
-    height = h;
+    x = kt_internal::boundedArgument(nx);
+    y = kt_internal::boundedArgument(ny);
+    width = kt_internal::boundedArgument(w);
+    height = kt_internal::boundedArgument(h);
 }
+
+namespace {
+
+// What the protocol can carry: sizes are 16-bit unsigned and at least 1,
+// positions 16-bit signed.  A larger value would be cut to its low bits
+// and land somewhere else entirely.
+int serverSize(int v) { return std::clamp(v, 1, 32767); }
+int serverPosition(int v) { return std::clamp(v, -32768, 32767); }
+
+}  // namespace
 
 // The window is told only what it does not have yet: a layout applied
 // again moves and resizes only the windows that change.
 void gadget::Resize(int w, int h)
 {
     pgadget *p = gadget_private;
-    width = w;
-    height = h;
-    int serverw = w > 0 ? w : 1, serverh = h > 0 ? h : 1;
+    width = kt_internal::boundedArgument(w);
+    height = kt_internal::boundedArgument(h);
+    int serverw = serverSize(width), serverh = serverSize(height);
     if (win && (serverw != p->winwidth || serverh != p->winheight)) {
         XResizeWindow(display(), win, static_cast<unsigned>(serverw), static_cast<unsigned>(serverh));
         p->winwidth = serverw;
@@ -314,18 +324,27 @@ void gadget::Resize(int w, int h)
 void gadget::Move(int nx, int ny)
 {
     pgadget *p = gadget_private;
-    x = nx;
-    y = ny;
-    if (win && (nx != p->winx || ny != p->winy)) {
-        XMoveWindow(display(), win, nx, ny);
-        p->winx = nx;
-        p->winy = ny;
+    x = kt_internal::boundedArgument(nx);
+    y = kt_internal::boundedArgument(ny);
+    int serverx = serverPosition(x), servery = serverPosition(y);
+    if (win && (serverx != p->winx || servery != p->winy)) {
+        XMoveWindow(display(), win, serverx, servery);
+        p->winx = serverx;
+        p->winy = servery;
     }
 }
 
-void gadget::ResizeD(int dw, int dh) { Resize(width + dw, height + dh); }
+void gadget::ResizeD(int dw, int dh)
+{
+    Resize(kt_internal::boundedArgument(static_cast<long long>(width) + dw),
+           kt_internal::boundedArgument(static_cast<long long>(height) + dh));
+}
 
-void gadget::MoveD(int dx, int dy) { Move(x + dx, y + dy); }
+void gadget::MoveD(int dx, int dy)
+{
+    Move(kt_internal::boundedArgument(static_cast<long long>(x) + dx),
+         kt_internal::boundedArgument(static_cast<long long>(y) + dy));
+}
 
 void gadget::Weight(int w)
 {
@@ -384,15 +403,16 @@ int gadget::Create()
         a.backing_store = WhenMapped;
         valuemask |= CWBackingStore;
     }
-    win = XCreateWindow(d, parentwin, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
-                        CopyFromParent, InputOutput, CopyFromParent, valuemask, &a);
+    p->winx = serverPosition(x);
+    p->winy = serverPosition(y);
+    p->winwidth = serverSize(width);
+    p->winheight = serverSize(height);
+    win = XCreateWindow(d, parentwin, p->winx, p->winy, static_cast<unsigned>(p->winwidth),
+                        static_cast<unsigned>(p->winheight), 0, CopyFromParent, InputOutput, CopyFromParent,
+                        valuemask, &a);
     if (!win)
         return 0;
     p->eventmask = a.event_mask;
-    p->winx = x;
-    p->winy = y;
-    p->winwidth = width;
-    p->winheight = height;
 
     XClassHint hint = {Name() ? Name() : const_cast<char *>(""), FullName()};
     XSetClassHint(d, win, &hint);

@@ -11,6 +11,7 @@
 #include "gadget/group_p.h"
 #include "gfx_object.h"
 #include "lefttext.h"
+#include "core/intern.h"
 
 #include <strings.h>
 
@@ -364,6 +365,7 @@ int group::Create()
 
 void group::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     if (w == width && h == height)
         return;
     width = w;

@@ -9,6 +9,7 @@
 #include "gadget/holder_p.h"
 #include "gfx_object.h"
 #include "group.h"
+#include "core/intern.h"
 
 #include <algorithm>
 #include <new>
@@ -186,6 +187,7 @@ void lefttext::GExpose(XEvent *)
 
 void lefttext::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     gadget::Resize(w, h);
     if (gadget *in = lefttext_private->inner())
         in->Resize(w - before_x, std::min(h, in->maxheight));

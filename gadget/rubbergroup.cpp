@@ -11,6 +11,7 @@
 #include "gadget/gadget_p.h"
 #include "gadget/holder_p.h"
 #include "win_list.h"
+#include "core/intern.h"
 
 #include <X11/cursorfont.h>
 
@@ -515,6 +516,7 @@ void rubbergroup::Free()
 
 void rubbergroup::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     gadget::Resize(w, h);
     rubbergroup_private->SetSize(0);
 }

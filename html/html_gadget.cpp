@@ -16,6 +16,7 @@
 #include "html/html_drawspec.h"
 #include "html/html_gadget_p.h"
 #include "html/html_parser.h"
+#include "core/intern.h"
 
 #include <X11/keysym.h>
 
@@ -336,6 +337,7 @@ void html_gadget::Free()
 
 void html_gadget::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     phtml_gadget *p = html_gadget_private;
     p->vscroller.Move(w - p->vscrollWidth, 0);
     p->vscroller.Resize(p->vscrollWidth, std::max(h - p->hscrollHeight, 1));

@@ -7,9 +7,11 @@
 #include "lists/textwrap_p.h"
 
 #include "eprintf.h"
+#include "core/intern.h"
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -262,6 +264,7 @@ public:
         if (text) {
             try {
                 source += text;
+                measure(text);
             } catch (const std::bad_alloc &) {
                 // The source stays as it was.
             }
@@ -273,6 +276,7 @@ public:
     void replace(const char *text)
     {
         source.clear();
+        longest = last = 0;
         append(text);
         source.shrink_to_fit();
     }
@@ -282,6 +286,10 @@ public:
         int w = owner->visible_cols();
         if (w <= 3 || (!force && w == wrapwidth))
             return;
+        if (!force && fitsBoth(w)) {
+            wrapwidth = w;
+            return;
+        }
         if (wrapping) {
             again = true;
             return;
@@ -304,10 +312,39 @@ public:
     }
 
 private:
+    // The widths of the source's lines with tabs expanded, as plain
+    // wrapping counts them: the longest finished one and the last one.
+    void measure(const char *text)
+    {
+        for (const char *c = text; *c; ++c) {
+            if (*c == '\n') {
+                longest = std::max(longest, last);
+                last = 0;
+            } else {
+                last += *c == '\t' ? kt_internal::kTabWidth - last % kt_internal::kTabWidth : 1;
+            }
+        }
+    }
+
+    // Whether plain wrapping at `w` shows what it showed at the last width:
+    // it does when every line is narrower than both, so that nothing is
+    // cut.  A window that changes its width then costs nothing however long
+    // the text is.
+    bool fitsBoth(int w) const
+    {
+        return kind == WrapKind::Plain && wrapwidth > 0 &&
+               std::max(longest, last) < static_cast<size_t>(std::min(w, wrapwidth));
+    }
+
     // Keeps the window alive during a long wrap: exposures and window
-    // changes are handled between lines.
+    // changes are handled between lines, every so many lines, since each
+    // look at the queue costs a read of the connection and a walk of
+    // Xlib's queue, far more than wrapping a short line.
     void serveEvents()
     {
+        if (++linesSinceServed < kLinesPerServing)
+            return;
+        linesSinceServed = 0;
         Display *d = owner->display();
         if (!d || !owner->gg_win())
             return;
@@ -321,9 +358,13 @@ private:
         }
     }
 
+    static constexpr int kLinesPerServing = 256;
+
     textbox *owner;
     WrapKind kind;
+    int linesSinceServed = 0;
     std::string source;
+    size_t longest = 0, last = 0;
     int wrapwidth = 0;
     bool wrapping = false;
     bool again = false;
@@ -369,6 +410,7 @@ void autotextbox::Free() { textbox::Free(); }
 
 void autotextbox::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     textbox::Resize(w, h);
     autotextbox_private->wrap(false);
 }
@@ -401,6 +443,7 @@ void htmltextbox::Free() { textbox::Free(); }
 
 void htmltextbox::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     textbox::Resize(w, h);
     htmltextbox_private->wrap(false);
 }

@@ -225,6 +225,7 @@ int listgroup::Create()
 
 void listgroup::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     plistgroup *p = listgroup_private;
     gadget::Resize(w, h);
     if (group *page = p->first())

@@ -8,6 +8,7 @@
 
 #include "callable.h"
 #include "eprintf.h"
+#include "core/intern.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -288,7 +289,10 @@ void multilistview::ColumnConfigure(int column, column_spec *spec)
         s.flags |= f & (LV_RESIZABLE | LV_CONTENTWIDTH);
 }
 
-void multilistview::Spacing(int pixels) { multilistview_private->spacing = std::max(pixels, 0); }
+void multilistview::Spacing(int pixels)
+{
+    multilistview_private->spacing = std::max(kt_internal::boundedArgument(pixels), 0);
+}
 
 /* ---- rows ---- */
 

@@ -238,6 +238,7 @@ void multilistview::Free()
 
 void multilistview::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     pmultilistview *p = multilistview_private;
     gadget::Resize(w, h);
     if (!gg_win())
@@ -646,7 +647,8 @@ void pmultilistview::drawCell(lvnode *n, int nr, int windowrow, int c)
         h.rowdata = n->data;
         h.hookdata = col.hookdata;
         const unsigned gen = generation, set = columnset;
-        x = col.hookobject ? (col.hookobject->*col.hookmember)(&h) : col.hookfunction(&h);
+        x = kt_internal::boundedArgument(col.hookobject ? (col.hookobject->*col.hookmember)(&h)
+                                                        : col.hookfunction(&h));
         if (set != columnset)
             return;     // the hook replaced the columns: col is gone
         if (gen != generation) {

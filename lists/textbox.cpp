@@ -8,6 +8,7 @@
 
 #include "controls/editkeys_p.h"
 #include "eprintf.h"
+#include "core/intern.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -684,11 +685,14 @@ void textbox::ReadOnly() { textbox_private->options |= ptextbox::kReadOnly; }
 
 void textbox::AlwaysShowLast() { textbox_private->options |= ptextbox::kAlwaysShowLast; }
 
-void textbox::MinRows(int n) { textbox_private->minrows = std::max(n, 1); }
+void textbox::MinRows(int n) { textbox_private->minrows = std::max(kt_internal::boundedArgument(n), 1); }
 
-void textbox::MinCols(int n) { textbox_private->mincols = std::max(n, 1); }
+void textbox::MinCols(int n) { textbox_private->mincols = std::max(kt_internal::boundedArgument(n), 1); }
 
-void textbox::MaxLineLength(int n) { textbox_private->maxlinelength = std::max(n, 0); }
+void textbox::MaxLineLength(int n)
+{
+    textbox_private->maxlinelength = std::max(kt_internal::boundedArgument(n), 0);
+}
 
 void textbox::AppendText(const char *text)
 {

@@ -8,6 +8,7 @@
 #include "lists/textbox_p.h"
 
 #include "win_list.h"
+#include "core/intern.h"
 
 #include <algorithm>
 #include <cctype>
@@ -570,6 +571,7 @@ void textbox::GSetLimits()
 
 void textbox::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     ptextbox *p = textbox_private;
     gadget::Resize(w, h);
     if (!p->drawable())

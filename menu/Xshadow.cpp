@@ -9,6 +9,7 @@
 #include "eprintf.h"
 #include "gadget.h"
 #include "menu/Xshadow_p.h"
+#include "core/intern.h"
 
 #include <X11/extensions/shape.h>
 
@@ -264,6 +265,7 @@ void Xshadow::Destroy()
 
 void Xshadow::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     pXshadow *p = xshadow_private;
     if (window())
         Xwindows::Resize(w + kExtra, h + kExtra);
@@ -274,6 +276,7 @@ void Xshadow::Resize(int w, int h)
 
 void Xshadow::Move(int x, int y)
 {
+    kt_internal::boundArguments(x, y);
     pXshadow *p = xshadow_private;
     if (window())
         Xwindows::Move(x, y);

@@ -12,6 +12,7 @@
 #include "menu/gpopup_p.h"
 #include "popup.h"
 #include "win_list.h"
+#include "core/intern.h"
 
 #include <X11/keysym.h>
 
@@ -413,6 +414,7 @@ void gpopup::Free()
 
 void gpopup::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     pgpopup *p = gpopup_private;
     gadget::Resize(w, h);
     int r = RealSize();

@@ -456,6 +456,7 @@ void menu::Free()
 
 void menu::Resize(int w, int h)
 {
+    kt_internal::boundArguments(w, h);
     gadget::Resize(w, h);
     menu_private->place();
 }

@@ -10,6 +10,7 @@
 #include "html/html_gadget_p.h"
 #include "html/html_item.h"
 #include "html/html_parser.h"
+#include "core/eventqueue.h"
 #include "html_gadget.h"
 #include "win_list.h"
 
@@ -406,6 +407,33 @@ TEST_F(HtmlLargeDocumentTest, TheEndOfAVeryWideLineCanBeScrolledToAndIsDrawn)
     EXPECT_TRUE(shown(wide, tail));
     p->moveto(0, 0);
     EXPECT_TRUE(shown(wide, 0));
+}
+
+TEST_F(HtmlViewTest, ReplacingADocumentWithManyLinksHandsTheQueueBackOnce)
+{
+    constexpr int kLinks = 200, kPending = 400;
+    std::string doc = "<body>";
+    for (int i = 0; i < kLinks; i++)
+        doc += "<a href=t>link</a> ";
+    make(doc);
+    // Events that wait in Xlib's queue while the document goes: each freed
+    // link window must not move all of them out of Xlib's queue and back.
+    Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = other;
+    message.xclient.format = 32;
+    for (int i = 0; i < kPending; i++)
+        XSendEvent(d, other, False, NoEventMask, &message);
+    XSync(d, False);
+    ASSERT_GE(QLength(d), kPending);
+    const unsigned long before = kt_internal::eventsHandedBack();
+    view->Text("<body>no links");
+    const unsigned long moved = kt_internal::eventsHandedBack() - before;
+    EXPECT_LE(moved, 2ul * (kPending + kLinks));
+    EXPECT_EQ(firstLink(master()), nullptr);
+    XDestroyWindow(d, other);
+    drain();
 }
 
 TEST_F(HtmlViewTest, AClickOnALinkReportsItsTargetAsData)

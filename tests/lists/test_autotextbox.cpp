@@ -189,6 +189,39 @@ TEST_F(WrapBoxTest, AnAutoTextBoxWrapsToItsWidthAndAgainWhenItChanges)
     EXPECT_EQ(text(&box), "new");
 }
 
+// A width change that cuts no line leaves the shown text alone, however
+// long it is: were it wrapped again, the cursor would go back to the top
+// line's start.  A width that cuts a line still wraps again.
+TEST_F(WrapBoxTest, AWidthChangeThatCutsNoLineDoesNotWrapAgain)
+{
+    autotextbox box;
+    box.Font("6x13");
+    std::string lines;
+    for (int i = 0; i < 2000; ++i)
+        lines += "line\twith tab " + std::to_string(i % 10) + "\n\n";
+    box.AppendText(lines.c_str());
+    place(&box, 10, 10, 300, 150);
+    box.Resize(widthFor(&box, 40), 150);
+    const std::string shown = text(&box);
+    ASSERT_EQ(shown, wrapPlainText(lines, 40));
+    struct Step {
+        int cols;
+        bool wrapsAgain;
+    } steps[] = {{30, false}, {19, false}, {60, false}, {17, true}, {50, true}};
+    int last = 40;
+    for (const Step &s : steps) {
+        SCOPED_TRACE("from " + std::to_string(last) + " to " + std::to_string(s.cols) + " columns");
+        box.CursorTo(3, 6);
+        box.Resize(widthFor(&box, s.cols), 150);
+        ASSERT_EQ(box.visible_cols(), s.cols);
+        EXPECT_EQ(text(&box), wrapPlainText(lines, s.cols));
+        int col, line;
+        box.Cursor(col, line);
+        EXPECT_EQ(col == 3 && line == 6, !s.wrapsAgain);
+        last = s.cols;
+    }
+}
+
 TEST_F(WrapBoxTest, AnHtmlTextBoxShowsItsListsAndEntities)
 {
     htmltextbox box;
