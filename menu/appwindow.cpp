@@ -958,8 +958,11 @@ busyPointer *busyPointer::start(Display *main)
     Display *own = XOpenDisplay(DisplayString(main));
     if (!own)
         return nullptr;
+    // The busy cursor made below asks Xlib for the cursor theme.
+    kt_internal::shareResourceDatabase(own);
     int fds[2];
     if (pipe(fds) != 0) {
+        kt_internal::unshareResourceDatabase(own);
         XCloseDisplay(own);
         return nullptr;
     }
@@ -974,6 +977,7 @@ busyPointer *busyPointer::start(Display *main)
         std::thread(&busyPointer::run, helper).detach();
     } catch (const std::system_error &) {
         kt_internal::ignoreXErrorsOf(nullptr);
+        kt_internal::unshareResourceDatabase(own);
         XCloseDisplay(own);
         close(fds[0]);
         close(fds[1]);

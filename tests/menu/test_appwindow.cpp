@@ -11,10 +11,12 @@
 #include "group.h"
 #include "kt_test.h"
 #include "resource.h"
+#include "tools.h"
 
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -659,4 +661,28 @@ TEST_F(AppWindowTest, WaitingWithNothingToTickShowsNoBusyPointer)
 
     XDestroyWindow(t, reference);
     XCloseDisplay(t);
+}
+
+// The busy pointer's helper has a connection of its own, and Xlib reads the
+// user's defaults files with a plain blocking open when a connection without
+// a database of its own is asked for a default, as the cursor library does
+// for the busy cursor.
+TEST_F(AppWindowTest, FifosAsTheUsersDefaultsFilesDoNotStopTheBusyPointersStart)
+{
+    for (const std::string &name : {std::string("/.Xdefaults"), std::string("/.Xdefaults-") + kt_gethostname()})
+        ASSERT_EQ(mkfifo((home.path() + name).c_str(), 0600), 0) << name;
+    kt_test::StderrCapture warnings;
+    int result = kt_test::runInChild([&] {
+        unsetenv("XENVIRONMENT");
+        setResource("demo.timeoutpointer", "True");
+        usealarm = -1;
+        appwindow *w = open();
+        w->SetGroup(content);
+        if (w->Create() != 1)
+            return 2;
+        drain();
+        return usealarm == 2 ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0) << "-1: start-up hung on a FIFO";
+    warnings.text();
 }
