@@ -71,8 +71,9 @@ void mergeResourceSources(const char *fallback, const char *server);
 // read the user's defaults files with a plain blocking open, which a FIFO
 // planted under one of those names turns into a hang; the library's merge
 // has read those files already, through its regular-file check.  The
-// database stays the library's: take it back with unshareResourceDatabase
-// before the connection closes.
+// database stays the library's and outlives every connection: take it
+// back with unshareResourceDatabase before the connection closes, so that
+// closing it can never destroy the database the queries still use.
 void shareResourceDatabase(Display *d);
 void unshareResourceDatabase(Display *d);
 
