@@ -442,6 +442,57 @@ std::string valueIn(const std::string &output, const std::string &key)
 
 }  // namespace
 
+namespace {
+
+// The top-level window whose class hint names `program`, or 0.
+Window windowOfProgram(Display *d, const char *program)
+{
+    for (Window w : kt_test::children(d, DefaultRootWindow(d))) {
+        XClassHint hint{};
+        if (!XGetClassHint(d, w, &hint))
+            continue;
+        bool found = hint.res_name && strcmp(hint.res_name, program) == 0;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        if (found)
+            return w;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// The small program of the README, built from the README's own text: it
+// says why it cannot start, and a close request from the window manager
+// ends its loop.
+TEST(ReadmeProgram, SaysWhyItCannotStartAndEndsAtACloseRequest)
+{
+    kt_test::TempHome home;
+    std::string output;
+    kt_test::StderrCapture errors;
+    EXPECT_EQ(kt_test::runProgram({README_PROGRAM, "-display", ":4711"}, output), 1);
+    EXPECT_NE(errors.text().find("readme_example: cannot open display\n"), std::string::npos);
+
+    Display *wm = kt_test::openDisplay();   // DISPLAY for the program, too
+    ASSERT_NE(wm, nullptr);
+    std::thread closer([wm] {
+        Window w = 0;
+        if (!kt_test::waitUntil([&] { return (w = windowOfProgram(wm, "readme_example")) != 0; }))
+            return;
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = w;
+        ev.xclient.message_type = XInternAtom(wm, "WM_PROTOCOLS", False);
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = static_cast<long>(XInternAtom(wm, "WM_DELETE_WINDOW", False));
+        XSendEvent(wm, w, False, 0, &ev);
+        XSync(wm, False);
+    });
+    EXPECT_EQ(kt_test::runProgram({README_PROGRAM}, output), 0);
+    closer.join();
+    XCloseDisplay(wm);
+}
+
 /* ---- the busy pointer ---- */
 
 namespace {
