@@ -49,7 +49,7 @@ int main(int argc, char **argv)
     window.SetGroup(&top);
     window.Create();
     for (;;) {
-        if (appwindow::NextEvent() == 1 && appwindow::ID() == kButtonId &&
+        if (appwindow::NextEvent() == AW_SELECTED && appwindow::ID() == kButtonId &&
             write(STDOUT_FILENO, "c", 1) != 1)
             return 1;
     }

@@ -221,6 +221,7 @@ int Xdisplay::Init(const char *name)
     G_display = XOpenDisplay(name);
     if (!G_display)
         return 0;
+    kt_internal::shareResourceDatabase(G_display);
     kt_internal::installXErrorHandler();
     openInputMethod();
     start_x_session(this);
@@ -237,6 +238,7 @@ void Xdisplay::Close()
     xim = nullptr;
     kt_internal::forgetQueuedEvents(G_display);
     kt_internal::freePens(G_display);
+    kt_internal::unshareResourceDatabase(G_display);
     XCloseDisplay(G_display);
     G_display = nullptr;
 }

@@ -7,6 +7,8 @@
 #ifndef KETREL_CORE_INTERN_H
 #define KETREL_CORE_INTERN_H
 
+#include <X11/Xlib.h>
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -61,6 +63,19 @@ const char *programFallback();
 // initResource's merge of every resource source into the query database,
 // with the two in-memory sources that other units supply given directly.
 void mergeResourceSources(const char *fallback, const char *server);
+
+// Makes the library's query database the one Xlib answers from on the
+// connection `d`, before anything can ask Xlib for a default there (the
+// cursor library does at every pixmap and cursor made, the first window's
+// icon among them).  A connection without a database of its own has Xlib
+// read the user's defaults files with a plain blocking open, which a FIFO
+// planted under one of those names turns into a hang; the library's merge
+// has read those files already, through its regular-file check.  The
+// database stays the library's and outlives every connection: take it
+// back with unshareResourceDatabase before the connection closes, so that
+// closing it can never destroy the database the queries still use.
+void shareResourceDatabase(Display *d);
+void unshareResourceDatabase(Display *d);
 
 // Prints the fill of a hash table's buckets for the diagnostics: the bucket
 // numbers, the count of each, and the totals.  Returns the difference

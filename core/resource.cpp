@@ -419,6 +419,19 @@ void mergeResourceSources(const char *fallback, const char *server)
     mergeIntoResBase(copyOf(resCommand));
 }
 
+// resBase, once it exists, stays the same database for the whole run: the
+// merges and stores go into it in place.  So the connection sees every
+// later merge and store without being told again.
+void shareResourceDatabase(Display *d)
+{
+    ensureXrm();
+    if (!resBase)
+        resBase = XrmGetStringDatabase("");
+    XrmSetDatabase(d, resBase);
+}
+
+void unshareResourceDatabase(Display *d) { XrmSetDatabase(d, nullptr); }
+
 }  // namespace kt_internal
 
 void initResource(Xdisplay *d)

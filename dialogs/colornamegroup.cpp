@@ -4,6 +4,7 @@
  * the one place where a chosen row becomes the current colour. */
 #include "colornamegroup.h"
 
+#include "core/intern.h"
 #include "dialogs/colornamegroup_p.h"
 
 #include "callable.h"
@@ -62,10 +63,12 @@ char *nameOfLine(char *line)
     return start;
 }
 
+// Only a regular file counts: anything else under one of the names (a FIFO
+// would stop Create for good) is skipped with a warning, like a missing file.
 FILE *openDatabase()
 {
     for (const char *const *path = searchPath; *path; path++) {
-        if (FILE *f = fopen(*path, "r"))
+        if (FILE *f = kt_internal::fopenRegularFile(*path))
             return f;
     }
     return nullptr;

@@ -155,18 +155,18 @@ int peasy_dialog::waitForAnswer()
     const int last = static_cast<int>(buttons.size());
     for (;;) {
         switch (appwindow::NextEvent()) {
-        case 1: {
+        case AW_SELECTED: {
             gadget *chosen = gadget::LastSelected();
             for (const std::unique_ptr<button> &b : buttons)
                 if (b.get() == chosen)
                     return appwindow::ID();
             break;
         }
-        case 2:
+        case AW_CLOSEREQUEST:
             if (window.CloseMe())
                 return last;
             break;
-        case 4:
+        case AW_NOWINDOW:
             // Nothing can take input any more: the box's window is gone.
             if (!window.window())
                 return last;

@@ -173,15 +173,15 @@ int pfile_dialog::waitForResult(Xwindows *parent)
     for (;;) {
         int result = 0;
         switch (appwindow::NextEvent()) {
-        case 1:
+        case AW_SELECTED:
             if (isOwnGadget(gadget::LastSelected()))
                 result = answer(appwindow::ID(), parent);
             break;
-        case 2:
+        case AW_CLOSEREQUEST:
             if (window.CloseMe())
                 result = CANCELLED;
             break;
-        case 4:
+        case AW_NOWINDOW:
             // Nothing can take input any more: the dialog's window is gone.
             if (!window.window())
                 result = CANCELLED;

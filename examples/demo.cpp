@@ -148,11 +148,14 @@ struct gallery {
     // What the loop reported, shown and printed; false when it asks to end.
     bool reported(int result)
     {
-        if (result == 4)
+        if (result == AW_NOWINDOW)
             return false;
-        if (result == 2)
+        // The main window is the demo's only application window without a
+        // close callback (the about and settings windows close themselves),
+        // so a close request is always its own.
+        if (result == AW_CLOSEREQUEST)
             return !quitConfirmed();
-        if (result != 1)
+        if (result != AW_SELECTED)
             return true;
         const int id = appwindow::ID();
         if (id == QUIT || (id == MENUBAR && bar.Menu() == 1 && bar.MID() == FILE_QUIT))

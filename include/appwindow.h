@@ -14,6 +14,43 @@ class pappwindow;
 class group;
 class menu;
 
+/* ---- what the application's loop reports ----
+ * The results of appwindow::NextEvent, TickEvent and UpdateEvent.  The
+ * values are part of the interface (programs compare the numbers), so they
+ * never change. */
+
+// UpdateEvent only: an event that no gadget took was handled at the window
+// level (a size change, say) and gave nothing to report; call again to go
+// on with the queue.  NextEvent and TickEvent go on waiting instead.
+constexpr int AW_NOTHING = 0;
+// A gadget was selected (a click, its key, a menu item chosen).  Its
+// identifier is appwindow::ID(), the gadget itself gadget::LastSelected(),
+// and appwindow::DoubleClick() tells a double click.  A menu bar reports
+// its own identifier; read the menu and item from its Menu() and MID().
+constexpr int AW_SELECTED = 1;
+// A close request (the window manager's close button, CloseAll, the help
+// menu's "Close window" entry, or the window destroyed by another client)
+// reached an application window that has no close callback.  It may be
+// ANY of the program's application windows, not only the main one: a
+// second window of the program's own (a help or tool window) gives it as
+// well.  Find which by asking each window: its CloseMe() is -1 from the
+// request until the window is initialised again with Init().  A close
+// request to a window with a close callback (Callback) runs the callback
+// instead.  A blocked window, and every window but the modal one while a
+// modal pop-up window holds the input, ignore close requests.  The
+// standard dialogs handle their own windows' close requests.
+constexpr int AW_CLOSEREQUEST = 2;
+// Nothing to report: TickEvent after a tick with nothing selected,
+// UpdateEvent when everything queued has been handled (it never waits).
+// NextEvent never returns it.
+constexpr int AW_IDLE = 3;
+// An event reached the window level while no application window is open
+// any more (the last one closed, or none was ever created), or while every
+// open one is blocked: nothing can take input.  For most programs the end.
+constexpr int AW_NOWINDOW = 4;
+// The wake-up message sent by appwindow::WakeUp() arrived (once per call).
+constexpr int AW_WAKEUP = 5;
+
 class KT_API appwindow : public Xwindows {
 public:
     appwindow();
@@ -43,17 +80,25 @@ public:
     int Create();
     void Close();
 
-    /* ---- the application's event entry ---- */
+    /* ---- the application's event entry ----
+     * Each runs the loop of all application windows until something is
+     * worth reporting and answers with one of the AW_ codes above.
+     * NextEvent waits as long as it takes; TickEvent returns after at most
+     * one tick (90 ms), AW_IDLE when nothing happened; UpdateEvent never
+     * waits. */
     static int NextEvent();
     static int TickEvent();
     static int UpdateEvent();
-    static int ID();
+    static int ID();                    // the identifier of the last AW_SELECTED
     static int DoubleClick();
-    static void CloseAll();
-    static void WakeUp();
+    static void CloseAll();             // a close request to every open application window
+    static void WakeUp();               // the loop answers AW_WAKEUP once for each call
 
+    // An event that no gadget took: 0 nothing to report, 1 a close request
+    // without close callback, 2 the wake-up message (the loop turns them
+    // into AW_NOTHING, AW_CLOSEREQUEST and AW_WAKEUP).
     int HandleEvent(XEvent *ev);
-    int CloseMe();
+    int CloseMe();                      // -1 once a close request reached this window, else 0
     void Callback();
     void Callback(void (*fn)(appwindow *));
     // The member receives the window twice: as the callable and as the

@@ -22,7 +22,11 @@ public:
     ~html_gadget() override;
 
     // Replaces the document; the view shows it from its top left.  The text
-    // is copied.  May be called from the link callback.
+    // is copied.  May be called from the link callback.  Only what stands
+    // between <body> and </body> is shown: a text without <body> shows
+    // nothing at all ("<body>Hello</body>", not "Hello"), and text and tags
+    // before <body> or after </body> are dropped (a later <body> starts
+    // showing again).
     void Text(const char *html);
     void MinRows(int n);
     void MinCols(int n);

@@ -20,7 +20,15 @@ public:
     menu();
     ~menu() override;
 
-    /* ---- titles and items; Add... go to the title added last ---- */
+    /* ---- titles and items; Add... go to the title added last ----
+     * A title takes "_" before the letter to draw underlined ("_File");
+     * the letter is only drawn, it binds no key: a menu opens with the
+     * mouse.  Items are shown as given (an underscore is an ordinary
+     * character) and reached from the keyboard through their shortcut
+     * strings, whose format popup.h describes: "s" is Ctrl+S, "S"
+     * Shift+Ctrl+S, "f1" F1 and "F1" Shift+F1.  The forms without a
+     * shortcut give the item none, unless the item's "shortcut" resource
+     * names one. */
     void AddMenu(const char *title);
     // A title at the right end; the first one gets the standard entries.
     void AddHelpMenu(const char *title);

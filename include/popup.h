@@ -17,12 +17,55 @@
 
 class ppopup;
 
+/* ---- shortcut strings ----
+ * The `shortcut` of Add, AddSel and AddMX names a key in a few characters
+ * (null or "" for none).  The item shows the key right-aligned in its line,
+ * and the key chooses the item while the menu is closed, in the window
+ * that holds the menu (through that window's key table; without one the
+ * text is only shown).  Letters are written in lower case; an
+ * upper-case letter adds Shift, also in "F1" and "Esc":
+ *
+ *   string          shown               chosen by
+ *   "s"             Ctrl+S              Ctrl+s
+ *   "S"             Shift+Ctrl+S        Shift+Ctrl+s
+ *   "1", "."        Ctrl+1, Ctrl+.      Ctrl+1, Ctrl+period (any other character)
+ *   "as" or "As"    Alt+S               Alt+s
+ *   "aS" or "AS"    Shift+Alt+S         Shift+Alt+s
+ *   "f1" to "f35"   F1 to F35           the function key alone
+ *   "F1" to "F35"   Shift+F1 ...        Shift and the function key
+ *   "esc", "del"    Esc, DEL            Escape, Delete alone (the case of
+ *   "Esc", "Del"    Shift+Esc, ...      Shift+Escape, ... the first letter counts)
+ *   anything else   as typed            nothing: "Ctrl+X" shows a key that the
+ *                                       program handles itself
+ *
+ * Only Shift, Ctrl and Alt (Mod1) are shown and bound, and a key chooses
+ * its item only with exactly the bound ones of these three held: Ctrl+Alt+s
+ * does not choose the "s" item; Caps Lock, Num Lock and the other modifiers
+ * do not matter.  Keys are known by their unshifted symbol, so a character
+ * that the keyboard types with Shift ("!" on most) never chooses anything:
+ * name the key's own character ("1") and get Shift with an upper-case
+ * letter.  At most 29
+ * characters are kept.  The X resource "shortcut" of a command, toggle or
+ * radio item replaces the program's string, also where it gave none; the
+ * item is named after its text with every character other than a letter
+ * or digit made "_" (prog.main.menu.File.Open___.shortcut for the item
+ * "Open..." of the title "File").  Shortcuts are shown and bound when the
+ * menu is created: items added to a created menu get neither.  While the
+ * menu is open, and for a locked item or one under a locked sub-menu head,
+ * the key does nothing.
+ *
+ * Item texts are shown as given: an underscore in an item's text is an
+ * ordinary character, never the mark of an underlined letter, and an item
+ * has no key but its shortcut.  (The titles of a menu bar do take "_"
+ * before the letter to underline; see menu.h.) */
+
 class KT_API popup : public gadget, public Ddraw {
 public:
     popup();
     ~popup() override;
 
-    /* ---- building: each appends to the sub-menu being filled, if any ---- */
+    /* ---- building: each appends to the sub-menu being filled, if any ----
+     * `text` is shown as given; `shortcut` is a shortcut string (above). */
     void Add(const char *text, const char *shortcut, int id);
     void AddSel(const char *text, const char *shortcut, int id);
     // One radio item per text of the null-terminated `texts`; `shortcuts`

@@ -582,7 +582,7 @@ namespace {
 
 bool isBlocked(appwindow *w) { return pappwindow::of(w)->flags & pappwindow::BLOCKED; }
 
-// 4: nothing left that could take input.
+// AW_NOWINDOW: nothing left that could take input.
 bool nothingToWaitFor()
 {
     int listed = allapps().Count();
@@ -594,22 +594,22 @@ bool nothingToWaitFor()
 int answer(int result, XEvent *ev, bool waiting)
 {
     if (result == -1)
-        return 3;
+        return AW_IDLE;
     if (result > 0) {
         lastID = result;
-        return 1;
+        return AW_SELECTED;
     }
     dlist &apps = allapps();
     if (!apps.IsEmpty()) {
         int handled = windowOf(apps.head)->HandleEvent(ev);
         if (handled == 1)
-            return 2;
+            return AW_CLOSEREQUEST;
         if (handled == 2)
-            return 5;
+            return AW_WAKEUP;
     }
     if (nothingToWaitFor())
-        return 4;
-    return waiting ? -2 : 0;
+        return AW_NOWINDOW;
+    return waiting ? -2 : AW_NOTHING;
 }
 
 }  // namespace
@@ -960,8 +960,11 @@ busyPointer *busyPointer::start(Display *main)
     Display *own = XOpenDisplay(DisplayString(main));
     if (!own)
         return nullptr;
+    // The busy cursor made below asks Xlib for the cursor theme.
+    kt_internal::shareResourceDatabase(own);
     int fds[2];
     if (pipe(fds) != 0) {
+        kt_internal::unshareResourceDatabase(own);
         XCloseDisplay(own);
         return nullptr;
     }
@@ -976,6 +979,7 @@ busyPointer *busyPointer::start(Display *main)
         std::thread(&busyPointer::run, helper).detach();
     } catch (const std::system_error &) {
         kt_internal::ignoreXErrorsOf(nullptr);
+        kt_internal::unshareResourceDatabase(own);
         XCloseDisplay(own);
         close(fds[0]);
         close(fds[1]);

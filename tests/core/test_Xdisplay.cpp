@@ -10,8 +10,11 @@
 #include "ketrel_config.h"
 #include "kt_test.h"
 #include "resource.h"
+#include "tools.h"
+#include "Xwindows.h"
 
 #include <X11/Xatom.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -184,4 +187,30 @@ TEST_F(Connection, TheSessionMergesTheServersResources)
 
     XDeleteProperty(other, DefaultRootWindow(other), manager);
     XCloseDisplay(other);
+}
+
+// Xlib reads the user's defaults files itself, with a plain blocking open,
+// whenever something asks it for a default (the cursor library does at
+// every pixmap and cursor made, the first window's icon among them) and
+// the connection has no database of its own.
+TEST_F(Connection, FifosAsTheUsersDefaultsFilesStopNeitherTheSessionNorTheFirstWindow)
+{
+    for (const std::string &name : {std::string("/.Xdefaults"), std::string("/.Xdefaults-") + kt_gethostname()})
+        ASSERT_EQ(mkfifo((home.path() + name).c_str(), 0600), 0) << name;
+    kt_test::StderrCapture warnings;
+    int result = kt_test::runInChild([&] {
+        unsetenv("XENVIRONMENT");
+        kt_test::CommandLine line({"demo"});
+        Xdisplay display;
+        if (display.Init(line.argc, line.argv.data()) != 1)
+            return 2;
+        Xwindows window;
+        if (window.Create() != 1)
+            return 3;
+        window.Open();
+        XSync(window.display(), False);
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "-1: start-up hung on a FIFO";
+    warnings.text();
 }

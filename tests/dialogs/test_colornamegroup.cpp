@@ -11,6 +11,8 @@
 #include "graphic.h"
 #include "listview.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -186,4 +188,46 @@ TEST_F(ColornamegroupTest, ClickingARowMakesItTheCurrentColour)
         EXPECT_EQ(names()->Selected(), c.row);
         EXPECT_TRUE(kt_test::waitUntil([&] { return previewPixel() == c.pixel; }));
     }
+}
+
+// The chooser reads the database when it is created.  A FIFO without a
+// writer in its place would stop Create for good: it is skipped with a
+// warning and the search goes on.  The whole program runs in a child, so
+// that a hang ends in a failure and no X connection is shared with it.
+TEST(ColornameDatabase, AFifoInThePlaceOfTheDatabaseGivesWayToTheNextFile)
+{
+    kt_test::TempHome home;
+    const std::string fifo = home.path() + "/fifo.txt", file = home.path() + "/rgb.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    FILE *f = fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("255   0   0\t\tred\n", f);
+    fclose(f);
+    const char *path[] = {fifo.c_str(), file.c_str(), nullptr};
+    colornamegroup_searchpath(path);
+    const char *server = kt_test::displayName();
+
+    kt_test::StderrCapture errors;
+    int result = kt_test::runInChild([&] {
+        KTprogram program("demo", 0);
+        if (program.Init(server) != 1)
+            return 2;
+        Xwindows window;
+        if (window.Create(0, 0, 300, 200) != 1)
+            return 2;
+        colornamegroup chooser;
+        chooser.ParentClass(&window);
+        chooser.GSetLimits();
+        chooser.Dimensions(window.window(), 0, 0, 300, 200);
+        if (chooser.Create() != 1)
+            return 3;
+        auto *names = dynamic_cast<listview *>(FindObject(".colornamegroup.names"));
+        if (!names || names->Count() != 1 || std::string(static_cast<node *>(names->GetData(1))->name) != "red")
+            return 4;
+        chooser.Free();
+        return 0;
+    });
+    colornamegroup_searchpath(nullptr);
+    EXPECT_EQ(result, 0) << "-1: Create hung on the FIFO";
+    EXPECT_NE(errors.text().find(fifo + "\n"), std::string::npos);
 }

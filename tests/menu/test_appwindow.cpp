@@ -11,10 +11,12 @@
 #include "group.h"
 #include "kt_test.h"
 #include "resource.h"
+#include "tools.h"
 
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -440,6 +442,57 @@ std::string valueIn(const std::string &output, const std::string &key)
 
 }  // namespace
 
+namespace {
+
+// The top-level window whose class hint names `program`, or 0.
+Window windowOfProgram(Display *d, const char *program)
+{
+    for (Window w : kt_test::children(d, DefaultRootWindow(d))) {
+        XClassHint hint{};
+        if (!XGetClassHint(d, w, &hint))
+            continue;
+        bool found = hint.res_name && strcmp(hint.res_name, program) == 0;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        if (found)
+            return w;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// The small program of the README, built from the README's own text: it
+// says why it cannot start, and a close request from the window manager
+// ends its loop.
+TEST(ReadmeProgram, SaysWhyItCannotStartAndEndsAtACloseRequest)
+{
+    kt_test::TempHome home;
+    std::string output;
+    kt_test::StderrCapture errors;
+    EXPECT_EQ(kt_test::runProgram({README_PROGRAM, "-display", ":4711"}, output), 1);
+    EXPECT_NE(errors.text().find("readme_example: cannot open display\n"), std::string::npos);
+
+    Display *wm = kt_test::openDisplay();   // DISPLAY for the program, too
+    ASSERT_NE(wm, nullptr);
+    std::thread closer([wm] {
+        Window w = 0;
+        if (!kt_test::waitUntil([&] { return (w = windowOfProgram(wm, "readme_example")) != 0; }))
+            return;
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = w;
+        ev.xclient.message_type = XInternAtom(wm, "WM_PROTOCOLS", False);
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = static_cast<long>(XInternAtom(wm, "WM_DELETE_WINDOW", False));
+        XSendEvent(wm, w, False, 0, &ev);
+        XSync(wm, False);
+    });
+    EXPECT_EQ(kt_test::runProgram({README_PROGRAM}, output), 0);
+    closer.join();
+    XCloseDisplay(wm);
+}
+
 /* ---- the busy pointer ---- */
 
 namespace {
@@ -680,4 +733,28 @@ TEST_F(AppWindowTest, WaitingWithNothingToTickShowsNoBusyPointer)
 
     XDestroyWindow(t, reference);
     XCloseDisplay(t);
+}
+
+// The busy pointer's helper has a connection of its own, and Xlib reads the
+// user's defaults files with a plain blocking open when a connection without
+// a database of its own is asked for a default, as the cursor library does
+// for the busy cursor.
+TEST_F(AppWindowTest, FifosAsTheUsersDefaultsFilesDoNotStopTheBusyPointersStart)
+{
+    for (const std::string &name : {std::string("/.Xdefaults"), std::string("/.Xdefaults-") + kt_gethostname()})
+        ASSERT_EQ(mkfifo((home.path() + name).c_str(), 0600), 0) << name;
+    kt_test::StderrCapture warnings;
+    int result = kt_test::runInChild([&] {
+        unsetenv("XENVIRONMENT");
+        setResource("demo.timeoutpointer", "True");
+        usealarm = -1;
+        appwindow *w = open();
+        w->SetGroup(content);
+        if (w->Create() != 1)
+            return 2;
+        drain();
+        return usealarm == 2 ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0) << "-1: start-up hung on a FIFO";
+    warnings.text();
 }
