@@ -13,6 +13,7 @@
 #include "core/eventqueue.h"
 #include "core/intern.h"
 #include "core/key_p.h"
+#include "core/win_list_p.h"
 #include "core/xerrors.h"
 #include "dlist.h"
 #include "eprintf.h"
@@ -496,9 +497,13 @@ int Xwindows::Create(int x, int y, int w, int h)
         OpenAsIcon();
     if (isTrue(GetResource("atpointer")))
         PlaceUnderPointer();
+    // A negative argument or "x"/"y" resource only says that the program
+    // gives no position; a geometry's position is a place, also one left of
+    // or above the screen, as a stored geometry may name.
+    int atx = std::abs(x), aty = std::abs(y);
     if (p->state & kGeometryGiven) {
-        x = p->sizehints.x;
-        y = p->sizehints.y;
+        x = atx = p->sizehints.x;
+        y = aty = p->sizehints.y;
         w = p->sizehints.width;
         h = p->sizehints.height;
     }
@@ -506,16 +511,16 @@ int Xwindows::Create(int x, int y, int w, int h)
     h = atLeastOne(h);
 
     kt_internal::xRequestFailed(d);     // an earlier request's error is not ours
-    p->window = XCreateSimpleWindow(d, rootwindow(), std::abs(x), std::abs(y), w, h, 1,
-                                    BlackPixel(d, screen()), WhitePixel(d, screen()));
+    p->window = XCreateSimpleWindow(d, rootwindow(), atx, aty, w, h, 1, BlackPixel(d, screen()),
+                                    WhitePixel(d, screen()));
     if (kt_internal::xRequestFailed(d)) {
         p->window = 0;
         return 0;
     }
 
     XSizeHints &hints = p->sizehints;
-    hints.x = std::abs(x);
-    hints.y = std::abs(y);
+    hints.x = atx;
+    hints.y = aty;
     hints.width = w;
     hints.height = h;
     // A negative x or y says that the program gives no position.
@@ -1020,6 +1025,18 @@ void Xwindows::WMPosition(int &x, int &y)
     x = y = 0;
     if (xwindows_private->window)
         ::WMPosition(display(), xwindows_private->window, x, y);
+}
+
+std::string kt_internal::geometryToStore(Xwindows *w)
+{
+    XWindowAttributes top;
+    if (!w->window() || !topLevelAttributes(w->display(), w->window(), &top))
+        return "";
+    int width, height;
+    w->Size(width, height);
+    char geometry[64];
+    snprintf(geometry, sizeof geometry, "%dx%d+%d+%d", width, height, top.x, top.y);
+    return geometry;
 }
 
 void Xwindows::Size(int &w, int &h)

@@ -5,6 +5,8 @@
 
 #include <X11/Xlib.h>
 
+#include <string>
+
 class gadget;
 class keyclass;
 class Xwindows;
@@ -33,6 +35,14 @@ void setWindowHiddenHook(WindowHiddenHook hook);
 // the message as an error and answers -1.  Answers the hook it replaces.
 using AlertHook = int (*)(Xwindows *over, const char *message, const char *buttons);
 AlertHook setAlertHook(AlertHook hook);
+
+// The geometry string that brings `w` back to its present size and place
+// when a window reads it at its next start: the place is the outer corner
+// of the window manager's frame (of the window itself while none holds
+// it), the point that a position the user gives names.  Negative offsets
+// keep their own sign after the '+', so they read back as the same place.
+// Empty while `w` has no X window.
+std::string geometryToStore(Xwindows *w);
 
 }  // namespace kt_internal
 

@@ -332,21 +332,26 @@ void DisplaySize(Display *d, int &w, int &h)
     h = DisplayHeight(d, DefaultScreen(d));
 }
 
-void WMPosition(Display *d, Window w, int &x, int &y)
+bool kt_internal::topLevelAttributes(Display *d, Window w, XWindowAttributes *a)
 {
-    x = y = 0;
     Window root = DefaultRootWindow(d);
     Window top = w;
     for (;;) {
         Window parent = GetParentWindow(d, top);
         if (!parent)
-            return;
+            return false;
         if (parent == root)
             break;
         top = parent;
     }
+    return windowAttributes(d, top, a);
+}
+
+void WMPosition(Display *d, Window w, int &x, int &y)
+{
+    x = y = 0;
     XWindowAttributes a;
-    if (!windowAttributes(d, top, &a))
+    if (!kt_internal::topLevelAttributes(d, w, &a))
         return;
     x = a.x + a.border_width;
     y = a.y + a.border_width;

@@ -1,5 +1,6 @@
-/* What the window tools need from the layers above them: the application
- * windows, which live in the menu layer, for GetAppwindowOf. */
+/* What the window tools need from the layers above them (the application
+ * windows, which live in the menu layer, for GetAppwindowOf), and what
+ * they offer the other units beyond their public functions. */
 #ifndef KETREL_CORE_WIN_LIST_P_H
 #define KETREL_CORE_WIN_LIST_P_H
 
@@ -15,6 +16,11 @@ namespace kt_internal {
 // unset, there are no application windows and GetAppwindowOf finds none.
 using AppwindowFinder = appwindow *(*)(Display *d, Window w);
 void setAppwindowFinder(AppwindowFinder finder);
+
+// The attributes of the child of the root that holds `w`: the window
+// manager's frame, or `w` itself while no window manager holds it.  False
+// when the walk up or the request fails.
+bool topLevelAttributes(Display *d, Window w, XWindowAttributes *a);
 
 }  // namespace kt_internal
 

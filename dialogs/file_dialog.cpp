@@ -8,6 +8,7 @@
 
 #include "dialogs/file_dialog_p.h"
 
+#include "core/Xwindows_p.h"
 #include "core/intern.h"
 #include "easy_dialog.h"
 #include "eprintf.h"
@@ -333,16 +334,9 @@ int pfile_dialog::confirmReplace(Xwindows *parent, const std::string &path)
 
 void pfile_dialog::storeGeometry()
 {
-    if (!window.window())
-        return;
-    int x, y, w, h;
-    window.WMPosition(x, y);
-    window.Size(w, h);
-    // Offsets keep their own sign after the '+', as the windows' own
-    // stored geometry does, so that they read back as the same place.
-    char geometry[64];
-    snprintf(geometry, sizeof geometry, "%dx%d+%d+%d", w, h, x, y);
-    setResource(kGeometryResource, geometry);
+    const std::string geometry = kt_internal::geometryToStore(&window);
+    if (!geometry.empty())
+        setResource(kGeometryResource, geometry.c_str());
 }
 
 // Takes apart what Start built, so that the next start builds it anew.

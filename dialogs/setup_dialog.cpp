@@ -13,6 +13,7 @@
 #include "eprintf.h"
 #include "menu/menu_p.h"
 
+#include "core/Xwindows_p.h"
 #include "core/intern.h"
 
 #include <X11/keysym.h>
@@ -554,12 +555,9 @@ void psetup_dialog::close()
 {
     if (!window)
         return;
-    int x, y, width, height;
-    window->WMPosition(x, y);
-    window->Size(width, height);
-    char geometry[64];
-    snprintf(geometry, sizeof geometry, "%dx%d+%d+%d", width, height, x, y);
-    window->SetResource("*settings_dialog_window.geometry", geometry);
+    const std::string geometry = kt_internal::geometryToStore(window);
+    if (!geometry.empty())
+        window->SetResource("*settings_dialog_window.geometry", geometry.c_str());
     window->Close();
     window = nullptr;
     kt_internal::deleteSoon(owner);

@@ -184,6 +184,14 @@ gadget *dummyGadget()
 
 int focusEvent(XEvent *ev)
 {
+    // A keyboard grab (a window manager's key binding, another client's
+    // grab) moves the focus to the grabbing window only while it lasts, and
+    // its end moves it back: neither changes which gadget has the keys.
+    // Taken as changes, the end of the grab that a window manager's close
+    // key holds until the key is let go, after the message box asking about
+    // the close has opened, would take the keys from the box.
+    if (ev->xfocus.mode == NotifyGrab || ev->xfocus.mode == NotifyUngrab)
+        return 0;
     gadget *focused = keyactive;
     Xwindows *top = focused ? topLevelOf(focused) : nullptr;
     if (top)

@@ -7,6 +7,7 @@
 
 #include "KTprogram.h"
 #include "callback.h"
+#include "core/Xwindows_p.h"
 #include "core/callback_adapter.h"
 #include "core/eventqueue.h"
 #include "core/intern.h"
@@ -546,14 +547,9 @@ void appwindow::Close()
         }
         HideExtra();
         XFlush(display());
-        int x, y, w, h;
-        WMPosition(x, y);
-        Size(w, h);
-        // Offsets are written with their own sign after the '+', so that a
-        // window left of the screen edge comes back where it was.
-        char geometry[64];
-        snprintf(geometry, sizeof geometry, "%dx%d+%d+%d", w, h, x, y);
-        SetResource("geometry", geometry);
+        const std::string geometry = kt_internal::geometryToStore(this);
+        if (!geometry.empty())
+            SetResource("geometry", geometry.c_str());
         CloseU();
         if (gadget *bar = menuGadget(p->menubar))
             bar->Free();

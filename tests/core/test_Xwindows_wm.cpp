@@ -12,66 +12,25 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string findProgram(const char *name)
-{
-    const char *path = getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
-            end = dirs.size();
-        std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
 class XwindowsUnderWM : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string twm = findProgram("twm");
-        if (twm.empty())
-            GTEST_SKIP() << "twm is not installed";
-        kt_test::displayName();
         // Random placement: no window waits for the user to place it.
-        std::ofstream(home.path() + "/.twmrc") << "RandomPlacement\nNoGrabServer\n";
-        wm = fork();
-        if (wm == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            freopen("/dev/null", "w", stdout);
-            freopen("/dev/null", "w", stderr);
-            execl(twm.c_str(), "twm", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        ASSERT_GT(wm, 0);
+        wm.reset(new kt_test::WindowManager("RandomPlacement\nNoGrabServer\n"));
+        if (!wm->running())
+            GTEST_SKIP() << "twm is not installed";
         program = new KTprogram("demo", 0);
         ASSERT_EQ(program->Init(kt_test::displayName()), 1);
         obs = kt_test::openDisplay();
         ASSERT_NE(obs, nullptr);
-        // Windows mapped before the manager runs would be adopted later in
-        // its own way: wait until it redirects the root's children.
-        ASSERT_TRUE(kt_test::waitUntil([&] {
-            XWindowAttributes root;
-            XGetWindowAttributes(obs, DefaultRootWindow(obs), &root);
-            return (root.all_event_masks & SubstructureRedirectMask) != 0;
-        }));
     }
     void TearDown() override
     {
@@ -79,14 +38,7 @@ protected:
         if (obs)
             XCloseDisplay(obs);
         delete program;
-        if (wm > 0) {
-            kill(wm, SIGTERM);
-            bool ended = kt_test::waitUntil([&] { return waitpid(wm, nullptr, WNOHANG) == wm; }, 3000);
-            if (!ended) {
-                kill(wm, SIGKILL);
-                waitpid(wm, nullptr, 0);
-            }
-        }
+        wm.reset();
     }
 
     Xwindows &make(const char *name)
@@ -120,7 +72,7 @@ protected:
         return state;
     }
 
-    pid_t wm = -1;
+    std::unique_ptr<kt_test::WindowManager> wm;
     KTprogram *program = nullptr;
     Display *obs = nullptr;
     std::vector<std::unique_ptr<Xwindows>> windows;
@@ -138,9 +90,7 @@ TEST_F(XwindowsUnderWM, TheFrameLandsAtTheUserPositionAndHoldsTheWindowBelowItsT
     w.OpenU();
     ASSERT_TRUE(kt_test::waitUntil([&] { return managed(w) && wmState(w) == NormalState; }));
 
-    Window top = w.window();
-    for (Window up = GetParentWindow(obs, top); up && up != DefaultRootWindow(obs); up = GetParentWindow(obs, top))
-        top = up;
+    Window top = kt_test::topLevel(obs, w.window());
     XWindowAttributes frame;
     ASSERT_TRUE(XGetWindowAttributes(obs, top, &frame));
     int fx, fy, cx, cy;

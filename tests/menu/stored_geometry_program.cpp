@@ -4,11 +4,19 @@
  * ("show") opens "win" again.  Each run prints the stored geometry it sees
  * and the window's size, one "key=value" per line.
  *
- *   stored_geometry_program last-window|exit|delete-program|show */
+ * "place" runs alone, as often as a test likes: it opens "win" where the
+ * options after it or the stored geometry say, waits until the window is
+ * shown (under a window manager: framed and mapped), prints where it is on
+ * the root and where the outer corner of its frame is, and closes it, which
+ * stores the geometry for the next run.
+ *
+ *   stored_geometry_program last-window|exit|delete-program|show
+ *   stored_geometry_program place [-geometry G] */
 #include <ketrel.h>
 
 #include <unistd.h>
 
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +47,52 @@ void printGeometry(const char *key, appwindow &w)
     printf("%s=%s\n", key, stored ? stored : "(none)");
 }
 
+// Serves the window's events until it is viewable, for at most 20 seconds.
+bool waitUntilShown(appwindow &w)
+{
+    const time_t deadline = time(nullptr) + 20;
+    for (;;) {
+        while (appwindow::UpdateEvent() != 3)
+            ;
+        XWindowAttributes a;
+        if (XGetWindowAttributes(w.display(), w.window(), &a) && a.map_state == IsViewable)
+            return true;
+        if (time(nullptr) > deadline)
+            return false;
+        usleep(10000);
+    }
+}
+
+int place(int argc, char **argv)
+{
+    KTprogram placer("storedgeometry", 0);
+    Shown shown("win", argc, argv);
+    if (!waitUntilShown(shown.win))
+        return 3;
+    int x, y;
+    shown.win.Position(x, y);
+    printf("position=%d,%d\n", x, y);
+    Display *d = shown.win.display();
+    Window top = shown.win.window(), root = DefaultRootWindow(d);
+    for (;;) {
+        Window r, parent, *kids = nullptr;
+        unsigned n;
+        if (!XQueryTree(d, top, &r, &parent, &kids, &n))
+            return 4;
+        if (kids)
+            XFree(kids);
+        if (parent == root)
+            break;
+        top = parent;
+    }
+    XWindowAttributes frame;
+    XGetWindowAttributes(d, top, &frame);
+    printf("corner=%d,%d\n", frame.x, frame.y);
+    fflush(stdout);
+    shown.win.Close();
+    return 0;
+}
+
 // Held where the leak checker looks, as the ways of ending leave them.
 KTprogram *program = nullptr;
 Shown *stay = nullptr;
@@ -49,6 +103,8 @@ Shown *moved = nullptr;
 int main(int argc, char **argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "place")
+        return place(argc, argv);
     program = new KTprogram("storedgeometry", 0);
     stay = new Shown("stay", argc, argv);
     moved = new Shown("win", argc, argv);

@@ -233,13 +233,10 @@ TEST_F(AppWindowTest, CloseStoresTheGeometryForTheNextStart)
     w->Move(10, 20);
     w->Resize(300, 200);
     XSync(w->display(), False);
-    int bx, by;
-    w->WMPosition(bx, by);
     w->Close();
     EXPECT_EQ(w->window(), 0u);
-    char expected[64];
-    snprintf(expected, sizeof expected, "300x200+%d+%d", bx, by);
-    EXPECT_STREQ(getResource("demo.appwindow.geometry", nullptr), expected);
+    // The window's outer corner, where the stored position puts it again.
+    EXPECT_STREQ(getResource("demo.appwindow.geometry", nullptr), "300x200+10+20");
 
     EXPECT_EQ(w->Init(), 1);
     kt_test::StderrCapture capture;
@@ -607,6 +604,62 @@ TEST(StoredGeometry, ComesBackInTheNextRunHoweverTheProgramEnded)
             EXPECT_EQ(valueIn(second, "size"), "310x220");
         }
     }
+}
+
+namespace {
+
+// Three runs of one program with one HOME that stores its run-time
+// resources: the first opens the window at `geometry`, each later one where
+// the last closed it.  The user's position names the outer corner of the
+// frame (of the window itself without a window manager), which must come
+// out at `corner` every time; the window itself lands in one place.
+void expectThreeRunsInOnePlace(const char *geometry, const std::string &corner)
+{
+    SCOPED_TRACE(geometry);
+    kt_test::TempHome home;
+    FILE *f = fopen((home.path() + "/.Ketrel").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("writerunresource=true\n", f);
+    fclose(f);
+    std::string position;
+    for (int run = 1; run <= 3; run++) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        std::vector<std::string> args = {STORED_GEOMETRY_PROGRAM, "place"};
+        if (run == 1)
+            args.insert(args.end(), {"-geometry", geometry});
+        std::string output;
+        ASSERT_EQ(kt_test::runProgram(args, output), 0) << output;
+        EXPECT_EQ(valueIn(output, "corner"), corner) << output;
+        if (run == 1)
+            position = valueIn(output, "position");
+        EXPECT_EQ(valueIn(output, "position"), position) << output;
+    }
+}
+
+const struct {
+    const char *geometry;
+    const char *corner;
+} kPlaces[] = {
+    {"310x220+300+200", "300,200"},
+    {"310x220+-20+200", "-20,200"},     // partly left of the screen
+};
+
+}  // namespace
+
+TEST(StoredGeometry, EachRunOpensTheWindowWhereTheLastLeftIt)
+{
+    kt_test::displayName();     // DISPLAY for the programs
+    for (const auto &place : kPlaces)
+        expectThreeRunsInOnePlace(place.geometry, place.corner);
+}
+
+TEST(StoredGeometry, EachRunOpensTheWindowWhereTheLastLeftItAlsoInAWindowManagersFrame)
+{
+    kt_test::WindowManager twm("RandomPlacement\nNoGrabServer\n");
+    if (!twm.running())
+        GTEST_SKIP() << "twm is not installed";
+    for (const auto &place : kPlaces)
+        expectThreeRunsInOnePlace(place.geometry, place.corner);
 }
 
 // The application stays away from the loop, as it does inside a callback:

@@ -128,6 +128,85 @@ TempHome::~TempHome()
         unsetenv("HOME");
 }
 
+namespace {
+
+// The program `name` as the PATH finds it; empty when it is not there.
+std::string findProgram(const char *name)
+{
+    const char *path = getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos)
+            end = dirs.size();
+        std::string candidate = dirs.substr(start, end - start) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+}  // namespace
+
+WindowManager::WindowManager(const std::string &twmrc)
+{
+    std::string twm = findProgram("twm");
+    if (twm.empty())
+        return;
+    const std::string display = displayName();
+    char tmpl[] = "/tmp/kt_twmrc.XXXXXX";
+    int fd = mkstemp(tmpl);
+    if (fd < 0)
+        return;
+    rcfile = tmpl;
+    bool written = write(fd, twmrc.data(), twmrc.size()) == static_cast<ssize_t>(twmrc.size());
+    close(fd);
+    if (!written)
+        return;
+    fflush(nullptr);
+    pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        execl(twm.c_str(), "twm", "-display", display.c_str(), "-f", rcfile.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    if (pid < 0)
+        return;
+    // Windows mapped before the manager runs would be adopted later in its
+    // own way: it is ready once it redirects the root's children.
+    Display *d = openDisplay();
+    if (!d)
+        return;
+    bool ended = false;
+    ready = waitUntil([&] {
+        XWindowAttributes root;
+        XGetWindowAttributes(d, DefaultRootWindow(d), &root);
+        ended = waitpid(pid, nullptr, WNOHANG) == pid;
+        return ended || (root.all_event_masks & SubstructureRedirectMask) != 0;
+    }) && !ended;
+    if (ended)
+        pid = -1;
+    XCloseDisplay(d);
+}
+
+WindowManager::~WindowManager()
+{
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        if (!waitUntil([&] { return waitpid(pid, nullptr, WNOHANG) != 0; }, 3000)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    if (!rcfile.empty())
+        unlink(rcfile.c_str());
+}
+
 StderrCapture::StderrCapture()
 {
     char tmpl[] = "/tmp/kt_stderr.XXXXXX";
@@ -399,6 +478,23 @@ Box rootBox(Display *d, Window w)
     b.w = static_cast<int>(width);
     b.h = static_cast<int>(height);
     return b;
+}
+
+Window topLevel(Display *d, Window w)
+{
+    Window root = DefaultRootWindow(d);
+    while (w) {
+        Window r, parent, *kids = nullptr;
+        unsigned n;
+        if (!XQueryTree(d, w, &r, &parent, &kids, &n))
+            return 0;
+        if (kids)
+            XFree(kids);
+        if (parent == root)
+            return w;
+        w = parent;
+    }
+    return 0;
 }
 
 bool mapped(Display *d, Window w)

@@ -61,6 +61,24 @@ private:
     bool hadHome;
 };
 
+// twm on the private server for the object's lifetime, configured by
+// `twmrc` alone (given with -f, so no user or system file takes part).
+// The constructor returns once twm redirects the root's children; running()
+// is false when twm is not installed or did not take the screen.
+class WindowManager {
+public:
+    explicit WindowManager(const std::string &twmrc);
+    ~WindowManager();
+    WindowManager(const WindowManager &) = delete;
+    WindowManager &operator=(const WindowManager &) = delete;
+    bool running() const { return pid > 0 && ready; }
+
+private:
+    int pid = -1;
+    bool ready = false;
+    std::string rcfile;
+};
+
 // Redirects standard error into a file until text() is called.
 class StderrCapture {
 public:
@@ -157,6 +175,10 @@ struct Box {
     int x = 0, y = 0, w = 0, h = 0;
 };
 Box rootBox(Display *d, Window w);
+
+// The child of the root that holds `w`: a window manager's frame, or `w`
+// itself while it is not managed; 0 when the walk fails.
+Window topLevel(Display *d, Window w);
 
 // Whether the window is viewable.
 bool mapped(Display *d, Window w);
