@@ -496,9 +496,13 @@ int Xwindows::Create(int x, int y, int w, int h)
         OpenAsIcon();
     if (isTrue(GetResource("atpointer")))
         PlaceUnderPointer();
+    // The program's negative x or y only says that it gives no position;
+    // a geometry's offset is a place, also left of or above the screen,
+    // where a window stored there comes back.
+    int placex = std::abs(x), placey = std::abs(y);
     if (p->state & kGeometryGiven) {
-        x = p->sizehints.x;
-        y = p->sizehints.y;
+        x = placex = p->sizehints.x;
+        y = placey = p->sizehints.y;
         w = p->sizehints.width;
         h = p->sizehints.height;
     }
@@ -506,16 +510,16 @@ int Xwindows::Create(int x, int y, int w, int h)
     h = atLeastOne(h);
 
     kt_internal::xRequestFailed(d);     // an earlier request's error is not ours
-    p->window = XCreateSimpleWindow(d, rootwindow(), std::abs(x), std::abs(y), w, h, 1,
-                                    BlackPixel(d, screen()), WhitePixel(d, screen()));
+    p->window = XCreateSimpleWindow(d, rootwindow(), placex, placey, w, h, 1, BlackPixel(d, screen()),
+                                    WhitePixel(d, screen()));
     if (kt_internal::xRequestFailed(d)) {
         p->window = 0;
         return 0;
     }
 
     XSizeHints &hints = p->sizehints;
-    hints.x = std::abs(x);
-    hints.y = std::abs(y);
+    hints.x = placex;
+    hints.y = placey;
     hints.width = w;
     hints.height = h;
     // A negative x or y says that the program gives no position.
