@@ -15,6 +15,7 @@
 
 #include "core/intern.h"
 
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <unistd.h>
 
@@ -529,6 +530,15 @@ void psetup_dialog::buildMenu()
     bar = &m;
 }
 
+// Whether the window's geometry resource gives a position.
+static bool storedPlace(appwindow &win)
+{
+    const char *geometry = win.GetResource("geometry");
+    int x, y;
+    unsigned w, h;
+    return geometry && (XParseGeometry(geometry, &x, &y, &w, &h) & (XValue | YValue));
+}
+
 void psetup_dialog::openWindow(Xwindows *parent)
 {
     appwindow &win = w->window;
@@ -538,7 +548,10 @@ void psetup_dialog::openWindow(Xwindows *parent)
     win.InitSize(x, y, 10);
     win.Init();
     win.Callback(this, static_cast<void (callable::*)(callable *, appwindow *)>(&psetup_dialog::closerequest));
-    win.PlaceUnderPointer();
+    // A place stored when the dialog closed (or given by the user) is
+    // where it comes back; without one it opens under the pointer.
+    if (!storedPlace(win))
+        win.PlaceUnderPointer();
     win.SetGroup(w->maingroup);
     win.SetMenu(w->bar);
     win.Create();
@@ -557,6 +570,8 @@ void psetup_dialog::close()
     int x, y, width, height;
     window->WMPosition(x, y);
     window->Size(width, height);
+    // Offsets keep their own sign after the '+', as the windows' own
+    // stored geometry does, so that they read back as the same place.
     char geometry[64];
     snprintf(geometry, sizeof geometry, "%dx%d+%d+%d", width, height, x, y);
     window->SetResource("*settings_dialog_window.geometry", geometry);
