@@ -17,68 +17,71 @@ trap 'rm -f "$declared" "$defined" "$exported"' EXIT
 # "kind name where" for every file-level declaration.  Comments are dropped
 # and braces counted, so that members, enumerators and bodies are skipped;
 # continuation lines of a declaration are indented and skipped as well.
-for header in "$inc"/*.h; do
-    awk -v where="$(basename "$header")" '
-        function ident_before_paren(s) {
-            sub(/\(.*/, "", s)
-            sub(/[ \t]+$/, "", s)
-            if (!match(s, /[A-Za-z_][A-Za-z_0-9]*$/)) return ""
-            return substr(s, RSTART, RLENGTH)
+awk '
+    function ident_before_paren(s) {
+        sub(/\(.*/, "", s)
+        sub(/[ \t]+$/, "", s)
+        if (!match(s, /[A-Za-z_][A-Za-z_0-9]*$/)) return ""
+        return substr(s, RSTART, RLENGTH)
+    }
+    FNR == 1 {
+        where = FILENAME
+        sub(/.*\//, "", where)
+        depth = incomment = 0
+    }
+    {
+        line = $0
+        if (incomment) {
+            if (!match(line, /\*\//)) next
+            line = substr(line, RSTART + 2)
+            incomment = 0
         }
-        {
-            line = $0
-            if (incomment) {
-                if (!match(line, /\*\//)) next
-                line = substr(line, RSTART + 2)
-                incomment = 0
+        while (match(line, /\/\*/)) {
+            head = substr(line, 1, RSTART - 1)
+            rest = substr(line, RSTART + 2)
+            if (match(rest, /\*\//)) {
+                line = head " " substr(rest, RSTART + 2)
+            } else {
+                line = head
+                incomment = 1
             }
-            while (match(line, /\/\*/)) {
-                head = substr(line, 1, RSTART - 1)
-                rest = substr(line, RSTART + 2)
-                if (match(rest, /\*\//)) {
-                    line = head " " substr(rest, RSTART + 2)
-                } else {
-                    line = head
-                    incomment = 1
+        }
+        sub(/\/\/.*/, "", line)
+        if (depth == 0 && line ~ /^[A-Za-z_[]/ &&
+            line !~ /^(typedef|using|template|inline|static|constexpr|enum|namespace|public|private|protected)[^A-Za-z_0-9]/) {
+            if (line ~ /^(class|struct|union)[ \t]/) {
+                s = line
+                sub(/^(class|struct|union)[ \t]+/, "", s)
+                sub(/^KT_API[ \t]+/, "", s)
+                if (match(s, /^[A-Za-z_][A-Za-z_0-9]*/)) {
+                    name = substr(s, 1, RLENGTH)
+                    after = substr(s, RLENGTH + 1)
+                    if (after !~ /^[ \t]*;/)
+                        print "class", name, where ":" FNR
                 }
-            }
-            sub(/\/\/.*/, "", line)
-            if (depth == 0 && line ~ /^[A-Za-z_[]/ &&
-                line !~ /^(typedef|using|template|inline|static|constexpr|enum|namespace|public|private|protected)[^A-Za-z_0-9]/) {
-                if (line ~ /^(class|struct|union)[ \t]/) {
-                    s = line
-                    sub(/^(class|struct|union)[ \t]+/, "", s)
-                    sub(/^KT_API[ \t]+/, "", s)
-                    if (match(s, /^[A-Za-z_][A-Za-z_0-9]*/)) {
-                        name = substr(s, 1, RLENGTH)
-                        after = substr(s, RLENGTH + 1)
-                        if (after !~ /^[ \t]*;/)
-                            print "class", name, where ":" NR
-                    }
-                } else if (line ~ /\(/) {
-                    # A pointer to a function is a variable: "(*name)" is
-                    # the first parenthesis.  A body makes a function inline.
-                    paren = substr(line, index(line, "(") + 1)
-                    if (match(paren, /^\*[ \t]*[A-Za-z_][A-Za-z_0-9]*[ \t]*\)/)) {
-                        s = substr(paren, 2, RLENGTH - 2)
-                        gsub(/[ \t]/, "", s)
-                        print "variable", s, where ":" NR
-                    } else if (line !~ /\{/) {
-                        name = ident_before_paren(line)
-                        if (name != "") print "function", name, where ":" NR
-                    }
-                } else if (line ~ /^extern[ \t]/) {
-                    s = line
-                    sub(/(\[[^]]*\])?[ \t]*;.*/, "", s)
-                    if (match(s, /[A-Za-z_][A-Za-z_0-9]*$/))
-                        print "variable", substr(s, RSTART, RLENGTH), where ":" NR
+            } else if (line ~ /\(/) {
+                # A pointer to a function is a variable: "(*name)" is
+                # the first parenthesis.  A body makes a function inline.
+                paren = substr(line, index(line, "(") + 1)
+                if (match(paren, /^\*[ \t]*[A-Za-z_][A-Za-z_0-9]*[ \t]*\)/)) {
+                    s = substr(paren, 2, RLENGTH - 2)
+                    gsub(/[ \t]/, "", s)
+                    print "variable", s, where ":" FNR
+                } else if (line !~ /\{/) {
+                    name = ident_before_paren(line)
+                    if (name != "") print "function", name, where ":" FNR
                 }
+            } else if (line ~ /^extern[ \t]/) {
+                s = line
+                sub(/(\[[^]]*\])?[ \t]*;.*/, "", s)
+                if (match(s, /[A-Za-z_][A-Za-z_0-9]*$/))
+                    print "variable", substr(s, RSTART, RLENGTH), where ":" FNR
             }
-            opened = gsub(/\{/, "{", line)
-            closed = gsub(/\}/, "}", line)
-            depth += opened - closed
-        }' "$header"
-done >"$declared"
+        }
+        opened = gsub(/\{/, "{", line)
+        closed = gsub(/\}/, "}", line)
+        depth += opened - closed
+    }' "$inc"/*.h >"$declared"
 
 # Every symbol of the library, hidden ones included (the symbol table), and
 # the exported ones (the dynamic symbol table), each reduced to the name it
@@ -113,19 +116,23 @@ if [ ! -s "$defined" ]; then
     exit 1
 fi
 
-status=0
-while read -r kind name where; do
-    if grep -qx "$name" "$exported"; then
-        continue
-    fi
-    if grep -qx "$name" "$defined"; then
-        echo "declared in a public header but not exported: $kind $name ($where)"
-        status=1
-    elif [ "$kind" != class ]; then
-        echo "declared in a public header but not defined: $kind $name ($where)"
-        status=1
-    fi
-done <"$declared"
-count=$(wc -l <"$declared")
-[ $status -eq 0 ] && echo "$count public declarations, all exported"
-exit $status
+awk -v exportedfile="$exported" -v definedfile="$defined" '
+    BEGIN {
+        while ((getline name <exportedfile) > 0) exported[name] = 1
+        while ((getline name <definedfile) > 0) defined[name] = 1
+    }
+    { count++ }
+    $2 in exported { next }
+    $2 in defined {
+        print "declared in a public header but not exported: " $1 " " $2 " (" $3 ")"
+        failed = 1
+        next
+    }
+    $1 != "class" {
+        print "declared in a public header but not defined: " $1 " " $2 " (" $3 ")"
+        failed = 1
+    }
+    END {
+        if (!failed) print count " public declarations, all exported"
+        exit failed
+    }' "$declared"
