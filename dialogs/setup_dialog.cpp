@@ -16,6 +16,7 @@
 #include "core/Xwindows_p.h"
 #include "core/intern.h"
 
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <unistd.h>
 
@@ -530,6 +531,15 @@ void psetup_dialog::buildMenu()
     bar = &m;
 }
 
+// Whether the window's geometry resource gives a position.
+static bool storedPlace(appwindow &win)
+{
+    const char *geometry = win.GetResource("geometry");
+    int x, y;
+    unsigned w, h;
+    return geometry && (XParseGeometry(geometry, &x, &y, &w, &h) & (XValue | YValue));
+}
+
 void psetup_dialog::openWindow(Xwindows *parent)
 {
     appwindow &win = w->window;
@@ -539,7 +549,10 @@ void psetup_dialog::openWindow(Xwindows *parent)
     win.InitSize(x, y, 10);
     win.Init();
     win.Callback(this, static_cast<void (callable::*)(callable *, appwindow *)>(&psetup_dialog::closerequest));
-    win.PlaceUnderPointer();
+    // A place stored when the dialog closed (or given by the user) is
+    // where it comes back; without one it opens under the pointer.
+    if (!storedPlace(win))
+        win.PlaceUnderPointer();
     win.SetGroup(w->maingroup);
     win.SetMenu(w->bar);
     win.Create();

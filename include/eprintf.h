@@ -11,6 +11,6 @@ KT_API int eprintf(const char *msg);
 KT_API int error_printf(const char *msg, Ketrel *obj);
 KT_API int warn_printf(const char *msg, Ketrel *obj);
 KT_API int fatal_printf(const char *msg, Ketrel *obj);   // the program goes on
-[[noreturn]] void outOfMemory(const char *cls);   // exit code 10
+KT_API [[noreturn]] void outOfMemory(const char *cls);   // exit code 10
 
 #endif

@@ -512,6 +512,11 @@ void ptextbox::replaceAll(const char *s)
     computeSizes();
     showCursor();
     owner->textbox::AppendText(s);
+    // Appending draws every row only for an empty text; otherwise it draws
+    // the lines it added, or nothing when it refused the text, and the rows
+    // below would go on showing the old text.
+    if (!s || *s)
+        drawLines(length > 0 ? lines : 0, top + rows - 1);
     trim();
 }
 

@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -487,6 +488,52 @@ TEST_F(SetupDialogTest, ItsOwnControlsCloseItAndItGoesWithoutHarm)
         ASSERT_NE(geometry, nullptr) << way.name;
         EXPECT_EQ(std::string(geometry).rfind(std::to_string(box.w) + "x" + std::to_string(box.h) + "+", 0), 0u)
             << geometry;
+    }
+}
+
+TEST_F(SetupDialogTest, ClosedPartlyOffTheScreenItReopensWhereItWas)
+{
+    // The window's place as XGetGeometry gives it: its outer corner.
+    auto outer = [this](Window w) {
+        Window root;
+        int x, y;
+        unsigned width, height, border, depth;
+        XGetGeometry(d, w, &root, &x, &y, &width, &height, &border, &depth);
+        return kt_test::Box{x, y, static_cast<int>(width), static_cast<int>(height)};
+    };
+    struct Place {
+        int x, y;
+    } places[] = {{-40, 30}, {25, -15}, {-60, -20}};
+    for (const Place &at : places) {
+        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+        setup_dialog *dialog = openFromHelpMenu();
+        ASSERT_NE(dialog, nullptr);
+        Window top = psetup_dialog::of(dialog)->window->window();
+        XMoveWindow(d, top, at.x, at.y);
+        XSync(d, False);
+        kt_test::Box before = outer(top);
+        typeInDialog(dialog, XK_Escape);
+        ASSERT_TRUE(serveUntilGone());
+        Ketrel probe("settings_dialog_window");
+        const char *geometry = probe.GetResource("geometry");
+        ASSERT_NE(geometry, nullptr);
+        int w = 0, h = 0, x = 0, y = 0;
+        ASSERT_EQ(sscanf(geometry, "%dx%d+%d+%d", &w, &h, &x, &y), 4) << "each offset keeps its sign behind the '+': "
+                                                                       << geometry;
+        EXPECT_EQ(w, before.w);
+        EXPECT_EQ(h, before.h);
+        EXPECT_EQ(x < 0, at.x < 0) << geometry;
+        EXPECT_EQ(y < 0, at.y < 0) << geometry;
+
+        dialog = openFromHelpMenu();
+        ASSERT_NE(dialog, nullptr);
+        kt_test::Box after = outer(psetup_dialog::of(dialog)->window->window());
+        EXPECT_EQ(after.x, x) << geometry;
+        EXPECT_EQ(after.y, y) << geometry;
+        EXPECT_EQ(after.w, w);
+        EXPECT_EQ(after.h, h);
+        typeInDialog(dialog, XK_Escape);
+        ASSERT_TRUE(serveUntilGone());
     }
 }
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -835,6 +836,89 @@ TEST_F(TextboxTest, EveryLineOfATextFarTallerThanAWindowCanBeShown)
             const auto from = right.begin() + r * p->ch * 10 * p->cw, to = from + p->ch * 10 * p->cw;
             EXPECT_EQ(std::count(from, to, *from) != to - from, r == row) << "row " << r;
         }
+    }
+}
+
+TEST_F(TextboxTest, ShrinkingTheTextLeavesNoRowOfTheOldText)
+{
+    std::string many;
+    for (int i = 0; i < 40; ++i)
+        many += "old line " + std::to_string(i) + "\n";
+    std::vector<Key> typed;
+    for (int i = 0; i < 30; ++i) {
+        typed.push_back({XK_t, {}});
+        typed.push_back({XK_Return, {}});
+    }
+    const std::string tooLarge(static_cast<size_t>(textbox::MaxTextSize / 4 + 1), '\t');
+    struct Case {
+        const char *name;
+        std::function<textbox *()> show;       // a box whose rows all show text
+        std::function<void(textbox *)> shrink;
+        const char *left;                      // the text afterwards
+    };
+    auto shown = [&] { return make(many.c_str()); };
+    const Case cases[] = {
+        {"replaced after appending", shown, [](textbox *b) { b->ReplaceText("x"); }, "x"},
+        {"replaced after typing",
+         [&] {
+             textbox *b = make("");
+             focus(b);
+             press(typed);
+             return b;
+         },
+         [](textbox *b) { b->ReplaceText("x"); }, "x"},
+        {"replaced while scrolled down",
+         [&] {
+             textbox *b = shown();
+             b->TopLine(20);
+             return b;
+         },
+         [](textbox *b) { b->ReplaceText("x\ny"); }, "x\ny"},
+        {"replaced in a box that always shows the last line",
+         [&] {
+             textbox *b = make(nullptr, false);
+             b->AlwaysShowLast();
+             b->AppendText(many.c_str());
+             return place(b, 10, 10, 260, 160);
+         },
+         [](textbox *b) { b->ReplaceText("x"); }, "x"},
+        {"replaced by nothing", shown, [](textbox *b) { b->ReplaceText(nullptr); }, ""},
+        {"replaced by a text too large to take", shown, [&](textbox *b) { b->ReplaceText(tooLarge.c_str()); }, ""},
+        {"cleared from the Edit menu", shown, [](textbox *b) { priv(b)->chooseEntry(ptextbox::kClear); }, ""},
+        {"all lines but the first marked and deleted", shown,
+         [](textbox *b) {
+             b->CursorTo(1, 0);
+             b->MarkTo(INT_MAX, INT_MAX);
+             b->ReplaceMarkedText("");
+         },
+         "o"},
+        {"a wrapping box replaced", [&] { return make<autotextbox>(many.c_str()); },
+         [](textbox *b) { static_cast<autotextbox *>(b)->ReplaceText("x"); }, "x"},
+        {"an HTML box replaced", [&] { return make<htmltextbox>(many.c_str()); },
+         [](textbox *b) { static_cast<htmltextbox *>(b)->ReplaceText("x"); }, "x"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        textbox *b = c.show();
+        kt_test::drain();
+        ptextbox *p = priv(b);
+        ASSERT_GT(p->rows, 3);
+        ASSERT_GE(b->TotalLines() - b->TopLine(), p->rows);
+        c.shrink(b);
+        kt_test::drain();
+        ASSERT_EQ(text(b), c.left);
+        // Every row is the body's background right of its line's text and
+        // of the cursor, which stands at most at the end of that text.
+        Window w = p->body.gg_win();
+        int width = p->cols * p->cw + 1;
+        for (int r = 0; r < p->rows; ++r) {
+            int start = p->lineStart(p->top + r);
+            int x = (start < 0 ? 0 : p->lineLength(start)) * p->cw + 1;
+            std::vector<unsigned long> band = kt_test::pixels(d, w, x, r * p->ch + 1, width - x, p->ch);
+            EXPECT_EQ(std::count(band.begin(), band.end(), p->bodybackground), static_cast<long>(band.size()))
+                << "row " << r;
+        }
+        b->Free();
     }
 }
 

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -242,6 +243,41 @@ TEST_F(AppWindowTest, CloseStoresTheGeometryForTheNextStart)
     kt_test::StderrCapture capture;
     EXPECT_EQ(w->Create(), 0) << "Close forgot the group";
     EXPECT_NE(capture.text().find("has no group"), std::string::npos);
+}
+
+TEST_F(AppWindowTest, AWindowClosedLeftOfOrAboveTheScreenComesBackThere)
+{
+    struct Place {
+        int x, y;
+    } places[] = {{-5, 20}, {30, -12}, {-40, -40}};
+    for (const Place &at : places) {
+        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+        appwindow *w = open();
+        w->SetGroup(content);
+        ASSERT_EQ(w->Create(), 1);
+        w->Move(at.x, at.y);
+        XSync(w->display(), False);
+        int x, y, width, height;
+        w->WMPosition(x, y);
+        w->Size(width, height);
+        w->Close();
+        char stored[64];
+        snprintf(stored, sizeof stored, "%dx%d+%d+%d", width, height, x, y);
+        EXPECT_STREQ(w->GetResource("geometry"), stored);
+
+        ASSERT_EQ(w->Init(), 1);
+        w->SetGroup(content);
+        ASSERT_EQ(w->Create(), 1);
+        Window root;
+        int cx, cy;
+        unsigned cw, ch, border, depth;
+        ASSERT_TRUE(XGetGeometry(w->display(), w->window(), &root, &cx, &cy, &cw, &ch, &border, &depth));
+        EXPECT_EQ(cx, x) << "not counted from the right edge, nor moved onto the screen";
+        EXPECT_EQ(cy, y);
+        EXPECT_EQ(static_cast<int>(cw), width);
+        EXPECT_EQ(static_cast<int>(ch), height);
+        w->Close();
+    }
 }
 
 TEST_F(AppWindowTest, CloseRequestsWakeUpsAndEmptyPasses)
