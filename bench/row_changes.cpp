@@ -2,10 +2,10 @@
  * list holds that many rows (or the tree that many nodes) and the same
  * number of changes is timed, so that the time per change should not grow
  * with the size: adding at the beginning, inserting in the middle,
- * removing from the top and from the end, replacing rows, showing a list
- * filled from empty, adding children to an open tree node, and opening a
- * chain of that depth at its bottom (time per level).  Each line gives
- * the microseconds per change.
+ * removing from the top and from the end, replacing rows, adding children
+ * to an open tree node, and opening a chain of that depth at its bottom
+ * (time per level); "show" is the time of the first show of a list filled
+ * from empty.  Each line gives microseconds.
  *
  *   bench_row_changes [SIZE...] [CASE...]   (default 1000 10000 100000, every
  *                                           case; needs DISPLAY) */
