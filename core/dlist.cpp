@@ -3,6 +3,8 @@
  * the library.  Two real sentinel nodes bound every walk. */
 #include "dlist.h"
 
+#include "core/intern.h"
+
 #include <strings.h>
 #include <cstdlib>
 #include <cstring>
@@ -18,32 +20,40 @@ dlist::dlist()
     cursor = &tailsentinel;
 }
 
+// The cursor is kept on a node whose position is known, so that every
+// lookup can start near where the last one ended; a change that may have
+// moved it in a way the list cannot see puts it back on the first node.
 void dlist::Insert(node *n, node *before)
 {
+    const bool empty = IsEmpty();
+    const bool counted = (flags & 1) || empty;
     n->next = before;
     n->prev = before->prev;
     before->prev->next = n;
     before->prev = n;
-    flags &= ~1;
+    ++count;
+    // Appending moves no other node, so a counted list stays counted and a
+    // list filled from empty never needs renumbering.
+    if (counted && before == &tailsentinel) {
+        n->nr = count;
+        flags |= 1;
+    } else {
+        flags &= ~1;
+    }
+    if (empty || cursorpos < 1) {
+        cursor = head;
+        cursorpos = 1;
+    } else if (before == cursor || n->prev == &headsentinel) {
+        ++cursorpos;                // in front of the cursor
+    } else if (before != &tailsentinel && n->prev != cursor) {
+        cursor = head;              // somewhere the list cannot place
+        cursorpos = 1;
+    }
 }
 
 void dlist::AddHead(node *n) { Insert(n, head); }
 
-// Appending moves no other node, so a counted list stays counted: filling a
-// list whose positions are in use costs no renumbering.
-void dlist::AddTail(node *n)
-{
-    const bool counted = flags & 1;
-    Insert(n, &tailsentinel);
-    if (!counted)
-        return;
-    n->nr = ++count;
-    flags |= 1;
-    if (count == 1) {
-        cursor = n;
-        cursorpos = 1;
-    }
-}
+void dlist::AddTail(node *n) { Insert(n, &tailsentinel); }
 
 void dlist::AddAlpha(node *n)
 {
@@ -58,9 +68,28 @@ void dlist::AddAlpha(node *n)
 
 void dlist::Remove(node *n)
 {
+    const bool last = n->next == &tailsentinel;
+    if (n == cursor) {
+        // The next node takes the cursor's position.
+        cursor = last ? n->prev : n->next;
+        if (last)
+            --cursorpos;
+    } else if (n->next == cursor || n->prev == &headsentinel) {
+        --cursorpos;                // in front of the cursor
+    } else if (!last && n->prev != cursor) {
+        cursor = head;
+        cursorpos = 1;
+    }
     n->prev->next = n->next;
     n->next->prev = n->prev;
-    flags &= ~1;
+    --count;
+    // Only the last node leaves the others' positions as they were.
+    if (!last)
+        flags &= ~1;
+    if (count == 0) {
+        cursor = &tailsentinel;
+        cursorpos = 0;
+    }
 }
 
 node *dlist::RemHead()
@@ -81,48 +110,99 @@ node *dlist::RemTail()
     return n;
 }
 
-int dlist::Count()
-{
-    if (flags & 1)
-        return count;
-    int nr = 0;
-    for (node *n = head; n->next; n = n->next)
-        n->nr = ++nr;
-    count = nr;
-    cursor = head;
-    cursorpos = nr ? 1 : 0;
-    flags |= 1;
-    return count;
-}
+// The count is kept by every insertion and removal, so it needs no walk;
+// positions are found from the nearest node whose position is known.
+int dlist::Count() { return count; }
 
 int dlist::Find(node *n)
 {
     if (!n)
         return 0;
-    Count();
-    return n->nr;
+    if (flags & 1)
+        return n->nr;
+    return kt_internal::positionOf(*this, n, {});
 }
 
 node *dlist::Find(int pos)
 {
-    if (Count() == 0)
+    if (pos < 1 || pos > count)
         return nullptr;
-    node *found = nullptr;
-    if (pos > cursorpos) {
-        for (node *n = cursor; n->next; n = n->next)
-            if (n->nr == pos) { found = n; break; }
-    } else if (pos < cursorpos) {
-        for (node *n = cursor; n->prev; n = n->prev)
-            if (n->nr == pos) { found = n; break; }
-    } else {
-        found = cursor;
-    }
-    if (found) {
-        cursor = found;
-        cursorpos = pos;
-    }
+    node *found = kt_internal::nodeAt(*this, pos, {});
+    cursor = found;
+    cursorpos = pos;
     return found;
 }
+
+namespace kt_internal {
+
+unsigned long walkSteps = 0;
+
+namespace {
+
+// The known positions worth starting from: the list's cursor and the
+// caller's, each on a node of the list.
+template <typename F>
+void eachKnown(dlist &l, std::initializer_list<KnownPosition> known, F f)
+{
+    if (l.cursorpos >= 1)
+        f(KnownPosition{l.cursor, l.cursorpos});
+    for (const KnownPosition &k : known)
+        if (k.at && k.pos >= 1)
+            f(k);
+}
+
+}  // namespace
+
+node *nodeAt(dlist &l, int pos, std::initializer_list<KnownPosition> known)
+{
+    if (pos < 1 || pos > l.count)
+        return nullptr;
+    KnownPosition from{l.head, 1};
+    int distance = pos - 1;
+    if (l.count - pos < distance) {
+        from = {l.tailpred, l.count};
+        distance = l.count - pos;
+    }
+    eachKnown(l, known, [&](const KnownPosition &k) {
+        if (std::abs(pos - k.pos) < distance) {
+            from = k;
+            distance = std::abs(pos - k.pos);
+        }
+    });
+    node *n = from.at;
+    walkSteps += distance;
+    for (int at = from.pos; at < pos; ++at)
+        n = n->next;
+    for (int at = from.pos; at > pos; --at)
+        n = n->prev;
+    return n;
+}
+
+// Walks from n both ways at once, so that the walk ends at the known
+// position or end of the list that is nearest to n.
+int positionOf(dlist &l, node *n, std::initializer_list<KnownPosition> known)
+{
+    node *ahead = n, *behind = n;
+    for (int steps = 0;; ++steps, ++walkSteps) {
+        int found = 0;
+        eachKnown(l, known, [&](const KnownPosition &k) {
+            if (!found && k.at == ahead)
+                found = k.pos - steps;
+            else if (!found && k.at == behind)
+                found = k.pos + steps;
+        });
+        if (found)
+            return found;
+        if (!ahead->next)
+            return l.count + 1 - steps;     // ahead is the tail sentinel
+        if (!behind->prev)
+            return steps;                   // behind is the head sentinel
+        ahead = ahead->next;
+        behind = behind->prev;
+    }
+}
+
+}  // namespace kt_internal
 
 namespace {
 

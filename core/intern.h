@@ -11,13 +11,34 @@
 
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 class Ketrel;
 class Xdisplay;
 class config;
+class dlist;
+struct node;
 
 namespace kt_internal {
+
+// A node of a list whose position is known, to start a walk from.
+struct KnownPosition {
+    node *at;               // null: none
+    int pos;
+};
+
+// The node at position pos of l (null outside 1 .. count), walked to from
+// the nearest of the list's ends, its cursor and `known`.
+node *nodeAt(dlist &l, int pos, std::initializer_list<KnownPosition> known);
+
+// The position of n, a node of l, found by walking from n to the nearest
+// of the list's ends, its cursor and `known`.
+int positionOf(dlist &l, node *n, std::initializer_list<KnownPosition> known);
+
+// Nodes passed by the walks that find positions and rows, so that tests
+// can tell what a change of a list costs without timing it.
+extern unsigned long walkSteps;
 
 // The current program object, or null while there is none.  Full names of
 // objects without a parent start at it.

@@ -1,6 +1,8 @@
 /* The library's one doubly linked list.  Nodes are embedded in the records
- * that use them, so the list itself never allocates.  Positions (1-based),
- * the count and a cursor are cached, which makes walking by index cheap. */
+ * that use them, so the list itself never allocates.  The count is kept by
+ * every change, and a cursor remembers the position last found, so that a
+ * lookup by position walks only from the nearest known node; positions
+ * stored in the nodes stay valid while nodes are only appended. */
 #ifndef KETREL_DLIST_H
 #define KETREL_DLIST_H
 
@@ -40,10 +42,10 @@ public:
     int IsEmpty();
     void Sort(int (*f)(node *, node *));
 
-    int flags = 0;          // bit 0: positions, count and cursor are valid
-    node *cursor;           // node last found by position
-    int cursorpos = 0;      // position of cursor
-    int count = 0;          // number of nodes, valid while counted
+    int flags = 0;          // bit 0 (counted): every node's nr is its position
+    node *cursor;           // a node whose position is known (the tail sentinel when empty)
+    int cursorpos = 0;      // position of cursor (0 when empty)
+    int count = 0;          // number of nodes
 
 private:
     node headsentinel;      // next = first node, prev = null

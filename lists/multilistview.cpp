@@ -7,6 +7,7 @@
 #include "multilistview_p.h"
 
 #include "callable.h"
+#include "core/intern.h"
 #include "eprintf.h"
 #include "core/intern.h"
 
@@ -128,11 +129,27 @@ lvnode *pmultilistview::buildRow(const char *const *texts, int n, int namecolumn
     return row;
 }
 
+// Walked to from the nearest row whose number is known: the first, the
+// last, the list's cursor, the top row or the selected row.  The cursor
+// stays on it, so that changes near each other find their rows at once.
 lvnode *pmultilistview::row(int nr)
 {
-    if (nr < 1)
-        return nullptr;
-    return static_cast<lvnode *>(rows.Find(nr));
+    node *n = kt_internal::nodeAt(rows, nr, {{topnode, top}, {selnode, selected}});
+    if (n) {
+        rows.cursor = n;
+        rows.cursorpos = nr;
+    }
+    return static_cast<lvnode *>(n);
+}
+
+int pmultilistview::numberOf(lvnode *n)
+{
+    if (!n)
+        return 0;
+    const int nr = (rows.flags & 1) ? n->nr : kt_internal::positionOf(rows, n, {{topnode, top}, {selnode, selected}});
+    rows.cursor = n;
+    rows.cursorpos = nr;
+    return nr;
 }
 
 void pmultilistview::insertRow(lvnode *n, lvnode *before)
@@ -313,7 +330,8 @@ void multilistview::AddBefore(int row, const char *const *texts, void *data)
     n->data = data;
     lvnode *before = p->row(row);
     p->insertRow(n, before);
-    p->rowsChanged(before ? row : 0);
+    const int at = before ? row : p->rows.Count();
+    p->rowsChanged(at, at, 1);
 }
 
 void multilistview::Replace(int row, const char *const *texts)
@@ -354,7 +372,8 @@ void multilistview::Remove(int from, int to)
     lvnode *n = p->row(from);
     if (!n || to < from)
         return;
-    for (int nr = from; nr <= to && n; ++nr) {
+    int removed = 0;
+    for (int nr = from; nr <= to && n; ++nr, ++removed) {
         lvnode *next = n->next && n->next->next ? static_cast<lvnode *>(n->next) : nullptr;
         p->unlinkRow(n);
         p->freeRow(n);
@@ -367,7 +386,7 @@ void multilistview::Remove(int from, int to)
         col->shape.contentwidth = 1;
         following |= (col->shape.flags & LV_CONTENTWIDTH) != 0;
     }
-    p->rowsChanged(following ? 1 : from);
+    p->rowsChanged(following ? 1 : from, from + removed, -removed);
 }
 
 void multilistview::RemoveAll()
@@ -381,7 +400,7 @@ void multilistview::RemoveAll()
     for (auto &col : p->columns)
         col->shape.contentwidth = 1;
     if (had)
-        p->rowsChanged(1);
+        p->rowsChanged(1, 1, 0);
 }
 
 void multilistview::MoveLine(int from, int to)
@@ -390,11 +409,39 @@ void multilistview::MoveLine(int from, int to)
     lvnode *n = p->row(from);
     if (!n)
         return;
-    lvnode *top = p->topnode;
+    // While it is out of the list the row is no place to start a walk from;
+    // the top row keeps its number and takes the row found there.
+    const bool selected = p->selnode == n, reported = p->reportednode == n;
+    int topnow = p->top;
+    if (p->topnode == n)
+        p->topnode = nullptr;
+    if (selected)
+        p->selnode = nullptr;
+    if (reported)
+        p->reportednode = nullptr;
     p->rows.Remove(n);
-    p->insertRow(n, p->row(to));
-    p->topnode = top == n ? nullptr : top;
-    p->rowsChanged(std::min(from, std::max(to, 1)));
+    p->shift(from + 1, -1);
+    if (topnow > from)
+        --topnow;
+    const int keep = p->top;
+    p->top = topnow;
+    lvnode *before = p->row(to);
+    p->insertRow(n, before);
+    const int at = before ? to : p->rows.Count();
+    p->shift(at, 1);
+    if (topnow >= at)
+        ++topnow;
+    p->top = keep;
+    if (selected) {
+        p->selnode = n;
+        p->selected = at;
+    }
+    if (reported) {
+        p->reportednode = n;
+        p->reported = at;
+    }
+    p->keepTop(topnow);
+    p->showChange(std::min(from, at));
 }
 
 int multilistview::Count() { return multilistview_private->rows.Count(); }
@@ -473,9 +520,10 @@ int multilistview::FindNextMarked(int row)
             return 0;
         n = at->next;
     }
-    for (; n->next; n = n->next)
+    int nr = row + 1;
+    for (; n->next; n = n->next, ++nr, ++kt_internal::walkSteps)
         if (static_cast<lvnode *>(n)->marked)
-            return p->rows.Find(n);
+            return nr;
     return 0;
 }
 
@@ -487,37 +535,62 @@ lvnode *realOrNull(node *n) { return n && n->next ? static_cast<lvnode *>(n) : n
 
 }  // namespace
 
-rowSync::rowSync(multilistview *list) : p(pmultilistview::of(list)), at(realOrNull(p->rows.head)) {}
+rowSync::rowSync(multilistview *list) : p(pmultilistview::of(list)), at(realOrNull(p->rows.head)), nr(1) {}
 
-void rowSync::put(const char *const *texts, void *data, bool renew)
+rowSync::rowSync(multilistview *list, lvnode *first, lvnode *end) : p(pmultilistview::of(list)), at(first), end(end)
+{
+    if (at == end)
+        at = nullptr;
+}
+
+// The number of the row the next put() compares with, found once the
+// range changes at all.
+int rowSync::number()
+{
+    if (nr == 0)
+        nr = at ? p->numberOf(at) : end ? p->numberOf(end) : p->rows.Count() + 1;
+    return nr;
+}
+
+lvnode *rowSync::put(const char *const *texts, void *data, bool renew)
 {
     if (done)
-        return;
+        return nullptr;
+    ++kt_internal::walkSteps;
     if (at && at->data == data && !renew) {
-        at = realOrNull(at->next);
-        ++nr;
-        return;
+        lvnode *kept = at;
+        next();
+        return kept;
     }
     lvnode *n = pmultilistview::buildRow(texts, p->columncount, p->nameColumn());
     if (!n) {
         // Out of memory: the old row stays as it is and is passed over.
-        if (at) {
-            at = realOrNull(at->next);
-            ++nr;
-        }
-        return;
+        if (at)
+            next();
+        return nullptr;
     }
     n->data = data;
     if (!firstChanged)
-        firstChanged = nr;
+        firstChanged = number();
     if (at) {
-        lvnode *next = realOrNull(at->next);
+        lvnode *following = realOrNull(at->next);
         p->takePlace(at, n);
-        at = next;
+        at = following == end ? nullptr : following;
+        ++nr;
     } else {
-        p->rows.AddTail(n);
+        p->insertRow(n, end);
+        ++added;
+        ++nr;
     }
-    ++nr;
+    return n;
+}
+
+void rowSync::next()
+{
+    lvnode *following = realOrNull(at->next);
+    at = following == end ? nullptr : following;
+    if (nr)
+        ++nr;
 }
 
 void rowSync::finish()
@@ -525,15 +598,16 @@ void rowSync::finish()
     if (done)
         return;
     done = true;
-    bool removed = false;
+    int removed = 0;
     if (at && !firstChanged)
-        firstChanged = nr;
+        firstChanged = number();
     while (at) {
-        lvnode *next = realOrNull(at->next);
+        ++kt_internal::walkSteps;
+        lvnode *following = realOrNull(at->next);
         p->unlinkRow(at);
         p->freeRow(at);
-        at = next;
-        removed = true;
+        at = following == end ? nullptr : following;
+        ++removed;
     }
     if (!firstChanged)
         return;
@@ -543,7 +617,9 @@ void rowSync::finish()
             col->shape.contentwidth = 1;
             following |= (col->shape.flags & LV_CONTENTWIDTH) != 0;
         }
-    p->rowsChanged(following ? 1 : firstChanged);
+    // The rows passed kept their numbers; those after the range moved, from
+    // where the first of them was before the change.
+    p->rowsChanged(following ? 1 : firstChanged, nr - added + removed, added - removed);
 }
 
 /* ---- the free functions on the marked rows ---- */

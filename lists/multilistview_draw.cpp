@@ -224,7 +224,6 @@ int multilistview::Create()
         return 0;
     }
     p->bar.SendEventTo(this);
-    p->refindNodes();
     p->syncScroll();
     return 1;
 }
@@ -257,31 +256,6 @@ void multilistview::Resize(int w, int h)
 
 /* ---- scroll state ---- */
 
-// The top and selected rows by their nodes after the rows changed.
-void pmultilistview::refindNodes()
-{
-    if (rows.IsEmpty()) {
-        topnode = nullptr;
-        top = 1;
-        selnode = nullptr;
-        selected = 0;
-        reportednode = nullptr;
-        reported = 0;
-        return;
-    }
-    // A top node still at its number stays: rows appended below renumber
-    // nothing, so that needs no walk.
-    if (!topnode || rows.Find(topnode) != top) {
-        topnode = row(top);
-        if (!topnode)
-            topnode = static_cast<lvnode *>(rows.tailpred);
-    }
-    top = rows.Find(topnode);
-    selected = selnode ? rows.Find(selnode) : 0;
-    if (reportednode)
-        reported = rows.Find(reportednode);
-}
-
 void pmultilistview::syncScroll()
 {
     const int count = rows.Count();
@@ -295,8 +269,8 @@ void pmultilistview::syncScroll()
 void pmultilistview::applyTop(int newtop)
 {
     const int old = top;
+    topnode = row(newtop);
     top = newtop;
-    topnode = row(top);
     if (bar.Position() != top - 1)
         bar.Position(top - 1);
     scrollRedraw(old);
@@ -305,18 +279,13 @@ void pmultilistview::applyTop(int newtop)
 void multilistview::Top(int row)
 {
     pmultilistview *p = multilistview_private;
-    p->fresh();
     const int count = p->rows.Count();
     row = std::max(std::min(row, count - p->visible + 1), 1);
     if (row != p->top)
         p->applyTop(row);
 }
 
-int multilistview::Top()
-{
-    multilistview_private->fresh();
-    return multilistview_private->top;
-}
+int multilistview::Top() { return multilistview_private->top; }
 
 int multilistview::visible_width() { return gg_width() - multilistview_private->scrollerwidth - 2 * RealSize() - 4; }
 
@@ -522,12 +491,6 @@ void pmultilistview::drawRow(int nr)
     }
 }
 
-void pmultilistview::drawNode(lvnode *n)
-{
-    if (n)
-        drawRow(rows.Find(n));
-}
-
 void pmultilistview::drawBand(mlvcolumn *col, int y, int h)
 {
     const int p = pitch();
@@ -691,16 +654,67 @@ void pmultilistview::drawCell(lvnode *n, int nr, int windowrow, int c)
 
 /* ---- rows changed ---- */
 
-// `from`: the first row that changed; 0 for the last row.
+// After a change of the rows: the rows from number `from` on may look
+// different, and the rows that were at number `shiftedFrom` or later, and
+// are still there, moved by `delta`.
+void pmultilistview::rowsChanged(int from, int shiftedFrom, int delta)
+{
+    const int topnow = topnode && top >= shiftedFrom ? top + delta : top;
+    shift(shiftedFrom, delta);
+    keepTop(topnow);
+    showChange(from);
+}
+
+// After rows were inserted or removed anywhere from `from` on, by someone
+// who did not count them: the numbers are found again by walking.
 void pmultilistview::rowsChanged(int from)
 {
-    ++generation;
-    if (!windows()) {
-        stale = true;
+    selected = selnode ? rows.Find(selnode) : 0;
+    reported = reportednode ? rows.Find(reportednode) : 0;
+    keepTop(topnode ? rows.Find(topnode) : 0);
+    showChange(from);
+}
+
+// The selected and reported rows that were at number `at` or later.
+void pmultilistview::shift(int at, int delta)
+{
+    if (selnode && selected >= at)
+        selected += delta;
+    if (reportednode && reported >= at)
+        reported += delta;
+}
+
+// The top row keeps its number (the row now there becomes the top row),
+// or becomes the last row when there are fewer rows; the old top row, when
+// still there, is at `topnow`.
+void pmultilistview::keepTop(int topnow)
+{
+    const int count = rows.Count();
+    if (count == 0) {
+        topnode = nullptr;
+        top = 1;
+        selnode = nullptr;
+        selected = 0;
+        reportednode = nullptr;
+        reported = 0;
         return;
     }
-    refindNodes();
-    stale = false;
+    const int want = std::max(std::min(top, count), 1);
+    if (topnode && topnow == want) {
+        top = want;
+        return;
+    }
+    top = topnow;
+    topnode = row(want);
+    top = want;
+}
+
+// Shows a change of the rows from number `from` on.
+void pmultilistview::showChange(int from)
+{
+    ++generation;
+    if (!windows())
+        return;
     if (drawing) {
         // From inside a draw hook: the draw in progress stops and the whole
         // view is drawn again once it is done.
@@ -708,28 +722,15 @@ void pmultilistview::rowsChanged(int from)
         return;
     }
     syncScroll();
-    drawRowsFrom(from ? from : rows.Count());
+    drawRowsFrom(from);
 }
 
-void pmultilistview::fresh()
+// The row that lost the selection (number oldnr) and the one that has it.
+void pmultilistview::drawSelectionChange(int oldnr)
 {
-    if (stale) {
-        stale = false;
-        refindNodes();
-    }
-}
-
-void pmultilistview::drawSelectionChange()
-{
-    lvnode *at = row(selected);
-    if (at != selnode) {
-        lvnode *old = selnode;
-        selnode = at;
-        drawNode(old);
-        drawNode(at);
-    } else {
-        drawRow(selected);
-    }
+    if (oldnr && oldnr != selected)
+        drawRow(oldnr);
+    drawRow(selected);
 }
 
 /* ---- lock and block ---- */

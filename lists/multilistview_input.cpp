@@ -54,7 +54,6 @@ void multilistview::SingleSelect()
 int multilistview::Selected()
 {
     pmultilistview *p = multilistview_private;
-    p->fresh();
     switch (p->mode) {
     case 0:
         return p->reported;
@@ -70,7 +69,6 @@ int multilistview::SelectedColumns() { return multilistview_private->clickedcolu
 void multilistview::Selected(int row)
 {
     pmultilistview *p = multilistview_private;
-    p->fresh();
     const int count = p->rows.Count();
     if (p->mode == 2) {
         Top(row);
@@ -101,8 +99,11 @@ void multilistview::Selected(int row)
 
 void pmultilistview::setSelected(int nr)
 {
+    lvnode *at = row(nr);
+    const int old = selnode ? selected : 0;
+    selnode = at;
     selected = nr;
-    drawSelectionChange();
+    drawSelectionChange(old);
 }
 
 // Gives every unlocked row from `from` to `to` (either direction) the mark
@@ -270,7 +271,7 @@ bool pmultilistview::typeAhead(char c)
         found = search(rows.head, start);
     if (!found)
         return false;
-    owner->Selected(rows.Find(found));
+    owner->Selected(numberOf(found));
     return true;
 }
 
@@ -291,7 +292,7 @@ int pmultilistview::key(XEvent *ev)
         result = 0;
         if (multi && selnode) {
             selnode->marked = selnode->marked ? 0 : -1;
-            drawNode(selnode);
+            drawRow(selected);
             result = GR_NOTIFY;
         }
         break;
@@ -315,7 +316,7 @@ int pmultilistview::key(XEvent *ev)
     case XK_Down:
         if (multi && (mods & ShiftMask) && selnode) {
             selnode->marked = selnode->marked ? 0 : -1;
-            drawNode(selnode);
+            drawRow(selected);
         }
         selectRow(owner->Selected() + (sym == XK_Up ? -1 : 1));
         result = GR_SELECTED | GR_NOTIFY;

@@ -77,6 +77,8 @@ public:
     dlist rows;
     GC draggc = nullptr;
     int dragx = 0;
+    // The top, selected and reported rows' numbers follow every change of
+    // the rows, so that rows are found by walking from them (row()).
     int top = 1;
     lvnode *topnode = nullptr;
     int selected = 0;
@@ -102,20 +104,21 @@ public:
     // that changed them under it.
     unsigned generation = 0;
     unsigned columnset = 0;     // counts the replacements of the column records
-    // Without windows the row numbers of the top and selected nodes are put
-    // right only when next read, so that filling a list stays linear.
-    bool stale = false;
 
     /* model (multilistview.cpp) */
     static lvnode *buildRow(const char *const *texts, int n, int namecolumn);
     int nameColumn() const;
     lvnode *row(int nr);
+    int numberOf(lvnode *n);
     void insertRow(lvnode *n, lvnode *before);
     void takePlace(lvnode *old, lvnode *n);
     void unlinkRow(lvnode *n);
     void freeRow(lvnode *n);
+    void rowsChanged(int from, int shiftedFrom, int delta);
     void rowsChanged(int from);
-    void fresh();
+    void shift(int at, int delta);
+    void keepTop(int topnow);
+    void showChange(int from);
 
     /* layout and drawing (multilistview_draw.cpp) */
     int pitch() const;
@@ -125,7 +128,6 @@ public:
     int listBackground();
     void layout(int W, int H);
     void syncScroll();
-    void refindNodes();
     void applyTop(int newtop);
     void scrollRedraw(int oldposition);
     bool drawWindowRow(int i, lvnode *&n, int nr, mlvcolumn *only);
@@ -135,9 +137,8 @@ public:
     void drawRowsFrom(int nr, mlvcolumn *only = nullptr, int end = -1);
     void drawAll(mlvcolumn *only = nullptr) { drawRowsFrom(top, only); }
     void drawRow(int nr);
-    void drawNode(lvnode *n);
     void drawBand(mlvcolumn *col, int y, int h);
-    void drawSelectionChange();
+    void drawSelectionChange(int oldnr);
     void lockOverlay(int y, int h, mlvcolumn *only);
     mlvcolumn *columnOf(gadget *g, bool &scale);
     int columnIndex(gadget *g);
@@ -165,30 +166,38 @@ public:
     bool typeAhead(char c);
 };
 
-// Brings the rows of a list in line with a new sequence of rows in one pass
+// Brings rows of a list in line with a new sequence of rows in one pass
 // that walks the rows by their links, never by number: a row whose data
 // stays and whose texts need no renewal is kept, any other row is rebuilt
 // in its place (keeping its marks and the selection on it), rows beyond the
-// old end are appended and the old rows left over are removed by finish(),
-// which puts the view right once.  For views that derive their rows from a
-// model of their own (the tree view).
+// old ones are added and the old rows left over are removed by finish(),
+// which puts the view right once.  The pass covers every row, or the rows
+// from `first` up to `end` (exclusive; null: to the last row).  For views
+// that derive their rows from a model of their own (the tree view).
 class rowSync {
 public:
     explicit rowSync(multilistview *list);
+    rowSync(multilistview *list, lvnode *first, lvnode *end);
     ~rowSync() { finish(); }
     rowSync(const rowSync &) = delete;
     rowSync &operator=(const rowSync &) = delete;
 
     // The next row shows texts (one per column) and carries data; `renew`
-    // rebuilds it even when it already carries this data.
-    void put(const char *const *texts, void *data, bool renew);
+    // rebuilds it even when it already carries this data.  Returns the row
+    // (null when it could not be built).
+    lvnode *put(const char *const *texts, void *data, bool renew);
     void finish();
 
 private:
+    int number();
+    void next();
+
     pmultilistview *p;
     lvnode *at;             // the old row the next put() compares with
-    int nr = 1;             // its number
+    lvnode *end = nullptr;  // the first row after the range
+    int nr = 0;             // at's number; 0 until needed
     int firstChanged = 0;   // 0: nothing changed yet
+    int added = 0;
     bool done = false;
 };
 

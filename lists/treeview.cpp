@@ -1,8 +1,8 @@
 /* The tree view: tv_tree nodes, the invisible root inside the view that
- * turns every change of the tree into one pass over the visible nodes
- * (rowSync of the multi-column list), the draw hook of the list's one
- * column that draws the lines, boxes and icons, and opening and closing by
- * click and key.  Selection, scrolling and the rest of the input are the
+ * turns every change of the tree into a pass over the rows of the part that
+ * changed (rowSync of the multi-column list), the draw hook of the list's
+ * one column that draws the lines, boxes and icons, and opening and closing
+ * by click and key.  Selection, scrolling and the rest of the input are the
  * list's (multilistview_input.cpp). */
 #include "treeview.h"
 
@@ -10,13 +10,19 @@
 #include "gfx_object.h"
 #include "multilistview_p.h"
 
+#include "core/intern.h"
 #include "eprintf.h"
 
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -28,6 +34,10 @@ bool hasNextSibling(node *n) { return n->next && n->next->next; }
 tv_tree *firstChild(dlist &children) { return children.head->next ? static_cast<tv_tree *>(children.head) : nullptr; }
 
 tv_tree *nextSibling(tv_tree *n) { return hasNextSibling(n) ? static_cast<tv_tree *>(n->next) : nullptr; }
+
+tv_tree *previousSibling(tv_tree *n) { return n->prev && n->prev->prev ? static_cast<tv_tree *>(n->prev) : nullptr; }
+
+tv_tree *lastChild(dlist &children) { return children.tailpred->prev ? static_cast<tv_tree *>(children.tailpred) : nullptr; }
 
 /* Pointers to nodes that a running operation must not use once a callback
  * it calls (an Open or Close override, a rebuild) has deleted the node: the
@@ -56,6 +66,36 @@ private:
 
 nodeWatch *nodeWatch::top = nullptr;
 
+/* What the structural change in progress did, for the view its Update
+ * reaches: the node whose children changed, and the child linked below it
+ * or removed from it (with the sibling it stood before).  A view that gets
+ * an Update without it brings the rows of the node's whole subtree in line. */
+struct changeNote {
+    tv_tree *parent = nullptr;
+    tv_tree *child = nullptr;
+    tv_tree *before = nullptr;  // a removed child's next sibling, null when it was last
+    bool linked = false;
+};
+
+changeNote note;
+
+// Sets the note for the Update that a change sends, and takes it back
+// afterwards (changes made by callbacks nest).
+class noting {
+public:
+    explicit noting(const changeNote &n) : saved(note) { note = n; }
+    ~noting() { note = saved; }
+    noting(const noting &) = delete;
+    noting &operator=(const noting &) = delete;
+
+private:
+    changeNote saved;
+};
+
+// The node whose Open just made its subtree known to the views: a child
+// whose parent's Open did so needs to send no Update of its own.
+tv_tree *openedThrough = nullptr;
+
 }  // namespace
 
 /* ---- the root inside the view ---- */
@@ -74,18 +114,41 @@ public:
 class ptreeview final : public callable {
 public:
     explicit ptreeview(treeview *o);
-    ~ptreeview() = default;
+    ~ptreeview();
     ptreeview(const ptreeview &) = delete;
     ptreeview &operator=(const ptreeview &) = delete;
+
+    // Every view, so that a renamed or deleted node can tell the views
+    // that show it.
+    static std::vector<ptreeview *> &views();
 
     treeview *owner;
     ptv_tree root;
     unsigned long linecolour = 0;
     gfx_checkbox box;
+    // The row of every node that has one, while the list's rows are the
+    // ones this view made (its generation is `seen`).
+    std::unordered_map<tv_tree *, lvnode *> shown;
+    unsigned seen = 0;
+    // Shown nodes renamed since the last change that reached the view.
+    std::unordered_set<tv_tree *> renamed;
 
+    pmultilistview *list() { return pmultilistview::of(owner); }
     tv_tree *top() { return firstChild(root.children); }
     tv_tree *nextVisible(tv_tree *n);
+    tv_tree *after(tv_tree *n);
+    lvnode *shownRow(tv_tree *n);
+    lvnode *rowWhileCurrent(tv_tree *n);
+    void forget(tv_tree *n);
+    void update(tv_tree *changed);
+    bool updatePart(tv_tree *changed, lvnode *row);
     void rebuild();
+    void resync(lvnode *first, lvnode *end, tv_tree *from, tv_tree *stop);
+    void putVisible(rowSync &rows, tv_tree *from, tv_tree *stop);
+    void showRenamed();
+    int visibleNumber(lvnode *r);
+    void redrawAround(tv_tree *changed, bool box, tv_tree *sibling);
+    bool shownPlace(tv_tree *n);
     int rowOf(tv_tree *n);
     void selectNode(tv_tree *n);
     tv_tree *selectedNode();
@@ -103,10 +166,10 @@ ptv_tree::~ptv_tree()
     flags &= static_cast<unsigned char>(~SUB);
 }
 
-void ptv_tree::Update(tv_tree *)
+void ptv_tree::Update(tv_tree *changed)
 {
     if (view)
-        view->rebuild();
+        view->update(changed);
 }
 
 /* ---- tv_tree ---- */
@@ -124,6 +187,10 @@ tv_tree::~tv_tree()
         parent->Remove(this);
     RemoveAll(0);
     free(text);
+    // Children deleted by their parent's RemoveAll keep their rows until
+    // its Update: no view may read them meanwhile.
+    for (ptreeview *v : ptreeview::views())
+        v->forget(this);
 }
 
 void tv_tree::Text(const char *t)
@@ -134,6 +201,9 @@ void tv_tree::Text(const char *t)
     free(text);
     text = copy;
     flags |= TEXTCHANGED;
+    for (ptreeview *v : ptreeview::views())
+        if (v->rowWhileCurrent(this))
+            v->renamed.insert(this);
 }
 
 void tv_tree::Icon(gfx_object *i) { icon = i; }
@@ -164,8 +234,10 @@ void tv_tree::link(tv_tree *child, node *before)
         children.AddTail(child);
     child->parent = this;
     flags |= SUB;
-    if ((flags & OPEN) || !hadChildren)
+    if ((flags & OPEN) || !hadChildren) {
+        noting linked({this, child, nullptr, true});
         Update(this);
+    }
 }
 
 void tv_tree::AddHead(tv_tree *child) { link(child, firstChild(children)); }
@@ -181,12 +253,15 @@ void tv_tree::Remove(tv_tree *child)
 {
     if (!child || child->parent != this)
         return;
+    tv_tree *before = nextSibling(child);
     children.Remove(child);
     child->parent = nullptr;
     if (children.IsEmpty())
         flags &= static_cast<unsigned char>(~SUB);
-    if (!(flags & SUB) || (flags & OPEN))
+    if (!(flags & SUB) || (flags & OPEN)) {
+        noting removed({this, child, before, false});
         Update(this);
+    }
 }
 
 void tv_tree::Remove()
@@ -205,20 +280,31 @@ void tv_tree::RemoveAll(unsigned int how)
             delete child;
     }
     flags &= static_cast<unsigned char>(~SUB);
-    if ((flags & OPEN) || hadChildren)
+    if ((flags & OPEN) || hadChildren) {
+        noting whole({});
         Update(this);
+    }
 }
 
+// Opening a node below closed ancestors opens them all; the first of them
+// (from the top) that announces its opening shows this node's subtree too,
+// so the nodes below it send no Update of their own: a chain opened at its
+// bottom costs one pass, not one per level.
 void tv_tree::Open()
 {
     if (children.IsEmpty())
         return;
     const bool wasOpen = flags & OPEN;
     flags |= OPEN;
+    openedThrough = nullptr;
     if (parent)
         parent->Open();
-    if (!wasOpen)
+    const bool shownAbove = parent && openedThrough == parent;
+    if (!wasOpen && !shownAbove) {
+        noting whole({});
         Update(this);
+    }
+    openedThrough = !wasOpen || shownAbove ? this : nullptr;
 }
 
 void tv_tree::Close()
@@ -226,6 +312,7 @@ void tv_tree::Close()
     if (children.IsEmpty() || !(flags & OPEN))
         return;
     flags &= static_cast<unsigned char>(~OPEN);
+    noting whole({});
     Update(this);
 }
 
@@ -265,33 +352,223 @@ void tv_tree::SetHasNoSub() { flags &= static_cast<unsigned char>(~SUB); }
 
 /* ---- the view's private part ---- */
 
-ptreeview::ptreeview(treeview *o) : owner(o), root(this) {}
+ptreeview::ptreeview(treeview *o) : owner(o), root(this) { views().push_back(this); }
+
+ptreeview::~ptreeview()
+{
+    std::vector<ptreeview *> &all = views();
+    all.erase(std::find(all.begin(), all.end(), this));
+}
+
+std::vector<ptreeview *> &ptreeview::views()
+{
+    static std::vector<ptreeview *> all;
+    return all;
+}
 
 // Display order: a node, then its children when it is open, then its next
 // sibling, else the next sibling of the nearest ancestor that has one.
 tv_tree *ptreeview::nextVisible(tv_tree *n)
 {
+    ++kt_internal::walkSteps;
     if ((n->flags & tv_tree::OPEN))
         if (tv_tree *c = firstChild(n->children))
             return c;
-    for (; n && n != &root; n = n->parent)
+    return after(n);
+}
+
+// The node shown after n's subtree: its next sibling, else the next sibling
+// of the nearest ancestor that has one.
+tv_tree *ptreeview::after(tv_tree *n)
+{
+    for (; n && n != &root; n = n->parent, ++kt_internal::walkSteps)
         if (tv_tree *s = nextSibling(n))
             return s;
     return nullptr;
 }
 
-// One pass over the visible nodes, comparing each with the row at its
-// place: linear in the visible nodes, and only rows that changed are
-// rebuilt and drawn.
+// While the view is bringing its rows in line, and only then, the map is
+// known to hold no row that is gone.
+lvnode *ptreeview::shownRow(tv_tree *n)
+{
+    auto it = shown.find(n);
+    return it != shown.end() && it->second->data == n ? it->second : nullptr;
+}
+
+// n's row, as long as nobody but the view changed the rows.
+lvnode *ptreeview::rowWhileCurrent(tv_tree *n) { return list()->generation == seen ? shownRow(n) : nullptr; }
+
+void ptreeview::forget(tv_tree *n)
+{
+    shown.erase(n);
+    renamed.erase(n);
+}
+
+// A change below `changed` reached the root.  Only the rows of the part
+// that changed are brought in line: the subtree of a child that was linked
+// or removed (the change note says which), else the rows below `changed`.
+// Rows changed by someone else, or a tree that no longer matches them,
+// make the view pass over all its rows as a whole.
+void ptreeview::update(tv_tree *changed)
+{
+    const bool current = list()->generation == seen && changed != &root;
+    if (!current || !updatePart(changed, shownRow(changed))) {
+        rebuild();
+        return;
+    }
+    showRenamed();
+    seen = list()->generation;
+}
+
+// False when the rows do not match the tree around the change.
+bool ptreeview::updatePart(tv_tree *changed, lvnode *row)
+{
+    if (!row)
+        return !shownPlace(changed);    // hidden below a closed node: no row changes
+    const changeNote n = note;
+    lvnode *end = nullptr;
+    if (n.parent == changed && n.child && n.linked) {
+        const bool first = !previousSibling(n.child) && !nextSibling(n.child);
+        if (!(changed->flags & tv_tree::OPEN)) {
+            redrawAround(changed, first, nullptr);
+            return true;
+        }
+        tv_tree *next = after(n.child);
+        end = next ? shownRow(next) : nullptr;
+        if (next && !end)
+            return false;
+        resync(end, end, n.child, next);
+        redrawAround(changed, first, nextSibling(n.child) ? nullptr : previousSibling(n.child));
+        return true;
+    }
+    if (n.parent == changed && n.child) {
+        lvnode *first = shownRow(n.child);
+        if (first) {
+            tv_tree *next = n.before ? n.before : after(changed);
+            end = next ? shownRow(next) : nullptr;
+            if (next && !end)
+                return false;
+            resync(first, end, nullptr, nullptr);
+        }
+        redrawAround(changed, changed->children.IsEmpty(), n.before ? nullptr : lastChild(changed->children));
+        return true;
+    }
+    tv_tree *next = after(changed);
+    end = next ? shownRow(next) : nullptr;
+    if (next && !end)
+        return false;
+    lvnode *first = row->next && row->next->next ? static_cast<lvnode *>(row->next) : nullptr;
+    tv_tree *from = (changed->flags & tv_tree::OPEN) ? firstChild(changed->children) : nullptr;
+    resync(first ? first : end, end, from, next);
+    redrawAround(changed, true, nullptr);
+    return true;
+}
+
+// One pass over all visible nodes, comparing each with the row at its
+// place: only rows that changed are rebuilt and drawn.
 void ptreeview::rebuild()
 {
-    rowSync rows(owner);
-    for (tv_tree *n = top(); n; n = nextVisible(n)) {
+    shown.clear();
+    renamed.clear();
+    {
+        rowSync rows(owner);
+        putVisible(rows, top(), nullptr);
+    }
+    seen = list()->generation;
+}
+
+// The rows from `first` up to `end` become the visible nodes from `from`
+// up to `stop` (display order).
+void ptreeview::resync(lvnode *first, lvnode *end, tv_tree *from, tv_tree *stop)
+{
+    for (lvnode *r = first; r && r != end; r = r->next && r->next->next ? static_cast<lvnode *>(r->next) : nullptr) {
+        auto it = shown.find(static_cast<tv_tree *>(r->data));
+        if (it != shown.end() && it->second == r)
+            shown.erase(it);
+    }
+    rowSync rows(owner, first, end);
+    putVisible(rows, from, stop);
+}
+
+void ptreeview::putVisible(rowSync &rows, tv_tree *from, tv_tree *stop)
+{
+    for (tv_tree *n = from; n && n != stop; n = nextVisible(n)) {
         const char *texts[] = {n->text};
-        rows.put(texts, n, n->flags & tv_tree::TEXTCHANGED);
+        if (lvnode *r = rows.put(texts, n, n->flags & tv_tree::TEXTCHANGED))
+            shown[n] = r;
         n->flags &= static_cast<unsigned char>(~tv_tree::TEXTCHANGED);
     }
-    rows.finish();
+}
+
+// Renamed nodes show their new texts with the next change that reaches
+// the view, wherever they are.
+void ptreeview::showRenamed()
+{
+    pmultilistview *p = list();
+    for (tv_tree *n : renamed) {
+        lvnode *old = shownRow(n);
+        if (!old || !(n->flags & tv_tree::TEXTCHANGED))
+            continue;
+        const char *texts[] = {n->text};
+        lvnode *fresh = pmultilistview::buildRow(texts, p->columncount, p->nameColumn());
+        if (!fresh)
+            continue;
+        fresh->data = n;
+        p->takePlace(old, fresh);
+        ++p->generation;
+        shown[n] = fresh;
+        n->flags &= static_cast<unsigned char>(~tv_tree::TEXTCHANGED);
+        if (int nr = visibleNumber(fresh))
+            p->drawRow(nr);
+    }
+    renamed.clear();
+}
+
+// The number of row r when it is in view, else 0.
+int ptreeview::visibleNumber(lvnode *r)
+{
+    pmultilistview *p = list();
+    if (!p->windows())
+        return 0;
+    node *at = p->topnode;
+    for (int i = 0; at && at->next && i < p->visible; ++i, at = at->next, ++kt_internal::walkSteps)
+        if (at == r)
+            return p->top + i;
+    return 0;
+}
+
+// Rows whose look depends on a change but that the change did not rebuild:
+// the changed node's own when its box may have changed, and, when
+// `sibling` lost or gained a sibling below it, the rows of its subtree
+// (their lines).
+void ptreeview::redrawAround(tv_tree *changed, bool box, tv_tree *sibling)
+{
+    pmultilistview *p = list();
+    if (!p->windows() || !p->topnode)
+        return;
+    int from = INT_MAX;
+    if (sibling) {
+        tv_tree *topNode = static_cast<tv_tree *>(p->topnode->data);
+        if (int nr = visibleNumber(shownRow(sibling)))
+            from = nr;
+        else if (sibling->isAncestorOf(topNode))
+            from = p->top;
+    }
+    if (from != INT_MAX)
+        p->drawRowsFrom(from);
+    if (box)
+        if (int nr = visibleNumber(shownRow(changed)); nr && nr < from)
+            p->drawRow(nr);
+}
+
+// Whether n's place is in view: every node above it up to the root is open.
+bool ptreeview::shownPlace(tv_tree *n)
+{
+    tv_tree *a = n->parent;
+    for (; a && a != &root; a = a->parent, ++kt_internal::walkSteps)
+        if (!(a->flags & tv_tree::OPEN))
+            return false;
+    return a == &root;
 }
 
 // The row that shows n, 0 when it is not visible.
@@ -299,6 +576,10 @@ int ptreeview::rowOf(tv_tree *n)
 {
     if (!n)
         return 0;
+    if (list()->generation == seen) {
+        lvnode *r = shownRow(n);
+        return r ? list()->numberOf(r) : 0;
+    }
     int row = 1;
     for (tv_tree *v = top(); v; v = nextVisible(v), ++row)
         if (v == n)

@@ -1,6 +1,7 @@
 /* dlist: cursor walks by position, alphabetic insert, sort, removal. */
 #include <gtest/gtest.h>
 
+#include "core/intern.h"
 #include "dlist.h"
 
 #include <cstring>
@@ -194,4 +195,91 @@ TEST(Dlist, AppendingToACountedListKeepsPositionsAndTheCursor)
     l.AddHead(&items.back());
     EXPECT_EQ(l.Find(1), &items[5]) << "an insert elsewhere renumbers";
     EXPECT_EQ(l.Find(&items[4]), 6);
+}
+
+// Positions are found from the nearest node whose position is known, so a
+// list filled from empty is counted without a walk and changes far from
+// the ends cost only the nodes between them and the cursor.
+TEST(Dlist, AListFilledFromEmptyStaysCountedAndLookupsWalkOnlyFromTheNearestKnownNode)
+{
+    std::vector<Item> items(1000, Item(nullptr));
+    for (bool atHead : {false, true}) {
+        dlist l;
+        l.Count();
+        if (atHead)
+            l.AddHead(&items[0]);
+        else
+            l.AddTail(&items[0]);
+        EXPECT_TRUE(l.flags & 1) << "one node added to an empty list: atHead " << atHead;
+    }
+    dlist l;
+    for (Item &i : items)
+        l.AddTail(&i);
+    EXPECT_TRUE(l.flags & 1) << "appended from empty";
+    kt_internal::walkSteps = 0;
+    EXPECT_EQ(l.Count(), 1000);
+    EXPECT_EQ(l.Find(&items[999]), 1000);
+    EXPECT_EQ(kt_internal::walkSteps, 0u) << "counting a list filled from empty walks nothing";
+
+    Item first(nullptr), middle(nullptr);
+    l.AddHead(&first);
+    kt_internal::walkSteps = 0;
+    EXPECT_EQ(l.Count(), 1001);
+    EXPECT_EQ(l.Find(2), &items[0]);
+    EXPECT_EQ(l.Find(&items[998]), 1000);
+    EXPECT_LE(kt_internal::walkSteps, 4u) << "near the ends";
+    EXPECT_EQ(l.Find(500), &items[498]);
+    kt_internal::walkSteps = 0;
+    l.Insert(&middle, l.Find(501));
+    EXPECT_EQ(l.Find(&middle), 501);
+    EXPECT_EQ(l.Find(502), &items[499]);
+    l.Remove(l.Find(503));
+    EXPECT_EQ(l.Find(503), &items[501]);
+    EXPECT_LE(kt_internal::walkSteps, 8u) << "near the cursor";
+}
+
+// Every kind of change keeps the count and the cursor true: checked
+// against a vector after each step of a fixed mixed sequence.
+TEST(Dlist, CountAndPositionsStayTrueThroughMixedChanges)
+{
+    std::vector<Item> items(300, Item(nullptr));
+    std::vector<node *> spare, model;
+    for (Item &i : items)
+        spare.push_back(&i);
+    dlist l;
+    unsigned seed = 12345;
+    auto next = [&seed](size_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % n);
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int what = next(7);
+        const int count = static_cast<int>(model.size());
+        if (what < 4 && !spare.empty()) {
+            node *n = spare.back();
+            spare.pop_back();
+            const int at = what == 0 || count == 0 ? count + 1 : what == 1 ? 1 : 1 + next(count);
+            if (at == count + 1)
+                l.AddTail(n);
+            else if (at == 1 && what == 1)
+                l.AddHead(n);
+            else
+                l.Insert(n, l.Find(at));
+            model.insert(model.begin() + (at - 1), n);
+        } else if (count > 0) {
+            const int at = what == 4 ? 1 : what == 5 ? count : 1 + next(count);
+            node *n = what == 4 ? l.RemHead() : what == 5 ? l.RemTail() : model[at - 1];
+            if (what >= 6 || what < 4)
+                l.Remove(n);
+            ASSERT_EQ(n, model[at - 1]) << "step " << step;
+            model.erase(model.begin() + (at - 1));
+            spare.push_back(n);
+        }
+        ASSERT_EQ(l.Count(), static_cast<int>(model.size())) << "step " << step;
+        if (model.empty())
+            continue;
+        const int probe = 1 + next(model.size());
+        ASSERT_EQ(l.Find(probe), model[probe - 1]) << "step " << step;
+        ASSERT_EQ(l.Find(model[model.size() / 2]), static_cast<int>(model.size() / 2) + 1) << "step " << step;
+    }
 }

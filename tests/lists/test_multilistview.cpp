@@ -7,6 +7,7 @@
 #include "../gadget/gadget_fixture.h"
 
 #include "callable.h"
+#include "core/intern.h"
 #include "ketrel_config.h"
 #include "lists/multilistview_p.h"
 #include "multilistview.h"
@@ -15,6 +16,7 @@
 #include <X11/keysym.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1080,4 +1082,47 @@ TEST_F(ListTest, RowsTheCopyCouldNotSupplyAreDrawnFromTheExposedBand)
     drain();
     EXPECT_EQ(list->Top(), 3);
     EXPECT_EQ(shown(), scrolled) << "rows 2 and 3 came from under the cover";
+}
+
+// A change of a shown list costs what it touches and what is in view, not
+// the number of rows: the rows walked to find positions are the same for
+// 300 rows and for 3000.  The last row is selected, so that its number has
+// to follow every change above it, and each first change moves the
+// cursor to where the others happen.
+TEST_F(ListTest, ChangesOfAShownListWalkNoMoreRowsWhenTheListIsLonger)
+{
+    const char *texts[] = {"x", "y", "z"};
+    auto appends = [](const char *what) { return strstr(what, "at the end") != nullptr; };
+    struct Case {
+        const char *what;
+        std::function<void(multilistview &)> change;
+    } cases[] = {
+        {"adding at the beginning", [&](multilistview &l) { l.AddAtBegin(texts); }},
+        {"inserting in the middle", [&](multilistview &l) { l.AddBefore(l.Count() / 2, texts); }},
+        {"adding at the end", [&](multilistview &l) { l.AddAtEnd(texts); }},
+        {"removing the top row", [](multilistview &l) { l.Remove(1); }},
+        {"removing the last row but one", [](multilistview &l) { l.Remove(l.Count() - 1); }},
+        {"replacing rows in turn", [&](multilistview &l) { l.Replace(l.Count() / 2 + l.Count() % 7, texts); }},
+        {"moving a row down", [](multilistview &l) { l.MoveLine(l.Count() / 2, l.Count() / 2 + 3); }},
+    };
+    for (const Case &c : cases) {
+        unsigned long steps[2];
+        int n = 0;
+        for (int rows : {300, 3000}) {
+            make(rows);
+            list->Selected(rows);
+            list->Top(1);
+            drain();
+            c.change(*list);
+            kt_internal::walkSteps = 0;
+            for (int i = 0; i < 20; ++i)
+                c.change(*list);
+            steps[n++] = kt_internal::walkSteps;
+            EXPECT_EQ(list->Selected(), c.change == nullptr ? 0 : appends(c.what) ? rows : list->Count())
+                << c.what << ": the selection stays on the row that was last";
+            EXPECT_EQ(list->Top(), 1) << c.what;
+        }
+        EXPECT_LE(steps[1], steps[0] + 20) << c.what << ": " << steps[0] << " rows walked for 300, " << steps[1]
+                                           << " for 3000";
+    }
 }

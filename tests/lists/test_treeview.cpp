@@ -6,6 +6,7 @@
  * across toggles, and the connecting lines read back from the server. */
 #include "../gadget/gadget_fixture.h"
 
+#include "core/intern.h"
 #include "lists/multilistview_p.h"
 #include "treeview.h"
 
@@ -291,6 +292,78 @@ TEST_F(TreeModel, DeletedNodesLeaveTheTreeAndTheRows)
     EXPECT_EQ(gone, 2) << "RemoveAll with bit 0 deletes the children";
     EXPECT_EQ(rows(tv), "top a a1 a2 b c");
     EXPECT_EQ(t.a1.HasSub(), 0);
+}
+
+// A change of the tree costs what it touches: children added one by one to
+// an open node, or removed, pass the same rows however many siblings they
+// have, and the rows stay those of the tree.
+TEST_F(TreeModel, ChildrenAddedOrRemovedOneByOnePassNoMoreRowsWhenThereAreMore)
+{
+    tv.SetRoot(&t.top);
+    t.top.Open();
+    t.a.Open();
+    unsigned long steps[2];
+    int n = 0;
+    for (int many : {100, 1000}) {
+        std::vector<std::unique_ptr<Node>> children;
+        for (int i = 0; i < many + 20; ++i)
+            children.push_back(std::make_unique<Node>("k"));
+        for (int i = 0; i < many; ++i)
+            t.b.AddTail(children[static_cast<size_t>(i)].get());
+        t.b.Open();
+        kt_internal::walkSteps = 0;
+        for (int i = many; i < many + 10; ++i)
+            t.b.AddTail(children[static_cast<size_t>(i)].get());
+        for (int i = many; i < many + 10; ++i)
+            t.b.Insert(children[static_cast<size_t>(i + 10)].get(), children[static_cast<size_t>(i)].get());
+        for (int i = many; i < many + 20; ++i)
+            children[static_cast<size_t>(i)]->Remove();
+        steps[n++] = kt_internal::walkSteps;
+        EXPECT_EQ(tv.Count(), 6 + many) << many;
+        EXPECT_EQ(rowText(tv, 5 + many), "k");
+        EXPECT_EQ(rowText(tv, 6 + many), "c");
+        t.b.RemoveAll(0);
+        EXPECT_EQ(rows(tv), "top a a1 a2 b c");
+    }
+    EXPECT_LE(steps[1], steps[0] + 20) << steps[0] << " for 100 children, " << steps[1] << " for 1000";
+}
+
+// Opening the bottom of a chain of closed nodes opens every node above it
+// and shows the chain in one pass: the change reaches the top once, not
+// once for every level.
+TEST_F(TreeModel, AChainOpenedAtItsBottomShowsInOnePass)
+{
+    struct Counting : Node {
+        Counting() : Node("top") {}
+        void Update(tv_tree *changed) override
+        {
+            ++updates;
+            tv_tree::Update(changed);
+        }
+        int updates = 0;
+    };
+    for (int depth : {50, 500}) {
+        Counting top;
+        std::vector<std::unique_ptr<Node>> chain;
+        tv_tree *at = &top;
+        for (int i = 0; i < depth; ++i) {
+            chain.push_back(std::make_unique<Node>("level"));
+            at->AddTail(chain.back().get());
+            at = chain.back().get();
+        }
+        tv.SetRoot(&top);
+        top.updates = 0;
+        kt_internal::walkSteps = 0;
+        static_cast<tv_tree *>(chain[static_cast<size_t>(depth - 2)].get())->Open();
+        EXPECT_LE(top.updates, 1) << depth << ": changes that passed the top node";
+        EXPECT_LE(kt_internal::walkSteps, 10ul * static_cast<unsigned long>(depth)) << depth;
+        EXPECT_EQ(tv.Count(), depth + 1) << depth;
+        EXPECT_EQ(top.IsOpen(), 1);
+        EXPECT_EQ(chain[static_cast<size_t>(depth - 2)]->IsOpen(), 1);
+        tv.SetRoot(nullptr);
+        for (auto &c : chain)
+            c->Remove();
+    }
 }
 
 TEST(TreeLifetime, ViewAndNodesMayGoInEitherOrder)
