@@ -1,0 +1,108 @@
+/* help_window: a main window whose Help button opens a second window with
+ * an HTML view.  Closing the help window (its Close button or the window
+ * manager's close) only closes that window: it has a close callback of its
+ * own, so the loop never reports its close as the program's.
+ *     g++ help_window.cpp $(pkg-config --cflags --libs ketrel) */
+#include <ketrel/ketrel.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+enum { HELP = 1, QUIT, CLOSE_HELP };
+
+const char kHelp[] =
+    "<html><body>"
+    "<h1>Help</h1>"
+    "<p>This window shows <b>HTML</b>: headings, <i>styles</i>, <tt>fixed-width text</tt>, "
+    "lists and <a href=\"more\">links</a>.</p>"
+    "<ul><li>Resize the window: the text wraps again.</li>"
+    "<li>Page Up, Page Down, Home and End scroll.</li></ul>"
+    "<pre>Preformatted text\n  keeps its spaces.</pre>"
+    "</body></html>";
+
+struct HelpWindow {
+    appwindow window{"help"};
+    html_gadget view;
+    button close;
+    group content;
+    bool open = false;
+
+    HelpWindow()
+    {
+        view.Text(kHelp);
+        close.Text("_Close");
+        close.ID(CLOSE_HELP);
+        content.Vert();
+        content.Add(view);
+        content.Add(close);
+        // The window manager's close of this window closes it alone.
+        window.Callback(&HelpWindow::closed);
+    }
+
+    static void closed(appwindow *w) { w->Close(); }
+
+    void show()
+    {
+        if (open)
+            return;
+        window.Init();
+        window.Title("Help");
+        window.SetGroup(&content);
+        window.InitSize(150);
+        open = window.Create() != 0;
+    }
+
+    void hide()
+    {
+        window.Close();
+        open = false;
+    }
+};
+
+int main(int argc, char **argv)
+{
+    KTprogram program(argv[0], KTP_AUTHOR, "Me", 0);
+    appwindow window("main");
+    if (!window.Init(argc, argv)) {
+        fprintf(stderr, "%s: cannot open display\n", argv[0]);
+        return 1;
+    }
+    button help, quit;
+    help.Text("_Help");
+    help.ID(HELP);
+    quit.Text("_Quit");
+    quit.ID(QUIT);
+    group row;
+    row.Horiz();
+    row.Add(help);
+    row.Add(quit);
+    window.SetGroup(&row);
+    if (!window.Create())
+        return 1;
+
+    HelpWindow helpWindow;
+    if (getenv("KETREL_EXAMPLE_ONCE")) {
+        helpWindow.show();
+        XSync(window.display(), False);
+        while (appwindow::UpdateEvent() != 3)
+            ;
+        helpWindow.hide();
+        return 0;
+    }
+    for (;;) {
+        int result = appwindow::NextEvent();
+        if (result == 2 || result == 4)         // the main window was closed
+            break;
+        if (result != 1)
+            continue;
+        if (appwindow::ID() == HELP)
+            helpWindow.show();
+        else if (appwindow::ID() == CLOSE_HELP)
+            helpWindow.hide();
+        else if (appwindow::ID() == QUIT)
+            break;
+    }
+    helpWindow.hide();
+    window.Close();
+    return 0;
+}
