@@ -5,6 +5,7 @@
  * its markup escaped) and drawn in the target's own colour. */
 #include "html/html_drawspec.h"
 
+#include "core/textdraw.h"
 #include "eprintf.h"
 #include "gfx_object.h"
 #include "html/html_box.h"
@@ -200,7 +201,8 @@ void html_drawspecKetrel::Text(const char *s)
     XClearArea(d, win, cursorx, cursory, static_cast<unsigned>(extent(w)), static_cast<unsigned>(extent(h)), False);
     XSetForeground(d, gc, foreground);
     XSetFont(d, gc, font->fid);
-    XDrawString(d, win, gc, cursorx, cursory + font->ascent, s, static_cast<int>(strlen(s)));
+    kt_internal::drawText(d, win, gc, font, cursorx, cursory + font->ascent, s, static_cast<long>(strlen(s)), false, 0,
+                          content->gg_width());
 }
 
 void html_drawspecKetrel::MarkedText(const char *s, int a, int b)
@@ -235,7 +237,8 @@ void html_drawspecKetrel::MarkedText(const char *s, int a, int b)
         return;
     XSetForeground(d, gc, foreground);
     XSetFont(d, gc, font->fid);
-    XDrawString(d, win, gc, cursorx, cursory + font->ascent, s, static_cast<int>(strlen(s)));
+    kt_internal::drawText(d, win, gc, font, cursorx, cursory + font->ascent, s, static_cast<long>(strlen(s)), false, 0,
+                          content->gg_width());
 }
 
 // The characters from the one that reaches `a` to the last that ends at or

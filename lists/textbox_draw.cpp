@@ -7,6 +7,8 @@
 #include "textbox.h"
 #include "lists/textbox_p.h"
 
+#include "core/textdraw.h"
+
 #include "win_list.h"
 
 #include <algorithm>
@@ -167,7 +169,8 @@ void ptextbox::drawRow(int r)
             continue;
         XSetForeground(d, gc, owner->col_text());
         XSetBackground(d, gc, i == 1 ? markback : bodybackground);
-        XDrawImageString(d, w, gc, (cuts[i] - first) * cw, r * ch + ascent + 1, span(cuts[i], cuts[i] + n), n);
+        kt_internal::drawText(d, w, gc, body.gg_font(), (cuts[i] - first) * cw, r * ch + ascent + 1,
+                              span(cuts[i], cuts[i] + n), n, true);
     }
     fill(count * cw, cols * cw + 1 - count * cw, inMark(first + count) ? markback : bodybackground);
 }
