@@ -4,6 +4,7 @@
  * through Ddraw.  It takes no input. */
 #include "graphic.h"
 
+#include "core/textdraw.h"
 #include "core/xerrors.h"
 
 #include "Xdisplay.h"
@@ -145,7 +146,8 @@ void graphic::DrawString(int x, int y, const char *s)
 {
     pgraphic *p = graphic_private;
     if (p->drawable() && s && *s)
-        XDrawString(p->made_on, p->pixmap, p->canvasgc, x, y, s, static_cast<int>(strlen(s)));
+        kt_internal::drawText(p->made_on, p->pixmap, p->canvasgc, gg_font(), x, y, s, static_cast<long>(strlen(s)), false,
+                              0, p->width);
 }
 
 void graphic::Clear()

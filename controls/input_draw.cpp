@@ -6,6 +6,8 @@
 #include "input.h"
 #include "input_p.h"
 
+#include "core/textdraw.h"
+
 #include <X11/Xatom.h>
 
 #include <algorithm>
@@ -118,7 +120,7 @@ void pinput::redraw(int mode)
     XTextExtents(font, t, length, &dir, &ascent, &descent, &overall);
     int y = ascent + (fh - ascent - descent) / 2;
     XSetForeground(d, gc, owner->col_text());
-    XDrawString(d, win, gc, 0, y, shown.data(), static_cast<int>(shown.size()));
+    kt_internal::drawText(d, win, gc, font, 0, y, shown.data(), static_cast<long>(shown.size()), false, 0, fw);
 
     if (hasMark() && markfrom != markto) {
         int lo = std::max(std::min(markfrom, markto), firstvisible);
@@ -127,7 +129,7 @@ void pinput::redraw(int mode)
             int x = widthOf(font, shown.data(), lo - firstvisible);
             XSetBackground(d, gc, owner->col_text());
             XSetForeground(d, gc, colour);
-            XDrawImageString(d, win, gc, x, y, shown.data() + (lo - firstvisible), hi - lo);
+            kt_internal::drawText(d, win, gc, font, x, y, shown.data() + (lo - firstvisible), hi - lo, true, 0, fw);
             XSetBackground(d, gc, colour);
         }
     }

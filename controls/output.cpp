@@ -5,6 +5,7 @@
  * answered here from the live mark, not from the shared cut buffer. */
 #include "output.h"
 
+#include "core/textdraw.h"
 #include "core/xerrors.h"
 #include "eprintf.h"
 #include "gadget/member_events_p.h"
@@ -183,7 +184,8 @@ void poutput::taus(int noclear)
     int y = ascent + (field.gg_height() - ascent - descent) / 2;
     GC gc = field.gg_gc();
     XSetForeground(d, gc, field.col_text());
-    XDrawString(d, fw, gc, 0, y, s + offset, length - offset);
+    const int shown = field.gg_width();
+    kt_internal::drawText(d, fw, gc, font, 0, y, s + offset, length - offset, false, 0, shown);
 
     if (markend != -1 && markend != markstart) {
         int lo = std::max(std::min(markstart, markend), offset);
@@ -191,7 +193,7 @@ void poutput::taus(int noclear)
         if (lo < hi) {
             XSetBackground(d, gc, field.col_text());
             XSetForeground(d, gc, field.col_background());
-            XDrawImageString(d, fw, gc, widthFromOffset(lo), y, s + lo, hi - lo);
+            kt_internal::drawText(d, fw, gc, font, widthFromOffset(lo), y, s + lo, hi - lo, true, 0, shown);
             XSetBackground(d, gc, field.col_background());
         }
     }

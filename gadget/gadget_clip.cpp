@@ -26,6 +26,8 @@ constexpr size_t kChunkBytes = 4 * kChunkLongs;
 
 // An owner may keep appending to the answer while it is read, so a read
 // ends at a size and after a time however much the owner still offers.
+// The time counts only the waits for the server's answers: what the
+// receiving gadget does with each chunk is no slowness of the owner.
 constexpr size_t kReadLimitBytes = 16 * 1024 * 1024;
 constexpr int kReadLimitMs = 10000;
 size_t readLimitBytes = kReadLimitBytes;
@@ -38,6 +40,8 @@ constexpr int kSliceMinChunks = 4;
 constexpr auto kSliceTime = std::chrono::milliseconds(20);
 
 using readClock = std::chrono::steady_clock;
+// The clock of the time bound; tests put their own in its place.
+readClock::time_point (*boundClock)() = readClock::now;
 
 // An answer being read.  The gadget's window holds it in `property`.
 struct transfer {
@@ -48,11 +52,14 @@ struct transfer {
     Atom type = AnyPropertyType;    // the owner's type, once the first chunk told it
     long offset = 0;                // in 32-bit units
     size_t delivered = 0;
-    readClock::time_point started;
+    readClock::duration waited{};   // in the property reads so far
     bool warned = false;            // the foreign-type lines were written
 };
 std::vector<transfer> transfers;
 unsigned lastTransfer = 0;
+
+// The chunk that is being handed to a gadget's GClipHandler.
+kt_internal::SelectionChunk delivering;
 
 // The cut buffer: what this process offers while one of its gadgets owns
 // PRIMARY.  Giving ownership up keeps the bytes but offers none of them.
@@ -236,9 +243,16 @@ size_t wholeCharacters(const unsigned char *text, size_t len)
     return len - (lead - 1) >= need ? len : lead - 1;
 }
 
-bool timeIsUp(const transfer &t)
+bool timeIsUp(const transfer &t) { return t.waited >= std::chrono::milliseconds(readLimitMs); }
+
+// A text cut short must not pass for the whole of it.
+void reportCut(size_t delivered, bool bySize)
 {
-    return readClock::now() - t.started >= std::chrono::milliseconds(readLimitMs);
+    if (bySize)
+        fprintf(stderr, "The selection was cut after %zu bytes: it is larger than one paste takes.\n", delivered);
+    else
+        fprintf(stderr, "The selection was cut after %zu bytes: reading it took longer than %d ms.\n", delivered,
+                readLimitMs);
 }
 
 // Reads the next chunk of an answer and hands it to the gadget; false once
@@ -268,12 +282,14 @@ bool readChunk(unsigned id)
     unsigned long items = 0, after = 0;
     unsigned char *data = nullptr;
     int status;
+    const readClock::time_point asked = boundClock();
     {
         // The owner may have shrunk the property under the offset.
         kt_internal::QuietXErrors quiet;
         status = XGetWindowProperty(d, w, property, t.offset, kChunkLongs, False, t.type, &type, &format, &items,
                                     &after, &data);
     }
+    t.waited += boundClock() - asked;
     // The quiet guard synced already; its failure is nobody else's.
     kt_internal::xRequestFailed(nullptr);
     bool text = status == Success && format == 8 && (type == XA_STRING || type == utf8StringAtom(d)) &&
@@ -292,18 +308,25 @@ bool readChunk(unsigned id)
     const size_t room = readLimitBytes - t.delivered;
     const bool more = after > 0 && items > 0;
     size_t len = std::min<size_t>(items, room);
-    const bool cut = items > room || (more && (len == room || timeIsUp(t)));
+    const bool bySize = items > room || (more && len == room);
+    const bool cut = bySize || (more && timeIsUp(t));
     if (cut && type != XA_STRING)
         len = wholeCharacters(data, len);
     t.offset += kChunkLongs;
     t.delivered += len;
     const bool last = !more || cut;
+    if (cut)
+        reportCut(t.delivered, bySize);
     if (last)
         finish();
 
     if (len > 0) {
         pgadget *p = pgadget::of(g);
+        // A handler may serve the loop, and so other reads, before it returns.
+        const kt_internal::SelectionChunk outer = delivering;
+        delivering = {id, last};
         p->GClipH(2, reinterpret_cast<char *>(data), static_cast<int>(len), p->FindReceiver());
+        delivering = outer;
     }
     XFree(data);
     return !last;
@@ -338,7 +361,6 @@ void startTransfer(gadget *g, const XSelectionEvent &answer)
     t.g = g;
     t.w = answer.requestor;
     t.property = answer.property;
-    t.started = readClock::now();
     if (answer.target != XA_STRING) {
         warnForeignType(g->display(), answer.target);
         t.warned = true;
@@ -406,6 +428,13 @@ bool continueSelectionReads()
     for (unsigned id : reading)
         readSlice(id);
     return !transfers.empty();
+}
+
+SelectionChunk selectionChunk() { return delivering; }
+
+void selectionReadClock(std::chrono::steady_clock::time_point (*now)())
+{
+    boundClock = now ? now : readClock::now;
 }
 
 void selectionReadLimits(size_t bytes, int ms)

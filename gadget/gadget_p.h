@@ -10,6 +10,7 @@
 #include "gadget.h"
 #include "gadget/holder_p.h"
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -225,6 +226,21 @@ int selectionEvent(gadget *g, XEvent *ev);
 // coming in; true while any remains.  The loop calls it between events, so
 // that a long answer never keeps the loop from its other work.
 bool continueSelectionReads();
+
+// While a chunk of an answer is handed to a gadget's GClipHandler: the read
+// it belongs to (0 at any other time) and whether it is the read's last
+// chunk, so that a gadget may take the text as a whole.  A read that ends
+// without a last chunk handed on (the owner withdrew its answer, the
+// gadget was locked or asked again) brought no whole text.
+struct SelectionChunk {
+    unsigned read = 0;
+    bool last = false;
+};
+SelectionChunk selectionChunk();
+
+// The clock that times the reads against their bound (null: the steady
+// clock).  For tests.
+void selectionReadClock(std::chrono::steady_clock::time_point (*now)());
 
 // The bounds of one read: bytes (0: the default of 16 MB; taken down to
 // whole chunks of 32768) and milliseconds (below 0: the default of 10

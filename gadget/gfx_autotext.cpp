@@ -5,6 +5,7 @@
  * text (controls/text.cpp) starts out neither one long line nor a column. */
 #include "gfx_autotext.h"
 
+#include "core/textdraw.h"
 #include "eprintf.h"
 #include "gadget.h"
 
@@ -118,9 +119,8 @@ size_t pgfx_autotext::gatherLine(XFontStruct *f, size_t from, int w, int blank, 
 void pgfx_autotext::drawWord(gadget *g, XFontStruct *f, const autoword &word, int left, int top)
 {
     Display *d = g->display();
-    if (!word.text.empty())
-        XDrawString(d, g->gg_win(), g->gg_gc(), left, top + f->ascent, word.text.c_str(),
-                    static_cast<int>(word.text.size()));
+    kt_internal::drawText(d, g->gg_win(), g->gg_gc(), f, left, top + f->ascent, word.text.data(),
+                          static_cast<long>(word.text.size()));
     if (word.underline >= 0) {
         const size_t p = static_cast<size_t>(word.underline);
         const int bottom = top + f->ascent + f->descent - 1;

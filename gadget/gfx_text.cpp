@@ -5,6 +5,7 @@
  * drawing mix-in and most controls draw their labels through it. */
 #include "gfx_object.h"
 
+#include "core/textdraw.h"
 #include "eprintf.h"
 #include "gadget.h"
 #include "gadget/gadget_p.h"
@@ -237,9 +238,9 @@ void pgfx_text::draw(gadget *g, int x, int y, int w, int h, unsigned long colour
                                          : x;
             int bottom = top + line.height - 1;
             for (const gtxt_part &part : line.parts) {
-                fonts.select(part.font);
-                XDrawString(d, win, gc, left, top + line.ascent, part.text.c_str(),
-                            static_cast<int>(part.text.size()));
+                XFontStruct *f = fonts.select(part.font);
+                kt_internal::drawText(d, win, gc, f, left, top + line.ascent, part.text.data(),
+                                      static_cast<long>(part.text.size()), false, x, x + w);
                 if (part.underline)
                     XDrawLine(d, win, gc, left + part.ulstart, bottom, left + part.ulend, bottom);
                 left += part.width;

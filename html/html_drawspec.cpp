@@ -5,6 +5,7 @@
  * its markup escaped) and drawn in the target's own colour. */
 #include "html/html_drawspec.h"
 
+#include "core/textdraw.h"
 #include "eprintf.h"
 #include "gfx_object.h"
 #include "html/html_box.h"
@@ -287,7 +288,8 @@ void html_drawspecKetrel::drawClipped(const char *s, int wx, int wy)
     }
     XSetForeground(d, gc, foreground);
     XSetFont(d, gc, font->fid);
-    XDrawString(d, content->gg_win(), gc, at, wy + font->ascent, s + from, to - from);
+    kt_internal::drawText(d, content->gg_win(), gc, font, at, wy + font->ascent, s + from, to - from, false, 0,
+                          content->gg_width());
 }
 
 void html_drawspecKetrel::Text(const char *s)

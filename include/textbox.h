@@ -12,8 +12,8 @@
  * a byte), bytes above 127 stay as they are, and text that would make the
  * whole text longer than MaxTextSize bytes is refused as a whole with the
  * bell: nothing of it is inserted, the text stays as it was.  A paste
- * arrives in pieces (see gadget::ClipRequest); each piece is taken or
- * refused whole. */
+ * arrives in pieces (see gadget::ClipRequest); the box collects them and
+ * takes or refuses the paste whole when its last piece is there. */
 #ifndef KETREL_TEXTBOX_H
 #define KETREL_TEXTBOX_H
 

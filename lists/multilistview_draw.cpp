@@ -9,6 +9,7 @@
 
 #include "callable.h"
 #include "core/intern.h"
+#include "core/textdraw.h"
 #include "eprintf.h"
 #include "gfx_object.h"
 #include "ketrel_config.h"
@@ -649,7 +650,8 @@ void pmultilistview::drawCell(lvnode *n, int nr, int windowrow, int c)
         else if (align == 2)
             x = fw - x - tw;
     }
-    XDrawImageString(d, f.gg_win(), f.gg_gc(), x, y + (font ? font->ascent : 0), text, len);
+    kt_internal::drawText(d, f.gg_win(), f.gg_gc(), font, x, y + (font ? font->ascent : 0), text, len, true, 0,
+                          f.gg_width());
 }
 
 /* ---- rows changed ---- */

@@ -7,6 +7,9 @@
 #include "textbox.h"
 #include "lists/textbox_p.h"
 
+#include "core/textdraw.h"
+#include "gadget/gadget_p.h"
+
 #include "win_list.h"
 #include "core/intern.h"
 
@@ -168,7 +171,8 @@ void ptextbox::drawRow(int r)
             continue;
         XSetForeground(d, gc, owner->col_text());
         XSetBackground(d, gc, i == 1 ? markback : bodybackground);
-        XDrawImageString(d, w, gc, (cuts[i] - first) * cw, r * ch + ascent + 1, span(cuts[i], cuts[i] + n), n);
+        kt_internal::drawText(d, w, gc, body.gg_font(), (cuts[i] - first) * cw, r * ch + ascent + 1,
+                              span(cuts[i], cuts[i] + n), n, true);
     }
     fill(count * cw, cols * cw + 1 - count * cw, inMark(first + count) ? markback : bodybackground);
 }
@@ -764,6 +768,16 @@ int textbox::GSelected(XEvent *ev, int type, int inside)
     return 0;
 }
 
+int ptextbox::paste(const char *s, long n)
+{
+    clampState();
+    if (s && n > 0)
+        typeText(s, n);
+    showCursor();
+    drawCursor();
+    return GR_NOTIFY;
+}
+
 int textbox::GClipHandler(int kind, char *data, int len)
 {
     ptextbox *p = textbox_private;
@@ -774,10 +788,22 @@ int textbox::GClipHandler(int kind, char *data, int len)
     }
     if (kind != 2)
         return 0;
-    p->clampState();
-    if (data && len > 0)
-        p->typeText(data, len);
-    p->showCursor();
-    p->drawCursor();
-    return GR_NOTIFY;
+    // A paste comes in chunks; it is typed in once, when the last one is
+    // there, so that its time grows only with its length.
+    const kt_internal::SelectionChunk chunk = kt_internal::selectionChunk();
+    if (chunk.read) {
+        if (p->pasteread != chunk.read) {
+            p->pasted.clear();
+            p->pasteread = chunk.read;
+        }
+        if (data && len > 0)
+            p->pasted.append(data, static_cast<size_t>(len));
+        if (!chunk.last)
+            return 0;
+        std::string whole;
+        whole.swap(p->pasted);
+        p->pasteread = 0;
+        return p->paste(whole.data(), static_cast<long>(whole.size()));
+    }
+    return p->paste(data, len);
 }

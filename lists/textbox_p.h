@@ -63,6 +63,9 @@ public:
     int cw = 8, ch = 8, ascent = 7;
     int cacheline = 0, cacheoff = 0;        // the last line looked up starts at cacheoff
     bool menuready = false;
+    // The chunks of a paste that came so far, and the read they belong to.
+    std::string pasted;
+    unsigned pasteread = 0;
 
     /* the buffer (textbox.cpp) */
     int physical(int offset) const { return offset < gap ? offset : offset + (capacity - length); }
@@ -88,6 +91,8 @@ public:
     void eraseRange(int lo, int hi);
     void wrapTyped(int from, int to);
     void typeText(const char *s, long n);
+    // Pasted text arrived: typed at the cursor, which is shown.
+    int paste(const char *s, long n);
     void deleteMark();
     // Cut, from the keys and the Edit menu: the mark goes, the view
     // follows the cursor.

@@ -85,6 +85,27 @@ TEST_F(ButtonTest, AClickDrawsPressedThenReleasedAndSelects)
     EXPECT_EQ(keyactive, ok.get()) << "a click gives the button the focus";
 }
 
+// A label longer than the server takes in one request, on a button as wide
+// as the label asks: the program goes on, and the button's left part looks
+// as that of a button labelled with the label's start.
+TEST_F(ButtonTest, ALabelLongerThanOneRequestShowsItsStart)
+{
+    std::string label;
+    for (int i = 0; i < 300000; i++)
+        label += static_cast<char>('a' + i % 26);
+    auto sized = [&](const std::string &text, int y) {
+        button *b = new button;
+        b->Text(text.c_str());
+        b->Font("6x13");
+        b->GSetLimits();
+        return std::unique_ptr<button>(place(b, 0, y, b->gg_minwidth(), 30));
+    };
+    std::unique_ptr<button> longer = sized(label, 20), start = sized(label.substr(0, 40), 60);
+    drain();
+    EXPECT_TRUE(kt_test::pixels(d, longer->gg_win(), 0, 0, 100, 30) ==
+                kt_test::pixels(d, start->gg_win(), 0, 0, 100, 30));
+}
+
 TEST_F(ButtonTest, ReleasingOutsideDoesNotSelect)
 {
     std::unique_ptr<button> ok(make("ok", "OK"));

@@ -109,6 +109,19 @@ protected:
         return XGetImage(d, f, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
                          ZPixmap);
     }
+    bool sameField(input *a, input *b)
+    {
+        XImage *x = fieldImage(a), *y = fieldImage(b);
+        bool same = x && y && x->width == y->width && x->height == y->height;
+        for (int j = 0; same && j < x->height; ++j)
+            for (int i = 0; same && i < x->width; ++i)
+                same = XGetPixel(x, i, j) == XGetPixel(y, i, j);
+        if (x)
+            XDestroyImage(x);
+        if (y)
+            XDestroyImage(y);
+        return same;
+    }
     Window primaryOwner() { return XGetSelectionOwner(d, XA_PRIMARY); }
     int charWidth(input *in) { return XTextWidth(in->gg_font(), "m", 1); }
 
@@ -428,20 +441,24 @@ TEST_F(InputTest, ALockedFieldIsDrawnInTheBackgroundColour)
     EXPECT_TRUE(background);
 }
 
+// A text longer than the server takes in one request: the program goes on
+// and the field shows the text's start, marked or not.
+TEST_F(InputTest, ATextLongerThanOneRequestShowsItsStart)
+{
+    const int length = 300000;
+    std::string full;
+    for (int i = 0; i < length; ++i)
+        full += static_cast<char>('a' + i % 26);
+    std::unique_ptr<input> in(make("long", nullptr, 20, 120));
+    std::unique_ptr<input> head(make("head", nullptr, 60, 120));
+    in->MaxChars(length);
+    in->Default(full.c_str());
+    head->Default(full.substr(0, 40).c_str());
+    EXPECT_TRUE(sameField(in.get(), head.get()));
+}
+
 TEST_F(InputTest, LongTextScrollsToKeepTheCursorVisible)
 {
-    auto sameField = [&](input *a, input *b) {
-        XImage *x = fieldImage(a), *y = fieldImage(b);
-        bool same = x && y && x->width == y->width && x->height == y->height;
-        for (int j = 0; same && j < x->height; ++j)
-            for (int i = 0; same && i < x->width; ++i)
-                same = XGetPixel(x, i, j) == XGetPixel(y, i, j);
-        if (x)
-            XDestroyImage(x);
-        if (y)
-            XDestroyImage(y);
-        return same;
-    };
     std::string full;
     for (int i = 0; i < 60; ++i)
         full += static_cast<char>('a' + i % 26);

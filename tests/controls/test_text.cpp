@@ -121,6 +121,20 @@ TEST_F(TextTest, ModeChangeDropsTheOtherModesMaxima)
     EXPECT_EQ(t->gg_maxheight(), kUnlimited);
 }
 
+// A label longer than the server takes in one request, in a window as wide
+// as the label asks: the program goes on and shows the label's start.
+TEST_F(TextTest, ALabelLongerThanOneRequestShowsItsStart)
+{
+    std::string s;
+    for (int i = 0; i < 300000; i++)
+        s += static_cast<char>('a' + i % 26);
+    auto t = make(s.c_str());
+    t->GSetLimits();
+    place(t.get(), 10, 20, t->gg_minwidth(), kH);
+    t->GExpose(nullptr);
+    expectShows(t.get(), {{s.substr(0, kW / kChar + 1), 0, kCentredTop}});
+}
+
 TEST_F(TextTest, EmptyTextStillHasRoomForAWindow)
 {
     for (bool wrap : {false, true}) {

@@ -262,6 +262,33 @@ TEST_F(MessageBoxTest, ShortMessagesUseTheBigFontLongerOnesTheGadgetFont)
     }
 }
 
+// A message and a button label longer than the server takes in one request:
+// the box shows the message's start and answers.
+TEST_F(MessageBoxTest, AMessageLongerThanOneRequestShowsItsStart)
+{
+    std::string message;
+    for (int i = 0; i < 300000; i++)
+        message += static_cast<char>('a' + i % 26);
+    const std::string labels = message + "|No";
+    easy_dialog box;
+    box.Options(labels.c_str());
+    box.Text(message.c_str());
+    bool shown = false;
+    script({[&](easy_dialog *b) {
+        text &m = privateOf(b)->message;
+        shown = kt_test::waitUntil([&] {
+            kt_test::drain();
+            for (unsigned long p : kt_test::pixels(d, m.gg_win(), 0, 0, 12, m.gg_height()))
+                if (p == m.col_text())
+                    return true;
+            return false;
+        });
+        key(b, XK_Escape);
+    }});
+    EXPECT_EQ(box.Start(main), 2);
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(MessageBoxTest, TheLogoStandsLeftOfTheMessage)
 {
     gfx_arrow arrow;

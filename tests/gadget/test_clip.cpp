@@ -7,6 +7,7 @@
 #include "gadget_fixture.h"
 
 #include "gadget/gadget_p.h"
+#include "selection_owner.h"
 
 #include <X11/Xatom.h>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -177,99 +179,6 @@ public:
     Display *d;
     Window w;
     int served = 0;
-};
-
-// The text a hostile owner offers: `unit` over and over, of type `type`.
-struct Stream {
-    const char *type;
-    std::string unit;
-
-    std::string bytes(size_t from, size_t n) const
-    {
-        std::string out(n, '\0');
-        for (size_t i = 0; i < n; i++)
-            out[i] = unit[(from + i) % unit.size()];
-        return out;
-    }
-};
-
-// An owner of PRIMARY in a process of its own, so that it goes on whatever
-// the test's loop does: it answers the first request with `prefill` bytes
-// and then keeps appending to its answer, while the library reads it, until
-// it has written `total` bytes.  It ends with the object, or with the test
-// program.
-class GrowingOwner {
-public:
-    GrowingOwner(const Stream &stream, size_t prefill, size_t total)
-    {
-        int ready[2];
-        EXPECT_EQ(pipe(ready), 0);
-        pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            close(ready[0]);
-            serve(stream, prefill, total, ready[1]);
-        }
-        close(ready[1]);
-        pollfd p = {ready[0], POLLIN, 0};
-        char byte = 0;
-        owning = poll(&p, 1, 10000) == 1 && read(ready[0], &byte, 1) == 1;
-        close(ready[0]);
-    }
-    ~GrowingOwner()
-    {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    bool owning = false;
-
-private:
-    // The server copies the whole property for every piece appended.
-    static constexpr size_t kPiece = 1024 * 1024;
-
-    [[noreturn]] static void serve(const Stream &stream, size_t prefill, size_t total, int ready)
-    {
-        Display *d = XOpenDisplay(kt_test::displayName());
-        if (!d)
-            _exit(1);
-        Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
-        XSetSelectionOwner(d, XA_PRIMARY, w, CurrentTime);
-        XSync(d, False);
-        if (write(ready, "!", 1) != 1)
-            _exit(1);
-        XEvent ev;
-        do
-            XNextEvent(d, &ev);
-        while (ev.type != SelectionRequest);
-        const XSelectionRequestEvent request = ev.xselectionrequest;
-        const Atom type = XInternAtom(d, stream.type, False);
-        size_t sent = 0;
-        auto append = [&] {
-            size_t n = std::min(kPiece, total - sent);
-            std::string piece = stream.bytes(sent, n);
-            XChangeProperty(d, request.requestor, request.property, type, 8, sent ? PropModeAppend : PropModeReplace,
-                            reinterpret_cast<const unsigned char *>(piece.data()), static_cast<int>(n));
-            sent += n;
-            XSync(d, False);
-        };
-        while (sent < prefill)
-            append();
-        XEvent reply;
-        memset(&reply, 0, sizeof reply);
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = request.requestor;
-        reply.xselection.selection = request.selection;
-        reply.xselection.target = request.target;
-        reply.xselection.property = request.property;
-        reply.xselection.time = request.time;
-        XSendEvent(d, request.requestor, False, 0, &reply);
-        while (sent < total)
-            append();
-        for (;;)
-            pause();
-    }
-
-    pid_t pid = -1;
 };
 
 std::string pattern(size_t n)
@@ -515,7 +424,8 @@ const Stream kEuros = {"UTF8_STRING", "\xe2\x82\xac"};      // three bytes a cha
 
 // The owner answers with more than one read takes and keeps adding to its
 // answer meanwhile: the read ends at its size or its time, and what arrived
-// is the beginning of the text, UTF-8 cut at a whole character.
+// is the beginning of the text, UTF-8 cut at a whole character; the cut is
+// reported once, so that nobody takes the beginning for the whole.
 TEST_F(ClipTest, AnAnswerThatKeepsGrowingIsCutAtTheBoundsOfARead)
 {
     struct Case {
@@ -552,12 +462,55 @@ TEST_F(ClipTest, AnAnswerThatKeepsGrowingIsCutAtTheBoundsOfARead)
                     return true;
             return false;
         });
-        err.text();
+        const std::string report = err.text();
         ASSERT_TRUE(ended);
+        const std::string cut = "The selection was cut after " + std::to_string(c.delivered) + " bytes: ";
+        const size_t at = report.find(cut);
+        EXPECT_NE(at, std::string::npos) << report;
+        EXPECT_EQ(report.find("cut after", at + cut.size()), std::string::npos) << "reported once";
         EXPECT_EQ(paster->text.size(), c.delivered);
         EXPECT_TRUE(paster->text == c.stream.bytes(0, c.delivered)) << "the beginning of the text";
     }
     kt_internal::selectionReadLimits(0, -1);
+}
+
+namespace {
+
+// The clock of the time bound in the next test: it moves only when the
+// test moves it.
+std::chrono::steady_clock::time_point fakeNow;
+std::chrono::steady_clock::time_point fakeClock() { return fakeNow; }
+
+}  // namespace
+
+// The time bound of a read is for an owner that is slow to answer: the time
+// the receiving gadget takes over each chunk does not count.
+TEST_F(ClipTest, TheTimeAGadgetTakesOverTheChunksDoesNotCutTheRead)
+{
+    struct Slow : public Paster {
+        Slow() : Paster("slow") {}
+        int GClipHandler(int kind, char *data, int len) override
+        {
+            fakeNow += std::chrono::seconds(1);
+            return Paster::GClipHandler(kind, data, len);
+        }
+    };
+    Slow *slow = place(new Slow, 100, 20);
+    std::unique_ptr<Slow> keep(slow);
+    kt_internal::selectionReadClock(fakeClock);
+    kt_internal::selectionReadLimits(0, 10000);
+    GrowingOwner owner(kLetters, kMegabyte, kMegabyte);
+    ASSERT_TRUE(owner.owning);
+    kt_test::StderrCapture err;
+    slow->ClipRequest();
+    const bool ended = readUntil([&] { return !slow->chunks.empty() && !kt_internal::continueSelectionReads(); });
+    const std::string report = err.text();
+    kt_internal::selectionReadClock(nullptr);
+    kt_internal::selectionReadLimits(0, -1);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(slow->chunks.size(), kMegabyte / 32768);
+    EXPECT_TRUE(slow->text == kLetters.bytes(0, kMegabyte));
+    EXPECT_EQ(report, "");
 }
 
 // While a long answer comes in, other windows are still redrawn.

@@ -518,6 +518,24 @@ TEST_F(HtmlViewTest, LockAndBlockReachTheScrollBars)
     EXPECT_FALSE(part()->hscroller.gg_locked() || part()->vscroller.gg_locked());
 }
 
+// A word or a preformatted line longer than the server takes in one
+// request: the program goes on and the start is drawn where the layout
+// puts it.
+TEST_F(HtmlViewTest, TextLongerThanOneRequestShowsItsStart)
+{
+    const std::string word(300000, 'M');
+    for (const std::string &document : {"<body>" + word, "<body><pre>" + word + " M</pre>"}) {
+        make(document);
+        html_textitem *first = firstWord(master());
+        ASSERT_NE(first, nullptr);
+        hgadget *m = windowOf(master());
+        EXPECT_TRUE(kt_test::waitUntil([&] {
+            drain();
+            return anyPixel(d, m->gg_win(), first->x, first->y, 50, first->height, 0x000000);
+        }));
+    }
+}
+
 TEST_F(HtmlViewTest, HostileDocumentsShowWithoutHarm)
 {
     // Deeper than the bound on nested links, each unclosed link spanning

@@ -531,6 +531,27 @@ TEST_F(ListTest, TextsAreCopiedAndMissingColumnsDrawEmpty)
     EXPECT_EQ(list->Count(), 2);
 }
 
+// A text far wider than its field: only what the field shows is sent, as
+// no more than a few requests and without waiting for the server's answers,
+// and it shows as its start alone does.
+TEST_F(ListTest, AVeryLongTextSendsOnlyWhatItsFieldShows)
+{
+    make(0);
+    std::string text;
+    for (int i = 0; i < 300000; ++i)
+        text += static_cast<char>('a' + i % 26);
+    const std::string start = text.substr(0, 100);
+    const char *longRow[] = {text.c_str(), "", ""};
+    const char *startRow[] = {start.c_str(), "", ""};
+    XSync(d, False);
+    const unsigned long before = NextRequest(d);
+    list->AddAtEnd(longRow);
+    list->AddAtEnd(startRow);
+    drain();
+    EXPECT_LT(NextRequest(d) - before, 200u);
+    EXPECT_EQ(band(0), band(1));
+}
+
 TEST_F(ListTest, TitlesSitAboveTheirColumnsAndShowUnderscores)
 {
     static const char *const kTitles[] = {"A_b", "Ab", "C"};

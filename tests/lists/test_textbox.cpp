@@ -3,8 +3,12 @@
  * through XTest, marking by keys and mouse with the PRIMARY selection read
  * by real clients, pasting, the Edit menu, scrolling and drawing. */
 #include "../gadget/gadget_fixture.h"
+#include "../gadget/selection_owner.h"
+
+#include "gadget/gadget_p.h"
 
 #include "lists/textbox_p.h"
+#include "message.h"
 #include "menu/popup_p.h"
 #include "textbox.h"
 #include "win_list.h"
@@ -678,6 +682,37 @@ TEST_F(TextboxTest, TheMiddleButtonPastesThePrimarySelectionAtTheClick)
     ASSERT_TRUE(kt_test::serveUntil([&] { return text(a) != "source words"; }));
     EXPECT_EQ(text(a), "from    clip\nsource words");
     EXPECT_EQ(cursor(a), std::make_pair(0, 1));
+}
+
+// A paste of 16 MB from another client: the box takes it whole, in one
+// insertion (its value link hears of it once), and no cut is reported.
+TEST_F(TextboxTest, ASixteenMegabytePasteArrivesWholeInOneInsertion)
+{
+    struct CountingLink : public message {
+        void Msg(gadget *, int) override { ++count; }
+        int count = 0;
+    } link;
+    const size_t size = 16 * 1024 * 1024;
+    const Stream letters = {"STRING", "abcdefghijklmnopqrstuvwxyz"};
+    textbox *b = make("");
+    b->MessageHandler(&link);
+    GrowingOwner owner(letters, size, size);
+    ASSERT_TRUE(owner.owning);
+    kt_test::StderrCapture err;
+    b->ClipRequest();
+    const bool ended = kt_test::waitUntil(
+        [&] {
+            gadget::TickEvent(nullptr);
+            return b->TextSize() > 0 && !kt_internal::continueSelectionReads();
+        },
+        60000);
+    const std::string report = err.text();
+    b->MessageHandler(nullptr);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(static_cast<size_t>(b->TextSize()), size);
+    EXPECT_TRUE(text(b) == letters.bytes(0, size));
+    EXPECT_EQ(link.count, 1);
+    EXPECT_EQ(report, "");
 }
 
 /* ---- the Edit menu ---- */

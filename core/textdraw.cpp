@@ -1,0 +1,68 @@
+/* Text drawing in pieces: the characters that can be seen, in requests the
+ * server accepts, with the pen advanced between pieces from the font's
+ * metrics on the client instead of a round trip. */
+#include "core/textdraw.h"
+
+#include <algorithm>
+
+namespace kt_internal {
+
+namespace {
+
+// An image text request holds at most 255 characters.
+constexpr long kImagePiece = 255;
+// A text request carries its characters in items of at most 254, each
+// with two bytes of header, after a request header of 16 bytes.
+constexpr long kItemChars = 254, kItemBytes = kItemChars + 2, kHeaderBytes = 16;
+
+// The characters one XDrawString may carry on this connection.  Xlib does
+// not use the big-requests length for it.
+long textPiece(Display *d)
+{
+    const long bytes = static_cast<long>(XMaxRequestSize(d)) * 4 - kHeaderBytes;
+    return std::max(kItemChars, bytes / kItemBytes * kItemChars);
+}
+
+int charWidth(XFontStruct *font, const char *c) { return XTextWidth(font, c, 1); }
+
+}  // namespace
+
+void drawText(Display *d, Drawable w, GC gc, XFontStruct *font, int x, int y, const char *s, long n, bool image,
+              int clipLeft, int clipRight)
+{
+    if (!d || !w || !gc || !font || !s || n <= 0)
+        return;
+    clipLeft = std::max(clipLeft, 0);
+    clipRight = std::min(clipRight, kLastTextColumn + 1);
+    // A baseline beyond the coordinates would wrap round to the other edge.
+    if (clipLeft >= clipRight || y > kLastTextColumn || y + font->max_bounds.descent < 0)
+        return;
+    // Every glyph lies between these bearings of its pen position; an
+    // image's box spans the character's width as well.
+    const long reachLeft = std::min(0, static_cast<int>(font->min_bounds.lbearing));
+    const long reachRight = std::max(0, static_cast<int>(font->max_bounds.rbearing));
+
+    long pen = x, from = 0;
+    for (; from < n; from++) {
+        const int width = charWidth(font, s + from);
+        if (pen + std::max<long>(reachRight, width) > clipLeft)
+            break;
+        pen += width;
+    }
+    const long limit = image ? kImagePiece : textPiece(d);
+    while (from < n && pen + reachLeft < clipRight) {
+        // The piece ends where its characters pass the right edge.
+        long to = from, end = pen;
+        while (to < n && to - from < limit && end + reachLeft < clipRight)
+            end += charWidth(font, s + to++);
+        const int count = static_cast<int>(to - from);
+        if (image)
+            XDrawImageString(d, w, gc, static_cast<int>(pen), y, s + from, count);
+        else
+            XDrawString(d, w, gc, static_cast<int>(pen), y, s + from, count);
+        pen = end;
+        from = to;
+    }
+}
+
+}  // namespace kt_internal
