@@ -692,7 +692,13 @@ TEST_F(TextboxTest, ASixteenMegabytePasteArrivesWholeInOneInsertion)
         void Msg(gadget *, int) override { ++count; }
         int count = 0;
     } link;
+#ifdef __SANITIZE_ADDRESS__
+    // Every byte costs the sanitised build many times over: a quarter of
+    // the size, still far beyond one answer of the owner, shows the same.
+    const size_t size = 4 * 1024 * 1024;
+#else
     const size_t size = 16 * 1024 * 1024;
+#endif
     const Stream letters = {"STRING", "abcdefghijklmnopqrstuvwxyz"};
     textbox *b = make("");
     b->MessageHandler(&link);
