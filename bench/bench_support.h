@@ -4,7 +4,7 @@
 #ifndef KETREL_BENCH_SUPPORT_H
 #define KETREL_BENCH_SUPPORT_H
 
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include <sys/resource.h>
 

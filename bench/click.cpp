@@ -7,7 +7,7 @@
  * with FLTK (bench/fltk/click.cxx).
  *
  *   bench_click [-display D] */
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include <unistd.h>
 

@@ -8,7 +8,7 @@
  * file browser and Tk's file dialog on the same directory.
  *
  *   bench_dir_view DIR N      (needs DISPLAY) */
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include "bench_support.h"
 

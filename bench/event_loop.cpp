@@ -3,7 +3,7 @@
  * event dispatched to a gadget's handlers.
  *
  *   bench_event_loop [seconds]      (default 10; needs DISPLAY) */
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include <sys/resource.h>
 #include <sys/time.h>

@@ -5,7 +5,7 @@
  * created windows is timed too.  The cost per member should stay flat.
  *
  *   bench_group_layout [repeats]      (default 20) */
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include <algorithm>
 #include <chrono>

@@ -8,7 +8,7 @@
  * runs it beside FLTK's help view.
  *
  *   bench_html_view      (needs DISPLAY) */
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include "bench_support.h"
 

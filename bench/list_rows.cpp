@@ -9,7 +9,7 @@
  * it beside FLTK's browser and Tk's listbox.
  *
  *   bench_list_rows [ROWS]      (needs DISPLAY) */
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include "bench_support.h"
 

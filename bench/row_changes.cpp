@@ -9,7 +9,7 @@
  *
  *   bench_row_changes [SIZE...] [CASE...]   (default 1000 10000 100000, every
  *                                           case; needs DISPLAY) */
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include "bench_support.h"
 

@@ -13,7 +13,7 @@
  * the strip that comes into view from its pixmap.
  *
  *   bench_scrolled_view      (needs DISPLAY) */
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include <X11/keysym.h>
 

@@ -5,7 +5,7 @@
  * FLTK (bench/fltk/startup.cxx) and adds peak memory and the X requests.
  *
  *   bench_startup N [-display D] */
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include <sys/resource.h>
 #include <unistd.h>

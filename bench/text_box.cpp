@@ -8,7 +8,7 @@
  * beside FLTK's and Tk's text editors.
  *
  *   bench_text_box      (needs DISPLAY) */
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include "bench_support.h"
 

@@ -5,7 +5,7 @@
  * per megabyte; flat figures per megabyte across the sizes mean linear.
  *
  *   bench_text_wrap     (needs DISPLAY) */
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include "bench_support.h"
 

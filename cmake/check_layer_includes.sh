@@ -1,7 +1,7 @@
 #!/bin/sh
 # Fails when a file of one layer of the library includes a header that it
 # may not use.  A private header belongs to the folder it lives in; a public
-# header (include/X.h) to the folder whose X.cpp implements it, or to the
+# header (include/ketrel/X.h) to the folder whose X.cpp implements it, or to the
 # owner that KETREL_HEADER_OWNERS in CMakeLists.txt names for it.  The files
 # checked are the layer's own sources and private headers and the public
 # headers it owns.
@@ -18,7 +18,7 @@ files=$(
     for f in "$layer"/*.cpp "$layer"/*.h; do
         [ -f "$f" ] && echo "$f"
     done
-    for h in include/*.h; do
+    for h in include/ketrel/*.h; do
         name=${h##*/}
         case " $table " in *" $name="*) owner=$(echo " $table " | sed "s/.* $name=\([^ ]*\) .*/\1/") ;;
                             *) owner= ;;
@@ -75,7 +75,8 @@ function normal(path,    n, part, i, out, depth, stack, up) {
 }
 
 # Where the compiler finds the header: next to the including file (quoted
-# form only), then in include/ and in the source directory.  Empty when it
+# form only), then in include/ (public headers as <ketrel/X.h>) and in the
+# source directory.  Empty when it
 # is none of the library'"'"'s files (a system header).
 function resolve(name, quoted, dir,    path) {
     if (quoted && exists(dir "/" name)) path = normal(dir "/" name)
@@ -88,8 +89,8 @@ function resolve(name, quoted, dir,    path) {
 # header table, "?" for a public header that nothing places, "-" outside
 # every layer.
 function ownerOf(path,    name, folder, i) {
-    if (path ~ /^include\/[^\/]*$/) {
-        name = substr(path, 9)
+    if (path ~ /^include\/ketrel\/[^\/]*$/) {
+        name = substr(path, 16)
         if (name in fixedOwner) return fixedOwner[name]
         sub(/\.h$/, ".cpp", name)
         for (i = 1; i <= nlayers; i++)

@@ -2,7 +2,9 @@
 # CMAKE_INSTALL_PREFIX is the prefix actually installed to (given to
 # configure or to `cmake --install --prefix`); the KETREL_PC_* variables
 # come from the project.  A relative library or include directory lies
-# below the prefix; an absolute one stays as it is.
+# below the prefix; an absolute one stays as it is.  Xlib is a public
+# requirement: the headers pass its types (Display, Window, XEvent) and
+# applications call it on them.
 string(REGEX REPLACE "(.)/+$" "\\1" pc_prefix "${KETREL_PC_PREFIX}")
 foreach(kind LIBDIR INCLUDEDIR)
   if(IS_ABSOLUTE "${KETREL_PC_${kind}}")
@@ -21,7 +23,8 @@ includedir=${pc_INCLUDEDIR}
 Name: ketrel
 Description: Font-sensitive C++ user interface classes for the X Window System
 Version: ${KETREL_PC_VERSION}
-Requires.private: x11 xext xpm
+Requires: x11
+Requires.private: xext xpm
 Cflags: -I\${includedir}
 Libs: -L\${libdir} -lketrel
 ")

@@ -2,13 +2,13 @@
  * palette's colour map, and copied into the window one at a time.  The
  * dispatcher's tick pass (gadget_events.cpp) calls GActivate with GT_TICK;
  * the rate decides how many ticks each frame stays. */
-#include "anim.h"
+#include <ketrel/anim.h>
 
 #include "core/Xcolors_p.h"
 #include "gadget/gadget_p.h"
 
-#include "Xdisplay.h"
-#include "eprintf.h"
+#include <ketrel/Xdisplay.h>
+#include <ketrel/eprintf.h>
 
 #include <X11/xpm.h>
 

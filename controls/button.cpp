@@ -2,12 +2,12 @@
  * Ddraw over the whole window, the key flash for Return and shortcuts, and
  * the fixed-height variant.  Events arrive through the dispatcher; the
  * pressed, focus and hover states are the gadget's activity bits. */
-#include "button.h"
+#include <ketrel/button.h>
 
-#include "eprintf.h"
-#include "gfx_object.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/gfx_object.h>
 #include "menu/gpopup_p.h"
-#include "tools.h"
+#include <ketrel/tools.h>
 
 #include <strings.h>
 

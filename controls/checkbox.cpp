@@ -3,12 +3,12 @@
  * side follows the font; a press flips it at once and the dispatcher's
  * leave and re-enter calls flip it back and forth, so the release keeps
  * what is shown. */
-#include "checkbox.h"
+#include <ketrel/checkbox.h>
 
 #include "gadget/gfx_look_p.h"
-#include "eprintf.h"
-#include "gfx_builtin.h"
-#include "gfx_object.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/gfx_builtin.h>
+#include <ketrel/gfx_object.h>
 
 #include <new>
 #include <string>

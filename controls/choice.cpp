@@ -3,13 +3,13 @@
  * The menu's events are routed to the chooser, which hands them back to the
  * menu while it is open and takes the chosen identifier (item index + 1)
  * when it closes. */
-#include "choice.h"
+#include <ketrel/choice.h>
 
 #include "core/intern.h"
-#include "eprintf.h"
-#include "gfx_object.h"
-#include "popup.h"
-#include "win_list.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/gfx_object.h>
+#include <ketrel/popup.h>
+#include <ketrel/win_list.h>
 
 #include <strings.h>
 

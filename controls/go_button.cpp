@@ -2,11 +2,11 @@
  * sunken (or flat without a border) while held, lit under the pointer when
  * "hilight" is on, and able to report on ticks while held.  Draws through
  * Ddraw and the face (go_face_p.h); events arrive from the dispatcher. */
-#include "go_button.h"
+#include <ketrel/go_button.h>
 
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "go_face_p.h"
-#include "tools.h"
+#include <ketrel/tools.h>
 
 #include <strings.h>
 

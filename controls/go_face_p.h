@@ -5,8 +5,8 @@
 #ifndef KETREL_GO_FACE_P_H
 #define KETREL_GO_FACE_P_H
 
-#include "gadget.h"
-#include "gfx_object.h"
+#include <ketrel/gadget.h>
+#include <ketrel/gfx_object.h>
 #include "gadget/gfx_look_p.h"
 
 namespace kt_internal {

@@ -2,9 +2,9 @@
  * its face through Ddraw and the shared face helpers (go_face_p.h), sunken
  * while pressed.  A press flips it at once, dragging out and back flips it
  * again, and Return flips it while it has the focus. */
-#include "go_selbutton.h"
+#include <ketrel/go_selbutton.h>
 
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "go_face_p.h"
 
 #include <new>

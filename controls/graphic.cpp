@@ -2,13 +2,13 @@
  * window (Create) and released before it (Free); drawing goes into the
  * pixmap, and Draw or an exposure copies it inside the sunken border drawn
  * through Ddraw.  It takes no input. */
-#include "graphic.h"
+#include <ketrel/graphic.h>
 
 #include "core/textdraw.h"
 #include "core/xerrors.h"
 
-#include "Xdisplay.h"
-#include "eprintf.h"
+#include <ketrel/Xdisplay.h>
+#include <ketrel/eprintf.h>
 
 #include <cstring>
 #include <new>

@@ -2,10 +2,10 @@
  * frame drawn through Ddraw.  Its size comes from the object where the
  * object has one; in the other direction it takes what the layout gives.
  * It takes no input. */
-#include "image.h"
+#include <ketrel/image.h>
 
-#include "eprintf.h"
-#include "gfx_object.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/gfx_object.h>
 
 #include <new>
 

@@ -3,9 +3,9 @@
  * in the palette's active colour.  Passive: its mode asks for no input and
  * its activate handler answers 0.  Value arithmetic runs in 64 bits so that
  * large values and maxima neither overflow nor divide by zero. */
-#include "indicator.h"
+#include <ketrel/indicator.h>
 
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 
 #include <X11/Xutil.h>
 

@@ -3,13 +3,13 @@
  * forwards all its events here (SendEventTo); drawing, mouse marking and
  * the PRIMARY selection traffic are in input_draw.cpp, which shares the
  * private part declared in input_p.h. */
-#include "input.h"
+#include <ketrel/input.h>
 #include "input_p.h"
 
 #include "controls/editkeys_p.h"
-#include "eprintf.h"
-#include "gfx_object.h"
-#include "ketrel_config.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/gfx_object.h>
+#include <ketrel/ketrel_config.h>
 #include "core/intern.h"
 
 #include <X11/Xutil.h>

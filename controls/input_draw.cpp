@@ -3,7 +3,7 @@
  * invisible input, the inverse marked range and the blinking cursor; mouse
  * marking with scrolling on ticks, and the PRIMARY selection that every mark
  * becomes.  Shares the private part with input.cpp. */
-#include "input.h"
+#include <ketrel/input.h>
 #include "input_p.h"
 
 #include "core/textdraw.h"

@@ -4,9 +4,9 @@
 #ifndef KETREL_INPUT_P_H
 #define KETREL_INPUT_P_H
 
-#include "Ddraw.h"
-#include "gadget.h"
-#include "input.h"
+#include <ketrel/Ddraw.h>
+#include <ketrel/gadget.h>
+#include <ketrel/input.h>
 
 #include <X11/Xlib.h>
 

@@ -2,7 +2,7 @@
  * are XPM data drawn once, on first use, from a small description: a ring
  * with a bright sweep turning once round it and a fading trail behind, so
  * that the logo costs a few lines here rather than thousands of data rows. */
-#include "anim.h"
+#include <ketrel/anim.h>
 
 #include <cmath>
 #include <string>

@@ -4,7 +4,7 @@
 #ifndef KETREL_CONTROLS_MX_ITEMS_P_H
 #define KETREL_CONTROLS_MX_ITEMS_P_H
 
-#include "selgadget.h"
+#include <ketrel/selgadget.h>
 
 #include <memory>
 #include <vector>

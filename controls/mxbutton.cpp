@@ -1,10 +1,10 @@
 /* The radio group of toggle buttons: builds one selbutton per label of a
  * null-terminated list, hands them to mxgadget, which stacks them in its
  * inner group and keeps one pressed, and destroys them again in Free. */
-#include "selbutton.h"
+#include <ketrel/selbutton.h>
 
 #include "controls/mx_items_p.h"
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 
 #include <new>
 

@@ -4,11 +4,11 @@
  * are laid out in an inner group inside the radio group's window, which
  * draws one focus frame around all of them; in the manage-only mode the
  * application places them and the radio group only manages their states. */
-#include "selgadget.h"
+#include <ketrel/selgadget.h>
 
 #include "core/intern.h"
-#include "eprintf.h"
-#include "group.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/group.h>
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

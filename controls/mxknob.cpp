@@ -1,10 +1,10 @@
 /* The radio group of knob toggles: builds one selknob per label of a
  * null-terminated list, hands them to mxgadget, which lays them out in its
  * inner group and keeps one pressed, and destroys them again in Free. */
-#include "selknob.h"
+#include <ketrel/selknob.h>
 
 #include "controls/mx_items_p.h"
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 
 #include <new>
 

@@ -3,15 +3,15 @@
  * go_buttons scroll it.  Field and buttons route their events here
  * (SendEventTo), so pathchild tells them apart.  The PRIMARY selection is
  * answered here from the live mark, not from the shared cut buffer. */
-#include "output.h"
+#include <ketrel/output.h>
 
 #include "core/textdraw.h"
 #include "core/xerrors.h"
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "gadget/member_events_p.h"
-#include "gfx_builtin.h"
-#include "go_button.h"
-#include "win_list.h"
+#include <ketrel/gfx_builtin.h>
+#include <ketrel/go_button.h>
+#include <ketrel/win_list.h>
 #include "core/intern.h"
 
 #include <X11/Xatom.h>

@@ -2,13 +2,13 @@
  * gpopup (menu/gpopup.cpp) zooming out of the button's rectangle.  The
  * gpopup reports the closing gadget's selection through its callback, which
  * is turned into the button's own callback here. */
-#include "popbutton.h"
+#include <ketrel/popbutton.h>
 
-#include "callback.h"
+#include <ketrel/callback.h>
 #include "core/callback_adapter.h"
-#include "eprintf.h"
-#include "gpopup.h"
-#include "win_list.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/gpopup.h>
+#include <ketrel/win_list.h>
 
 #include <cstring>
 #include <new>

@@ -2,10 +2,10 @@
  * left of shine).  Its orientation follows the direction of the group that
  * holds it (group.h) at every limits computation, unless Horiz or Vert
  * fixed it.  It takes no input: its mode asks only for compressed exposure. */
-#include "ruler.h"
+#include <ketrel/ruler.h>
 
-#include "eprintf.h"
-#include "group.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/group.h>
 
 #include <new>
 

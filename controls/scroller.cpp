@@ -3,13 +3,13 @@
  * dispatcher in gadget_events.cpp drives.  The arrow buttons are graphic push
  * buttons that route their events here.  Its owners (lists, text boxes,
  * views) read Position() when it reports itself selected. */
-#include "scroller.h"
+#include <ketrel/scroller.h>
 #include "scroller_p.h"
 
-#include "eprintf.h"
-#include "gfx_builtin.h"
-#include "go_button.h"
-#include "ketrel_config.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/gfx_builtin.h>
+#include <ketrel/go_button.h>
+#include <ketrel/ketrel_config.h>
 #include "core/intern.h"
 
 #include <X11/Xutil.h>

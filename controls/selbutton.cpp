@@ -2,10 +2,10 @@
  * and focus mark and draws through Ddraw over the whole window, sunken while
  * pressed.  Alone it flips at each click or Return; inside a radio group
  * (mxbutton.cpp) the group handles its presses and sets its state. */
-#include "selbutton.h"
+#include <ketrel/selbutton.h>
 
-#include "eprintf.h"
-#include "gfx_object.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/gfx_object.h>
 
 #include <new>
 

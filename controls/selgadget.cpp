@@ -2,7 +2,7 @@
  * toggles and check boxes override, and the X resource "state" that lets the
  * end user preset any of them when it is created.  The radio group that
  * manages such items is in mxgadget.cpp. */
-#include "selgadget.h"
+#include <ketrel/selgadget.h>
 
 #include <cstring>
 

@@ -2,12 +2,12 @@
  * state, a left-aligned label follows; the size is fixed by the label.  It
  * draws through Ddraw and the knob's own looks.  Alone it flips at each click
  * or Return; inside a radio group (mxknob.cpp) the group sets its state. */
-#include "selknob.h"
+#include <ketrel/selknob.h>
 
 #include "gadget/gfx_look_p.h"
-#include "eprintf.h"
-#include "gfx_builtin.h"
-#include "gfx_object.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/gfx_builtin.h>
+#include <ketrel/gfx_object.h>
 
 #include <new>
 

@@ -2,13 +2,13 @@
  * text drawn through Ddraw and plain Xlib lines, and the pointer, key and
  * tick handling that the dispatcher in gadget_events.cpp drives.  The text
  * comes from the application's callback record or from "%d". */
-#include "slider.h"
+#include <ketrel/slider.h>
 #include "slider_p.h"
 
-#include "callback.h"
+#include <ketrel/callback.h>
 #include "core/callback_adapter.h"
-#include "eprintf.h"
-#include "ketrel_config.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/ketrel_config.h>
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

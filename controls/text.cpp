@@ -2,11 +2,11 @@
  * gfx_autotext (running text) and measures, aligns and draws only the one
  * of the current mode, inside a box moved by the left and top offsets.
  * It takes no input: its mode asks only for compressed exposure. */
-#include "text.h"
+#include <ketrel/text.h>
 
-#include "eprintf.h"
-#include "gfx_autotext.h"
-#include "gfx_object.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/gfx_autotext.h>
+#include <ketrel/gfx_object.h>
 
 #include <new>
 

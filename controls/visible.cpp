@@ -4,13 +4,13 @@
  * child as pathchild; the view hands them on and moves the applied gadget's
  * window inside the view area to the bars' positions, leaving it to the
  * server to shift the pixels.  The frame is drawn through Ddraw. */
-#include "visible.h"
+#include <ketrel/visible.h>
 
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "gadget/holder_p.h"
 #include "gadget/member_events_p.h"
-#include "scroller.h"
-#include "slider.h"
+#include <ketrel/scroller.h>
+#include <ketrel/slider.h>
 #include "core/intern.h"
 
 #include <X11/Xutil.h>

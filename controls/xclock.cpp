@@ -3,12 +3,12 @@
  * record.  Ticks from the loop in gadget_events.cpp move the hands: a
  * tick that sees a new second erases the old hands by drawing them again
  * in the face colour, repaints the marks and draws the new hands. */
-#include "xclock.h"
+#include <ketrel/xclock.h>
 #include "xclock_p.h"
 
-#include "callback.h"
+#include <ketrel/callback.h>
 #include "core/callback_adapter.h"
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 
 #include <algorithm>
 #include <cmath>

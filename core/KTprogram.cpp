@@ -1,12 +1,12 @@
 /* KTprogram: the program object with its tag list and the required-version
  * check.  Constructing it makes it the root of full names and moves the
  * library's service object "internals" below it. */
-#include "KTprogram.h"
+#include <ketrel/KTprogram.h>
 
 #include "core/KTprogram_p.h"
 #include "core/intern.h"
-#include "eprintf.h"
-#include "version.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/version.h>
 
 #include <X11/Xresource.h>
 

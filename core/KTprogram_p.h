@@ -3,7 +3,7 @@
 #ifndef KETREL_CORE_KTPROGRAM_P_H
 #define KETREL_CORE_KTPROGRAM_P_H
 
-#include "KTprogram.h"
+#include <ketrel/KTprogram.h>
 
 class gfx_object;
 

@@ -4,13 +4,13 @@
  * is allocated from the server once.  Builds on the shared connection of
  * Xdisplay; windows, gadgets, graphics and the program object derive from
  * it.  The end-user base colour arrives through kt_internal::applyBaseColor. */
-#include "Xcolors.h"
+#include <ketrel/Xcolors.h>
 
 #include "core/Xcolors_p.h"
 #include "core/intern.h"
 #include "core/xerrors.h"
-#include "eprintf.h"
-#include "resource.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/resource.h>
 
 #include <X11/Xutil.h>
 #include <strings.h>

@@ -5,7 +5,7 @@
 
 #include <X11/xpm.h>
 
-#include "Xcolors.h"
+#include <ketrel/Xcolors.h>
 
 #include <memory>
 #include <unordered_map>

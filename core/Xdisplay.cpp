@@ -2,18 +2,18 @@
  * performs: program object and name, "-display" and the library options,
  * the locale, the input method, and the X session (resources merged, the
  * end-user configuration read).  Also the library's X error handler. */
-#include "Xdisplay.h"
+#include <ketrel/Xdisplay.h>
 
-#include "KTprogram.h"
+#include <ketrel/KTprogram.h>
 #include "core/Xdisplay_p.h"
 #include "core/eventqueue.h"
 #include "core/pens.h"
 #include "core/intern.h"
 #include "core/xerrors.h"
-#include "eprintf.h"
-#include "ketrel_config.h"
-#include "resource.h"
-#include "win_list.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/ketrel_config.h>
+#include <ketrel/resource.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xlocale.h>
 #include <strings.h>

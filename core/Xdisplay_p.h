@@ -2,7 +2,7 @@
 #ifndef KETREL_CORE_XDISPLAY_P_H
 #define KETREL_CORE_XDISPLAY_P_H
 
-#include "Xdisplay.h"
+#include <ketrel/Xdisplay.h>
 
 class pXdisplay {
 public:

@@ -4,9 +4,9 @@
  * placement from resources and the command line, and the list allXwins()
  * through which the window tools of win_list.cpp find a window's object.
  * The colour map comes from the Xcolors layer below. */
-#include "Xwindows.h"
+#include <ketrel/Xwindows.h>
 
-#include "KTprogram.h"
+#include <ketrel/KTprogram.h>
 #include "core/Xcolors_p.h"
 #include "core/Xwindows_p.h"
 #include "core/pens.h"
@@ -15,12 +15,12 @@
 #include "core/key_p.h"
 #include "core/win_list_p.h"
 #include "core/xerrors.h"
-#include "dlist.h"
-#include "eprintf.h"
-#include "key.h"
-#include "resource.h"
-#include "tools.h"
-#include "win_list.h"
+#include <ketrel/dlist.h>
+#include <ketrel/eprintf.h>
+#include <ketrel/key.h>
+#include <ketrel/resource.h>
+#include <ketrel/tools.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

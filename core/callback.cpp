@@ -1,7 +1,7 @@
 /* callback: dispatches on the form that was stored, so an old-form callback
  * with a null data pointer still receives that null first, and a member
  * callback without an object is never called. */
-#include "callback.h"
+#include <ketrel/callback.h>
 
 #include <cstdio>
 

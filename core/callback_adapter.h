@@ -8,7 +8,7 @@
 #ifndef KETREL_CORE_CALLBACK_ADAPTER_H
 #define KETREL_CORE_CALLBACK_ADAPTER_H
 
-#include "callback.h"
+#include <ketrel/callback.h>
 
 #include <cstdint>
 #include <functional>

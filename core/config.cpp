@@ -3,12 +3,12 @@
  * through the candidate paths below (the end-user search order comes from
  * ketrel_config.cpp's program name) and written only through
  * kt_internal::replaceFile, so a failed write keeps the previous file. */
-#include "config.h"
+#include <ketrel/config.h>
 
 #include "core/intern.h"
-#include "dlist.h"
-#include "eprintf.h"
-#include "ketrel_config.h"
+#include <ketrel/dlist.h>
+#include <ketrel/eprintf.h>
+#include <ketrel/ketrel_config.h>
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 /* dlist: the intrusive doubly linked list under the object registry, the
  * window and key-table lists, menu items, list rows and most other lists of
  * the library.  Two real sentinel nodes bound every walk. */
-#include "dlist.h"
+#include <ketrel/dlist.h>
 
 #include "core/intern.h"
 

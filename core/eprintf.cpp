@@ -1,8 +1,8 @@
 /* Error reports.  Messages often carry file names and user text, so they
  * are always printed through "%s", never used as a format. */
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 
-#include "Ketrel.h"
+#include <ketrel/object.h>
 
 #include <cstdio>
 #include <cstdlib>

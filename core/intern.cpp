@@ -4,8 +4,8 @@
  * it reads from outside. */
 #include "core/intern.h"
 
-#include "Ketrel.h"
-#include "eprintf.h"
+#include <ketrel/object.h>
+#include <ketrel/eprintf.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,7 +18,7 @@
 
 namespace kt_internal {
 
-void forgetCachedFullNames();   // Ketrel.cpp
+void forgetCachedFullNames();   // object.cpp
 
 namespace {
 Ketrel *currentProgram = nullptr;

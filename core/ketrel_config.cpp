@@ -2,7 +2,7 @@
  * def_o that both the start-up read and the settings dialog use, and the
  * start-up read itself, which hands the file's base colour to the colour
  * palette.  The file format and the search are config.cpp's. */
-#include "ketrel_config.h"
+#include <ketrel/ketrel_config.h>
 
 #include "core/intern.h"
 

@@ -3,14 +3,14 @@
  * into it (gadget_keys.cpp), and the gadget loop hands it every key press
  * that the focused gadget did not consume.  Selections go back into the X
  * queue as events for the dispatcher to report. */
-#include "key.h"
+#include <ketrel/key.h>
 
-#include "Xwindows.h"
+#include <ketrel/Xwindows.h>
 #include "core/Xwindows_p.h"
 #include "core/eventqueue.h"
 #include "core/key_p.h"
-#include "eprintf.h"
-#include "win_list.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/win_list.h>
 
 #include <X11/keysym.h>
 

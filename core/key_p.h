@@ -4,8 +4,8 @@
 #ifndef KETREL_CORE_KEY_P_H
 #define KETREL_CORE_KEY_P_H
 
-#include "dlist.h"
-#include "key.h"
+#include <ketrel/dlist.h>
+#include <ketrel/key.h>
 
 #include <array>
 

@@ -3,14 +3,14 @@
  * program stores while it runs and is what gets written back; resCommand
  * holds the "-xrm" lines.  All three are plain Xrm databases, usable before
  * any display is open; the display's session start calls initResource. */
-#include "resource.h"
+#include <ketrel/resource.h>
 
-#include "Ketrel.h"
+#include <ketrel/object.h>
 #include "core/intern.h"
 #include "core/resource_key.h"
-#include "eprintf.h"
-#include "ketrel_config.h"
-#include "tools.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/ketrel_config.h>
+#include <ketrel/tools.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>

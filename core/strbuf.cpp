@@ -1,6 +1,6 @@
 /* Ktl_strbuf: the growing string buffer of the HTML layout code.  Growth
  * keeps 100 bytes of slack beyond the new content plus the old size. */
-#include "strbuf.h"
+#include <ketrel/strbuf.h>
 
 #include <cstdlib>
 #include <cstring>

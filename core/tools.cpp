@@ -2,7 +2,7 @@
  * the host name for per-host resource files and the client-machine window
  * property, and the XPM data of the library logo (shown by the program
  * object and the library about box). */
-#include "tools.h"
+#include <ketrel/tools.h>
 
 #include <sys/utsname.h>
 #include <unistd.h>

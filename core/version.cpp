@@ -1,6 +1,6 @@
 /* The library's version, as the program object's version check and the
  * about boxes report it. */
-#include "version.h"
+#include <ketrel/version.h>
 
 int LibMajor() { return 1; }
 int LibMinor() { return 2; }

@@ -3,13 +3,13 @@
  * window tools.  The tools walk windows of
  * other clients too, which may vanish at any moment: their requests run
  * with errors recorded quietly, and a failed request ends the walk. */
-#include "win_list.h"
+#include <ketrel/win_list.h>
 
-#include "Xwindows.h"
+#include <ketrel/Xwindows.h>
 #include "core/intern.h"
 #include "core/win_list_p.h"
 #include "core/xerrors.h"
-#include "dlist.h"
+#include <ketrel/dlist.h>
 
 #include <X11/Xutil.h>
 #include <strings.h>

@@ -2,20 +2,20 @@
  * with the library's version and build, the operating system, credits and
  * a short description, and the library's logo.  Every help menu reaches it
  * through the hook the menu bar unit offers. */
-#include "about_Ketrel.h"
+#include <ketrel/about_Ketrel.h>
 
 #include "dialogs/about_Ketrel_p.h"
 
-#include "Ketrel.h"
-#include "Xdisplay.h"
-#include "Xwindows.h"
-#include "easy_dialog.h"
-#include "gfx_xpm.h"
-#include "menu.h"
+#include <ketrel/object.h>
+#include <ketrel/Xdisplay.h>
+#include <ketrel/Xwindows.h>
+#include <ketrel/easy_dialog.h>
+#include <ketrel/gfx_xpm.h>
+#include <ketrel/menu.h>
 #include "menu/menu_p.h"
-#include "resource.h"
-#include "tools.h"
-#include "version.h"
+#include <ketrel/resource.h>
+#include <ketrel/tools.h>
+#include <ketrel/version.h>
 
 #include <sys/utsname.h>
 

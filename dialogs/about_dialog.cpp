@@ -7,35 +7,35 @@
  * which the dispatcher allows; a close request from the window manager is
  * turned into that button's selection, so that the window object whose
  * handler is running is never deleted under it. */
-#include "about_dialog.h"
+#include <ketrel/about_dialog.h>
 
 #include "dialogs/about_dialog_p.h"
 
-#include "Ketrel.h"
-#include "KTprogram.h"
-#include "Xwindows.h"
-#include "about_Ketrel.h"
-#include "appwindow.h"
-#include "bordergroup.h"
-#include "button.h"
-#include "card.h"
+#include <ketrel/object.h>
+#include <ketrel/KTprogram.h>
+#include <ketrel/Xwindows.h>
+#include <ketrel/about_Ketrel.h>
+#include <ketrel/appwindow.h>
+#include <ketrel/bordergroup.h>
+#include <ketrel/button.h>
+#include <ketrel/card.h>
 #include "core/KTprogram_p.h"
 #include "core/eventqueue.h"
 #include "core/intern.h"
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "gadget/gadget_p.h"
-#include "group.h"
-#include "html_gadget.h"
-#include "image.h"
-#include "lefttext.h"
-#include "menu.h"
+#include <ketrel/group.h>
+#include <ketrel/html_gadget.h>
+#include <ketrel/image.h>
+#include <ketrel/lefttext.h>
+#include <ketrel/menu.h>
 #include "menu/menu_p.h"
-#include "output.h"
-#include "ruler.h"
-#include "text.h"
-#include "textbox.h"
-#include "visible.h"
-#include "win_list.h"
+#include <ketrel/output.h>
+#include <ketrel/ruler.h>
+#include <ketrel/text.h>
+#include <ketrel/textbox.h>
+#include <ketrel/visible.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>

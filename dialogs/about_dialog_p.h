@@ -3,9 +3,9 @@
 #ifndef KETREL_DIALOGS_ABOUT_DIALOG_P_H
 #define KETREL_DIALOGS_ABOUT_DIALOG_P_H
 
-#include "about_dialog.h"
+#include <ketrel/about_dialog.h>
 
-#include "callable.h"
+#include <ketrel/callable.h>
 
 #include <string>
 #include <vector>

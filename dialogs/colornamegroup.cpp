@@ -2,16 +2,16 @@
  * sorted without regard to case, shows them as the rows of a listview and
  * paints the chosen colour into a graphic.  The list's selection callback is
  * the one place where a chosen row becomes the current colour. */
-#include "colornamegroup.h"
+#include <ketrel/colornamegroup.h>
 
 #include "core/intern.h"
 #include "dialogs/colornamegroup_p.h"
 
-#include "callable.h"
-#include "dlist.h"
-#include "eprintf.h"
-#include "graphic.h"
-#include "listview.h"
+#include <ketrel/callable.h>
+#include <ketrel/dlist.h>
+#include <ketrel/eprintf.h>
+#include <ketrel/graphic.h>
+#include <ketrel/listview.h>
 
 #include <strings.h>
 

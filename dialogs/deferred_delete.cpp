@@ -4,9 +4,9 @@
  * and the watch's handler deletes what is waiting. */
 #include "dialogs/deferred_delete_p.h"
 
-#include "Ketrel.h"
-#include "callable.h"
-#include "gadget.h"
+#include <ketrel/object.h>
+#include <ketrel/callable.h>
+#include <ketrel/gadget.h>
 
 #include "core/intern.h"
 

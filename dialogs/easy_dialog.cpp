@@ -3,15 +3,15 @@
  * blocks the other application windows and runs the application windows'
  * loop until an answer comes; window alerts (Xwindows::Alert) reach it
  * through the hook the top-level window unit offers. */
-#include "easy_dialog.h"
+#include <ketrel/easy_dialog.h>
 
 #include "dialogs/easy_dialog_p.h"
 
-#include "Xwindows.h"
+#include <ketrel/Xwindows.h>
 #include "core/Xwindows_p.h"
-#include "eprintf.h"
-#include "gfx_object.h"
-#include "ketrel_config.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/gfx_object.h>
+#include <ketrel/ketrel_config.h>
 #include "menu/appwindow_p.h"
 
 #include <X11/keysym.h>

@@ -3,15 +3,15 @@
 #ifndef KETREL_DIALOGS_EASY_DIALOG_P_H
 #define KETREL_DIALOGS_EASY_DIALOG_P_H
 
-#include "anim.h"
-#include "appwindow.h"
-#include "button.h"
-#include "easy_dialog.h"
-#include "group.h"
-#include "image.h"
-#include "ruler.h"
-#include "spacegroup.h"
-#include "text.h"
+#include <ketrel/anim.h>
+#include <ketrel/appwindow.h>
+#include <ketrel/button.h>
+#include <ketrel/easy_dialog.h>
+#include <ketrel/group.h>
+#include <ketrel/image.h>
+#include <ketrel/ruler.h>
+#include <ketrel/spacegroup.h>
+#include <ketrel/text.h>
 
 #include <functional>
 #include <memory>

@@ -4,17 +4,17 @@
  * runs the application windows' loop until the user confirms or cancels;
  * a file about to be replaced is confirmed in a message box
  * (easy_dialog.cpp) opened from inside that loop. */
-#include "file_dialog.h"
+#include <ketrel/file_dialog.h>
 
 #include "dialogs/file_dialog_p.h"
 
 #include "core/Xwindows_p.h"
 #include "core/intern.h"
-#include "easy_dialog.h"
-#include "eprintf.h"
+#include <ketrel/easy_dialog.h>
+#include <ketrel/eprintf.h>
 #include "menu/appwindow_p.h"
-#include "resource.h"
-#include "win_list.h"
+#include <ketrel/resource.h>
+#include <ketrel/win_list.h>
 
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>

@@ -3,14 +3,14 @@
 #ifndef KETREL_DIALOGS_FILE_DIALOG_P_H
 #define KETREL_DIALOGS_FILE_DIALOG_P_H
 
-#include "appwindow.h"
-#include "button.h"
-#include "dirview.h"
-#include "file_dialog.h"
+#include <ketrel/appwindow.h>
+#include <ketrel/button.h>
+#include <ketrel/dirview.h>
+#include <ketrel/file_dialog.h>
 #include "gadget/holder_p.h"
-#include "group.h"
-#include "input.h"
-#include "ruler.h"
+#include <ketrel/group.h>
+#include <ketrel/input.h>
+#include <ketrel/ruler.h>
 
 #include <functional>
 #include <string>

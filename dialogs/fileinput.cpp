@@ -2,13 +2,13 @@
  * input's own file dialog (file_dialog.cpp) over the nearest window that
  * holds the group.  The button is made at the first limits request, when
  * the X resource "mode" is known; the mode decides its face. */
-#include "fileinput.h"
+#include <ketrel/fileinput.h>
 
 #include "dialogs/fileinput_p.h"
 
-#include "Xwindows.h"
-#include "eprintf.h"
-#include "gfx_builtin.h"
+#include <ketrel/Xwindows.h>
+#include <ketrel/eprintf.h>
+#include <ketrel/gfx_builtin.h>
 
 #include <strings.h>
 

@@ -3,13 +3,13 @@
 #ifndef KETREL_DIALOGS_FILEINPUT_P_H
 #define KETREL_DIALOGS_FILEINPUT_P_H
 
-#include "button.h"
-#include "callable.h"
-#include "file_dialog.h"
-#include "fileinput.h"
-#include "gfx_object.h"
-#include "go_button.h"
-#include "input.h"
+#include <ketrel/button.h>
+#include <ketrel/callable.h>
+#include <ketrel/file_dialog.h>
+#include <ketrel/fileinput.h>
+#include <ketrel/gfx_object.h>
+#include <ketrel/go_button.h>
+#include <ketrel/input.h>
 
 #include <memory>
 

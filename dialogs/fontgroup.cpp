@@ -5,7 +5,7 @@
  * confirmed that the name exists, because gadget fonts fall back silently. */
 #include "dialogs/fontgroup_p.h"
 
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 
 #include <X11/cursorfont.h>
 #include <strings.h>

@@ -3,14 +3,14 @@
 #ifndef KETREL_DIALOGS_FONTGROUP_P_H
 #define KETREL_DIALOGS_FONTGROUP_P_H
 
-#include "callable.h"
-#include "choice.h"
-#include "dlist.h"
-#include "fontgroup.h"
-#include "group.h"
-#include "input.h"
-#include "listview.h"
-#include "text.h"
+#include <ketrel/callable.h>
+#include <ketrel/choice.h>
+#include <ketrel/dlist.h>
+#include <ketrel/fontgroup.h>
+#include <ketrel/group.h>
+#include <ketrel/input.h>
+#include <ketrel/listview.h>
+#include <ketrel/text.h>
 
 #include <X11/Xlib.h>
 

@@ -3,14 +3,14 @@
  * the record, the files and the controls in setup_dialog_conf.cpp; the
  * last card's file manager is setup_dialog_manager.cpp.  Every help menu
  * opens the dialog through the hook the menu bar unit offers. */
-#include "setup_dialog.h"
+#include <ketrel/setup_dialog.h>
 
 #include "dialogs/deferred_delete_p.h"
 #include "dialogs/setup_dialog_p.h"
 
-#include "Ketrel.h"
-#include "Xwindows.h"
-#include "eprintf.h"
+#include <ketrel/object.h>
+#include <ketrel/Xwindows.h>
+#include <ketrel/eprintf.h>
 #include "menu/menu_p.h"
 
 #include "core/Xwindows_p.h"

@@ -6,11 +6,11 @@
  * gives it back unchanged. */
 #include "dialogs/setup_dialog_p.h"
 
-#include "Ketrel.h"
-#include "config.h"
-#include "easy_dialog.h"
-#include "eprintf.h"
-#include "file_dialog.h"
+#include <ketrel/object.h>
+#include <ketrel/config.h>
+#include <ketrel/easy_dialog.h>
+#include <ketrel/eprintf.h>
+#include <ketrel/file_dialog.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -5,7 +5,7 @@
  * listed directory; an existing file is never replaced. */
 #include "dialogs/setup_dialog_p.h"
 
-#include "easy_dialog.h"
+#include <ketrel/easy_dialog.h>
 
 #include "core/intern.h"
 

@@ -8,7 +8,7 @@
 #ifndef KETREL_DEMO_H
 #define KETREL_DEMO_H
 
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include <memory>
 

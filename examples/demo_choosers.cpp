@@ -4,7 +4,7 @@
  * size, or type a font name; pick a colour name from the list. */
 #include "demo.h"
 
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include <functional>
 #include <string>

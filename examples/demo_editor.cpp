@@ -4,7 +4,7 @@
  * box that re-wraps its text whenever the window changes its width. */
 #include "demo.h"
 
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include <algorithm>
 #include <fstream>

@@ -5,7 +5,7 @@
  * input chooses directories. */
 #include "demo.h"
 
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include <string>
 

@@ -5,7 +5,7 @@
  * "~user" are expanded.  Selecting a file shows its name below. */
 #include "demo.h"
 
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include <sys/stat.h>
 

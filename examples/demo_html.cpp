@@ -5,7 +5,7 @@
  * one again. */
 #include "demo.h"
 
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include <algorithm>
 #include <cstdio>

@@ -5,7 +5,7 @@
  * differently; the buttons move or remove the marked rows. */
 #include "demo.h"
 
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
  * page is shown. */
 #include "demo.h"
 
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include <cstdio>
 #include <memory>

@@ -4,7 +4,7 @@
  * the cursor keys, and press a button for another drawing. */
 #include "demo.h"
 
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include <algorithm>
 #include <cmath>

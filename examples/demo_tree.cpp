@@ -4,7 +4,7 @@
  * cursor keys to choose it; the line below says which node is chosen. */
 #include "demo.h"
 
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include <algorithm>
 #include <cstdio>

@@ -74,12 +74,12 @@ int main(int argc, char **argv)
 
     if (getenv("KETREL_EXAMPLE_ONCE")) {
         XSync(window.display(), False);
-        while (appwindow::UpdateEvent() != 3)
+        while (appwindow::UpdateEvent() != AW_IDLE)
             ;
         return 0;
     }
-    for (int result; (result = appwindow::NextEvent()) != 2 && result != 4;) {
-        if (result == 1 && appwindow::ID() == FILES && appwindow::DoubleClick()) {
+    for (int result; (result = appwindow::NextEvent()) != AW_CLOSEREQUEST && result != AW_NOWINDOW;) {
+        if (result == AW_SELECTED && appwindow::ID() == FILES && appwindow::DoubleClick()) {
             char text[64];
             snprintf(text, sizeof text, "row %d of %d", files.Selected(), files.Count());
             status.Output(text);

@@ -102,15 +102,16 @@ int main(int argc, char **argv)
 
     if (getenv("KETREL_EXAMPLE_ONCE")) {
         XSync(editor.window.display(), False);
-        while (appwindow::UpdateEvent() != 3)
+        while (appwindow::UpdateEvent() != AW_IDLE)
             ;
         return 0;
     }
     for (;;) {
         int result = appwindow::NextEvent();
-        if (result == 2 || result == 4)         // closed by the window manager, or nothing left
+        // Closed by the window manager, or no window left to serve.
+        if (result == AW_CLOSEREQUEST || result == AW_NOWINDOW)
             break;
-        if (result != 1 || appwindow::ID() != MENUBAR)
+        if (result != AW_SELECTED || appwindow::ID() != MENUBAR)
             continue;
         if (editor.bar.MID() == FILE_OPEN)
             editor.open();

@@ -36,11 +36,13 @@ int main(int argc, char **argv)
 
     if (getenv("KETREL_EXAMPLE_ONCE")) {
         XSync(window.display(), False);  // the exposures of the new window are in
-        while (appwindow::UpdateEvent() != 3)
+        while (appwindow::UpdateEvent() != AW_IDLE)
             ;
         return 0;
     }
-    while (appwindow::NextEvent() == 1 && appwindow::ID() != QUIT)
+    // AW_SELECTED: a button was chosen, appwindow::ID() says which.  Any
+    // other answer (the window's close button: AW_CLOSEREQUEST) ends it.
+    while (appwindow::NextEvent() == AW_SELECTED && appwindow::ID() != QUIT)
         printf("hello, world\n");
     return 0;
 }

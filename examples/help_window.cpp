@@ -84,16 +84,16 @@ int main(int argc, char **argv)
     if (getenv("KETREL_EXAMPLE_ONCE")) {
         helpWindow.show();
         XSync(window.display(), False);
-        while (appwindow::UpdateEvent() != 3)
+        while (appwindow::UpdateEvent() != AW_IDLE)
             ;
         helpWindow.hide();
         return 0;
     }
     for (;;) {
         int result = appwindow::NextEvent();
-        if (result == 2 || result == 4)         // the main window was closed
+        if (result == AW_CLOSEREQUEST || result == AW_NOWINDOW)   // the main window was closed
             break;
-        if (result != 1)
+        if (result != AW_SELECTED)
             continue;
         if (appwindow::ID() == HELP)
             helpWindow.show();

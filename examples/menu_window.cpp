@@ -49,17 +49,17 @@ int main(int argc, char **argv)
 
     if (getenv("KETREL_EXAMPLE_ONCE")) {
         XSync(window.display(), False);
-        while (appwindow::UpdateEvent() != 3)
+        while (appwindow::UpdateEvent() != AW_IDLE)
             ;
         return 0;
     }
     for (;;) {
         int result = appwindow::NextEvent();
-        bool wantsQuit = result == 2 ||     // the window manager asks to close
-                         (result == 1 && appwindow::ID() == QUIT) ||
-                         (result == 1 && appwindow::ID() == MENUBAR && bar.Menu() == 1 &&
+        bool wantsQuit = result == AW_CLOSEREQUEST ||   // the window manager asks to close
+                         (result == AW_SELECTED && appwindow::ID() == QUIT) ||
+                         (result == AW_SELECTED && appwindow::ID() == MENUBAR && bar.Menu() == 1 &&
                           bar.MID() == FILE_QUIT);
-        if (result == 4)                    // no window left to serve
+        if (result == AW_NOWINDOW)          // no window left to serve
             break;
         if (wantsQuit) {
             // The message box is modal: it answers the number of the button.
@@ -67,7 +67,7 @@ int main(int argc, char **argv)
                 break;
             continue;
         }
-        if (result == 1 && appwindow::ID() == MENUBAR) {
+        if (result == AW_SELECTED && appwindow::ID() == MENUBAR) {
             char text[64];
             snprintf(text, sizeof text, "menu %d, item %d", bar.Menu(), bar.MID());
             status.Output(text);

@@ -2,16 +2,16 @@
  * drawn into a gadget's window with its GC in colours of its palette.  The
  * label text and the locked stipple are one shared gfx_text and gfx_locked,
  * built on first use. */
-#include "Ddraw.h"
+#include <ketrel/Ddraw.h>
 
 #include "core/intern.h"
 #include "core/pens.h"
-#include "eprintf.h"
-#include "gadget.h"
-#include "gfx_builtin.h"
-#include "gfx_object.h"
-#include "ketrel_config.h"
-#include "resource.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/gadget.h>
+#include <ketrel/gfx_builtin.h>
+#include <ketrel/gfx_object.h>
+#include <ketrel/ketrel_config.h>
+#include <ketrel/resource.h>
 
 #include <cstdlib>
 #include <new>

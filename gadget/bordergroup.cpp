@@ -2,9 +2,9 @@
  * and the title; the frame is drawn through the Ddraw mix-in and the
  * palette's shadow and shine pens.  Members, layout and windows are the
  * group's (group.cpp and its layout units). */
-#include "bordergroup.h"
+#include <ketrel/bordergroup.h>
 
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 
 #include <algorithm>
 #include <new>

@@ -2,13 +2,13 @@
  * the tab labels are gfx_text objects; the pages are groups joined into
  * one shadow ring (group.cpp), created in the card's window below the tabs.
  * Clicks and keys arrive from the dispatcher (gadget_events.cpp). */
-#include "card.h"
+#include <ketrel/card.h>
 
 #include "core/intern.h"
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "gadget/group_p.h"
-#include "gfx_object.h"
-#include "group.h"
+#include <ketrel/gfx_object.h>
+#include <ketrel/group.h>
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

@@ -3,21 +3,21 @@
  * geometry, weight, fonts by number with their fallbacks, identifiers and
  * callbacks, modes and the event mask, cursor and background.  Lock, busy,
  * focus and grabs are in gadget_states.cpp. */
-#include "gadget.h"
+#include <ketrel/gadget.h>
 
-#include "KTprogram.h"
-#include "Xwindows.h"
+#include <ketrel/KTprogram.h>
+#include <ketrel/Xwindows.h>
 #include "core/Xwindows_p.h"
 #include "core/eventqueue.h"
 #include "core/intern.h"
 #include "core/key_p.h"
 #include "core/pens.h"
 #include "core/xerrors.h"
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "gadget/gadget_p.h"
 #include "gadget/message_p.h"
-#include "ketrel_config.h"
-#include "win_list.h"
+#include <ketrel/ketrel_config.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xutil.h>
 #include <strings.h>

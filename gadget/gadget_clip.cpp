@@ -3,12 +3,12 @@
  * its text, and the dispatcher (gadget_events.cpp) hands the three selection
  * events here.  Loss of ownership and every chunk of received text reach
  * the gadget's GClipHandler through the handler ritual. */
-#include "gadget.h"
+#include <ketrel/gadget.h>
 
-#include "Ketrel.h"
+#include <ketrel/object.h>
 #include "core/xerrors.h"
 #include "gadget/gadget_p.h"
-#include "win_list.h"
+#include <ketrel/win_list.h>
 
 #include <X11/Xatom.h>
 

@@ -3,16 +3,16 @@
  * calls the outermost owner's handlers through the ritual, keeps the press,
  * hover, focus and context-menu state, and reports selections: the callback
  * runs and the identifier is returned to the loop (gadget_loop.cpp). */
-#include "gadget.h"
+#include <ketrel/gadget.h>
 
-#include "Ketrel.h"
-#include "Xwindows.h"
+#include <ketrel/object.h>
+#include <ketrel/Xwindows.h>
 #include "core/eventqueue.h"
 #include "core/intern.h"
 #include "gadget/gadget_p.h"
-#include "ketrel_config.h"
-#include "message.h"
-#include "win_list.h"
+#include <ketrel/ketrel_config.h>
+#include <ketrel/message.h>
+#include <ketrel/win_list.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,16 +4,16 @@
  * input context, and the focus a top-level window keeps while the X focus
  * is elsewhere.  The dispatcher (gadget_events.cpp) calls in for key presses
  * without a focused gadget, focus changes and resized input windows. */
-#include "gadget.h"
+#include <ketrel/gadget.h>
 
-#include "Xwindows.h"
+#include <ketrel/Xwindows.h>
 #include "core/KTprogram_p.h"
 #include "core/Xwindows_p.h"
 #include "core/key_p.h"
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "gadget/gadget_p.h"
-#include "key.h"
-#include "win_list.h"
+#include <ketrel/key.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

@@ -3,13 +3,13 @@
  * press, then the next event) and the descriptors the application watches,
  * waiting in select() when nothing is queued.  Every event and tick goes to
  * gadget::HandleEvent. */
-#include "gadget.h"
+#include <ketrel/gadget.h>
 
-#include "callback.h"
+#include <ketrel/callback.h>
 #include "core/callback_adapter.h"
 #include "core/eventqueue.h"
-#include "dlist.h"
-#include "eprintf.h"
+#include <ketrel/dlist.h>
+#include <ketrel/eprintf.h>
 #include "gadget/gadget_p.h"
 
 #include <fcntl.h>

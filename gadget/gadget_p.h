@@ -5,9 +5,9 @@
 #ifndef KETREL_GADGET_GADGET_P_H
 #define KETREL_GADGET_GADGET_P_H
 
-#include "callback.h"
+#include <ketrel/callback.h>
 #include "core/callback_adapter.h"
-#include "gadget.h"
+#include <ketrel/gadget.h>
 #include "gadget/holder_p.h"
 
 #include <chrono>

@@ -3,14 +3,14 @@
  * focus, pointer grabs and the modal restriction.  Handlers are called
  * through the ritual of the dispatcher: the outermost owner receives the
  * call and each owner on the way knows the member it came through. */
-#include "gadget.h"
+#include <ketrel/gadget.h>
 
-#include "Xwindows.h"
-#include "dlist.h"
-#include "eprintf.h"
+#include <ketrel/Xwindows.h>
+#include <ketrel/dlist.h>
+#include <ketrel/eprintf.h>
 #include "core/pens.h"
 #include "gadget/gadget_p.h"
-#include "win_list.h"
+#include <ketrel/win_list.h>
 
 #include <strings.h>
 

@@ -3,11 +3,11 @@
  * into each line of the box.  The preferred size only estimates a balanced
  * block from the counts of words, lines and characters, so that a static
  * text (controls/text.cpp) starts out neither one long line nor a column. */
-#include "gfx_autotext.h"
+#include <ketrel/gfx_autotext.h>
 
 #include "core/textdraw.h"
-#include "eprintf.h"
-#include "gadget.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/gadget.h>
 
 #include <algorithm>
 #include <cmath>

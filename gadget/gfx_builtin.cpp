@@ -3,13 +3,13 @@
  * fixed shapes with Xlib primitives into the box a control gives it, in its
  * own palette's pens; the drawing mix-in, menus, knobs, check boxes, scroll
  * bars and the directory view use them. */
-#include "gfx_builtin.h"
+#include <ketrel/gfx_builtin.h>
 
 #include "gadget/gfx_builtin_p.h"
 
-#include "eprintf.h"
-#include "gadget.h"
-#include "ketrel_config.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/gadget.h>
+#include <ketrel/ketrel_config.h>
 
 #include <strings.h>
 

@@ -3,7 +3,7 @@
 #ifndef KETREL_GADGET_GFX_LOOK_P_H
 #define KETREL_GADGET_GFX_LOOK_P_H
 
-#include "gfx_object.h"
+#include <ketrel/gfx_object.h>
 
 namespace kt_internal {
 

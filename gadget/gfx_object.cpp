@@ -3,7 +3,7 @@
  * use them.  The base draws nothing and has no preferred size; label text,
  * the built-in shapes and XPM pictures override it (gfx_text.cpp,
  * gfx_builtin.cpp, gfx_xpm.cpp). */
-#include "gfx_object.h"
+#include <ketrel/gfx_object.h>
 
 #include "core/KTprogram_p.h"
 

@@ -3,11 +3,11 @@
  * its box.  Measures and draws with the fonts of the gadget it is given,
  * switching the gadget to a configuration font for tagged parts; the
  * drawing mix-in and most controls draw their labels through it. */
-#include "gfx_object.h"
+#include <ketrel/gfx_object.h>
 
 #include "core/textdraw.h"
-#include "eprintf.h"
-#include "gadget.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/gadget.h>
 #include "gadget/gadget_p.h"
 
 #include <algorithm>

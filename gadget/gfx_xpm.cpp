@@ -2,14 +2,14 @@
  * mask through libXpm on first use (in the library's colour map, with a
  * colour tolerance) and copied into the gadget's window with the mask as
  * clip.  The program object's built-in logo is one of these. */
-#include "gfx_xpm.h"
+#include <ketrel/gfx_xpm.h>
 
 #include "core/KTprogram_p.h"
 #include "core/Xcolors_p.h"
 
-#include "eprintf.h"
-#include "gadget.h"
-#include "tools.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/gadget.h>
+#include <ketrel/tools.h>
 
 #include <X11/xpm.h>
 

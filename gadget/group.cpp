@@ -4,13 +4,13 @@
  * pages share one place with one page shown, and locking that reaches every
  * member.  The numbers come from group_limits.cpp and group_layout.cpp;
  * pending exposures after a resize go to the dispatcher (HandleEvent). */
-#include "group.h"
+#include <ketrel/group.h>
 
 #include "core/eventqueue.h"
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "gadget/group_p.h"
-#include "gfx_object.h"
-#include "lefttext.h"
+#include <ketrel/gfx_object.h>
+#include <ketrel/lefttext.h>
 #include "core/intern.h"
 
 #include <strings.h>

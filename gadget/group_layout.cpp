@@ -4,7 +4,7 @@
  * others, recursing into subgroups; then the members are placed.  Only
  * member fields change here (no X call): group.cpp applies the result to
  * the windows, and layouts can be computed without a display. */
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "gadget/group_p.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #define KETREL_GADGET_GROUP_P_H
 
 #include "gadget/holder_p.h"
-#include "group.h"
+#include <ketrel/group.h>
 
 #include <vector>
 

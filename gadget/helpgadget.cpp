@@ -4,17 +4,17 @@
  * gadget, counts down on ticks and closes the bubble on input, through
  * openHelp and closeHelp.  With the shape extension and help_bubbles on the
  * bubble is a speech bubble with a tail and a stippled shadow; else a box. */
-#include "helpgadget.h"
+#include <ketrel/helpgadget.h>
 
-#include "Xwindows.h"
+#include <ketrel/Xwindows.h>
 #include "core/KTprogram_p.h"
 #include "core/xerrors.h"
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "gadget/gadget_p.h"
 #include "gadget/helpgadget_p.h"
-#include "gfx_object.h"
-#include "ketrel_config.h"
-#include "win_list.h"
+#include <ketrel/gfx_object.h>
+#include <ketrel/ketrel_config.h>
+#include <ketrel/win_list.h>
 
 #include <X11/cursorfont.h>
 #include <X11/extensions/shape.h>

@@ -3,12 +3,12 @@
  * with an aspect is laid out through a private group, so that the group's
  * aspect rules apply.  The label is a gfx_text; groups (group.cpp) make
  * these wrappers for members added with a label and align their columns. */
-#include "lefttext.h"
+#include <ketrel/lefttext.h>
 
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "gadget/holder_p.h"
-#include "gfx_object.h"
-#include "group.h"
+#include <ketrel/gfx_object.h>
+#include <ketrel/group.h>
 #include "core/intern.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #ifndef KETREL_GADGET_MEMBER_EVENTS_P_H
 #define KETREL_GADGET_MEMBER_EVENTS_P_H
 
-#include "gadget.h"
+#include <ketrel/gadget.h>
 
 #include <initializer_list>
 

@@ -2,9 +2,9 @@
  * writer and their converters (message_tools.cpp); the dispatcher calls Msg
  * when a linked gadget's handler asks for it.  Every link is registered
  * while it lives, so that a deleted gadget leaves all links it was in. */
-#include "message.h"
+#include <ketrel/message.h>
 
-#include "gadget.h"
+#include <ketrel/gadget.h>
 #include "gadget/gadget_p.h"
 #include "gadget/message_p.h"
 

@@ -1,7 +1,7 @@
 /* The adapters of the value links (message.cpp): readers and writers that
  * call a member function of a callable, and the converters between integer
  * and text form.  A null value is "no value" and is never dereferenced. */
-#include "message_tools.h"
+#include <ketrel/message_tools.h>
 
 #include <climits>
 #include <cstdio>

@@ -4,13 +4,13 @@
  * calls the splitter's handlers with the knob as pathchild.  The drag line
  * is drawn with XOR across the member windows; the settings menu comes from
  * the menu layer through SplitterMenuHooks. */
-#include "rubbergroup.h"
+#include <ketrel/rubbergroup.h>
 #include "gadget/rubbergroup_p.h"
 
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "gadget/gadget_p.h"
 #include "gadget/holder_p.h"
-#include "win_list.h"
+#include <ketrel/win_list.h>
 #include "core/intern.h"
 
 #include <X11/cursorfont.h>

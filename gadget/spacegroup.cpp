@@ -1,8 +1,8 @@
 /* spacegroup: the margin group.  All it changes in group (group.cpp and its
  * layout units) is its borders, which the limits pass reads first. */
-#include "spacegroup.h"
+#include <ketrel/spacegroup.h>
 
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 
 #include <new>
 

@@ -6,8 +6,8 @@
 #include "html/html_drawspec.h"
 
 #include "core/textdraw.h"
-#include "eprintf.h"
-#include "gfx_object.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/gfx_object.h>
 #include "html/html_box.h"
 #include "html/html_gadget_p.h"
 

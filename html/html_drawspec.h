@@ -8,8 +8,8 @@
 #ifndef KETREL_HTML_DRAWSPEC_H
 #define KETREL_HTML_DRAWSPEC_H
 
-#include "callable.h"
-#include "gadget.h"
+#include <ketrel/callable.h>
+#include <ketrel/gadget.h>
 
 #include <climits>
 #include <map>

@@ -8,9 +8,9 @@
  * inside it; leaving the band places every window in a new one.  One
  * parser per shown text; link clicks come back through the parser's
  * callback. */
-#include "html_gadget.h"
+#include <ketrel/html_gadget.h>
 
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "gadget/member_events_p.h"
 #include "html/html_box.h"
 #include "html/html_drawspec.h"

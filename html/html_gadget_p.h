@@ -4,9 +4,9 @@
 #ifndef KETREL_HTML_GADGET_P_H
 #define KETREL_HTML_GADGET_P_H
 
-#include "callable.h"
-#include "html_gadget.h"
-#include "scroller.h"
+#include <ketrel/callable.h>
+#include <ketrel/html_gadget.h>
+#include <ketrel/scroller.h>
 
 class html_parser;
 class html_drawspecKetrel;

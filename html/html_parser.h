@@ -6,7 +6,7 @@
 #ifndef KETREL_HTML_PARSER_H
 #define KETREL_HTML_PARSER_H
 
-#include "callable.h"
+#include <ketrel/callable.h>
 #include "html/html_drawspec.h"
 
 #include <string>

@@ -3,10 +3,10 @@
  * markers.  Both keep the caller's text and hand the wrapped result to the
  * text box (textbox.cpp), which draws and scrolls it; they wrap again when
  * the visible column count changes. */
-#include "textbox.h"
+#include <ketrel/textbox.h>
 #include "lists/textwrap_p.h"
 
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "core/intern.h"
 
 #include <X11/Xlib.h>

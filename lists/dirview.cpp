@@ -3,15 +3,15 @@
  * and merges the slice, sorted, into the rows in one pass, so that a large
  * directory neither blocks the loop nor costs a walk of the list per entry.
  * Nothing listed is ever opened: entries are only stat()ed. */
-#include "dirview.h"
+#include <ketrel/dirview.h>
 #include "dirview_p.h"
 #include "multilistview_p.h"
 
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "gadget/gadget_p.h"
-#include "gfx_builtin.h"
-#include "input.h"
-#include "tools.h"
+#include <ketrel/gfx_builtin.h>
+#include <ketrel/input.h>
+#include <ketrel/tools.h>
 
 #include <dirent.h>
 #include <pwd.h>

@@ -4,7 +4,7 @@
 #ifndef KETREL_DIRVIEW_P_H
 #define KETREL_DIRVIEW_P_H
 
-#include "dirview.h"
+#include <ketrel/dirview.h>
 
 #include <dirent.h>
 

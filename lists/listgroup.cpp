@@ -3,14 +3,14 @@
  * the pages are groups joined into one shadow ring (group.cpp), created in
  * the listgroup's window right of the list.  Works like the tabbed card
  * (card.cpp) with a list in place of the tabs. */
-#include "listgroup.h"
+#include <ketrel/listgroup.h>
 
 #include "core/intern.h"
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "gadget/group_p.h"
-#include "gfx_object.h"
-#include "group.h"
-#include "listview.h"
+#include <ketrel/gfx_object.h>
+#include <ketrel/group.h>
+#include <ketrel/listview.h>
 
 #include <algorithm>
 #include <memory>

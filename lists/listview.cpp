@@ -1,6 +1,6 @@
 /* The one-column list: the multi-column list with one selectable name
  * column, text operations that take a single text, and its draw hook. */
-#include "listview.h"
+#include <ketrel/listview.h>
 
 listview::listview()
 {

@@ -3,12 +3,12 @@
  * the free functions that act on the marked rows.  Every change of the rows
  * ends in rowsChanged(), which puts the view right (multilistview_draw.cpp)
  * when the list has windows. */
-#include "multilistview.h"
+#include <ketrel/multilistview.h>
 #include "multilistview_p.h"
 
-#include "callable.h"
+#include <ketrel/callable.h>
 #include "core/intern.h"
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "core/intern.h"
 
 #include <algorithm>

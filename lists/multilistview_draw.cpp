@@ -4,15 +4,15 @@
  * exposure, locking, column-border dragging, and the title gadget mlvtext.
  * The fields, scale buttons and scroll bar forward their events to the list
  * (SendEventTo); pathchild says which one an event came through. */
-#include "multilistview.h"
+#include <ketrel/multilistview.h>
 #include "multilistview_p.h"
 
-#include "callable.h"
+#include <ketrel/callable.h>
 #include "core/intern.h"
 #include "core/textdraw.h"
-#include "eprintf.h"
-#include "gfx_object.h"
-#include "ketrel_config.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/gfx_object.h>
+#include <ketrel/ketrel_config.h>
 
 #include <algorithm>
 #include <cstdio>

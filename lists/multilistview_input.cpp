@@ -4,11 +4,11 @@
  * column, double clicks, and what the handlers answer the dispatcher.
  * Events of the fields, scale buttons and scroll bar arrive here through
  * SendEventTo. */
-#include "multilistview.h"
+#include <ketrel/multilistview.h>
 #include "multilistview_p.h"
 
 #include "gadget/member_events_p.h"
-#include "ketrel_config.h"
+#include <ketrel/ketrel_config.h>
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

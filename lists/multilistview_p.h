@@ -6,9 +6,9 @@
 #ifndef KETREL_MULTILISTVIEW_P_H
 #define KETREL_MULTILISTVIEW_P_H
 
-#include "gfx_builtin.h"
-#include "multilistview.h"
-#include "scroller.h"
+#include <ketrel/gfx_builtin.h>
+#include <ketrel/multilistview.h>
+#include <ketrel/scroller.h>
 
 #include <memory>
 #include <vector>

@@ -3,11 +3,11 @@
  * a maximum line length, the editing operations and the key table.  The
  * windows, drawing, scrolling, mouse and Edit menu are in textbox_draw.cpp,
  * which shares the private part declared in textbox_p.h. */
-#include "textbox.h"
+#include <ketrel/textbox.h>
 #include "lists/textbox_p.h"
 
 #include "controls/editkeys_p.h"
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "core/intern.h"
 
 #include <X11/Xutil.h>

@@ -4,13 +4,13 @@
  * line marking and automatic scrolling, the PRIMARY selection and the Edit
  * menu.  The body and both scroll bars forward their events to the box
  * (SendEventTo); the text model is in textbox.cpp. */
-#include "textbox.h"
+#include <ketrel/textbox.h>
 #include "lists/textbox_p.h"
 
 #include "core/textdraw.h"
 #include "gadget/gadget_p.h"
 
-#include "win_list.h"
+#include <ketrel/win_list.h>
 #include "core/intern.h"
 
 #include <algorithm>

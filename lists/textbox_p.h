@@ -4,11 +4,11 @@
 #ifndef KETREL_TEXTBOX_P_H
 #define KETREL_TEXTBOX_P_H
 
-#include "gadget.h"
-#include "gfx_builtin.h"
-#include "popup.h"
-#include "scroller.h"
-#include "textbox.h"
+#include <ketrel/gadget.h>
+#include <ketrel/gfx_builtin.h>
+#include <ketrel/popup.h>
+#include <ketrel/scroller.h>
+#include <ketrel/textbox.h>
 
 #include <X11/Xlib.h>
 

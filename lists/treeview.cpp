@@ -4,14 +4,14 @@
  * one column that draws the lines, boxes and icons, and opening and closing
  * by click and key.  Selection, scrolling and the rest of the input are the
  * list's (multilistview_input.cpp). */
-#include "treeview.h"
+#include <ketrel/treeview.h>
 
-#include "gfx_builtin.h"
-#include "gfx_object.h"
+#include <ketrel/gfx_builtin.h>
+#include <ketrel/gfx_object.h>
 #include "multilistview_p.h"
 
 #include "core/intern.h"
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 
 #include <X11/keysym.h>
 

@@ -3,11 +3,11 @@
  * sits in it at (0, 0); a depth-1 bounding shape keeps the area under the
  * target and a checkerboard band right of and below it.  The shape
  * extension is asked for once per process. */
-#include "Xshadow.h"
+#include <ketrel/Xshadow.h>
 
 #include "core/xerrors.h"
-#include "eprintf.h"
-#include "gadget.h"
+#include <ketrel/eprintf.h>
+#include <ketrel/gadget.h>
 #include "menu/Xshadow_p.h"
 #include "core/intern.h"
 

@@ -3,10 +3,10 @@
  * and the extra group, re-layout on resize, closing with the stored
  * geometry; the application's event entry with close requests, blocking,
  * the wake-up message and the busy pointer after two seconds away. */
-#include "appwindow.h"
+#include <ketrel/appwindow.h>
 
-#include "KTprogram.h"
-#include "callback.h"
+#include <ketrel/KTprogram.h>
+#include <ketrel/callback.h>
 #include "core/Xwindows_p.h"
 #include "core/callback_adapter.h"
 #include "core/eventqueue.h"
@@ -14,16 +14,16 @@
 #include "core/win_list_p.h"
 #include "core/xerrors.h"
 #include "gadget/gadget_p.h"
-#include "dlist.h"
-#include "eprintf.h"
-#include "gadget.h"
+#include <ketrel/dlist.h>
+#include <ketrel/eprintf.h>
+#include <ketrel/gadget.h>
 #include "gadget/holder_p.h"
-#include "group.h"
-#include "ketrel_config.h"
-#include "menu.h"
+#include <ketrel/group.h>
+#include <ketrel/ketrel_config.h>
+#include <ketrel/menu.h>
 #include "menu/appwindow_p.h"
-#include "resource.h"
-#include "win_list.h"
+#include <ketrel/resource.h>
+#include <ketrel/win_list.h>
 
 #include <algorithm>
 

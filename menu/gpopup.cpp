@@ -3,15 +3,15 @@
  * a close button, and the content below.  The close button and the mode
  * menu send their events here through the dispatcher's forwarding path;
  * the modal restriction is the gadget framework's IgnoreExcept level. */
-#include "gpopup.h"
+#include <ketrel/gpopup.h>
 
-#include "Xshadow.h"
-#include "eprintf.h"
-#include "key.h"
+#include <ketrel/Xshadow.h>
+#include <ketrel/eprintf.h>
+#include <ketrel/key.h>
 #include "gadget/holder_p.h"
 #include "menu/gpopup_p.h"
-#include "popup.h"
-#include "win_list.h"
+#include <ketrel/popup.h>
+#include <ketrel/win_list.h>
 #include "core/intern.h"
 
 #include <X11/keysym.h>

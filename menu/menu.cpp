@@ -3,18 +3,18 @@
  * send their events to the bar, so that the dispatcher reports the bar for
  * a choice by mouse, key or shortcut; the automatic help menu and the
  * actions of its entries, which the bar runs itself and never reports. */
-#include "menu.h"
+#include <ketrel/menu.h>
 
-#include "Xwindows.h"
+#include <ketrel/Xwindows.h>
 #include "core/intern.h"
-#include "dlist.h"
-#include "eprintf.h"
-#include "gfx_object.h"
-#include "ketrel_config.h"
+#include <ketrel/dlist.h>
+#include <ketrel/eprintf.h>
+#include <ketrel/gfx_object.h>
+#include <ketrel/ketrel_config.h>
 #include "menu/appwindow_p.h"
 #include "menu/menu_p.h"
-#include "popup.h"
-#include "win_list.h"
+#include <ketrel/popup.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xutil.h>
 #include <unistd.h>

@@ -8,14 +8,14 @@
 #include "menu/popup_p.h"
 
 #include "core/intern.h"
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "gadget/gadget_p.h"
 #include "gadget/gfx_look_p.h"
 #include "gadget/rubbergroup_p.h"
-#include "gfx_object.h"
-#include "key.h"
-#include "ketrel_config.h"
-#include "win_list.h"
+#include <ketrel/gfx_object.h>
+#include <ketrel/key.h>
+#include <ketrel/ketrel_config.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xatom.h>
 #include <X11/keysym.h>

@@ -7,9 +7,9 @@
 #include "menu/popup_p.h"
 
 #include "core/key_p.h"
-#include "gfx_builtin.h"
-#include "gfx_object.h"
-#include "key.h"
+#include <ketrel/gfx_builtin.h>
+#include <ketrel/gfx_object.h>
+#include <ketrel/key.h>
 
 #include <X11/keysym.h>
 

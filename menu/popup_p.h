@@ -4,11 +4,11 @@
 #ifndef KETREL_MENU_POPUP_P_H
 #define KETREL_MENU_POPUP_P_H
 
-#include "Xwindows.h"
-#include "dlist.h"
-#include "gadget.h"
-#include "gfx_object.h"
-#include "popup.h"
+#include <ketrel/Xwindows.h>
+#include <ketrel/dlist.h>
+#include <ketrel/gadget.h>
+#include <ketrel/gfx_object.h>
+#include <ketrel/popup.h>
 
 #include <cstdint>
 #include <memory>

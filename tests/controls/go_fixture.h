@@ -5,7 +5,7 @@
 
 #include "toggle_fixture.h"
 
-#include "gfx_object.h"
+#include <ketrel/gfx_object.h>
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
  * animation cycling its frames and loading them again after Free. */
 #include "go_fixture.h"
 
-#include "anim.h"
+#include <ketrel/anim.h>
 
 #include "core/xerrors.h"
 #include "gadget/gadget_p.h"

@@ -2,9 +2,9 @@
  * looks read back from the server, and selection by the mouse. */
 #include "../gadget/gadget_fixture.h"
 
-#include "button.h"
-#include "resource.h"
-#include "win_list.h"
+#include <ketrel/button.h>
+#include <ketrel/resource.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

@@ -4,8 +4,8 @@
  * window. */
 #include "toggle_fixture.h"
 
-#include "checkbox.h"
-#include "resource.h"
+#include <ketrel/checkbox.h>
+#include <ketrel/resource.h>
 
 #include <memory>
 

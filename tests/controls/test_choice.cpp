@@ -4,11 +4,11 @@
  * menu with real pointer and key input. */
 #include "../menu/menu_fixture.h"
 
-#include "choice.h"
-#include "gfx_object.h"
+#include <ketrel/choice.h>
+#include <ketrel/gfx_object.h>
 #include "menu/popup_p.h"
-#include "resource.h"
-#include "win_list.h"
+#include <ketrel/resource.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

@@ -3,8 +3,8 @@
  * face, auto-repeat on ticks while held, and the Return flash. */
 #include "go_fixture.h"
 
-#include "go_button.h"
-#include "resource.h"
+#include <ketrel/go_button.h>
+#include <ketrel/resource.h>
 
 #include <algorithm>
 #include <chrono>

@@ -3,8 +3,8 @@
  * values other than 0 and 1, and the focus mark. */
 #include "go_fixture.h"
 
-#include "go_selbutton.h"
-#include "resource.h"
+#include <ketrel/go_selbutton.h>
+#include <ketrel/resource.h>
 
 #include <memory>
 

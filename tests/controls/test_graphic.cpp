@@ -6,10 +6,10 @@
 
 #include "core/xerrors.h"
 
-#include "gfx_builtin.h"
-#include "gfx_xpm.h"
-#include "graphic.h"
-#include "image.h"
+#include <ketrel/gfx_builtin.h>
+#include <ketrel/gfx_xpm.h>
+#include <ketrel/graphic.h>
+#include <ketrel/image.h>
 
 #include <memory>
 

@@ -3,7 +3,7 @@
  * fit, and maxima that would otherwise divide by zero or overflow. */
 #include "../gadget/gadget_fixture.h"
 
-#include "indicator.h"
+#include <ketrel/indicator.h>
 
 #include <X11/Xutil.h>
 

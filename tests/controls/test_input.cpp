@@ -3,11 +3,11 @@
  * and the PRIMARY selection between two inputs and by mouse. */
 #include "../gadget/gadget_fixture.h"
 
-#include "button.h"
-#include "input.h"
-#include "key.h"
-#include "ketrel_config.h"
-#include "message.h"
+#include <ketrel/button.h>
+#include <ketrel/input.h>
+#include <ketrel/key.h>
+#include <ketrel/ketrel_config.h>
+#include <ketrel/message.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

@@ -4,9 +4,9 @@
  * again.  The items are toggle buttons. */
 #include "toggle_fixture.h"
 
-#include "group.h"
-#include "resource.h"
-#include "selbutton.h"
+#include <ketrel/group.h>
+#include <ketrel/resource.h>
+#include <ketrel/selbutton.h>
 
 #include <memory>
 

@@ -5,8 +5,8 @@
  * nothing is marked, the target as property for requests that name none. */
 #include "../gadget/gadget_fixture.h"
 
-#include "input.h"
-#include "output.h"
+#include <ketrel/input.h>
+#include <ketrel/output.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

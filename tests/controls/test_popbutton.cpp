@@ -5,10 +5,10 @@
  * windows are freed and made again together. */
 #include "../menu/menu_fixture.h"
 
-#include "button.h"
+#include <ketrel/button.h>
 #include "menu/gpopup_p.h"
-#include "popbutton.h"
-#include "win_list.h"
+#include <ketrel/popbutton.h>
+#include <ketrel/win_list.h>
 
 #include <X11/keysym.h>
 

@@ -3,8 +3,8 @@
  * the two lines of the groove read back as pixels. */
 #include "../gadget/gadget_fixture.h"
 
-#include "group.h"
-#include "ruler.h"
+#include <ketrel/group.h>
+#include <ketrel/ruler.h>
 
 #include <X11/Xutil.h>
 

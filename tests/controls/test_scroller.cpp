@@ -5,10 +5,10 @@
 #include "../gadget/gadget_fixture.h"
 
 #include "controls/scroller_p.h"
-#include "ketrel_config.h"
-#include "resource.h"
-#include "scroller.h"
-#include "win_list.h"
+#include <ketrel/ketrel_config.h>
+#include <ketrel/resource.h>
+#include <ketrel/scroller.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

@@ -3,8 +3,8 @@
  * a focus change while the mouse button is held. */
 #include "toggle_fixture.h"
 
-#include "resource.h"
-#include "selbutton.h"
+#include <ketrel/resource.h>
+#include <ketrel/selbutton.h>
 
 #include <memory>
 

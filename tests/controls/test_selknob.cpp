@@ -4,7 +4,7 @@
  * labels. */
 #include "toggle_fixture.h"
 
-#include "selknob.h"
+#include <ketrel/selknob.h>
 
 #include <memory>
 

@@ -5,7 +5,7 @@
  * while shown. */
 #include "../gadget/gadget_fixture.h"
 
-#include "text.h"
+#include <ketrel/text.h>
 
 #include <X11/Xutil.h>
 

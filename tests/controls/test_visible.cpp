@@ -5,10 +5,10 @@
  * content while scrolled, degenerate contents, resizing and locking. */
 #include "../gadget/gadget_fixture.h"
 
-#include "scroller.h"
-#include "slider.h"
-#include "visible.h"
-#include "win_list.h"
+#include <ketrel/scroller.h>
+#include <ketrel/slider.h>
+#include <ketrel/visible.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

@@ -5,7 +5,7 @@
 #include "../gadget/gadget_fixture.h"
 
 #include "controls/xclock_p.h"
-#include "xclock.h"
+#include <ketrel/xclock.h>
 
 #include <X11/Xutil.h>
 

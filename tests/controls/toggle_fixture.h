@@ -6,7 +6,7 @@
 
 #include "../gadget/gadget_fixture.h"
 
-#include "win_list.h"
+#include <ketrel/win_list.h>
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

@@ -2,11 +2,11 @@
  * place at the root of full names. */
 #include <gtest/gtest.h>
 
-#include "KTprogram.h"
+#include <ketrel/KTprogram.h>
 #include "core/KTprogram_p.h"
 #include "core/intern.h"
 #include "kt_test.h"
-#include "version.h"
+#include <ketrel/version.h>
 
 #include <string>
 

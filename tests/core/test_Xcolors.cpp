@@ -6,11 +6,11 @@
  * server a pixel is exactly 0xRRGGBB of the channels' high bytes. */
 #include <gtest/gtest.h>
 
-#include "KTprogram.h"
-#include "Xcolors.h"
+#include <ketrel/KTprogram.h>
+#include <ketrel/Xcolors.h>
 #include "core/Xcolors_p.h"
 #include "kt_test.h"
-#include "resource.h"
+#include <ketrel/resource.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

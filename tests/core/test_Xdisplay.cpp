@@ -2,16 +2,16 @@
  * closing, the input method, and the library's X error handler. */
 #include <gtest/gtest.h>
 
-#include "KTprogram.h"
-#include "Xdisplay.h"
+#include <ketrel/KTprogram.h>
+#include <ketrel/Xdisplay.h>
 #include "core/Xdisplay_p.h"
 #include "core/intern.h"
 #include "core/xerrors.h"
-#include "ketrel_config.h"
+#include <ketrel/ketrel_config.h>
 #include "kt_test.h"
-#include "resource.h"
-#include "tools.h"
-#include "Xwindows.h"
+#include <ketrel/resource.h>
+#include <ketrel/tools.h>
+#include <ketrel/Xwindows.h>
 
 #include <X11/Xatom.h>
 #include <sys/stat.h>

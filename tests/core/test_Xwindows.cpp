@@ -5,15 +5,15 @@
  * second connection, as a window manager would read them. */
 #include <gtest/gtest.h>
 
-#include "KTprogram.h"
-#include "Xwindows.h"
+#include <ketrel/KTprogram.h>
+#include <ketrel/Xwindows.h>
 #include "core/Xwindows_p.h"
 #include "core/intern.h"
 #include "core/xerrors.h"
-#include "dlist.h"
+#include <ketrel/dlist.h>
 #include "kt_test.h"
-#include "resource.h"
-#include "win_list.h"
+#include <ketrel/resource.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

@@ -4,11 +4,11 @@
  * not installed. */
 #include <gtest/gtest.h>
 
-#include "KTprogram.h"
-#include "Xwindows.h"
+#include <ketrel/KTprogram.h>
+#include <ketrel/Xwindows.h>
 #include "core/intern.h"
 #include "kt_test.h"
-#include "win_list.h"
+#include <ketrel/win_list.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

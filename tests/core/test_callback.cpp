@@ -2,7 +2,7 @@
  * warning limit. */
 #include <gtest/gtest.h>
 
-#include "callback.h"
+#include <ketrel/callback.h>
 #include "kt_test.h"
 
 #include <string>

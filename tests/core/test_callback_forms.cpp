@@ -6,21 +6,21 @@
  * records a `this` that is not the receiver. */
 #include "../gadget/gadget_fixture.h"
 
-#include "appwindow.h"
-#include "callback.h"
+#include <ketrel/appwindow.h>
+#include <ketrel/callback.h>
 #include "controls/xclock_p.h"
-#include "group.h"
+#include <ketrel/group.h>
 #include "html/html_box.h"
 #include "html/html_gadget_p.h"
 #include "html/html_item.h"
 #include "html/html_parser.h"
-#include "html_gadget.h"
-#include "key.h"
-#include "listview.h"
-#include "popbutton.h"
-#include "popup.h"
-#include "slider.h"
-#include "xclock.h"
+#include <ketrel/html_gadget.h>
+#include <ketrel/key.h>
+#include <ketrel/listview.h>
+#include <ketrel/popbutton.h>
+#include <ketrel/popup.h>
+#include <ketrel/slider.h>
+#include <ketrel/xclock.h>
 
 #include <X11/keysym.h>
 #include <arpa/inet.h>

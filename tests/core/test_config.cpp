@@ -4,7 +4,7 @@
  * without harming the previous file. */
 #include <gtest/gtest.h>
 
-#include "config.h"
+#include <ketrel/config.h>
 #include "core/intern.h"
 #include "kt_test.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/intern.h"
-#include "dlist.h"
+#include <ketrel/dlist.h>
 
 #include <cstring>
 #include <string>

@@ -1,9 +1,9 @@
 /* Error reports: exact bytes, lengths, and the out-of-memory exit. */
 #include <gtest/gtest.h>
 
-#include "Ketrel.h"
+#include <ketrel/object.h>
 #include "core/intern.h"
-#include "eprintf.h"
+#include <ketrel/eprintf.h>
 #include "kt_test.h"
 
 #include <string>

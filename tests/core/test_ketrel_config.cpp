@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/intern.h"
-#include "ketrel_config.h"
+#include <ketrel/ketrel_config.h>
 #include "kt_test.h"
 
 #include <sys/stat.h>

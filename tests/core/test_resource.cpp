@@ -4,12 +4,12 @@
  * process-wide and cannot be reset, so every test uses keys of its own. */
 #include <gtest/gtest.h>
 
-#include "Ketrel.h"
+#include <ketrel/object.h>
 #include "core/intern.h"
-#include "ketrel_config.h"
+#include <ketrel/ketrel_config.h>
 #include "kt_test.h"
-#include "resource.h"
-#include "tools.h"
+#include <ketrel/resource.h>
+#include <ketrel/tools.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>

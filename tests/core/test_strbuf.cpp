@@ -1,7 +1,7 @@
 /* Ktl_strbuf: growth with 100 bytes of slack, replacing, direct writes. */
 #include <gtest/gtest.h>
 
-#include "strbuf.h"
+#include <ketrel/strbuf.h>
 
 #include <cstring>
 #include <string>

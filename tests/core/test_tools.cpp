@@ -2,7 +2,7 @@
  * name, the microsecond sleep and the built-in logo's XPM data. */
 #include <gtest/gtest.h>
 
-#include "tools.h"
+#include <ketrel/tools.h>
 
 #include <X11/xpm.h>
 #include <unistd.h>

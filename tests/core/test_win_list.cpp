@@ -1,10 +1,10 @@
 /* The window table, the font cache and the window tools. */
 #include <gtest/gtest.h>
 
-#include "KTprogram.h"
-#include "Xdisplay.h"
+#include <ketrel/KTprogram.h>
+#include <ketrel/Xdisplay.h>
 #include "kt_test.h"
-#include "win_list.h"
+#include <ketrel/win_list.h>
 
 #include <X11/Xutil.h>
 

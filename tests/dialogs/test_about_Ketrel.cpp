@@ -5,13 +5,13 @@
 #include "dialogs/about_Ketrel_p.h"
 #include "dialogs/easy_dialog_p.h"
 
-#include "KTprogram.h"
-#include "about_Ketrel.h"
-#include "appwindow.h"
-#include "group.h"
-#include "ketrel_config.h"
+#include <ketrel/KTprogram.h>
+#include <ketrel/about_Ketrel.h>
+#include <ketrel/appwindow.h>
+#include <ketrel/group.h>
+#include <ketrel/ketrel_config.h>
 #include "kt_test.h"
-#include "menu.h"
+#include <ketrel/menu.h>
 #include "menu/appwindow_p.h"
 
 #include <X11/Xutil.h>

@@ -5,11 +5,11 @@
 
 #include "dialogs/colornamegroup_p.h"
 
-#include "Ketrel.h"
-#include "colornamegroup.h"
-#include "dlist.h"
-#include "graphic.h"
-#include "listview.h"
+#include <ketrel/object.h>
+#include <ketrel/colornamegroup.h>
+#include <ketrel/dlist.h>
+#include <ketrel/graphic.h>
+#include <ketrel/listview.h>
 
 #include <sys/stat.h>
 

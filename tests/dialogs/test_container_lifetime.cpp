@@ -9,22 +9,22 @@
  * the order. */
 #include <gtest/gtest.h>
 
-#include "appwindow.h"
-#include "bordergroup.h"
-#include "button.h"
-#include "card.h"
-#include "colornamegroup.h"
-#include "fileinput.h"
-#include "fontgroup.h"
-#include "gpopup.h"
-#include "group.h"
+#include <ketrel/appwindow.h>
+#include <ketrel/bordergroup.h>
+#include <ketrel/button.h>
+#include <ketrel/card.h>
+#include <ketrel/colornamegroup.h>
+#include <ketrel/fileinput.h>
+#include <ketrel/fontgroup.h>
+#include <ketrel/gpopup.h>
+#include <ketrel/group.h>
 #include "kt_test.h"
-#include "lefttext.h"
-#include "listgroup.h"
-#include "menu.h"
-#include "rubbergroup.h"
-#include "spacegroup.h"
-#include "visible.h"
+#include <ketrel/lefttext.h>
+#include <ketrel/listgroup.h>
+#include <ketrel/menu.h>
+#include <ketrel/rubbergroup.h>
+#include <ketrel/spacegroup.h>
+#include <ketrel/visible.h>
 
 #include <X11/Xlib.h>
 #include <fcntl.h>

@@ -6,13 +6,13 @@
 
 #include "dialogs/easy_dialog_p.h"
 
-#include "KTprogram.h"
-#include "appwindow.h"
-#include "button.h"
-#include "easy_dialog.h"
-#include "gfx_builtin.h"
-#include "group.h"
-#include "ketrel_config.h"
+#include <ketrel/KTprogram.h>
+#include <ketrel/appwindow.h>
+#include <ketrel/button.h>
+#include <ketrel/easy_dialog.h>
+#include <ketrel/gfx_builtin.h>
+#include <ketrel/group.h>
+#include <ketrel/ketrel_config.h>
 #include "kt_test.h"
 #include "menu/appwindow_p.h"
 

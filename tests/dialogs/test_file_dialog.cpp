@@ -10,17 +10,17 @@
 #include "dialogs/easy_dialog_p.h"
 #include "dialogs/file_dialog_p.h"
 
-#include "KTprogram.h"
-#include "appwindow.h"
-#include "button.h"
-#include "dirview.h"
-#include "easy_dialog.h"
-#include "file_dialog.h"
-#include "group.h"
-#include "ketrel_config.h"
+#include <ketrel/KTprogram.h>
+#include <ketrel/appwindow.h>
+#include <ketrel/button.h>
+#include <ketrel/dirview.h>
+#include <ketrel/easy_dialog.h>
+#include <ketrel/file_dialog.h>
+#include <ketrel/group.h>
+#include <ketrel/ketrel_config.h>
 #include "kt_test.h"
 #include "menu/appwindow_p.h"
-#include "resource.h"
+#include <ketrel/resource.h>
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>

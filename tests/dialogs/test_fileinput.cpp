@@ -7,15 +7,15 @@
 #include "dialogs/file_dialog_p.h"
 #include "dialogs/fileinput_p.h"
 
-#include "KTprogram.h"
-#include "appwindow.h"
-#include "fileinput.h"
-#include "gfx_builtin.h"
-#include "group.h"
-#include "ketrel_config.h"
+#include <ketrel/KTprogram.h>
+#include <ketrel/appwindow.h>
+#include <ketrel/fileinput.h>
+#include <ketrel/gfx_builtin.h>
+#include <ketrel/group.h>
+#include <ketrel/ketrel_config.h>
 #include "kt_test.h"
 #include "menu/appwindow_p.h"
-#include "resource.h"
+#include <ketrel/resource.h>
 
 #include <X11/keysym.h>
 #include <fcntl.h>

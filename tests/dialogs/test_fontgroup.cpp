@@ -6,7 +6,7 @@
 #include "dialogs/fontgroup_p.h"
 #include "gadget/gadget_p.h"
 
-#include "fontgroup.h"
+#include <ketrel/fontgroup.h>
 
 #include <algorithm>
 #include <cctype>

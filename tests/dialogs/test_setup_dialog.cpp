@@ -11,14 +11,14 @@
 #include "dialogs/setup_dialog_p.h"
 #include "lists/multilistview_p.h"
 
-#include "KTprogram.h"
-#include "appwindow.h"
-#include "config.h"
-#include "dirview.h"
-#include "group.h"
-#include "ketrel_config.h"
+#include <ketrel/KTprogram.h>
+#include <ketrel/appwindow.h>
+#include <ketrel/config.h>
+#include <ketrel/dirview.h>
+#include <ketrel/group.h>
+#include <ketrel/ketrel_config.h>
 #include "kt_test.h"
-#include "menu.h"
+#include <ketrel/menu.h>
 #include "menu/appwindow_p.h"
 #include "core/intern.h"
 

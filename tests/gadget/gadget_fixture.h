@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "KTprogram.h"
-#include "Xwindows.h"
-#include "gadget.h"
+#include <ketrel/KTprogram.h>
+#include <ketrel/Xwindows.h>
+#include <ketrel/gadget.h>
 #include "kt_test.h"
 
 #include <string>

@@ -3,9 +3,9 @@
  * the resources that change them. */
 #include "gadget_fixture.h"
 
-#include "Ddraw.h"
-#include "ketrel_config.h"
-#include "resource.h"
+#include <ketrel/Ddraw.h>
+#include <ketrel/ketrel_config.h>
+#include <ketrel/resource.h>
 
 #include <X11/Xutil.h>
 

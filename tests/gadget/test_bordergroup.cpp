@@ -4,8 +4,8 @@
  * after creation, and members inside a margin. */
 #include "gadget_fixture.h"
 
-#include "bordergroup.h"
-#include "spacegroup.h"
+#include <ketrel/bordergroup.h>
+#include <ketrel/spacegroup.h>
 
 #include <X11/Xutil.h>
 

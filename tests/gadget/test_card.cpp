@@ -4,13 +4,13 @@
  * the "selected" resource, locking and blocking, and rebuilding after Free. */
 #include "gadget_fixture.h"
 
-#include "button.h"
-#include "card.h"
+#include <ketrel/button.h>
+#include <ketrel/card.h>
 #include "gadget/gadget_p.h"
 #include "gadget/group_p.h"
-#include "group.h"
-#include "resource.h"
-#include "win_list.h"
+#include <ketrel/group.h>
+#include <ketrel/resource.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

@@ -5,12 +5,12 @@
 #include "core/Xcolors_p.h"
 #include "core/intern.h"
 #include "gadget/gadget_p.h"
-#include "ketrel_config.h"
-#include "resource.h"
+#include <ketrel/ketrel_config.h>
+#include <ketrel/resource.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include "win_list.h"
+#include <ketrel/win_list.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

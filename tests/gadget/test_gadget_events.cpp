@@ -6,9 +6,9 @@
 
 #include "core/intern.h"
 #include "gadget/gadget_p.h"
-#include "ketrel_config.h"
-#include "resource.h"
-#include "win_list.h"
+#include <ketrel/ketrel_config.h>
+#include <ketrel/resource.h>
+#include <ketrel/win_list.h>
 
 #include <X11/keysym.h>
 

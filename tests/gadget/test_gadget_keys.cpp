@@ -7,8 +7,8 @@
 
 #include "core/key_p.h"
 #include "gadget/gadget_p.h"
-#include "key.h"
-#include "win_list.h"
+#include <ketrel/key.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

@@ -5,9 +5,9 @@
 
 #include "gadget/gadget_p.h"
 #include "gadget/helpgadget_p.h"
-#include "ketrel_config.h"
-#include "message.h"
-#include "win_list.h"
+#include <ketrel/ketrel_config.h>
+#include <ketrel/message.h>
+#include <ketrel/win_list.h>
 
 #include <fcntl.h>
 #include <sys/time.h>

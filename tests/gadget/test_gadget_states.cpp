@@ -4,7 +4,7 @@
 
 #include "core/xerrors.h"
 #include "gadget/gadget_p.h"
-#include "resource.h"
+#include <ketrel/resource.h>
 
 #include <X11/cursorfont.h>
 

@@ -5,7 +5,7 @@
  * compared with the expected words drawn directly with Xlib. */
 #include "gfx_fixture.h"
 
-#include "gfx_autotext.h"
+#include <ketrel/gfx_autotext.h>
 
 #include <string>
 #include <vector>

@@ -6,8 +6,8 @@
 
 #include "core/Xcolors_p.h"
 #include "gadget/gfx_builtin_p.h"
-#include "gfx_builtin.h"
-#include "ketrel_config.h"
+#include <ketrel/gfx_builtin.h>
+#include <ketrel/ketrel_config.h>
 
 #include <functional>
 #include <string>

@@ -5,9 +5,9 @@
 #include "gfx_fixture.h"
 
 #include "core/Xcolors_p.h"
-#include "gfx_object.h"
-#include "ketrel_config.h"
-#include "win_list.h"
+#include <ketrel/gfx_object.h>
+#include <ketrel/ketrel_config.h>
+#include <ketrel/win_list.h>
 
 #include <cstring>
 #include <string>

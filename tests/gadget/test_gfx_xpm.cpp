@@ -4,7 +4,7 @@
 #include "gfx_fixture.h"
 
 #include "core/KTprogram_p.h"
-#include "gfx_xpm.h"
+#include <ketrel/gfx_xpm.h>
 
 #include <string>
 #include <vector>

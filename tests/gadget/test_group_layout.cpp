@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "gadget/group_p.h"
-#include "group.h"
+#include <ketrel/group.h>
 #include "kt_test.h"
-#include "spacegroup.h"
+#include <ketrel/spacegroup.h>
 
 #include <memory>
 #include <string>

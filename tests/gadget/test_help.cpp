@@ -7,8 +7,8 @@
 #include "core/KTprogram_p.h"
 #include "gadget/gadget_p.h"
 #include "gadget/helpgadget_p.h"
-#include "ketrel_config.h"
-#include "win_list.h"
+#include <ketrel/ketrel_config.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>

@@ -6,9 +6,9 @@
 #include "gadget_fixture.h"
 
 #include "gadget/group_p.h"
-#include "group.h"
-#include "lefttext.h"
-#include "win_list.h"
+#include <ketrel/group.h>
+#include <ketrel/lefttext.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xutil.h>
 

@@ -4,10 +4,10 @@
  * are plain gadgets that keep their value in a field. */
 #include <gtest/gtest.h>
 
-#include "gadget.h"
+#include <ketrel/gadget.h>
 #include "gadget/gadget_p.h"
-#include "message.h"
-#include "message_tools.h"
+#include <ketrel/message.h>
+#include <ketrel/message_tools.h>
 
 #include <climits>
 #include <cstdio>

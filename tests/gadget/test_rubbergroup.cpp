@@ -6,9 +6,9 @@
 #include "../menu/menu_fixture.h"
 
 #include "gadget/rubbergroup_p.h"
-#include "popup.h"
-#include "rubbergroup.h"
-#include "win_list.h"
+#include <ketrel/popup.h>
+#include <ketrel/rubbergroup.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xutil.h>
 

@@ -11,8 +11,8 @@
 #include "html/html_item.h"
 #include "html/html_parser.h"
 #include "core/eventqueue.h"
-#include "html_gadget.h"
-#include "win_list.h"
+#include <ketrel/html_gadget.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xatom.h>
 #include <X11/keysym.h>

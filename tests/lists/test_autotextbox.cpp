@@ -5,7 +5,7 @@
 
 #include "lists/textbox_p.h"
 #include "lists/textwrap_p.h"
-#include "textbox.h"
+#include <ketrel/textbox.h>
 
 #include <X11/keysym.h>
 

@@ -5,8 +5,8 @@
  * the linked input, the reports and the link mark. */
 #include "../gadget/gadget_fixture.h"
 
-#include "dirview.h"
-#include "input.h"
+#include <ketrel/dirview.h>
+#include <ketrel/input.h>
 #include "lists/dirview_p.h"
 #include "lists/multilistview_p.h"
 

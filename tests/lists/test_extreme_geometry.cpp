@@ -5,14 +5,14 @@
  * build each must still draw and serve its window afterwards. */
 #include "../gadget/gadget_fixture.h"
 
-#include "button.h"
-#include "dirview.h"
-#include "html_gadget.h"
-#include "multilistview.h"
-#include "rubbergroup.h"
-#include "textbox.h"
-#include "treeview.h"
-#include "visible.h"
+#include <ketrel/button.h>
+#include <ketrel/dirview.h>
+#include <ketrel/html_gadget.h>
+#include <ketrel/multilistview.h>
+#include <ketrel/rubbergroup.h>
+#include <ketrel/textbox.h>
+#include <ketrel/treeview.h>
+#include <ketrel/visible.h>
 
 #include <climits>
 #include <functional>

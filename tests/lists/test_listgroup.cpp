@@ -7,11 +7,11 @@
 
 #include "gadget/gadget_p.h"
 #include "gadget/group_p.h"
-#include "group.h"
-#include "listgroup.h"
-#include "listview.h"
-#include "resource.h"
-#include "win_list.h"
+#include <ketrel/group.h>
+#include <ketrel/listgroup.h>
+#include <ketrel/listview.h>
+#include <ketrel/resource.h>
+#include <ketrel/win_list.h>
 
 #include <X11/keysym.h>
 

@@ -3,8 +3,8 @@
  * input on the private server. */
 #include "../gadget/gadget_fixture.h"
 
-#include "callable.h"
-#include "listview.h"
+#include <ketrel/callable.h>
+#include <ketrel/listview.h>
 
 #include <X11/keysym.h>
 

@@ -6,12 +6,12 @@
  * width, draw hooks, and rows changed while shown, marked or dragged. */
 #include "../gadget/gadget_fixture.h"
 
-#include "callable.h"
+#include <ketrel/callable.h>
 #include "core/intern.h"
-#include "ketrel_config.h"
+#include <ketrel/ketrel_config.h>
 #include "lists/multilistview_p.h"
-#include "multilistview.h"
-#include "resource.h"
+#include <ketrel/multilistview.h>
+#include <ketrel/resource.h>
 
 #include <X11/keysym.h>
 

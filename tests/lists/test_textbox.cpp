@@ -8,10 +8,10 @@
 #include "gadget/gadget_p.h"
 
 #include "lists/textbox_p.h"
-#include "message.h"
+#include <ketrel/message.h>
 #include "menu/popup_p.h"
-#include "textbox.h"
-#include "win_list.h"
+#include <ketrel/textbox.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xatom.h>
 #include <X11/keysym.h>

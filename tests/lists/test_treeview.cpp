@@ -8,7 +8,7 @@
 
 #include "core/intern.h"
 #include "lists/multilistview_p.h"
-#include "treeview.h"
+#include <ketrel/treeview.h>
 
 #include <X11/keysym.h>
 

@@ -7,7 +7,7 @@
 
 #include "../gadget/gadget_fixture.h"
 
-#include "ketrel_config.h"
+#include <ketrel/ketrel_config.h>
 
 #include <X11/Xlib.h>
 

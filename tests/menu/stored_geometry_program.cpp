@@ -12,7 +12,7 @@
  *
  *   stored_geometry_program last-window|exit|delete-program|show
  *   stored_geometry_program place [-geometry G] */
-#include <ketrel.h>
+#include <ketrel/ketrel.h>
 
 #include <unistd.h>
 

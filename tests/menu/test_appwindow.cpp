@@ -3,15 +3,15 @@
  * entry with its result codes. */
 #include <gtest/gtest.h>
 
-#include "appwindow.h"
-#include "button.h"
+#include <ketrel/appwindow.h>
+#include <ketrel/button.h>
 #include "gadget/gadget_p.h"
-#include "win_list.h"
-#include "KTprogram.h"
-#include "group.h"
+#include <ketrel/win_list.h>
+#include <ketrel/KTprogram.h>
+#include <ketrel/group.h>
 #include "kt_test.h"
-#include "resource.h"
-#include "tools.h"
+#include <ketrel/resource.h>
+#include <ketrel/tools.h>
 
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>

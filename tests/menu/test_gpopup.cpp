@@ -7,11 +7,11 @@
  * server, which would freeze any other). */
 #include "menu_fixture.h"
 
-#include "button.h"
-#include "gpopup.h"
+#include <ketrel/button.h>
+#include <ketrel/gpopup.h>
 #include "menu/gpopup_p.h"
-#include "popup.h"
-#include "win_list.h"
+#include <ketrel/popup.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

@@ -6,14 +6,14 @@
  * an object that was not made with new. */
 #include <gtest/gtest.h>
 
-#include "KTprogram.h"
-#include "appwindow.h"
-#include "button.h"
+#include <ketrel/KTprogram.h>
+#include <ketrel/appwindow.h>
+#include <ketrel/button.h>
 #include "core/intern.h"
-#include "group.h"
+#include <ketrel/group.h>
 #include "kt_test.h"
-#include "menu.h"
-#include "popup.h"
+#include <ketrel/menu.h>
+#include <ketrel/popup.h>
 
 #include <X11/Xlib.h>
 #include <fcntl.h>

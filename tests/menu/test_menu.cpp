@@ -5,13 +5,13 @@
  * entries handled by the bar itself, its close entry closing the window. */
 #include "menu_fixture.h"
 
-#include "appwindow.h"
-#include "group.h"
-#include "menu.h"
+#include <ketrel/appwindow.h>
+#include <ketrel/group.h>
+#include <ketrel/menu.h>
 #include "menu/menu_p.h"
 #include "menu/popup_p.h"
-#include "popup.h"
-#include "win_list.h"
+#include <ketrel/popup.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

@@ -5,8 +5,8 @@
 #include "menu_fixture.h"
 
 #include "menu/popup_p.h"
-#include "popup.h"
-#include "win_list.h"
+#include <ketrel/popup.h>
+#include <ketrel/win_list.h>
 
 #include <X11/keysym.h>
 

@@ -5,10 +5,10 @@
 #include "menu_fixture.h"
 
 #include "core/key_p.h"
-#include "key.h"
+#include <ketrel/key.h>
 #include "menu/popup_p.h"
-#include "popup.h"
-#include "resource.h"
+#include <ketrel/popup.h>
+#include <ketrel/resource.h>
 
 #include <X11/keysym.h>
 

@@ -4,7 +4,7 @@
  * and one warning per process on a server that cannot shape. */
 #include "../gadget/gadget_fixture.h"
 
-#include "Xshadow.h"
+#include <ketrel/Xshadow.h>
 #include "menu/Xshadow_p.h"
 
 #include <X11/Xlib.h>

@@ -2,8 +2,8 @@
  * serving the library's events, and reading back from the server. */
 #include "kt_test.h"
 
-#include "Xdisplay.h"
-#include "gadget.h"
+#include <ketrel/Xdisplay.h>
+#include <ketrel/gadget.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

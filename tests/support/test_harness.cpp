@@ -5,9 +5,9 @@
 
 #include "kt_test.h"
 
-#include "KTprogram.h"
-#include "Xwindows.h"
-#include "gadget.h"
+#include <ketrel/KTprogram.h>
+#include <ketrel/Xwindows.h>
+#include <ketrel/gadget.h>
 
 #include <X11/Xlib.h>
 

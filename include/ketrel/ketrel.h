@@ -8,7 +8,7 @@
 #include "callable.h"
 #include "callback.h"
 #include "eprintf.h"
-#include "Ketrel.h"
+#include "object.h"
 #include "resource.h"
 #include "tools.h"
 #include "config.h"

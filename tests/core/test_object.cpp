@@ -2,11 +2,11 @@
  * deletion, liveness, resources by full name and type names, class view. */
 #include <gtest/gtest.h>
 
-#include "Ketrel.h"
+#include <ketrel/object.h>
 #include "core/intern.h"
-#include "ketrel_config.h"
+#include <ketrel/ketrel_config.h>
 #include "kt_test.h"
-#include "resource.h"
+#include <ketrel/resource.h>
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -11,7 +11,7 @@
 class Xdisplay;
 
 // Set by argvparser, 0 unless the option was given.  (OBJDEBUGMODE, set by
-// "-objdebug", lives with the object tree in Ketrel.h.)
+// "-objdebug", lives with the object tree in object.h.)
 extern KT_API short BLACKBORDER;   // "-blackborder": gadgets get a black outline
 extern KT_API short NOKEY;         // "-nokey": no keyboard-focus border
 extern KT_API short doanimlogo;    // "-exportanim": animated logo on remote displays

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "Ketrel.h"
+#include "object.h"
 
 class pkeyclass;
 class Xwindows;

@@ -10,7 +10,7 @@
 
 #include <X11/Xlib.h>
 
-#include "Ketrel.h"
+#include "object.h"
 
 class pXdisplay;
 class Xcolors;

@@ -5,14 +5,14 @@
  * Full names are built on demand and cached; a change check before lookups
  * drops the caches that a rename, a new parent or a deleted parent made
  * stale.  X resources are looked up through resource.cpp. */
-#include "Ketrel.h"
+#include <ketrel/object.h>
 
 #include "core/intern.h"
 #include "core/resource_key.h"
-#include "dlist.h"
-#include "eprintf.h"
-#include "ketrel_config.h"
-#include "resource.h"
+#include <ketrel/dlist.h>
+#include <ketrel/eprintf.h>
+#include <ketrel/ketrel_config.h>
+#include <ketrel/resource.h>
 
 #include <algorithm>
 #include <cstdint>
