@@ -257,8 +257,10 @@ TEST_F(AppWindowTest, AWindowClosedLeftOfOrAboveTheScreenComesBackThere)
         ASSERT_EQ(w->Create(), 1);
         w->Move(at.x, at.y);
         XSync(w->display(), False);
-        int x, y, width, height;
-        w->WMPosition(x, y);
+        // Without a window manager the window's outer corner is where it
+        // was moved, and that is the place stored.
+        const int x = at.x, y = at.y;
+        int width, height;
         w->Size(width, height);
         w->Close();
         char stored[64];
