@@ -1,7 +1,8 @@
 /* The clock: dial geometry for both forms, the hands for known times read
  * back as pixels (in UTC, drawn through the internal seam), the erasing of
- * the previous hands, the text callback, and ticks that redraw only when
- * the second has changed. */
+ * the previous hands, the text callback (an unterminated text shown cut to
+ * the buffer), a tiny face drawing inside its window only, and ticks that
+ * redraw only when the second has changed. */
 #include "../gadget/gadget_fixture.h"
 
 #include "controls/xclock_p.h"
