@@ -2,14 +2,21 @@
  * about boxes report it. */
 #include <ketrel/version.h>
 
-int LibMajor() { return 1; }
-int LibMinor() { return 2; }
-int LibPatch() { return 0; }
+// The numbers come from the build (project() in CMakeLists.txt), the one
+// place the version is written.
+#if !defined(KETREL_VERSION_MAJOR) || !defined(KETREL_VERSION_MINOR) || !defined(KETREL_VERSION_PATCH) || \
+    !defined(KETREL_VERSION_TEXT)
+#error "the build gives the library's version (KETREL_VERSION_*)"
+#endif
+
+int LibMajor() { return KETREL_VERSION_MAJOR; }
+int LibMinor() { return KETREL_VERSION_MINOR; }
+int LibPatch() { return KETREL_VERSION_PATCH; }
 int LibCompile() { return 7114; }
 
 char *LibVersion()
 {
-    static char version[] = "1.2.0";
+    static char version[] = KETREL_VERSION_TEXT;
     return version;
 }
 

@@ -1,7 +1,8 @@
 /* The clock: dial geometry for both forms, the hands for known times read
  * back as pixels (in UTC, drawn through the internal seam), the erasing of
- * the previous hands, the text callback, and ticks that redraw only when
- * the second has changed. */
+ * the previous hands, the text callback (an unterminated text shown cut to
+ * the buffer), a tiny face drawing inside its window only, and ticks that
+ * redraw only when the second has changed. */
 #include "../gadget/gadget_fixture.h"
 
 #include "controls/xclock_p.h"
@@ -9,6 +10,7 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -244,19 +246,64 @@ TEST_F(XclockTest, TextCallbackFormatsTheTimeInAnEmbossedBox)
     EXPECT_EQ(pixel(plain, 70 - 8, 70 + 6), plain.col_selected());
 }
 
-TEST_F(XclockTest, UnterminatedTextAndTinyFacesStaySafe)
+TEST_F(XclockTest, UnterminatedTextIsShownCutToTheBuffer)
 {
-    for (int size : {70, 1}) {
-        SCOPED_TRACE(size);
-        xclock clock;
-        clock.TextCallback(unterminated);
-        clock.Seconds();
-        clock.SmallSeconds();
-        clock.NoMinutes();
-        clock.FormCrazy();
-        place(&clock, 10, 20, size, size);
-        clock.GExpose(nullptr);
-        clockDrawHands(clock, at(11, 59, 59));
-        XSync(d, False);
-    }
+    // A face wide enough for 60 characters, so that a text read on past the
+    // buffer would show longer than the buffer instead of being left out.
+    XResizeWindow(d, window->window(), 1000, 300);
+    xclock clock;
+    clock.TextCallback(unterminated);
+    place(&clock, 0, 0, 980, 280);
+    XFontStruct *font = clock.gg_font();
+    ASSERT_NE(font, nullptr);
+    const std::string kept(49, 'x');
+    int direction, ascent, descent;
+    XCharStruct ink;
+    XTextExtents(font, kept.c_str(), static_cast<int>(kept.size()), &direction, &ascent, &descent, &ink);
+    const int RS = clock.RealSize();
+    ASSERT_LE(XTextWidth(font, "x", 1) * 60, 980 - 2 * RS);
+
+    clock.GExpose(nullptr);
+    clockDrawHands(clock, at(11, 59, 59));   // all hands point up, away from the text
+    // The text's box lies just below the centre; the text is the only thing
+    // drawn in the text colour inside the face's border.
+    const int top = 140 - 280 / 100, rows = font->ascent + font->descent + 2 + 2 * RS;
+    const int left = RS, width = 980 - 2 * RS;
+    const auto image = kt_test::pixels(d, clock.gg_win(), left, top, width, rows);
+    int first = width, last = -1;
+    for (int y = 0; y < rows; y++)
+        for (int x = 0; x < width; x++)
+            if (image[static_cast<size_t>(y * width + x)] == clock.col_text()) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    ASSERT_GE(last, first) << "no text drawn";
+    EXPECT_NEAR(last - first + 1, ink.rbearing - ink.lbearing, 1);
+    // Centred on the face, as a text of that length would be.
+    EXPECT_NEAR((left + first + left + last) / 2, 490, 2);
+}
+
+TEST_F(XclockTest, TinyFacesDrawNothingOutsideTheirWindow)
+{
+    // The parent's pixels around a 1 x 1 clock, before and after it draws
+    // everything it can: seconds, text, the distorted dial.
+    const int x0 = 5, y0 = 15, side = 11;
+    const auto before = kt_test::pixels(d, window->window(), x0, y0, side, side);
+    xclock clock;
+    clock.TextCallback(unterminated);
+    clock.Seconds();
+    clock.SmallSeconds();
+    clock.NoMinutes();
+    clock.FormCrazy();
+    place(&clock, 10, 20, 1, 1);
+    clock.GExpose(nullptr);
+    clockDrawHands(clock, at(11, 59, 59));
+    EXPECT_EQ(clockLastDrawn(clock), at(11, 59, 59));
+    const auto after = kt_test::pixels(d, window->window(), x0, y0, side, side);
+    for (int y = 0; y < side; y++)
+        for (int x = 0; x < side; x++)
+            if (x0 + x != 10 || y0 + y != 20) {
+                const size_t i = static_cast<size_t>(y * side + x);
+                EXPECT_EQ(after[i], before[i]) << "at " << x0 + x << ", " << y0 + y;
+            }
 }

@@ -29,7 +29,23 @@ struct DrawnText {
 
 class FakeTarget : public html_drawspec {
 public:
-    explicit FakeTarget(html_box *b) : html_drawspec(b) {}
+    explicit FakeTarget(html_box *b) : html_drawspec(b)
+    {
+        made()++;
+        live()++;
+    }
+    ~FakeTarget() override { live()--; }
+    // Targets made so far and not yet deleted: one per box.
+    static int &made()
+    {
+        static int count = 0;
+        return count;
+    }
+    static int &live()
+    {
+        static int count = 0;
+        return count;
+    }
     static std::vector<DrawnText> &drawn()
     {
         static std::vector<DrawnText> log;

@@ -147,14 +147,27 @@ TEST(HtmlMarking, TextBetweenTwoPointsInEitherOrder)
 
 TEST(HtmlBoxes, NestedLinksAndAnchorsAreFreedOnce)
 {
-    // Run under the address sanitiser: every box and item is deleted
-    // exactly once, whatever the nesting and closing.
-    for (const char *document : {"<body><a href=a name=b><a href=c>x</a>y</a>z", "<body><a name=x><b>unclosed",
-                                 "<body></a><a href=q>p</b></a></a>"}) {
+    // Every box (each has one drawing target) is deleted exactly once,
+    // whatever the nesting and closing; the address sanitiser adds the
+    // items.
+    struct Case {
+        const char *document;
+        int boxes;      // the document's, and one per link and one per anchor
+    } cases[] = {
+        {"<body><a href=a name=b><a href=c>x</a>y</a>z", 4},    // the first is a link and an anchor
+        {"<body><a name=x><b>unclosed", 2},
+        {"<body></a><a href=q>p</b></a></a>", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.document);
         FakeTargets fake;
-        auto *parser = new html_parser(document);
+        FakeTarget::made() = FakeTarget::live() = 0;
+        auto *parser = new html_parser(c.document);
         int w, h;
         parser->Calc(0, 0, 100, w, h);
+        EXPECT_EQ(FakeTarget::made(), c.boxes);
+        EXPECT_EQ(FakeTarget::live(), c.boxes);
         delete parser;
+        EXPECT_EQ(FakeTarget::live(), 0);
     }
 }
