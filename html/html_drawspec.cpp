@@ -275,21 +275,10 @@ void html_drawspecKetrel::drawClipped(const char *s, int wx, int wy)
     XFontStruct *font = content->gg_font();
     if (!font)
         return;
-    int from = 0, to = static_cast<int>(strlen(s)), at = wx;
-    if (wx < 0 || wx + XTextWidth(font, s, to) > content->gg_width()) {
-        const std::vector<int> &w = prefixWidths(s);
-        while (from < to && wx + w[from + 1] <= 0)
-            from++;
-        int end = from;
-        while (end < to && wx + w[end] < content->gg_width())
-            end++;
-        at = wx + w[from];
-        to = end;
-    }
     XSetForeground(d, gc, foreground);
     XSetFont(d, gc, font->fid);
-    kt_internal::drawText(d, content->gg_win(), gc, font, at, wy + font->ascent, s + from, to - from, false, 0,
-                          content->gg_width());
+    kt_internal::drawText(d, content->gg_win(), gc, font, wx, wy + font->ascent, s, static_cast<long>(strlen(s)),
+                          false, 0, content->gg_width());
 }
 
 void html_drawspecKetrel::Text(const char *s)

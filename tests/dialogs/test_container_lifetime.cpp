@@ -224,36 +224,6 @@ const Case kCases[] = {
 // Failures name the container.
 void PrintTo(const Case &c, std::ostream *out) { *out << c.test; }
 
-struct ChildResult {
-    int status = -1;
-    std::string output;     // the child's standard error
-};
-
-// Runs `body` in a child process; its standard error is kept.  The child
-// leaves with _exit, so that nothing of this test program (the private X
-// server among it) is torn down twice.
-ChildResult inChild(const std::function<void()> &body)
-{
-    char path[] = "/tmp/kt_containers.XXXXXX";
-    int fd = mkstemp(path);
-    ChildResult result;
-    if (fd < 0)
-        return result;
-    fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fd, 2);
-        body();
-        _exit(0);
-    }
-    close(fd);
-    if (pid > 0)
-        waitpid(pid, &result.status, 0);
-    result.output = kt_test::readFile(path);
-    unlink(path);
-    return result;
-}
-
 std::string describe(const Case &c, const Order &order)
 {
     std::string text = std::string(c.test) + ": declared";
@@ -276,12 +246,17 @@ TEST_P(ContainerLifetime, EndsCleanlyWhateverTheOrderOfItsDeclarations)
     Order order = {0, 1, 2, 3};
     int orders = 0;
     do {
-        ChildResult r = inChild([&] { c.run(order); });
+        std::string errors;
+        const int code = kt_test::runInChild(
+            [&] {
+                c.run(order);
+                return 0;
+            },
+            errors);
         const std::string what = describe(c, order);
-        EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0)
-            << what << ": status " << r.status << "\n" << r.output;
+        EXPECT_EQ(code, 0) << what << "\n" << errors;
         for (const char *report : {"Sanitizer", "runtime error", "X protocol error"})
-            EXPECT_EQ(r.output.find(report), std::string::npos) << what << "\n" << r.output;
+            EXPECT_EQ(errors.find(report), std::string::npos) << what << "\n" << errors;
         orders++;
     } while (std::next_permutation(order.begin(), order.end()));
     EXPECT_EQ(orders, 24);

@@ -14,6 +14,7 @@
  *   stored_geometry_program place [-geometry G] */
 #include <ketrel/ketrel.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -48,18 +49,26 @@ void printGeometry(const char *key, appwindow &w)
 }
 
 // Serves the window's events until it is viewable, for at most 20 seconds.
+// Between looks it sleeps until the server sends something: the window
+// selects its structure events, so its map (by a window manager too)
+// wakes it.
 bool waitUntilShown(appwindow &w)
 {
     const time_t deadline = time(nullptr) + 20;
+    Display *d = w.display();
     for (;;) {
-        while (appwindow::UpdateEvent() != 3)
+        while (appwindow::UpdateEvent() != AW_IDLE)
             ;
         XWindowAttributes a;
-        if (XGetWindowAttributes(w.display(), w.window(), &a) && a.map_state == IsViewable)
+        if (XGetWindowAttributes(d, w.window(), &a) && a.map_state == IsViewable)
             return true;
-        if (time(nullptr) > deadline)
+        const time_t now = time(nullptr);
+        if (now > deadline)
             return false;
-        usleep(10000);
+        XFlush(d);
+        pollfd connection = {ConnectionNumber(d), POLLIN, 0};
+        if (!XPending(d))
+            poll(&connection, 1, static_cast<int>(deadline - now + 1) * 1000);
     }
 }
 

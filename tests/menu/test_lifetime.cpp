@@ -85,36 +85,6 @@ void readmeProgram(const std::array<int, kObjects> &order)
     }
 }
 
-struct ChildResult {
-    int status = -1;
-    std::string output;     // the child's standard error
-};
-
-// Runs `body` in a child process; its standard error is kept.  The child
-// leaves with _exit, so that nothing of this test program (the private X
-// server among it) is torn down twice.
-ChildResult inChild(const std::function<void()> &body)
-{
-    char path[] = "/tmp/kt_lifetime.XXXXXX";
-    int fd = mkstemp(path);
-    ChildResult result;
-    if (fd < 0)
-        return result;
-    fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fd, 2);
-        body();
-        _exit(0);
-    }
-    close(fd);
-    if (pid > 0)
-        waitpid(pid, &result.status, 0);
-    result.output = kt_test::readFile(path);
-    unlink(path);
-    return result;
-}
-
 std::string describe(const std::array<int, kObjects> &order)
 {
     std::string text;
@@ -138,11 +108,16 @@ TEST(ReadmeProgram, EndsCleanlyWhateverTheOrderOfItsDeclarations)
             std::array<int, kObjects> order;
             std::copy(others.begin(), others.end(), order.begin() + (programFirst ? 1 : 0));
             order[programFirst ? 0 : kObjects - 1] = kProgram;
-            ChildResult r = inChild([&] { readmeProgram(order); });
-            EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0)
-                << describe(order) << ": status " << r.status << "\n" << r.output;
-            EXPECT_EQ(r.output.find("Sanitizer"), std::string::npos) << describe(order) << "\n" << r.output;
-            EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << describe(order) << "\n" << r.output;
+            std::string errors;
+            const int code = kt_test::runInChild(
+                [&] {
+                    readmeProgram(order);
+                    return 0;
+                },
+                errors);
+            EXPECT_EQ(code, 0) << describe(order) << "\n" << errors;
+            EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << describe(order) << "\n" << errors;
+            EXPECT_EQ(errors.find("runtime error"), std::string::npos) << describe(order) << "\n" << errors;
             orders++;
         } while (std::next_permutation(others.begin(), others.end()));
     }

@@ -550,6 +550,25 @@ int runInChild(const std::function<int()> &body, int timeoutMs)
     return waitForChild(pid, timeoutMs);
 }
 
+int runInChild(const std::function<int()> &body, std::string &errors, int timeoutMs)
+{
+    char tmpl[] = "/tmp/kt_errors.XXXXXX";
+    int fd = mkstemp(tmpl);
+    if (fd < 0)
+        return -1;
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fd, 2);
+        _exit(body());
+    }
+    close(fd);
+    int result = pid < 0 ? -1 : waitForChild(pid, timeoutMs);
+    errors = readFile(tmpl);
+    unlink(tmpl);
+    return result;
+}
+
 int runProgram(const std::vector<std::string> &argv, std::string &output, int timeoutMs)
 {
     char tmpl[] = "/tmp/kt_output.XXXXXX";

@@ -204,6 +204,8 @@ std::string readFile(const std::string &path);
 // has not ended after `timeoutMs` milliseconds is killed: a hang becomes
 // the result -1, as does an end by a signal.
 int runInChild(const std::function<int()> &body, int timeoutMs = 30000);
+// The same, with what the child writes to standard error put into `errors`.
+int runInChild(const std::function<int()> &body, std::string &errors, int timeoutMs = 30000);
 
 // Runs the program argv[0] with the arguments `argv` (environment
 // inherited) and returns its exit code as runInChild does; what it writes
