@@ -3,8 +3,9 @@
  * lines, entities) parsed, laid out and shown; the view resized 20 times;
  * then scrolled to the end with the End key.  For each phase (load,
  * resize, end): the wall time, the peak memory of the process so far, the
- * X windows below the top-level window after the phase, and the X
- * requests sent, counted by request sequence numbers.  bench/html_view.sh
+ * X windows below the top-level window after the phase, the X requests
+ * sent, counted by request sequence numbers, and the CPU time the server
+ * spent (when BENCH_SERVER_PID names it).  bench/html_view.sh
  * runs it beside FLTK's help view.
  *
  *   bench_html_view      (needs DISPLAY) */
@@ -14,8 +15,12 @@
 
 #include <X11/keysym.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -42,6 +47,29 @@ long windowsBelow(Display *d, Window w)
     if (children)
         XFree(children);
     return count;
+}
+
+// The CPU time in ms that the X server process named by BENCH_SERVER_PID
+// has used so far (its user and system time); 0 when unknown.
+double serverMilliseconds()
+{
+    const char *pid = getenv("BENCH_SERVER_PID");
+    if (!pid || !*pid)
+        return 0;
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%s/stat", pid);
+    FILE *f = fopen(path, "r");
+    if (!f)
+        return 0;
+    char line[1024];
+    const bool read = fgets(line, sizeof line, f) != nullptr;
+    fclose(f);
+    const char *after = read ? strrchr(line, ')') : nullptr;
+    unsigned long user = 0, system = 0;
+    // Fields 14 and 15 (utime, stime) follow the name's closing parenthesis.
+    if (!after || sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
+        return 0;
+    return 1000.0 * static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // The same document as bench/fltk/html_view.cxx builds.
@@ -75,6 +103,7 @@ std::string document()
 void phase(Display *d, Window top, const char *name, int steps, const std::function<void()> &body)
 {
     const unsigned long first = XNextRequest(d);
+    const double server = serverMilliseconds();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < steps; i++) {
         body();
@@ -83,8 +112,9 @@ void phase(Display *d, Window top, const char *name, int steps, const std::funct
     const auto end = std::chrono::steady_clock::now();
     const unsigned long requests = XNextRequest(d) - first;
     const double ms = std::chrono::duration<double, std::milli>(end - start).count();
-    printf("%-8s %10.1f ms %10ld KB peak %8ld windows %10lu requests\n", name, ms, peakKilobytes(),
-           windowsBelow(d, top), requests);
+    const double serverMs = serverMilliseconds() - server;
+    printf("%-8s %10.1f ms %10ld KB peak %8ld windows %10lu requests %8.0f server-ms\n", name, ms, peakKilobytes(),
+           windowsBelow(d, top), requests, serverMs);
 }
 
 }  // namespace
