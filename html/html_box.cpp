@@ -11,12 +11,16 @@
 #include "core/eventqueue.h"
 
 #include <algorithm>
+#include <climits>
 
 int html_breaksum = 0;
 
 namespace {
 
 const char kBlack[] = "#000000";
+
+// Items between two marks of the drawing index.
+constexpr int kChunkItems = 32;
 
 }  // namespace
 
@@ -52,6 +56,7 @@ void html_box::AddItem(html_item *item)
     html_box *b = innermost();
     *b->last = item;
     b->last = &item->next;
+    b->subBoxesKnown = false;
 }
 
 html_box *html_box::CreateBox()
@@ -103,7 +108,13 @@ void html_box::CalcSize()
 {
     resetState();
     tellFont();
+    subBoxes.clear();
+    drawsBeyondRows = false;
     for (html_item *item = first; item; item = item->next) {
+        if (dynamic_cast<html_box2item *>(item))
+            subBoxes.push_back(item);
+        else if (dynamic_cast<html_backcoloritem *>(item))
+            drawsBeyondRows = true;
         item->owner = this;
         item->CalcSize();
         item->adjust = adjust;
@@ -114,6 +125,7 @@ void html_box::CalcSize()
         if (style != toldstyle || size != toldsize)
             tellFont();
     }
+    subBoxesKnown = true;
 }
 
 /* ---- layout ---- */
@@ -141,6 +153,8 @@ void html_box::alignLine(html_item *from, html_item *to, int lineWidth, int W)
 
 void html_box::CalcBox(int px, int py, int W, int &width_out, int &height_out)
 {
+    if (!parent)
+        kt_internal::htmlCounts().layouts++;
     x = px;
     y = py;
     width = height = 0;
@@ -149,6 +163,9 @@ void html_box::CalcBox(int px, int py, int W, int &width_out, int &height_out)
     int L = 0, H = 0, P = 0;
     bool S = false;
     html_item *F = first;
+    chunks.clear();
+    tallest = 0;
+    int placed = 0, topSoFar = INT_MIN;
     for (html_item *item = first; item; item = item->next) {
         adjust = item->adjust;
         flags = static_cast<unsigned char>((flags & NOWRAP_DEFAULT) | ((item->flag & 1) ? NOWRAP_NOW : 0));
@@ -208,7 +225,15 @@ void html_box::CalcBox(int px, int py, int W, int &width_out, int &height_out)
                 cursorx += item->width;
         }
         S = space;
+        // The item's place is final.
+        if (placed++ % kChunkItems == 0)
+            chunks.push_back({item, topSoFar, item->y});
+        chunks.back().topFrom = std::min(chunks.back().topFrom, item->y);
+        topSoFar = std::max(topSoFar, item->y);
+        tallest = std::max(tallest, item->height);
     }
+    for (size_t i = chunks.size(); i-- > 1;)
+        chunks[i - 1].topFrom = std::min(chunks[i - 1].topFrom, chunks[i].topFrom);
     width = std::max(width, L);
     height += H;
     if (width <= W)
@@ -231,6 +256,11 @@ void html_box::CreateBox(html_drawspec *parentTarget)
 void html_box::MoveBox()
 {
     target->Move(x, y, width, height);
+    if (subBoxesKnown) {
+        for (html_item *item : subBoxes)
+            item->Move();
+        return;
+    }
     for (html_item *item = first; item; item = item->next)
         item->Move();
 }
@@ -255,6 +285,15 @@ void html_box::FreeBox()
 
 /* ---- drawing ---- */
 
+void html_box::drawItem(html_item *item, int flag)
+{
+    kt_internal::htmlCounts().itemsDrawn++;
+    if (!item->skipped()) {
+        SetItem(item);
+        item->Draw(flag);
+    }
+}
+
 void html_box::DrawBox(int flag)
 {
     indent = 0;
@@ -262,10 +301,33 @@ void html_box::DrawBox(int flag)
     tellFont();
     target->Color(color.c_str());
     for (html_item *item = first; item; item = item->next)
-        if (!item->skipped()) {
-            SetItem(item);
-            item->Draw(flag);
-        }
+        drawItem(item, flag);
+}
+
+// Every item takes its state from its own record, so drawing may start at
+// any item.  No item before the starting mark begins lower than its top,
+// and none reaches further down than the tallest item (a list mark draws
+// in its line's font, hence the second height); no item from a stopping
+// mark on begins above its least y.
+void html_box::DrawRows(int top, int bottom, int flag)
+{
+    if (drawsBeyondRows || chunks.empty() || chunks.front().item != first) {
+        DrawBox(flag);
+        return;
+    }
+    indent = 0;
+    resetState();
+    tellFont();
+    target->Color(color.c_str());
+    const long reach = 2L * tallest;
+    auto after = std::partition_point(chunks.begin() + 1, chunks.end(),
+                                      [&](const chunk &c) { return c.topBefore + reach <= top; });
+    size_t next = static_cast<size_t>(after - chunks.begin());
+    for (html_item *item = chunks[next - 1].item; item; item = item->next) {
+        if (next < chunks.size() && item == chunks[next].item && chunks[next++].topFrom >= bottom)
+            break;
+        drawItem(item, flag);
+    }
 }
 
 void html_box::DrawBox(int, int py, int flag)

@@ -11,6 +11,7 @@
 #include "html/html_drawspec.h"
 
 #include <string>
+#include <vector>
 
 class html_item;
 class html_parser;
@@ -37,6 +38,9 @@ public:
     void MoveBox(int x, int y);
     void DrawBox(int flag);
     void DrawBox(int, int y, int flag);
+    // The drawing pass for the rows from top to bottom (box coordinates)
+    // only: what DrawBox draws there, without visiting the other lines.
+    void DrawRows(int top, int bottom, int flag);
     void FreeBox();
     const char *Mark(int x1, int y1, int x2, int y2, int flag);
     void Unmark(int flag);
@@ -94,9 +98,26 @@ private:
     void tellFont();
     void alignLine(html_item *from, html_item *to, int lineWidth, int width);
     html_item *itemAt(int px, int py);
+    void drawItem(html_item *item, int flag);
 
     unsigned toldstyle = 0;
     FONTSIZE toldsize = FONT_NORMAL;
+
+    // Made by the sizing pass: the items that carry sub-boxes (the only
+    // ones the moving pass moves), and whether an item draws beyond its
+    // own rows (a background fills the whole window).
+    std::vector<html_item *> subBoxes;
+    bool subBoxesKnown = false;
+    bool drawsBeyondRows = false;
+    // Made by the layout pass: a mark every few items, with the greatest
+    // y of an item before it and the least y of an item from it on, so
+    // that drawing a band of rows starts and stops near the band.
+    struct chunk {
+        html_item *item;
+        int topBefore, topFrom;
+    };
+    std::vector<chunk> chunks;
+    int tallest = 0;
 };
 
 // The process-wide sum of the breaks since the last output.

@@ -76,6 +76,12 @@ DrawspecFactory setDrawspecFactory(DrawspecFactory f)
     return previous;
 }
 
+HtmlCounts &htmlCounts()
+{
+    static HtmlCounts counts;
+    return counts;
+}
+
 }  // namespace kt_internal
 
 html_drawspec *CreateDrawspec(html_box *box)
@@ -346,10 +352,33 @@ const char *html_drawspecKetrel::CutText(const char *s, int a, int b, int &count
     return i ? s + i - 1 : s;
 }
 
+html_drawspecKetrel::Faces &html_drawspecKetrel::faces()
+{
+    if (sharedFaces)
+        return *sharedFaces;
+    html_box *master = box ? box->GetMasterBox() : nullptr;
+    auto *keeper = master ? dynamic_cast<html_drawspecKetrel *>(master->target) : nullptr;
+    if (keeper && keeper != this) {
+        sharedFaces = &keeper->faces();
+    } else {
+        ownFaces = std::make_unique<Faces>();
+        sharedFaces = ownFaces.get();
+    }
+    return *sharedFaces;
+}
+
 void html_drawspecKetrel::Font(unsigned style, FONTSIZE size)
 {
+    const int sizeIndex = size >= FONT_LARGEST && size <= FONT_SMALLEST ? static_cast<int>(size) : FONT_NORMAL;
+    XFontStruct *&face = faces().face[style & (HS_FIXED | HS_BOLD | HS_ITALIC)][sizeIndex];
+    if (face) {
+        // As a font set by its name: no configured font number.
+        content->Font(0);
+        content->gg_font(face);
+        return;
+    }
     int points;
-    switch (static_cast<int>(size)) {
+    switch (sizeIndex) {
     case 1:
         points = 20;
         break;
@@ -369,10 +398,11 @@ void html_drawspecKetrel::Font(unsigned style, FONTSIZE size)
         points = 12;
         break;
     }
+    kt_internal::htmlCounts().fontsResolved++;
     char name[80];
     snprintf(name, sizeof name, "-*-%s-%s-%s-*-*-*-%d0-*-*-*-*-*-*", (style & HS_FIXED) ? "courier" : "times",
              (style & HS_BOLD) ? "bold" : "medium", (style & HS_ITALIC) ? "i" : "r", points);
-    content->Font(name);
+    face = content->Font(name);
 }
 
 unsigned long html_drawspecKetrel::pixelOf(const char *name)
@@ -455,8 +485,10 @@ void html_drawspecKetrel::Draw()
     if (t != this && t->content && t->content->gg_win()) {
         shownTop = -top;
         shownBottom = -top + t->content->gg_height();
+        box->DrawRows(shownTop + originy, shownBottom + originy, 1);
+    } else {
+        box->DrawBox(1);
     }
-    box->DrawBox(1);
     shownTop = INT_MIN;
     shownBottom = INT_MAX;
 }

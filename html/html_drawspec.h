@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,13 @@ namespace kt_internal {
 // get their targets from it.  Returns the previous one (null: the X target).
 using DrawspecFactory = html_drawspec *(*)(html_box *);
 DrawspecFactory setDrawspecFactory(DrawspecFactory factory);
+
+// What the engine's passes have done so far, for tests: faces looked up by
+// their names, layout passes of a master box, items visited by drawing.
+struct HtmlCounts {
+    unsigned long fontsResolved = 0, layouts = 0, itemsDrawn = 0;
+};
+HtmlCounts &htmlCounts();
 }  // namespace kt_internal
 
 class html_drawspecKetrel : public callable, public html_drawspec {
@@ -116,6 +124,14 @@ public:
     enum : unsigned char { OWNS_GADGET = 1 };
 
 private:
+    // The faces resolved so far by style (the three style bits) and size;
+    // one set for all the targets of a document, kept by the master box's
+    // target, so that each face is looked up by its name once.
+    struct Faces {
+        XFontStruct *face[8][FONT_SMALLEST + 1] = {};
+    };
+    Faces &faces();
+
     void gghandler(gadget *, int);
     unsigned long pixelOf(const char *name);
     bool shownPart(int width, int height, int &ox, int &oy, int &w, int &h);
@@ -126,6 +142,8 @@ private:
     // Cumulative widths of the prefixes of s in the gadget's font.
     const std::vector<int> &prefixWidths(const char *s);
 
+    std::unique_ptr<Faces> ownFaces;
+    Faces *sharedFaces = nullptr;
     std::map<std::string, unsigned long> pixels;    // colours allocated so far
     unsigned long foreground = 0;
     std::vector<int> widths;

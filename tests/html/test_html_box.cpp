@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -170,4 +172,47 @@ TEST(HtmlBoxes, NestedLinksAndAnchorsAreFreedOnce)
         delete parser;
         EXPECT_EQ(FakeTarget::live(), 0);
     }
+}
+
+// Drawing a band of rows draws everything that the whole drawing pass
+// draws there (in the same colour, at the same place), and visits only the
+// lines near the band; a box with a background is drawn whole.
+TEST(HtmlLayout, DrawingABandOfRowsDrawsWhatTheWholePassDrawsThere)
+{
+    std::string document = "<body>";
+    for (int i = 0; i < 300; i++)
+        document += "<p>para " + std::to_string(i) + " <b>some</b> words <a href=x>link</a><ul><li>point<li>" +
+                    "<font color=#00ff00>green</font></ul><br><br><center>mid " + std::to_string(i) +
+                    "</center><pre>pre\n\nformatted</pre>";
+    Laidout l(document.c_str(), 300);
+    html_box *master = l.parser.master;
+    ASSERT_GT(l.outheight, 10000);
+    auto record = [](const DrawnText &t) {
+        return t.text + "@" + std::to_string(t.x) + "," + std::to_string(t.y) + t.color;
+    };
+    master->DrawBox(1);
+    const std::vector<DrawnText> whole = FakeTarget::drawn();
+    int items = 0;
+    for (html_item *item = master->first; item; item = item->next)
+        items++;
+    for (int top : {-50, 0, 37, 5000, l.outheight / 2 + 7, l.outheight - 30, l.outheight + 100}) {
+        const int bottom = top + 100;
+        FakeTarget::drawn().clear();
+        const unsigned long before = kt_internal::htmlCounts().itemsDrawn;
+        master->DrawRows(top, bottom, 1);
+        EXPECT_LT(kt_internal::htmlCounts().itemsDrawn - before, static_cast<unsigned long>(items / 20)) << top;
+        std::vector<std::string> band;
+        for (const DrawnText &t : FakeTarget::drawn())
+            band.push_back(record(t));
+        for (const DrawnText &t : whole) {
+            const bool inBand = t.y + kCharHeight > top && t.y < bottom;
+            EXPECT_TRUE(!inBand || std::find(band.begin(), band.end(), record(t)) != band.end())
+                << record(t) << " top " << top;
+        }
+    }
+    // A background fills the whole window: such a box is drawn whole.
+    Laidout coloured("<body bgcolor=#ffffff>a<br>b<br>c", 300);
+    FakeTarget::backgrounds().clear();
+    coloured.parser.master->DrawRows(1000, 1100, 1);
+    EXPECT_EQ(FakeTarget::backgrounds(), std::vector<std::string>{"#ffffff"});
 }

@@ -551,3 +551,50 @@ TEST_F(HtmlViewTest, HostileDocumentsShowWithoutHarm)
     drain();
 }
 
+
+// Keys that only scroll lay nothing out again, and the drawing that the
+// uncovered part needs visits the items of the shown rows, not the
+// document's, even where the view leaves the band its windows stand in.
+TEST_F(HtmlLargeDocumentTest, ScrollingLaysNothingOutAndDrawsOnlyTheShownRows)
+{
+    make(tall());
+    giveKeys();
+    phtml_gadget *p = part();
+    html_textitem *first = wordStarting(master(), "l0");
+    ASSERT_NE(first, nullptr);
+    // Each preformatted line is a word and a line break.
+    const int shownItems = 2 * (p->contentHeight() / first->height + 2);
+    for (KeySym k : {XK_End, XK_Prior, XK_Up, XK_Home, XK_Next, XK_Down, XK_End}) {
+        const kt_internal::HtmlCounts before = kt_internal::htmlCounts();
+        key(k);
+        const kt_internal::HtmlCounts &after = kt_internal::htmlCounts();
+        EXPECT_EQ(after.layouts, before.layouts) << XKeysymToString(k);
+        // A few exposures of the master box's window at most.
+        EXPECT_LE(after.itemsDrawn - before.itemsDrawn, 4ul * shownItems) << XKeysymToString(k);
+    }
+    // What is drawn is still the shown part.
+    html_textitem *last = wordStarting(master(), "last");
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(shown(last, 100));
+}
+
+// A document that changes its font at every word: each distinct face is
+// looked up by its name once, while the view is made, resized and drawn.
+TEST_F(HtmlViewTest, EachFaceIsResolvedOncePerDocument)
+{
+    std::string doc = "<body>";
+    for (int i = 0; i < 100; i++)
+        doc += "a <b>b</b> <i>c</i> <tt>d</tt> <b><i>e</i></b> <font size=1>f</font> ";
+    const unsigned long before = kt_internal::htmlCounts().fontsResolved;
+    make(doc);
+    view->Resize(250, 180);
+    drain();
+    giveKeys();
+    key(XK_End);
+    // Plain, bold, italic, fixed, bold italic, and the largest size.
+    EXPECT_LE(kt_internal::htmlCounts().fontsResolved - before, 6ul);
+    // The faces are those the names give.
+    html_textitem *bold = wordStarting(master(), "b");
+    ASSERT_NE(bold, nullptr);
+    EXPECT_EQ(bold->width, XTextWidth(FindFont("-*-times-bold-r-*-*-*-120-*-*-*-*-*-*"), "b", 1));
+}
