@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <typeinfo>
 
 int html_breaksum = 0;
 
@@ -111,9 +112,10 @@ void html_box::CalcSize()
     subBoxes.clear();
     drawsBeyondRows = false;
     for (html_item *item = first; item; item = item->next) {
-        if (dynamic_cast<html_box2item *>(item))
+        const std::type_info &type = typeid(*item);
+        if (type == typeid(html_box2item))
             subBoxes.push_back(item);
-        else if (dynamic_cast<html_backcoloritem *>(item))
+        else if (type == typeid(html_backcoloritem))
             drawsBeyondRows = true;
         item->owner = this;
         item->CalcSize();

@@ -1,13 +1,12 @@
 /* The drawing target: the abstract interface the HTML engine draws through,
  * and its X11 implementation, which shows each box in a child window (an
  * hgadget) of the enclosing box's window.  The only unit of the engine
- * that calls Xlib.  Text is measured through one shared label text (with
- * its markup escaped) and drawn in the target's own colour. */
+ * that calls Xlib.  Text is measured as a label text with its markup
+ * escaped would measure it, and drawn in the target's own colour. */
 #include "html/html_drawspec.h"
 
 #include "core/textdraw.h"
 #include <ketrel/eprintf.h>
-#include <ketrel/gfx_object.h>
 #include "html/html_box.h"
 #include "html/html_gadget_p.h"
 
@@ -44,13 +43,6 @@ void html_drawspec::Callback() {}
 namespace {
 
 kt_internal::DrawspecFactory factory = nullptr;
-
-// The label text that measures for every target.
-gfx_text &sharedText()
-{
-    static gfx_text *text = new gfx_text;
-    return *text;
-}
 
 // Window coordinates and sizes are 16-bit on the wire.  The view keeps the
 // windows within them; these bounds only keep a target without a view from
@@ -227,18 +219,34 @@ char *html_drawspecKetrel::handleText(const char *s)
     return escape.data();
 }
 
+// What the label text gives for s with its markup escaped, measured here
+// without copying and parsing every word into a label: each line (up to a
+// line feed) in the gadget's font, the widest at least 1 pixel wide, and
+// the font's height per line; 1 wide and 0 high without a font.
 int html_drawspecKetrel::TextLength(const char *s)
 {
-    gfx_text &text = sharedText();
-    text.NoUnderlineText(handleText(s));
-    return text.width(content);
+    XFontStruct *font = content->gg_font();
+    int widest = 1;
+    if (!s || !font)
+        return widest;
+    for (const char *line = s;; line++) {
+        const char *end = strchrnul(line, '\n');
+        widest = std::max(widest, XTextWidth(font, line, static_cast<int>(end - line)));
+        if (!*end)
+            return widest;
+        line = end;
+    }
 }
 
 int html_drawspecKetrel::TextHeight(const char *s)
 {
-    gfx_text &text = sharedText();
-    text.NoUnderlineText(handleText(s));
-    return text.height(content);
+    XFontStruct *font = content->gg_font();
+    if (!font)
+        return 0;
+    int lines = 1;
+    for (const char *c = s ? s : ""; *c; c++)
+        lines += *c == '\n';
+    return lines * (font->ascent + font->descent);
 }
 
 const std::vector<int> &html_drawspecKetrel::prefixWidths(const char *s)

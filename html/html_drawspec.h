@@ -103,8 +103,8 @@ public:
     void Unmark();
     void Draw();
     phtml_gadget *ParentHTMLGadget();
-    // s with a backslash before every '{' and '\', so that the shared
-    // label text shows it literally; valid until the next call.
+    // s with a backslash before every '{' and '\', so that a label text
+    // shows it literally; valid until the next call.
     char *handleText(const char *s);
 
     hgadget *content = nullptr;

@@ -11,6 +11,7 @@
 #include "html/html_item.h"
 #include "html/html_parser.h"
 #include "core/eventqueue.h"
+#include <ketrel/gfx_object.h>
 #include <ketrel/html_gadget.h>
 #include <ketrel/win_list.h>
 
@@ -227,6 +228,22 @@ TEST_F(GadgetTest, TargetEscapesLabelMarkupWithinTwiceTheLengthPlusOne)
     target.Font(0, FONT_NORMAL);
     XFontStruct *f = target.content->gg_font();
     EXPECT_EQ(target.TextLength("{FONT_BIG}"), XTextWidth(f, "{FONT_BIG}", 10));
+}
+
+// The target measures text as a label text measures it with its markup
+// escaped, in every face.
+TEST_F(GadgetTest, TargetMeasuresTextAsAnEscapedLabel)
+{
+    html_drawspecKetrel target(nullptr);
+    gfx_text label;
+    for (unsigned style : {0u, 3u, 4u}) {
+        target.Font(style, static_cast<FONTSIZE>(style));
+        for (const char *s : {"", "a", "word", "{FONT_BIG}x{/FONT}", "a\\b\\", "_under_", "two\nlines\n", "\t\n\n"}) {
+            label.NoUnderlineText(target.handleText(s));
+            EXPECT_EQ(target.TextLength(s), label.width(target.content)) << s;
+            EXPECT_EQ(target.TextHeight(s), label.height(target.content)) << s;
+        }
+    }
 }
 
 TEST_F(HtmlViewTest, TextGivenBeforeCreationIsLaidOutInTheContentWidth)
