@@ -517,15 +517,15 @@ hgadget::hgadget() { Name("hgadget"); }
 
 hgadget::~hgadget() = default;
 
+// The mode and a link's hand cursor are set first, so that the window is
+// made with them rather than changed at once, thousands of times for a
+// long document; a window made again after Free keeps the hand cursor.
 int hgadget::Create()
 {
-    if (!gadget::Create())
-        return 0;
     Mode(kTargetMode);
-    // A window made again after Free keeps a link's hand cursor.
     if (target && target->box && target->box->parser)
         MCursor(XC_hand2);
-    return 1;
+    return gadget::Create() ? 1 : 0;
 }
 
 void hgadget::GExpose(XEvent *ev)
