@@ -56,6 +56,9 @@ int extent(int v) { return std::clamp(v, 1, kMaxSize); }
 constexpr int kDragSlack = 3;
 
 constexpr unsigned kTargetMode = GM_COMPRESSEXPOSE | GM_SELECTION | GM_LASTMOTION | GM_MOTION | GM_BUTTON1;
+// The events a gadget in that mode selects, less StructureNotifyMask.
+constexpr long kTargetEvents = KeyPressMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask |
+                               LeaveWindowMask | ExposureMask | ButtonMotionMask;
 
 }  // namespace
 
@@ -525,7 +528,15 @@ int hgadget::Create()
     Mode(kTargetMode);
     if (target && target->box && target->box->parser)
         MCursor(XC_hand2);
-    return gadget::Create() ? 1 : 0;
+    if (!gadget::Create())
+        return 0;
+    // A box's window is placed only by the layout and takes no input
+    // method, so nothing reads its structure events: without them the
+    // server sends no event for each of thousands of windows unmapped,
+    // moved or mapped while the view is resized or scrolled.
+    if (target)
+        XSelectInput(display(), win, kTargetEvents);
+    return 1;
 }
 
 void hgadget::GExpose(XEvent *ev)

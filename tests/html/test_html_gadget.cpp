@@ -615,3 +615,40 @@ TEST_F(HtmlViewTest, EachFaceIsResolvedOncePerDocument)
     ASSERT_NE(bold, nullptr);
     EXPECT_EQ(bold->width, XTextWidth(FindFont("-*-times-bold-r-*-*-*-120-*-*-*-*-*-*"), "b", 1));
 }
+
+// The boxes' windows select no structure events, and a resize that leaves
+// the lines as they were moves none of them: another client watching the
+// master box's window sees no configuration of its children.
+TEST_F(HtmlViewTest, BoxWindowsAreNotReconfiguredUnlessTheyMove)
+{
+    std::string words = "<body>";
+    for (int i = 0; i < 50; i++)
+        words += "word <a href=x>link</a> ";
+    make(words, 300, 300);
+    const Window top = windowOf(master())->gg_win(), link = windowOf(firstLink(master()))->gg_win();
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(d, link, &a));
+    EXPECT_EQ(a.your_event_mask & StructureNotifyMask, 0);
+    EXPECT_NE(a.your_event_mask & ExposureMask, 0);
+
+    Display *watcher = XOpenDisplay(DisplayString(d));
+    ASSERT_NE(watcher, nullptr);
+    XSelectInput(watcher, top, SubstructureNotifyMask);
+    XSync(watcher, False);
+    auto childConfigurations = [&](int w, int h) {
+        view->Resize(w, h);
+        drain();
+        XSync(d, False);
+        XSync(watcher, False);
+        int count = 0;
+        XEvent ev;
+        while (XCheckTypedEvent(watcher, ConfigureNotify, &ev))
+            count += ev.xconfigure.window != top;
+        return count;
+    };
+    // Taller only: the content width and so the lines stay.
+    EXPECT_EQ(childConfigurations(300, 340), 0);
+    // Narrower: the links move.
+    EXPECT_GT(childConfigurations(200, 340), 0);
+    XCloseDisplay(watcher);
+}
