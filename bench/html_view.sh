@@ -4,8 +4,9 @@
 # every few lines, entities) parsed, laid out and shown; the view resized
 # 20 times; scrolled to the end.  Prints each program's phases (time, peak
 # memory, X windows, X requests, the server's CPU time) and one table of
-# medians over RUNS runs, the order of the two programs rotated from run to
-# run, with the ratios library / FLTK.
+# medians over RUNS runs with the ratios library / FLTK, then the same for
+# the bare-Xlib floor of the view's window model (bench/xlib/html_view.c);
+# the order of the three programs is rotated from run to run.
 #
 #   sh bench/html_view.sh          BUILD=build/bench-compare RUNS=5 by default
 #
@@ -23,15 +24,21 @@ bench_need fltk-config:libfltk1.3-dev
 bench_tmp html_view
 bench_build bench_html_view
 bench_fltk html_view
+gcc -O2 bench/xlib/html_view.c -o "$tmp/xlib_html_view" -lX11 || exit 1
 bench_xvfb 1024
 
 # The programs read the server's CPU time from its process.
 export BENCH_SERVER_PID="$xvfb"
 lib() { timeout 900 "$build/bench/bench_html_view" >"$tmp/lib.$run" 2>/dev/null || say "library run failed"; }
 fltk() { timeout 900 "$tmp/fltk_html_view" >"$tmp/fltk.$run" 2>/dev/null || say "FLTK run failed"; }
+floor() { timeout 900 "$tmp/xlib_html_view" >"$tmp/floor.$run" 2>/dev/null || say "floor run failed"; }
 for run in $(seq "$RUNS"); do
     say "run $run of $RUNS ($(uptime | sed 's/.*load/load/'))"
-    if [ $((run % 2)) -eq 1 ]; then lib; fltk; else fltk; lib; fi
+    case $((run % 3)) in
+    1) lib; fltk; floor ;;
+    2) fltk; floor; lib ;;
+    0) floor; lib; fltk ;;
+    esac
 done
 
 for who in lib fltk; do
@@ -59,3 +66,8 @@ for phase in load resize end; do
 done
 echo "(resize: all 20 steps together; memory: peak of the process after the phase; windows: below the top-level window;"
 echo " srv: the server's CPU time in ms during the phase)"
+echo
+# The window model alone (bench/xlib/html_view.c): one window per link.
+echo "window model floor: load $(get floor load 2) ms, end $(get floor end 2) ms;" \
+    "library / floor: load $(ratio "$(get lib load 2)" "$(get floor load 2)"), end $(ratio "$(get lib end 2)" "$(get floor end 2)");" \
+    "floor / FLTK: end $(ratio "$(get floor end 2)" "$(get fltk end 2)")"

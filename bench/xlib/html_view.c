@@ -1,0 +1,148 @@
+/* The floor of the HTML view benchmark (bench/html_view.cpp): the view's
+ * window model built with bare Xlib and nothing else.  A content window
+ * clips a master window as tall as the band of the document that the
+ * boxes' windows stand in (at most 32767 pixels); every link is a window of
+ * its own below the master, with a GC, a class hint, the hand cursor and
+ * the box windows' event mask, made mapped and unmapped again when it lies
+ * outside the band.  "load" makes every window with the content window
+ * unmapped, maps it and draws one word in each exposed window; "end" moves
+ * the band to the document's end the way the view does when the End key
+ * leaves it: the content window unmapped, the old band's link windows
+ * unmapped, the new band's mapped, the master moved, the content mapped,
+ * and the exposures drawn.  No parsing and no layout: the links' places
+ * are spread evenly over the document.  What this costs is what the model
+ * alone costs client and server.  Prints "load <ms>" and "end <ms>".
+ *
+ *   xlib_html_view [LINKS [DOCUMENT_HEIGHT]]     6601 and 450000 by default */
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+enum { kWidth = 616, kHeight = 476, kBand = 16384, kLinkWidth = 150, kLinkHeight = 17 };
+
+static double nowMs(void)
+{
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+static Display *d;
+static Window top, content, master;
+static Window *links;
+static GC *gcs;
+static GC masterGc;
+static int count, height;
+static XFontStruct *font;
+static XContext linkContext;
+
+static int linkY(int i) { return (int)((long)i * (height - kLinkHeight) / count); }
+
+static int inBand(int i, int from) { return linkY(i) + kLinkHeight > from && linkY(i) < from + kBand; }
+
+/* Serves exposures until the server has sent all there are, drawing a word
+ * in each exposed window. */
+static void drawExposed(void)
+{
+    XSync(d, False);
+    while (XPending(d)) {
+        XEvent ev;
+        XNextEvent(d, &ev);
+        if (ev.type != Expose)
+            continue;
+        if (ev.xexpose.window == master) {
+            XClearArea(d, master, ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height, False);
+            XDrawString(d, master, masterGc, ev.xexpose.x, ev.xexpose.y + font->ascent, "paragraph text", 14);
+        } else {
+            XPointer at = NULL;
+            if (XFindContext(d, ev.xexpose.window, linkContext, &at) == 0) {
+                const int i = (int)(intptr_t)at - 1;
+                XDrawString(d, links[i], gcs[i], 0, font->ascent, "link text", 9);
+            }
+        }
+        if (!XPending(d))
+            XSync(d, False);
+    }
+}
+
+static void place(int from)
+{
+    XMoveWindow(d, master, 0, kHeight - kBand);
+    for (int i = 0; i < count; i++) {
+        if (inBand(i, from)) {
+            XMoveWindow(d, links[i], 10, linkY(i) - from);
+            XMapWindow(d, links[i]);
+        } else {
+            XUnmapWindow(d, links[i]);
+        }
+    }
+}
+
+int main(int argc, char **argv)
+{
+    count = argc > 1 ? atoi(argv[1]) : 6601;
+    height = argc > 2 ? atoi(argv[2]) : 450000;
+    d = XOpenDisplay(NULL);
+    if (!d || count <= 0 || height <= kBand) {
+        fprintf(stderr, "xlib_html_view: no display or bad arguments\n");
+        return 1;
+    }
+    font = XLoadQueryFont(d, "-*-times-medium-r-*-*-*-120-*-*-*-*-*-*");
+    if (!font)
+        font = XLoadQueryFont(d, "fixed");
+    const int screen = DefaultScreen(d);
+    top = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, 660, 520, 0, 0, 0xcccccc);
+    XSelectInput(d, top, ExposureMask);
+    XMapWindow(d, top);
+    XSync(d, False);
+    links = calloc((size_t)count, sizeof *links);
+    gcs = calloc((size_t)count, sizeof *gcs);
+    Cursor hand = XCreateFontCursor(d, XC_hand2);
+    linkContext = XUniqueContext();
+    XGCValues values;
+    values.font = font->fid;
+
+    double start = nowMs();
+    XSetWindowAttributes a;
+    a.background_pixel = 0xcccccc;
+    a.border_pixel = 0;
+    a.event_mask = ExposureMask;
+    content = XCreateWindow(d, top, 14, 14, kWidth, kHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
+                            CWBackPixel | CWBorderPixel | CWEventMask, &a);
+    master = XCreateWindow(d, content, 0, 0, kWidth, kBand, 0, CopyFromParent, InputOutput, CopyFromParent,
+                           CWBackPixel | CWBorderPixel | CWEventMask, &a);
+    masterGc = XCreateGC(d, master, GCFont, &values);
+    XMapWindow(d, master);
+    a.background_pixel = 0xff0000;
+    a.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
+                   ExposureMask | ButtonMotionMask;
+    a.cursor = hand;
+    for (int i = 0; i < count; i++) {
+        links[i] = XCreateWindow(d, master, 10, linkY(i), kLinkWidth, kLinkHeight, 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWBackPixel | CWBorderPixel | CWEventMask | CWCursor, &a);
+        XClassHint hint = {"html", "bench.html"};
+        XSetClassHint(d, links[i], &hint);
+        gcs[i] = XCreateGC(d, links[i], GCFont, &values);
+        XSaveContext(d, links[i], linkContext, (XPointer)(intptr_t)(i + 1));
+        XMapWindow(d, links[i]);
+        if (!inBand(i, 0))
+            XUnmapWindow(d, links[i]);
+    }
+    XMapWindow(d, content);
+    drawExposed();
+    printf("load %10.1f\n", nowMs() - start);
+
+    start = nowMs();
+    XUnmapWindow(d, content);
+    place(height - kBand);
+    XMapWindow(d, content);
+    drawExposed();
+    printf("end %10.1f\n", nowMs() - start);
+    return 0;
+}
