@@ -249,8 +249,14 @@ void html_box::CalcBox(int px, int py, int W, int &width_out, int &height_out)
 void html_box::CreateBox(html_drawspec *parentTarget)
 {
     target->Create(parentTarget, x, y, width, height);
+    // Each item is created with its recorded font set; the target is told
+    // only when that differs from the previous item's.
+    const html_item *told = nullptr;
     for (html_item *item = first; item; item = item->next) {
-        target->Font(item->style, item->size);
+        if (!told || item->style != told->style || item->size != told->size) {
+            target->Font(item->style, item->size);
+            told = item;
+        }
         item->Create(target);
     }
 }

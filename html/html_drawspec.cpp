@@ -487,6 +487,7 @@ void html_drawspecKetrel::Draw()
 {
     if (!box)
         return;
+    kt_internal::htmlCounts().draws++;
     // Only the part of the window inside the view's own window can be seen;
     // any other part is drawn again when an exposure uncovers it.
     int top = 0;

@@ -69,9 +69,10 @@ using DrawspecFactory = html_drawspec *(*)(html_box *);
 DrawspecFactory setDrawspecFactory(DrawspecFactory factory);
 
 // What the engine's passes have done so far, for tests: faces looked up by
-// their names, layout passes of a master box, items visited by drawing.
+// their names, layout passes of a master box, windows drawn on exposure and
+// the items that drawing visited.
 struct HtmlCounts {
-    unsigned long fontsResolved = 0, layouts = 0, itemsDrawn = 0;
+    unsigned long fontsResolved = 0, layouts = 0, draws = 0, itemsDrawn = 0;
 };
 HtmlCounts &htmlCounts();
 }  // namespace kt_internal

@@ -11,6 +11,7 @@
 #include "html/html_stack.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -22,10 +23,12 @@ const char kLinkBackground[] = "#ff0000";
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
-// Whether the tag is the word: it starts with it (any case) and the word
-// ends there.
+// Whether the tag is the word (lower case): it starts with it (any case)
+// and the word ends there.  The first letter decides most comparisons.
 bool matches(const char *tag, const char *word)
 {
+    if (tolower(static_cast<unsigned char>(*tag)) != *word)
+        return false;
     const size_t n = strlen(word);
     if (strncasecmp(tag, word, n) != 0)
         return false;
