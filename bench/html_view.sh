@@ -33,7 +33,6 @@ for who in lib fltk; do
 done
 # get WHO PHASE COLUMN: 2 ms, 4 peak KB, 7 windows, 9 requests.
 get() { awk -v p="$2" -v c="$3" '$1 == p { print $c }' "$tmp/$1"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b + 0 == 0) print "-"; else printf "%.2f", a / b }'; }
 echo
 printf "%-7s %10s %10s %8s | %9s %9s %8s | %8s %8s | %10s %10s %8s\n" phase "lib ms" "FLTK ms" "ratio" \
     "lib KB" "FLTK KB" "ratio" "lib win" "FLTK win" "lib req" "FLTK req" "ratio"
