@@ -65,12 +65,55 @@ BoxKey actionFor(KeySym sym, bool control)
     return BoxKey::Unbound;
 }
 
-// Whether byte i of s[0..n) is dropped on the way into the buffer: NUL
-// would end the text early, and a CR of a CR LF pair is the line end of
-// another system.
-bool droppedByte(const char *s, long i, long n)
+// Hands s[0, n) on as it goes into the buffer: run(p, k) for each piece
+// stored as it is, spaces(k) for each tab, in order.  NUL would end the text
+// early and the CR of a CR LF pair is the line end of another system: both
+// are left out.  A tab becomes the spaces to the next multiple of
+// kTabWidth from its column; `column` is that of s[0].  The three bytes
+// that need care are found with memchr, each kind once over the text, so
+// that the bytes between them go in one piece.
+template <typename Run, typename Spaces>
+void forEachPiece(const char *s, long n, int column, Run run, Spaces spaces)
 {
-    return s[i] == '\0' || (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n');
+    const char *const end = s + n;
+    auto next = [end](const char *from, char c) {
+        const void *q = memchr(from, c, static_cast<size_t>(end - from));
+        return q ? static_cast<const char *>(q) : end;
+    };
+    const char *tab = next(s, '\t'), *cr = next(s, '\r'), *nul = next(s, '\0');
+    // The column at a byte is `base` plus the bytes from `from` to it when
+    // no line feed lies between, else the bytes since the last line feed.
+    const char *from = s;
+    long base = column;
+    auto columnAt = [&](const char *q) {
+        const void *lf = memrchr(from, '\n', static_cast<size_t>(q - from));
+        return lf ? q - (static_cast<const char *>(lf) + 1) : base + (q - from);
+    };
+    for (const char *p = s; p < end;) {
+        if (tab < p)
+            tab = next(p, '\t');
+        if (cr < p)
+            cr = next(p, '\r');
+        if (nul < p)
+            nul = next(p, '\0');
+        const char *q = std::min({tab, cr, nul});
+        if (q > p)
+            run(p, q - p);
+        if (q == end)
+            break;
+        p = q + 1;
+        if (*q == '\r' && !(p < end && *p == '\n')) {
+            run(q, 1);      // a lone CR is a byte like any other
+            continue;
+        }
+        base = columnAt(q);
+        if (*q == '\t') {
+            int k = kTabWidth - static_cast<int>(base % kTabWidth);
+            spaces(k);
+            base += k;
+        }
+        from = p;
+    }
 }
 
 }  // namespace
@@ -173,35 +216,22 @@ int ptextbox::offsetAt(int column, int line)
 int ptextbox::insertAt(int at, const char *s, long n, int column)
 {
     long size = 0;
-    int col = column;
-    for (long i = 0; i < n; ++i) {
-        if (droppedByte(s, i, n))
-            continue;
-        int add = s[i] == '\t' ? kTabWidth - col % kTabWidth : 1;
-        col = s[i] == '\n' ? 0 : col + add;
-        size += add;
-        if (size > textbox::MaxTextSize)
-            return -1;
-    }
-    if (static_cast<long>(length) + size > textbox::MaxTextSize || !reserve(size))
+    forEachPiece(s, n, column, [&size](const char *, long k) { size += k; }, [&size](int k) { size += k; });
+    if (size > textbox::MaxTextSize - static_cast<long>(length) || !reserve(size))
         return -1;
     at = std::clamp(at, 0, length);
     moveGap(at);
     char *out = text + at;
-    col = column;
-    for (long i = 0; i < n; ++i) {
-        if (droppedByte(s, i, n))
-            continue;
-        if (s[i] == '\t') {
-            int spaces = kTabWidth - col % kTabWidth;
-            memset(out, ' ', static_cast<size_t>(spaces));
-            out += spaces;
-            col += spaces;
-            continue;
-        }
-        *out++ = s[i];
-        col = s[i] == '\n' ? 0 : col + 1;
-    }
+    forEachPiece(
+        s, n, column,
+        [&out](const char *p, long k) {
+            memcpy(out, p, static_cast<size_t>(k));
+            out += k;
+        },
+        [&out](int k) {
+            memset(out, ' ', static_cast<size_t>(k));
+            out += k;
+        });
     length += static_cast<int>(size);
     gap += static_cast<int>(size);
     lines += countLineFeeds(text + at, static_cast<int>(size));
