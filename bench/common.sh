@@ -1,7 +1,14 @@
-# Sourced by the benchmark scripts, from the top of the source tree and
-# with `say` defined: the peers' packages, a temporary directory removed
-# on exit, the library's benchmark programs built outside the source tree,
-# the FLTK peers, and a private Xvfb found through -displayfd.
+# Sourced by the benchmark scripts, from the top of the source tree: the
+# peers' packages, a temporary directory removed on exit, the library's
+# benchmark programs built outside the source tree, the FLTK peers, a
+# private Xvfb found through -displayfd, the sides run in rotated turns,
+# and their figures as medians and ratios.
+
+# The library's programs are built in BUILD, or in build/bench-compare,
+# configured here.
+build=${BUILD:-build/bench-compare}
+
+say() { echo "$(basename "$0"): $*" >&2; }
 
 # bench_need TOOL:PACKAGE...: installs the packages of the missing tools
 # when run as root (for the benchmarks only, never for the library).
@@ -34,10 +41,10 @@ bench_cleanup() {
 }
 
 # bench_build TARGET...: builds the library's benchmark programs in $build,
-# configuring it first unless $configure is false.
+# configuring it first unless BUILD named a configured directory.
 bench_build() {
     say "building"
-    { { [ "${configure:-true}" = false ] ||
+    { { [ -n "${BUILD:-}" ] ||
         cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKETREL_TESTS=OFF; } &&
         cmake --build "$build" -j 3 --target "$@"; } >"$tmp/build.log" 2>&1 ||
         { cat "$tmp/build.log" >&2; exit 1; }
@@ -66,4 +73,53 @@ bench_xvfb() {
     export DISPLAY=":$(head -n 1 "$tmp/display")"
     mkdir "$tmp/home"
     export HOME="$tmp/home" USER="${USER:-$(id -un)}"
+}
+
+# bench_runs SIDE...: RUNS times (5 by default), each side's program, run by
+# the script's function run_SIDE, its output kept in $tmp/SIDE.RUN.  Each
+# run starts with the next side, so that none always runs first on a
+# server and a machine the previous one has just warmed.
+bench_runs() {
+    echo "load average at the start $(cut -d ' ' -f 1-3 /proc/loadavg)" >"$tmp/load"
+    for run in $(seq "${RUNS:-5}"); do
+        say "run $run of ${RUNS:-5}: $*"
+        for side in "$@"; do
+            "run_$side" >"$tmp/$side.$run" 2>/dev/null || say "$side failed in run $run"
+        done
+        lead=$1
+        shift
+        set -- "$@" "$lead"
+    done
+    echo "load average at the end $(cut -d ' ' -f 1-3 /proc/loadavg)" >>"$tmp/load"
+}
+
+# bench_show SIDE...: each side's output of the first run, as it printed
+# it, and the load average around the runs.
+bench_show() {
+    for side in "$@"; do
+        echo "== $side (run 1 of ${RUNS:-5})"
+        cat "$tmp/$side.1"
+    done
+    cat "$tmp/load"
+}
+
+# figure SIDE PHASE COLUMN: the median over the runs of word COLUMN of the
+# line SIDE printed for PHASE (its first word); "-" when no run has it.
+figure() {
+    for out in "$tmp/$1".[0-9]*; do
+        awk -v p="$2" -v c="$3" '$1 == p { print $c; exit }' "$out"
+    done | awk '$1 != "-" && $1 != ""' | sort -g |
+        awk '{ v[NR] = $1 } END { print (NR ? v[int((NR + 1) / 2)] : "-") }'
+}
+
+# ratio A B: A / B to two places, "-" when either is missing or B is 0.
+ratio() {
+    awk -v a="$1" -v b="$2" 'BEGIN {
+        if (a == "" || a == "-" || b == "" || b == "-" || b + 0 == 0) print "-"; else printf "%.2f", a / b }'
+}
+
+# per A N: A / N to three places, "-" when either is missing or N is 0.
+per() {
+    awk -v a="$1" -v n="$2" 'BEGIN {
+        if (a == "" || a == "-" || n == "" || n == "-" || n + 0 == 0) print "-"; else printf "%.3f", a / n }'
 }

@@ -47,11 +47,7 @@ for who in lib fltk; do
 done
 # get WHO PHASE COLUMN: the median over the runs of column 2 ms, 4 peak KB,
 # 7 windows, 9 requests, 11 server CPU ms.
-get() {
-    cat "$tmp/$1".* | awk -v p="$2" -v c="$3" '$1 == p { print $c }' | sort -g |
-        awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b + 0 == 0) print "-"; else printf "%.2f", a / b }'; }
+get() { figure "$@"; }
 echo
 echo "medians of $RUNS runs; $(uptime | sed 's/.*load/load/')"
 printf "%-7s %10s %10s %8s | %9s %9s %8s | %8s %8s | %10s %10s %8s | %9s %9s\n" phase "lib ms" "FLTK ms" "ratio" \

@@ -1,19 +1,20 @@
 /* The multi-column list with many rows: 100,000 rows of three columns are
- * added before the list is shown, the list is shown, a tenth more rows are
- * appended while it is shown, it is scrolled page by page to the end with
- * the Next key, the last row is selected with End, and the rows are
- * cleared.  Each phase prints its time, the growth of the peak memory and
- * the X requests it sent (counted by request sequence numbers, without the
- * synchronisations that end a step); the page steps also the requests per
- * page, which must depend on the rows shown only.  bench/list_rows.sh runs
- * it beside FLTK's browser and Tk's listbox.
+ * added before the list is shown, the list is shown in the window already
+ * on the screen, a tenth more rows are appended while it is shown, the
+ * selection is moved a page at a time from the first row to the last, the
+ * last row is selected from the top of the list, and the rows are
+ * cleared.  The selection moves through the list's interface, as the
+ * peers' do (their browsers have no page keys).  Each phase prints its
+ * time, the growth of the peak memory and the X requests it sent (counted
+ * by request sequence numbers, without the synchronisations that end a
+ * step); the page steps also the pages and the requests per page, which
+ * must depend on the rows shown only.  bench/list_rows.sh runs it beside
+ * FLTK's browser and Tk's listbox with the same steps.
  *
  *   bench_list_rows [ROWS]      (needs DISPLAY) */
 #include <ketrel/ketrel.h>
 
 #include "bench_support.h"
-
-#include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,7 +25,6 @@
 namespace {
 
 using bench::peakKilobytes;
-using bench::key;
 
 // The events served, then the server done with what their handlers asked:
 // a step ends with two synchronisations, left out of its request count.
@@ -68,6 +68,7 @@ int main(int argc, char **argv)
     Xwindows window;
     window.Create(0, 0, 420, 420);
     window.Open();
+    drain(d);
 
     multilistview list;
     list.ParentClass(&window);
@@ -101,9 +102,6 @@ int main(int argc, char **argv)
         return 1;
     }
     drain(d);
-    list.ActivateKey();
-    drain(d);
-    list.Selected(1);
     show.done();
 
     // Rows appended while the list is shown: each costs the same, however
@@ -119,32 +117,38 @@ int main(int argc, char **argv)
     snprintf(appended, sizeof appended, "(%d rows while shown)", more);
     append.done(appended);
 
+    // The rows a page holds: the top row can go no further down than that
+    // many rows above the last.
+    list.Top(list.Count());
+    const int page = list.Count() - list.Top() + 1;
+    list.Selected(1);
+    drain(d);
+
     Phase pages(d, "pages");
     int steps = 0;
     unsigned long most = 0, total = 0;
-    while (list.Top() < list.Count() - 1 && steps < rows) {
-        const int top = list.Top();
+    while (list.Selected() < list.Count() && steps < rows) {
         const unsigned long first = XNextRequest(d);
-        key(d, list.gg_win(), XK_Next);
+        list.Selected(std::min(list.Selected() + page, list.Count()));
         drain(d);
         const unsigned long sent = XNextRequest(d) - first - 2;
         most = std::max(most, sent);
         total += sent;
         steps++;
-        if (list.Top() == top && list.Selected() == list.Count())
-            break;
     }
     char pageCount[64];
     snprintf(pageCount, sizeof pageCount, "(%d pages, at most %lu requests a page)", steps, most);
     pages.done(pageCount);
     printf("perpage  %.1f\n", steps ? static_cast<double>(total) / steps : 0.0);
+    printf("steps    %d\n", steps);
 
+    list.Selected(1);
+    drain(d);
     Phase end(d, "end");
-    key(d, list.gg_win(), XK_Home);
+    list.Selected(list.Count());
     drain(d);
-    key(d, list.gg_win(), XK_End);
-    drain(d);
-    end.done(list.Selected() == list.Count() ? "(last row selected)" : "(last row NOT selected)");
+    end.done(list.Selected() == list.Count() && list.Top() > 1 ? "(last row selected and shown)"
+                                                               : "(last row NOT selected and shown)");
 
     Phase clear(d, "clear");
     list.RemoveAll();

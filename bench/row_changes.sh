@@ -8,13 +8,8 @@
 # Builds outside the source tree and is no part of the build or of the tests.
 set -u
 cd "$(dirname "$0")/.."
-build=${BUILD:-build/bench-compare}
-say() { echo "row_changes.sh: $*" >&2; }
-
 . bench/common.sh
 bench_tmp row_changes
-configure=true
-[ -n "${BUILD:-}" ] && configure=false
 bench_build bench_row_changes
 bench_xvfb 1024
 

@@ -1,7 +1,10 @@
-/* The text box with a large text: 10 MB in 200,000 lines loaded and shown,
- * a character typed at the start 1000 times, paging down to the end with
- * the Next key, everything marked and offered as the PRIMARY selection,
- * and the whole text replaced.  For each phase (load, type, pages, mark,
+/* The text box with a large text: 10 MB in 200,000 lines loaded into the
+ * empty box already on the screen and shown, a character typed at the
+ * start 1000 times and paging down from the start to the last line, both
+ * as key presses handed to the box as if they came from the server (the
+ * peers get theirs the same way), everything marked from the end to the
+ * start and offered as the PRIMARY selection with the cursor and the view
+ * at the start, and the whole text replaced.  For each phase (load, type, pages, mark,
  * replace): the wall time, the peak memory of the process so far, and the
  * X requests sent (per step where a phase has steps: per page when
  * paging), counted by request sequence numbers.  bench/text_box.sh runs it
@@ -14,6 +17,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -75,32 +79,40 @@ int main(int argc, char **argv)
     textbox box;
     box.Font("6x13");
     box.ParentClass(&window);
-    phase(d, "load", 1, [&] {
-        box.AppendText(text.c_str());
-        box.Dimensions(window.window(), 10, 10, 640, 500);
-        box.Create();
-    });
+    box.Dimensions(window.window(), 10, 10, 640, 500);
+    box.Create();
+    XSetInputFocus(d, window.window(), RevertToParent, CurrentTime);
+    box.ActivateKey();
+    drain(d);
+    phase(d, "load", 1, [&] { box.AppendText(text.c_str()); });
     text.clear();
     text.shrink_to_fit();
     printf("visible: %d rows, %d columns\n", box.visible_rows(), box.visible_cols());
 
-    XSetInputFocus(d, window.window(), RevertToParent, CurrentTime);
-    box.ActivateKey();
-    drain(d);
     box.CursorTo(0, 0);
+    drain(d);
     phase(d, "type", 1000, [&] { key(d, window.window(), XK_x); });
-    // Paging from column 0, so that every page shows text.
+    // Paging from column 0, so that every page shows text, until the
+    // cursor is on the last line.
     box.CursorTo(0, 0);
     drain(d);
-    const int pages = kLines / box.visible_rows() + 1;
-    phase(d, "pages", pages, [&] { key(d, window.window(), XK_Next); });
-    int column = 0, line = 0;
-    box.Cursor(column, line);
+    int pages = 0, column = 0, line = 0;
+    const auto atEnd = [&] {
+        box.Cursor(column, line);
+        return line >= box.TotalLines() - 1;
+    };
+    const unsigned long first = XNextRequest(d);
+    const auto start = std::chrono::steady_clock::now();
+    while (!atEnd() && pages < kLines) {
+        key(d, window.window(), XK_Next);
+        pages++;
+    }
+    drain(d);
+    printf("%-8s %10.1f ms %10ld KB peak %10.1f requests per step\n", "pages",
+           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+           peakKilobytes(), static_cast<double>(XNextRequest(d) - first) / std::max(pages, 1));
     printf("after paging: %d pages, top line %d, cursor line %d\n", pages, box.TopLine(), line);
-    phase(d, "mark", 1, [&] {
-        box.CursorTo(0, 0);
-        box.MarkTo(0x7fffffff, 0x7fffffff);
-    });
+    phase(d, "mark", 1, [&] { box.MarkTo(0, 0); });
     phase(d, "replace", 1, [&] { box.ReplaceText("a short text\n"); });
     return 0;
 }

@@ -1,8 +1,9 @@
-/* The multi-line text box's text model: a gap buffer of line-feed-separated
- * lines with the cursor, anchor and mark, tab expansion, word breaking at
- * a maximum line length, the editing operations and the key table.  The
- * windows, drawing, scrolling, mouse and Edit menu are in textbox_draw.cpp,
- * which shares the private part declared in textbox_p.h. */
+/* The multi-line text box's text model: line-feed-separated lines kept in
+ * a gap buffer (gapbuffer.cpp) with the cursor, anchor and mark, tab
+ * expansion, word breaking at a maximum line length, the editing
+ * operations and the key table.  The windows, drawing, scrolling, mouse and
+ * Edit menu are in textbox_draw.cpp, which shares the private part declared
+ * in textbox_p.h. */
 #include <ketrel/textbox.h>
 #include "lists/textbox_p.h"
 
@@ -14,15 +15,11 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
 namespace {
 
-constexpr int kBufferStep = 1000;
-constexpr int kTrimSlack = 1500;
 constexpr int kTabWidth = 4;
 constexpr int kKeyBufferSize = 50;
 using kt_internal::kSunCopy;
@@ -68,41 +65,64 @@ BoxKey actionFor(KeySym sym, bool control)
     return BoxKey::Unbound;
 }
 
-int countLineFeeds(const char *s, int n)
+// Hands s[0, n) on as it goes into the buffer: run(p, k) for each piece
+// stored as it is, spaces(k) for each tab, in order.  NUL would end the text
+// early and the CR of a CR LF pair is the line end of another system: both
+// are left out.  A tab becomes the spaces to the next multiple of
+// kTabWidth from its column; `column` is that of s[0].  The three bytes
+// that need care are found with memchr, each kind once over the text, so
+// that the bytes between them go in one piece.
+template <typename Run, typename Spaces>
+void forEachPiece(const char *s, long n, int column, Run run, Spaces spaces)
 {
-    int count = 0;
-    for (const char *end = s + n; s < end;) {
-        const void *q = memchr(s, '\n', static_cast<size_t>(end - s));
-        if (!q)
+    const char *const end = s + n;
+    auto next = [end](const char *from, char c) {
+        const void *q = memchr(from, c, static_cast<size_t>(end - from));
+        return q ? static_cast<const char *>(q) : end;
+    };
+    const char *tab = next(s, '\t'), *cr = next(s, '\r'), *nul = next(s, '\0');
+    // The column at a byte is `base` plus the bytes from `from` to it when
+    // no line feed lies between, else the bytes since the last line feed.
+    const char *from = s;
+    long base = column;
+    auto columnAt = [&](const char *q) {
+        const void *lf = memrchr(from, '\n', static_cast<size_t>(q - from));
+        return lf ? q - (static_cast<const char *>(lf) + 1) : base + (q - from);
+    };
+    for (const char *p = s; p < end;) {
+        if (tab < p)
+            tab = next(p, '\t');
+        if (cr < p)
+            cr = next(p, '\r');
+        if (nul < p)
+            nul = next(p, '\0');
+        const char *q = std::min({tab, cr, nul});
+        if (q > p)
+            run(p, q - p);
+        if (q == end)
             break;
-        ++count;
-        s = static_cast<const char *>(q) + 1;
+        p = q + 1;
+        if (*q == '\r' && !(p < end && *p == '\n')) {
+            run(q, 1);      // a lone CR is a byte like any other
+            continue;
+        }
+        base = columnAt(q);
+        if (*q == '\t') {
+            int k = kTabWidth - static_cast<int>(base % kTabWidth);
+            spaces(k);
+            base += k;
+        }
+        from = p;
     }
-    return count;
-}
-
-// Whether byte i of s[0..n) is dropped on the way into the buffer: NUL
-// would end the text early, and a CR of a CR LF pair is the line end of
-// another system.
-bool droppedByte(const char *s, long i, long n)
-{
-    return s[i] == '\0' || (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n');
 }
 
 }  // namespace
 
 pttextbox::~pttextbox() = default;
 
-/* ---- the buffer ---- */
+/* ---- the text model ---- */
 
-ptextbox::ptextbox(textbox *o) : owner(o)
-{
-    text = static_cast<char *>(malloc(kBufferStep));
-    if (text)
-        capacity = kBufferStep;
-}
-
-ptextbox::~ptextbox() { free(text); }
+ptextbox::ptextbox(textbox *o) : owner(o) {}
 
 int ptextbox::markLow() const { return std::min(markstart, markend); }
 
@@ -112,116 +132,6 @@ void ptextbox::bell()
 {
     if (Display *d = owner->display())
         XBell(d, -75);
-}
-
-// Room for `extra` more bytes in the gap.  A failed allocation keeps the
-// old buffer and its text: the caller refuses the change.
-bool ptextbox::reserve(long extra)
-{
-    long need = static_cast<long>(length) + extra;
-    if (need <= capacity)
-        return true;
-    long step = (extra / kBufferStep + 1) * kBufferStep;
-    long grown = capacity;
-    while (grown < need)
-        grown += step;
-    if (grown > INT_MAX)
-        return false;
-    char *p = static_cast<char *>(realloc(text, static_cast<size_t>(grown)));
-    if (!p)
-        return false;
-    // The bytes after the gap go to the end of the larger buffer.
-    int tail = length - gap;
-    if (tail > 0)
-        memmove(p + grown - tail, p + capacity - tail, static_cast<size_t>(tail));
-    text = p;
-    capacity = static_cast<int>(grown);
-    return true;
-}
-
-void ptextbox::trim()
-{
-    if (!text || capacity - length - 1 <= kTrimSlack)
-        return;
-    moveGap(length);
-    int size = (length / kBufferStep + 1) * kBufferStep;
-    if (char *p = static_cast<char *>(realloc(text, static_cast<size_t>(size)))) {
-        text = p;
-        capacity = size;
-    }
-}
-
-void ptextbox::moveGap(int to)
-{
-    to = std::clamp(to, 0, length);
-    int free = capacity - length;
-    if (!text || to == gap)
-        return;
-    if (to < gap)
-        memmove(text + to + free, text + to, static_cast<size_t>(gap - to));
-    else
-        memmove(text + gap, text + gap + free, static_cast<size_t>(to - gap));
-    gap = to;
-}
-
-// Moves the gap out of [lo, hi) to the nearer end, so a look costs at most
-// what it looks at.
-const char *ptextbox::span(int lo, int hi)
-{
-    if (!text)
-        return "";
-    lo = std::clamp(lo, 0, length);
-    hi = std::clamp(hi, lo, length);
-    if (lo < gap && gap < hi)
-        moveGap(gap - lo <= hi - gap ? lo : hi);
-    return text + physical(lo);
-}
-
-int ptextbox::findLineFeed(int from) const
-{
-    if (!text || from < 0 || from >= length)
-        return -1;
-    if (from < gap) {
-        if (const void *q = memchr(text + from, '\n', static_cast<size_t>(gap - from)))
-            return static_cast<int>(static_cast<const char *>(q) - text);
-        from = gap;
-    }
-    if (from >= length)
-        return -1;
-    const char *tail = text + (capacity - length);
-    const void *q = memchr(tail + from, '\n', static_cast<size_t>(length - from));
-    return q ? static_cast<int>(static_cast<const char *>(q) - tail) : -1;
-}
-
-int ptextbox::findLineFeedBefore(int before) const
-{
-    before = std::min(before, length);
-    if (!text || before <= 0)
-        return -1;
-    if (before > gap) {
-        const char *tail = text + (capacity - length);
-        if (const void *q = memrchr(tail + gap, '\n', static_cast<size_t>(before - gap)))
-            return static_cast<int>(static_cast<const char *>(q) - tail);
-        before = gap;
-    }
-    const void *q = before > 0 ? memrchr(text, '\n', static_cast<size_t>(before)) : nullptr;
-    return q ? static_cast<int>(static_cast<const char *>(q) - text) : -1;
-}
-
-int ptextbox::countLineFeedsIn(int lo, int hi) const
-{
-    lo = std::clamp(lo, 0, length);
-    hi = std::clamp(hi, lo, length);
-    if (!text || lo == hi)
-        return 0;
-    int count = 0;
-    if (lo < gap)
-        count += countLineFeeds(text + lo, std::min(hi, gap) - lo);
-    if (hi > gap) {
-        int from = std::max(lo, gap);
-        count += countLineFeeds(text + (capacity - length) + from, hi - from);
-    }
-    return count;
 }
 
 // A change at `offset` leaves the start of every earlier line where it was.
@@ -306,35 +216,22 @@ int ptextbox::offsetAt(int column, int line)
 int ptextbox::insertAt(int at, const char *s, long n, int column)
 {
     long size = 0;
-    int col = column;
-    for (long i = 0; i < n; ++i) {
-        if (droppedByte(s, i, n))
-            continue;
-        int add = s[i] == '\t' ? kTabWidth - col % kTabWidth : 1;
-        col = s[i] == '\n' ? 0 : col + add;
-        size += add;
-        if (size > textbox::MaxTextSize)
-            return -1;
-    }
-    if (static_cast<long>(length) + size > textbox::MaxTextSize || !reserve(size))
+    forEachPiece(s, n, column, [&size](const char *, long k) { size += k; }, [&size](int k) { size += k; });
+    if (size > textbox::MaxTextSize - static_cast<long>(length) || !reserve(size))
         return -1;
     at = std::clamp(at, 0, length);
     moveGap(at);
     char *out = text + at;
-    col = column;
-    for (long i = 0; i < n; ++i) {
-        if (droppedByte(s, i, n))
-            continue;
-        if (s[i] == '\t') {
-            int spaces = kTabWidth - col % kTabWidth;
-            memset(out, ' ', static_cast<size_t>(spaces));
-            out += spaces;
-            col += spaces;
-            continue;
-        }
-        *out++ = s[i];
-        col = s[i] == '\n' ? 0 : col + 1;
-    }
+    forEachPiece(
+        s, n, column,
+        [&out](const char *p, long k) {
+            memcpy(out, p, static_cast<size_t>(k));
+            out += k;
+        },
+        [&out](int k) {
+            memset(out, ' ', static_cast<size_t>(k));
+            out += k;
+        });
     length += static_cast<int>(size);
     gap += static_cast<int>(size);
     lines += countLineFeeds(text + at, static_cast<int>(size));

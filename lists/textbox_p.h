@@ -1,5 +1,6 @@
-/* The private part of the multi-line text box, shared by textbox.cpp (the
- * buffer, editing and keys) and textbox_draw.cpp (windows, drawing,
+/* The private part of the multi-line text box, built on its gap buffer
+ * (gapbuffer_p.h) and shared by textbox.cpp (the text model, editing and
+ * keys) and textbox_draw.cpp (windows, drawing,
  * scrolling, the mouse, the PRIMARY selection and the Edit menu). */
 #ifndef KETREL_TEXTBOX_P_H
 #define KETREL_TEXTBOX_P_H
@@ -9,6 +10,8 @@
 #include <ketrel/popup.h>
 #include <ketrel/scroller.h>
 #include <ketrel/textbox.h>
+
+#include "lists/gapbuffer_p.h"
 
 #include <X11/Xlib.h>
 
@@ -20,11 +23,10 @@ public:
     ~pttextbox() override;
 };
 
-class ptextbox {
+class ptextbox : public gapbuffer {
 public:
     explicit ptextbox(textbox *o);
     static ptextbox *of(textbox *t) { return t->textbox_private; }
-    ~ptextbox();
     ptextbox(const ptextbox &) = delete;
     ptextbox &operator=(const ptextbox &) = delete;
 
@@ -38,14 +40,6 @@ public:
     unsigned char options = 0;
     unsigned long bodybackground = 0;
     int vwidth = 20, hheight = 18;
-    // A gap buffer: the text's bytes [0, gap) lie at the start of `text`,
-    // the bytes [gap, length) at its end, with capacity - length free bytes
-    // between them, so that an edit moves only the bytes between it and
-    // the previous one.
-    char *text = nullptr;
-    int capacity = 0;
-    int length = 0;
-    int gap = 0;
     scroller hscroller;
     scroller vscroller;
     pttextbox body;
@@ -67,20 +61,11 @@ public:
     std::string pasted;
     unsigned pasteread = 0;
 
-    /* the buffer (textbox.cpp) */
-    int physical(int offset) const { return offset < gap ? offset : offset + (capacity - length); }
-    char at(int offset) const { return text[physical(offset)]; }
-    void moveGap(int to);
-    const char *span(int lo, int hi);   // the bytes [lo, hi) in one piece
-    int findLineFeed(int from) const;   // the first at or after `from`, or -1
-    int findLineFeedBefore(int before) const;   // the last before `before`, or -1
-    int countLineFeedsIn(int lo, int hi) const;
+    /* the text model (textbox.cpp) */
     bool hasMark() const { return markstart >= 0 && markend >= 0; }
     int markLow() const;
     int markHigh() const;
     void bell();
-    bool reserve(long extra);
-    void trim();
     void forgetCacheFrom(int offset);
     int lineStart(int line);            // -1 for a line that does not exist
     int lineLength(int start) const;

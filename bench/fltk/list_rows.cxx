@@ -1,14 +1,17 @@
 // FLTK's browser with the list benchmark's workload: ROWS rows of three
-// tab-separated columns added before the window shows, the window shown,
-// paged to the end, the last row selected and shown, the rows cleared.
-// Prints the same lines as bench_list_rows: phase, time, peak memory
-// growth, X requests.
+// tab-separated columns added before the browser shows, the browser shown
+// in the window already on the screen, a tenth more rows appended while it
+// is shown, the selection moved a page at a time from the first row to the
+// last, the last row selected from the top, the rows cleared.  Prints the
+// same lines as bench_list_rows: phase, time, peak memory growth, X
+// requests.
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,9 +46,18 @@ struct Phase {
     }
 };
 
+// Selects row `line` and scrolls it into view at the bottom when it is not
+// shown, as the library's list does.
+static void select(Fl_Browser &browser, int line)
+{
+    browser.value(line);
+    if (!browser.displayed(line))
+        browser.bottomline(line);
+}
+
 int main(int argc, char **argv)
 {
-    const int rows = argc > 1 ? atoi(argv[1]) : 100000;
+    const int rows = argc > 1 ? std::max(atoi(argv[1]), 1) : 100000;
     fl_open_display();
     Fl_Window window(420, 420);
     Fl_Browser browser(10, 10, 400, 400);
@@ -54,6 +66,9 @@ int main(int argc, char **argv)
     browser.column_char('\t');
     browser.type(FL_HOLD_BROWSER);
     window.end();
+    browser.hide();
+    window.show();
+    settle();
 
     Phase fill("fill");
     for (int i = 0; i < rows; i++) {
@@ -64,29 +79,41 @@ int main(int argc, char **argv)
     fill.done();
 
     Phase show("show");
-    window.show();
+    browser.show();
     settle();
     show.done();
 
+    Phase append("append");
+    for (int i = 0; i < rows / 10; i++)
+        browser.add("appended\t0\tshown");
+    settle();
+    append.done();
+
+    const int count = browser.size();
     int page = 0;
-    while (page < rows && browser.displayed(page + 1))
+    while (page < count && browser.displayed(page + 1))
         page++;
+    select(browser, 1);
+    settle();
     Phase pages("pages");
     int steps = 0;
     unsigned long total = 0;
-    while (browser.topline() + page <= rows) {
+    while (browser.value() < count && steps < count) {
         const unsigned long first = XNextRequest(fl_display);
-        browser.topline(browser.topline() + page);
+        select(browser, std::min(browser.value() + page, count));
         settle();
         total += XNextRequest(fl_display) - first - 2;
         steps++;
     }
     pages.done();
     printf("perpage  %.1f\n", steps ? static_cast<double>(total) / steps : 0.0);
+    printf("steps    %d\n", steps);
 
+    select(browser, 1);
+    browser.topline(1);
+    settle();
     Phase end("end");
-    browser.value(rows);
-    browser.bottomline(rows);
+    select(browser, count);
     settle();
     end.done();
 

@@ -1,7 +1,10 @@
 // FLTK's text editor with the text box benchmark's workload: a 10 MB text
-// of 200,000 lines loaded and shown, a character typed at the start 1000
-// times (each shown before the next), paging down to the end, everything
-// marked and offered as the PRIMARY selection, the text replaced.  Prints
+// of 200,000 lines loaded into the empty editor already on the screen and
+// shown, a character typed at the start 1000 times (each shown before the
+// next) and paging down from the start to the last line, both as key
+// presses handed to the toolkit as if they came from the server,
+// everything marked from the end to the start and offered as the PRIMARY
+// selection with the cursor and the view at the start, the text replaced.  Prints
 // the same lines as bench_text_box: phase, time, peak memory, X requests
 // (per step where a phase has steps).
 #include <FL/Fl.H>
@@ -9,9 +12,13 @@
 #include <FL/Fl_Text_Editor.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
+#include <X11/keysym.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -33,6 +40,19 @@ static void settle()
     while (Fl::wait(0) > 0) {
     }
     XSync(fl_display, False);
+}
+
+// A press of `sym` in window `w`, decoded and dispatched by the toolkit.
+static void key(Window w, KeySym sym)
+{
+    XEvent ev = {};
+    ev.xkey.type = KeyPress;
+    ev.xkey.display = fl_display;
+    ev.xkey.window = w;
+    ev.xkey.root = DefaultRootWindow(fl_display);
+    ev.xkey.same_screen = True;
+    ev.xkey.keycode = XKeysymToKeycode(fl_display, sym);
+    fl_handle(ev);
 }
 
 static void phase(const char *name, int steps, const std::function<void()> &body)
@@ -70,37 +90,36 @@ int main()
     }
     printf("text: %zu bytes in %d lines; %ld KB peak before the editor\n", text.size(), kLines, peakKilobytes());
 
-    phase("load", 1, [&] {
-        buffer.text(text.c_str());
-        window.show();
-    });
+    window.show();
+    Fl::focus(&editor);
+    settle();
+    const Window xid = fl_xid(&window);
+    phase("load", 1, [&] { buffer.text(text.c_str()); });
     text.clear();
     text.shrink_to_fit();
-    Fl::focus(&editor);
     editor.insert_position(0);
     settle();
-    // What the editor's default key binding does with a printable key.
-    phase("type", 1000, [&] {
-        editor.insert("x");
-        editor.show_insert_position();
-    });
+    phase("type", 1000, [&] { key(xid, XK_x); });
     editor.insert_position(0);
+    editor.show_insert_position();
     settle();
     int pages = 0;
     const unsigned long first = XNextRequest(fl_display);
     const auto start = std::chrono::steady_clock::now();
-    while (editor.insert_position() < buffer.length() && pages < kLines) {
-        Fl_Text_Editor::kf_page_down(0, &editor);
+    while (editor.insert_position() < buffer.line_start(buffer.length()) && pages < kLines) {
+        key(xid, XK_Next);
         Fl::flush();
         pages++;
     }
     settle();
     printf("%-8s %10.1f ms %10ld KB peak %10.1f requests per step\n", "pages",
            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-           peakKilobytes(), static_cast<double>(XNextRequest(fl_display) - first) / (pages ? pages : 1));
+           peakKilobytes(), static_cast<double>(XNextRequest(fl_display) - first) / std::max(pages, 1));
     printf("after paging: %d pages\n", pages);
     phase("mark", 1, [&] {
         buffer.select(0, buffer.length());
+        editor.insert_position(0);
+        editor.show_insert_position();
         char *all = buffer.selection_text();
         Fl::copy(all, static_cast<int>(strlen(all)), 0);
         free(all);

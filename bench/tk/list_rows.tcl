@@ -1,8 +1,10 @@
 # Tk's listbox with the list benchmark's workload: ROWS rows added before
-# the window shows, the window shown, paged to the end, the last row
-# selected and shown, the rows cleared.  Prints the same lines as
-# bench_list_rows (phase, time, peak memory growth); Tk does not tell the
-# X requests it sends, so that column is "-".
+# the listbox shows, the listbox shown in the window already on the screen,
+# a tenth more rows appended while it is shown, the selection moved a page
+# at a time from the first row to the last, the last row selected from the
+# top, the rows cleared.  Prints the same lines as bench_list_rows (phase,
+# time, peak memory growth); Tk does not tell the X requests it sends, so
+# that column is "-".
 #
 #   wish bench/tk/list_rows.tcl [ROWS]
 set rows [expr {$argc > 0 ? [lindex $argv 0] : 100000}]
@@ -22,9 +24,16 @@ proc phase {name body} {
     set ms [expr {([clock microseconds] - $t) / 1000.0}]
     puts [format "%-8s %10.1f ms %10d kB %10s requests" $name $ms [expr {[peak] - $kb}] -]
 }
+# Selects row `i` (from 0) and shows it, as the library's list does.
+proc choose {i} {
+    .l selection clear 0 end
+    .l selection set $i
+    .l activate $i
+    .l see $i
+}
 
-wm withdraw .
 listbox .l -width 50 -height 30 -selectmode browse
+update
 phase fill {
     for {set i 0} {$i < $rows} {incr i} {
         .l insert end [format "row %d\t%d\tkind %d" [expr {$i + 1}] [expr {($i * 7919) % 100000}] [expr {$i % 7}]]
@@ -32,17 +41,30 @@ phase fill {
 }
 phase show {
     pack .l
-    wm deiconify .
 }
-phase pages {
-    while {[lindex [.l yview] 1] < 1.0} {
-        .l yview scroll 1 pages
-        update
+phase append {
+    for {set i 0} {$i < $rows / 10} {incr i} {
+        .l insert end "appended\t0\tshown"
     }
 }
+set last [expr {[.l size] - 1}]
+set page [.l cget -height]
+choose 0
+update
+set steps 0
+phase pages {
+    while {[.l curselection] < $last} {
+        choose [expr {min([.l curselection] + $page, $last)}]
+        update
+        incr steps
+    }
+}
+puts "steps    $steps"
+choose 0
+.l yview 0
+update
 phase end {
-    .l selection set end
-    .l see end
+    choose $last
 }
 phase clear {
     .l delete 0 end

@@ -186,6 +186,12 @@ TEST_F(TextboxTest, UntrustedBytesArriveAsDocumented)
         {"a lone CR stays a byte", "a\rb", "a\rb", 1},
         {"bytes above 127 stay", "\xe4\xff\x80", "\xe4\xff\x80", 1},
         {"tabs are expanded from the cursor column", "\tx", "    x", 1},
+        {"a dropped NUL takes no column", std::string("ab\0\tc", 5), "ab  c", 1},
+        {"a dropped CR takes no column", "xyz\r\n\tq\r\n", "xyz\n    q\n", 3},
+        {"a lone CR takes a column", "a\r\tb", "a\r  b", 1},
+        {"a CR ending the paste stays", "ab\r", "ab\r", 1},
+        {"tabs in a row, and runs between the bytes that need care",
+         std::string("\t\tx\t1234567\0\t\r\nlong line\r\r\n\t", 28), "        x   1234567 \nlong line\r\n    ", 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
