@@ -10,6 +10,7 @@
 #include <ketrel/Xdisplay.h>
 #include <ketrel/eprintf.h>
 
+#include <X11/cursorfont.h>
 #include <X11/xpm.h>
 
 #include <cstdio>
@@ -171,7 +172,7 @@ int anim::Create()
         return 0;
     Mode(GM_COMPRESSEXPOSE | GM_TICKALWAYS | GM_BUTTON1);
     anim_private->tellLoop();
-    MCursor(38);
+    MCursor(XC_dot);
     return 1;
 }
 

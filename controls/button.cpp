@@ -6,10 +6,9 @@
 
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
+#include "hilight_p.h"
 #include "menu/gpopup_p.h"
 #include <ketrel/tools.h>
-
-#include <strings.h>
 
 #include <new>
 #include <string>
@@ -99,7 +98,7 @@ button::button() : Ddraw(this), button_private(new (std::nothrow) pbutton(this))
     if (!button_private)
         outOfMemory("button");
     Name("button");
-    SetKeyHandler(2);
+    SetKeyHandler(KH_SELECT);
 }
 
 button::~button()
@@ -129,11 +128,7 @@ int button::Create()
     KeyBorder();
     if (!gadget::Create())
         return 0;
-    const char *hilight = GetResource("hilight");
-    if (hilight && strcasecmp(hilight, "True") == 0)
-        Mode(GM_LOCKENDSHOVER | GM_COMPRESSEXPOSE | GM_FOCUS | GM_HOVER | GM_BUTTON1);
-    else
-        Mode(GM_COMPRESSEXPOSE | GM_FOCUS | GM_BUTTON1);
+    Mode(kt_internal::withHilight(GM_COMPRESSEXPOSE | GM_FOCUS | GM_BUTTON1, kt_internal::hilightWanted(this)));
     return 1;
 }
 
@@ -165,14 +160,14 @@ void button::GActionRelease(int, int, int, int, unsigned, int, int type)
 int button::GActivate(XEvent *ev, int type)
 {
     int key = DefaultKeyHandler(ev);
-    if (key == -2) {
+    if (key == DK_NOKEY) {
         if (type == GT_MOUSE)
             ActivateKey();
         else if (type == GT_CROSSING)
             button_private->drawLit();
         return GR_ACCEPTED;
     }
-    if (key == 1) {
+    if (key == DK_RETURN) {
         // The key flash: the user sees which button acted.
         GActionPress(0, 0, 0, 0, 0, 0, GT_MOUSE);
         XFlush(display());

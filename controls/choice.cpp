@@ -8,10 +8,9 @@
 #include "core/intern.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
+#include "hilight_p.h"
 #include <ketrel/popup.h>
 #include <ketrel/win_list.h>
-
-#include <strings.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -151,7 +150,7 @@ choice::choice() : Ddraw(this), choice_private(new (std::nothrow) pchoice(this))
         outOfMemory("choice");
     Name("choice");
     choice_private->menu.ParentClass(this);
-    SetKeyHandler(2);
+    SetKeyHandler(KH_SELECT);
 }
 
 choice::~choice()
@@ -214,11 +213,7 @@ int choice::Create()
     }
     if (!gadget::Create())
         return 0;
-    const char *hilight = GetResource("hilight");
-    if (hilight && strcasecmp(hilight, "True") == 0)
-        Mode(GM_LOCKENDSHOVER | GM_COMPRESSEXPOSE | GM_FOCUS | GM_HOVER | GM_BUTTON1);
-    else
-        Mode(GM_COMPRESSEXPOSE | GM_FOCUS | GM_BUTTON1);
+    Mode(kt_internal::withHilight(GM_COMPRESSEXPOSE | GM_FOCUS | GM_BUTTON1, kt_internal::hilightWanted(this)));
     p->menu.SendEventTo(this);
     p->menu.CopyFont(this);
     // The menu keeps its windows (and items) over Free, so a chooser created
@@ -248,7 +243,7 @@ int choice::GActivate(XEvent *ev, int type)
         return GR_ACCEPTED;
     }
     if (type > GT_CROSSING) {
-        if (type == GT_KEY && DefaultKeyHandler(ev) == 1) {
+        if (type == GT_KEY && DefaultKeyHandler(ev) == DK_RETURN) {
             p->openMenu();
             p->keyopened = true;
             return GR_ACCEPTED;

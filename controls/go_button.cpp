@@ -1,91 +1,37 @@
 /* The graphic push button: a raised frame around a graphic face, drawn
  * sunken (or flat without a border) while held, lit under the pointer when
- * "hilight" is on, and able to report on ticks while held.  Draws through
- * Ddraw and the face (go_face_p.h); events arrive from the dispatcher. */
+ * "hilight" is on, and able to report on ticks while held.  The face, its
+ * options and looks are shared with the graphic toggle (go_face_p.h);
+ * events arrive from the dispatcher. */
 #include <ketrel/go_button.h>
 
 #include <ketrel/eprintf.h>
+#include <ketrel/gfx_object.h>
 #include "go_face_p.h"
+#include "hilight_p.h"
 #include <ketrel/tools.h>
-
-#include <strings.h>
 
 #include <new>
 
-using kt_internal::FaceBox;
-
 class pgo_button {
 public:
-    explicit pgo_button(go_button *o) : owner(o) {}
+    explicit pgo_button(go_button *o) : owner(o), look(o, o) {}
 
-    enum : unsigned char {
-        kFixed = 0x01,
-        kLockedOverlay = 0x02,
-        kBorder = 0x04,
-        kTicks = 0x08,
-        kKeyFlash = 0x10,
-        kSymmetric = 0x20,
-    };
     // Ticks 2 to 4 of a hold stay silent; repeating starts after them.
     static constexpr int kRepeatAfter = 3;
     // Centred horizontally and vertically.
     static constexpr int kCentred = 5;
 
     go_button *owner;
-    gfx_object *face = nullptr;
+    kt_internal::FaceLook look;
     int ticks = 0;
-    unsigned char flags = kBorder;
-    int minx = -1, miny = -1, maxx = -1, maxy = -1;
-    int side = 0;
+    bool sendticks = false;
+    bool keyflash = false;      // the last activation was Return's flash
 
-    bool has(unsigned char f) const { return flags & f; }
-    void set(unsigned char f, bool on) { flags = on ? (flags | f) : (flags & ~f); }
-
-    FaceBox box();
-    void overlay();
-    void drawNormal();
-    void drawPressed();
-    void drawHover();
     void drawFocusMark();
     int tick();
     void flash();
 };
-
-FaceBox pgo_button::box()
-{
-    go_button *b = owner;
-    return kt_internal::faceBox(has(kSymmetric), b->RealSize(), side, b->gg_width(), b->gg_height());
-}
-
-void pgo_button::overlay()
-{
-    if (owner->gg_locked() && has(kLockedOverlay))
-        owner->borderlocked(owner, 0, 0, owner->gg_width(), owner->gg_height(), 0);
-}
-
-void pgo_button::drawNormal()
-{
-    owner->borderUpFill(owner, 0, 0, owner->gg_width(), owner->gg_height());
-    kt_internal::drawFace(face, owner, box(), false);
-    overlay();
-}
-
-void pgo_button::drawPressed()
-{
-    if (has(kBorder))
-        owner->borderDownFill(owner, 0, 0, owner->gg_width(), owner->gg_height());
-    else
-        owner->borderUpFill(owner, 0, 0, owner->gg_width(), owner->gg_height());
-    kt_internal::drawFace(face, owner, box(), true);
-    overlay();
-}
-
-void pgo_button::drawHover()
-{
-    owner->borderUpShineFill(owner, 0, 0, owner->gg_width(), owner->gg_height());
-    kt_internal::drawFace(face, owner, box(), false);
-    overlay();
-}
 
 void pgo_button::drawFocusMark()
 {
@@ -99,7 +45,7 @@ void pgo_button::drawFocusMark()
 // pointer is over it; each report selects it again.
 int pgo_button::tick()
 {
-    if (!has(kTicks) || has(kKeyFlash))
+    if (!sendticks || keyflash)
         return 0;
     if (ticks <= kRepeatAfter)
         return ++ticks == 1 ? GR_ACCEPTED : 0;
@@ -114,7 +60,7 @@ void pgo_button::flash()
     XFlush(owner->display());
     go_sleep(200000);
     owner->GActionRelease(0, 0, 0, 0, 0, 0, GT_MOUSE);
-    set(kKeyFlash, true);
+    keyflash = true;
 }
 
 /* ---- go_button ---- */
@@ -126,7 +72,7 @@ go_button::go_button() : Ddraw(this), go_button_private(new (std::nothrow) pgo_b
     BorderSize(2);
     KeyBorder();
     Name("go_button");
-    SetKeyHandler(2);
+    SetKeyHandler(KH_SELECT);
 }
 
 go_button::~go_button()
@@ -138,90 +84,57 @@ go_button::~go_button()
 
 void go_button::Object(gfx_object *face)
 {
-    go_button_private->face = face;
+    go_button_private->look.face = face;
     if (gg_win())
         GExpose(nullptr);
 }
 
 void go_button::Object(gfx_object &face) { Object(&face); }
 
-void go_button::UseLimit() { go_button_private->set(pgo_button::kFixed, true); }
-void go_button::NoLimit() { go_button_private->set(pgo_button::kFixed, false); }
-void go_button::UseLocked() { go_button_private->set(pgo_button::kLockedOverlay, true); }
-void go_button::NotUseLocked() { go_button_private->set(pgo_button::kLockedOverlay, false); }
-void go_button::SendTicks() { go_button_private->set(pgo_button::kTicks, true); }
-void go_button::NoTicks() { go_button_private->set(pgo_button::kTicks, false); }
-
-void go_button::UseBorder()
-{
-    go_button_private->set(pgo_button::kBorder, true);
-    BorderSize(2);
-    KeyBorder();
-}
-
-void go_button::NoBorder()
-{
-    go_button_private->set(pgo_button::kBorder, false);
-    BorderSize(0);
-    KeyBorder();
-}
-
+void go_button::UseLimit() { go_button_private->look.fixed = true; }
+void go_button::NoLimit() { go_button_private->look.fixed = false; }
+void go_button::UseLocked() { go_button_private->look.lockedoverlay = true; }
+void go_button::NotUseLocked() { go_button_private->look.lockedoverlay = false; }
+void go_button::SendTicks() { go_button_private->sendticks = true; }
+void go_button::NoTicks() { go_button_private->sendticks = false; }
+void go_button::UseBorder() { go_button_private->look.useBorder(true); }
+void go_button::NoBorder() { go_button_private->look.useBorder(false); }
 void go_button::NoKeyBorder() { Ddraw::NoKeyBorder(); }
 
 void go_button::Aspect(int minx, int miny, int maxx, int maxy)
 {
-    pgo_button *p = go_button_private;
-    p->minx = minx;
-    p->miny = miny;
-    p->maxx = maxx;
-    p->maxy = maxy;
+    go_button_private->look.setAspect(minx, miny, maxx, maxy);
 }
 
-void go_button::Symmetric()
-{
-    go_button_private->set(pgo_button::kSymmetric, true);
-    Aspect(1, 1, 1, 1);
-}
+void go_button::Symmetric() { go_button_private->look.makeSymmetric(); }
 
 int go_button::Create()
 {
     pgo_button *p = go_button_private;
-    Background(col_background());
-    p->side = textheight(this, "T", gg_font());
+    p->look.prepare();
     if (!gadget::Create())
         return 0;
-    const char *hilight = GetResource("hilight");
-    if (hilight && strcasecmp(hilight, "True") == 0)
-        Mode(GM_LOCKENDSHOVER | GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_FOCUS | GM_HOVER | GM_BUTTON1);
-    else
-        Mode(GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_FOCUS | GM_BUTTON1);
-    if (p->face)
-        p->face->Adjust(pgo_button::kCentred);
+    Mode(kt_internal::withHilight(GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_FOCUS | GM_BUTTON1,
+                                  kt_internal::hilightWanted(this)));
+    if (p->look.face)
+        p->look.face->Adjust(pgo_button::kCentred);
     return 1;
 }
 
-void go_button::GSetLimits()
-{
-    pgo_button *p = go_button_private;
-    bool symmetric = p->has(pgo_button::kSymmetric);
-    const int aspect[4] = {p->minx, p->miny, p->maxx, p->maxy};
-    kt_internal::faceLimits(this, p->face, RealSize(), p->has(pgo_button::kFixed), symmetric, aspect);
-    p->set(pgo_button::kSymmetric, symmetric);
-    gadget::GSetLimits();
-}
+void go_button::GSetLimits() { go_button_private->look.limits(); }
 
 void go_button::GExpose(XEvent *ev)
 {
-    if (ev && (ev->type == GraphicsExpose || ev->type == NoExpose))
+    if (kt_internal::FaceLook::isCopyExposure(ev))
         return;
-    go_button_private->drawNormal();
+    go_button_private->look.drawRaised();
     go_button_private->drawFocusMark();
 }
 
 void go_button::GActionPress(int, int, int, int, unsigned, int, int type)
 {
     if ((gg_active() & GA_PRESSED) || (type & GT_MOUSE))
-        go_button_private->drawPressed();
+        go_button_private->look.drawSunken();
     if (type & GT_FOCUS)
         bordermark(this, 0, 0, gg_width(), gg_height());
 }
@@ -229,7 +142,7 @@ void go_button::GActionPress(int, int, int, int, unsigned, int, int type)
 void go_button::GActionRelease(int, int, int, int, unsigned, int, int type)
 {
     if ((gg_active() & GA_PRESSED) || (type & GT_MOUSE))
-        go_button_private->drawNormal();
+        go_button_private->look.drawRaised();
     if (type & GT_FOCUS)
         borderunmark(this, 0, 0, gg_width(), gg_height());
 }
@@ -240,16 +153,16 @@ int go_button::GActivate(XEvent *ev, int type)
     if (type == GT_TICK)
         return p->tick();
     if (type == GT_CROSSING)
-        p->drawHover();
+        p->look.drawLit();
     p->ticks = 0;
-    p->set(pgo_button::kKeyFlash, false);
+    p->keyflash = false;
     int key = DefaultKeyHandler(ev);
-    if (key == -2) {
+    if (key == DK_NOKEY) {
         if (type == GT_MOUSE)
             ActivateKey();
         return GR_ACCEPTED;
     }
-    if (key == 1) {
+    if (key == DK_RETURN) {
         p->flash();
         return GR_ACCEPTED;
     }
@@ -260,11 +173,11 @@ int go_button::GSelected(XEvent *, int type, int inside)
 {
     pgo_button *p = go_button_private;
     if (type == GT_CROSSING) {
-        p->drawNormal();
+        p->look.drawRaised();
         return 0;
     }
     // A held button that reported on ticks has been selected already.
-    if (type == GT_MOUSE && p->has(pgo_button::kTicks) && p->ticks > 0)
+    if (type == GT_MOUSE && p->sendticks && p->ticks > 0)
         return 0;
     return (type == GT_KEY || inside) ? GR_SELECTED | GR_NOTIFY : 0;
 }

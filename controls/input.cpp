@@ -13,6 +13,7 @@
 #include "core/intern.h"
 
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -253,7 +254,7 @@ int pinput::otherKey(XEvent *ev, int n, bool shift)
     }
     if (n == 1)
         ev->xkey.state &= ~Mod1Mask;
-    if (owner->DefaultKeyHandler(ev) == 2)
+    if (owner->DefaultKeyHandler(ev) == DK_FOCUSMOVED)
         return -1;
     return GR_ACCEPTED;
 }
@@ -438,7 +439,7 @@ int input::Create()
         return 0;
     }
     bool click = p->flags & pinput::kClick;
-    p->field.MCursor(click ? 132 : 152);
+    p->field.MCursor(click ? XC_top_left_arrow : XC_xterm);
     const unsigned fieldMode = GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_TICKFOCUSED | GM_FOCUS | GM_HOVER | GM_MOTION |
                                GM_BUTTON2 | GM_BUTTON1;
     p->field.Mode(click ? fieldMode | GM_LASTMOTION : fieldMode);
@@ -517,7 +518,7 @@ void input::GActionPress(int, int, int, int, unsigned, int, int type)
     p->flags |= pinput::kFocused;
     p->drawFocusMark();
     if (p->flags & pinput::kClick)
-        p->field.MCursor(152);
+        p->field.MCursor(XC_xterm);
     p->redraw(0);
 }
 
@@ -529,7 +530,7 @@ void input::GActionRelease(int, int, int, int, unsigned, int, int type)
     p->flags &= ~pinput::kFocused;
     p->drawFocusMark();
     if (p->flags & pinput::kClick)
-        p->field.MCursor(132);
+        p->field.MCursor(XC_top_left_arrow);
     p->redraw(0);
 }
 

@@ -308,12 +308,12 @@ int input::GMouseMove(int x, int, int, int, unsigned, int button)
 int input::GClipHandler(int kind, char *data, int len)
 {
     pinput *p = input_private;
-    if (kind == 1) {
+    if (kind == CLIP_LOST) {
         p->markto = -1;
         p->redraw(0);
         return GR_NOTIFY;
     }
-    if (kind == 2)
+    if (kind == CLIP_TEXT)
         return p->receive(data ? data : "", data ? len : 0);
     return 0;
 }

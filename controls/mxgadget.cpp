@@ -274,7 +274,7 @@ int mxgadget::GActivate(XEvent *ev, int type)
             return 0;
         }
     }
-    if (DefaultKeyHandler(ev) == 1 && p->count > 0) {
+    if (DefaultKeyHandler(ev) == DK_RETURN && p->count > 0) {
         p->select(p->focusindex);
         return GR_ACCEPTED;
     }

@@ -2,22 +2,21 @@
  * frame through Ddraw; a child gadget (the field) shows the text, and two
  * go_buttons scroll it.  Field and buttons route their events here
  * (SendEventTo), so pathchild tells them apart.  The PRIMARY selection is
- * answered here from the live mark, not from the shared cut buffer. */
+ * offered from the live mark, not from the shared cut buffer, through the
+ * gadget layer's answer (gadget_clip.cpp). */
 #include <ketrel/output.h>
 
 #include "core/textdraw.h"
-#include "core/xerrors.h"
 #include <ketrel/eprintf.h>
+#include "gadget/gadget_p.h"
 #include "gadget/member_events_p.h"
 #include <ketrel/gfx_builtin.h>
 #include <ketrel/go_button.h>
-#include <ketrel/win_list.h>
 #include "core/intern.h"
 
 #include <X11/Xatom.h>
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -43,7 +42,7 @@ public:
 
 class poutput {
 public:
-    explicit poutput(output *o) : owner(o), leftarrow(2), rightarrow(3) {}
+    explicit poutput(output *o) : owner(o), leftarrow(ARROW_LEFT), rightarrow(ARROW_RIGHT) {}
 
     output *owner;
     ptoutput field;
@@ -215,54 +214,20 @@ void poutput::cutpaste(XEvent *ev)
     markend = hi;
     Display *d = owner->display();
     Window self = owner->gg_win();
-    // The server tells a client nothing when it takes a selection from
-    // itself, so another window of ours hears of its loss here.
-    Window current = XGetSelectionOwner(d, XA_PRIMARY);
-    if (current != None && current != self && FindGG(current, 0)) {
-        XEvent clear;
-        memset(&clear, 0, sizeof clear);
-        clear.xselectionclear.type = SelectionClear;
-        clear.xselectionclear.display = d;
-        clear.xselectionclear.window = current;
-        clear.xselectionclear.selection = XA_PRIMARY;
-        clear.xselectionclear.time = CurrentTime;
-        XSendEvent(d, current, False, 0, &clear);
-    }
+    kt_internal::tellPreviousSelectionOwner(d, self);
     XSetSelectionOwner(d, XA_PRIMARY, self, ev ? ev->xbutton.time : CurrentTime);
 }
 
+// The marked text, or one NUL byte while nothing is marked.
 void poutput::answerRequest(const XSelectionRequestEvent &request)
 {
-    Display *d = owner->display();
-    XEvent reply;
-    memset(&reply, 0, sizeof reply);
-    reply.xselection.type = SelectionNotify;
-    reply.xselection.display = d;
-    reply.xselection.requestor = request.requestor;
-    reply.xselection.selection = request.selection;
-    reply.xselection.target = request.target;
-    reply.xselection.property = None;
-    reply.xselection.time = request.time;
-
-    // The requestor is another client's window and may be gone already.
-    kt_internal::QuietXErrors quiet;
-    kt_internal::xRequestFailed(d);
-    if (request.selection == XA_PRIMARY && request.target == XA_STRING) {
-        std::string data(1, '\0');
-        if (text && markend != -1 && markend != markstart) {
-            int lo = std::clamp(std::min(markstart, markend), 0, length);
-            int hi = std::clamp(std::max(markstart, markend), 0, length);
-            data = text->substr(lo, hi - lo);
-        }
-        // Clients older than the selection conventions name no property.
-        Atom property = request.property != None ? request.property : request.target;
-        XChangeProperty(d, request.requestor, property, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(data.data()), static_cast<int>(data.size()));
-        if (!kt_internal::xRequestFailed(d))
-            reply.xselection.property = property;
+    std::string data(1, '\0');
+    if (text && markend != -1 && markend != markstart) {
+        int lo = std::clamp(std::min(markstart, markend), 0, length);
+        int hi = std::clamp(std::max(markstart, markend), 0, length);
+        data = text->substr(lo, hi - lo);
     }
-    XSendEvent(d, request.requestor, False, 0, &reply);
-    kt_internal::xRequestFailed(d);
+    kt_internal::answerSelectionRequest(owner->display(), request, data.data(), static_cast<int>(data.size()));
 }
 
 /* ---- output ---- */
@@ -359,7 +324,7 @@ int output::Create()
     p->leftbutton.Dimensions(gg_win(), bx, rs, bw, bh);
     p->rightbutton.Dimensions(gg_win(), bx, rs + (h - rs) / 2, bw, bh);
     for (go_button *b : {&p->leftbutton, &p->rightbutton}) {
-        b->drawflags |= 1;
+        b->drawflags |= DF_NOKEYBORDER;
         if (b->Create()) {
             b->SendEventTo(this);
             XUnmapWindow(display(), b->gg_win());

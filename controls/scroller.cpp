@@ -1,20 +1,18 @@
 /* The scroll bar: model (items, visible, position), knob drawing through
  * Ddraw and plain Xlib lines, and the pointer, key and tick handling that the
- * dispatcher in gadget_events.cpp drives.  The arrow buttons are graphic push
- * buttons that route their events here.  Its owners (lists, text boxes,
+ * dispatcher in gadget_events.cpp drives; the set-up, the keys and the hold
+ * of a mouse button are the slider's (track.cpp).  The arrow buttons are
+ * graphic push buttons that route their events here.  Its owners (lists, text boxes,
  * views) read Position() when it reports itself selected. */
 #include <ketrel/scroller.h>
 #include "scroller_p.h"
+#include "track_p.h"
 
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_builtin.h>
 #include <ketrel/go_button.h>
 #include <ketrel/ketrel_config.h>
 #include "core/intern.h"
-
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <new>
@@ -52,16 +50,13 @@ namespace {
 
 enum : unsigned char {
     kHorizontal = 0x01,
-    kDragging = 0x02,
     kArrows = 0x04,
-    kPageBack = 0x08,
-    kPageForward = 0x10,
-    kRepeatBits = 0x38,
     kApart = 0x40,
-    kHighlight = 0x80,
 };
 
-enum Emboss { kNormal = 0, kIrix = 1, kPOS = 2 };
+using kt_internal::kEmbossIrix;
+using kt_internal::kEmbossNormal;
+using kt_internal::kEmbossPOS;
 
 constexpr int kArrowSize = 15;
 
@@ -84,14 +79,14 @@ public:
     int drawnknoblength = 0;
     int knoboffset = 0;
     int drawnknoboffset = 0;
-    int graboffset = 0;
-    int countdown = 0;
+    kt_internal::TrackHold hold;
     int items = 0;
     int position = 0;
     int visible = 1;
     int arrowstep = 1;
     unsigned char flags = 0;
-    int emboss = kNormal;
+    bool highlight = false;         // lit under the pointer
+    int emboss = kEmbossNormal;
     go_button up;
     go_button down;
     gfx_arrow uparrow;
@@ -118,10 +113,13 @@ public:
     void drawFocus(bool on);
 
     void setPosition(int p);
+    kt_internal::TrackHold::Setter setter()
+    {
+        return [this](int p) { setPosition(p); };
+    }
     int pointedPosition(int p) const;
     int keyPress(XEvent *ev);
     int press(XEvent *ev);
-    int tick();
 
     go_button *arrowButton(gadget *child);
     int step(go_button *button) { return button == &up ? -arrowstep : arrowstep; }
@@ -208,7 +206,7 @@ void pscroller::drawKnob(int mode)
 
     Display *d = owner->display();
     GC gc = owner->gg_gc();
-    bool lit = mode == 2 || ((flags & kHighlight) && (owner->gg_active() & GA_HOVER));
+    bool lit = mode == 2 || (highlight && (owner->gg_active() & GA_HOVER));
     XSetForeground(d, gc, lit ? owner->col_shinebackground() : owner->col_selected());
     if (horizontal())
         XFillRectangle(d, owner->gg_win(), gc, a0, c0, a1 - a0, c1 - c0);
@@ -242,9 +240,9 @@ void pscroller::drawKnob(int mode)
 void pscroller::drawFrame()
 {
     int w = owner->gg_width(), h = owner->gg_height();
-    if (emboss == kNormal) {
+    if (emboss == kEmbossNormal) {
         owner->borderDown(owner, 0, 0, w, h);
-    } else if (emboss == kIrix) {
+    } else if (emboss == kEmbossIrix) {
         owner->borderUp(owner, 0, 0, w, h);
     } else if (!(flags & kArrows)) {
         owner->borderEmboss(owner, 0, 0, w, h);
@@ -261,7 +259,7 @@ void pscroller::drawFrame()
 void pscroller::drawLockOverlay()
 {
     int w = owner->gg_width(), h = owner->gg_height();
-    if (emboss == kPOS && apart()) {
+    if (emboss == kEmbossPOS && apart()) {
         if (horizontal())
             owner->borderlocked(owner, kArrowSize, 0, w - 2 * kArrowSize, h, 0);
         else
@@ -280,9 +278,9 @@ void pscroller::focusRect(bool marking, int &x, int &y, int &w, int &h) const
     w = owner->gg_width();
     h = owner->gg_height();
     int cut = 0;
-    if ((flags & kArrows) && emboss != kIrix)
+    if ((flags & kArrows) && emboss != kEmbossIrix)
         cut = apart() ? kArrowSize : 2 * kArrowSize;
-    int start = (marking && emboss == kPOS && apart()) ? kArrowSize : 0;
+    int start = (marking && emboss == kEmbossPOS && apart()) ? kArrowSize : 0;
     if (horizontal()) {
         x = start;
         w -= cut + start;
@@ -336,7 +334,7 @@ go_button *pscroller::arrowButton(gadget *child)
 void pscroller::placeButtons(bool create)
 {
     int w = owner->gg_width(), h = owner->gg_height();
-    int i = emboss == kPOS ? 0 : owner->RealSize();
+    int i = emboss == kEmbossPOS ? 0 : owner->RealSize();
     struct Rect {
         int x, y, w, h;
     } upRect, downRect;
@@ -354,8 +352,8 @@ void pscroller::placeButtons(bool create)
         down.Resize(downRect.w, downRect.h);
         return;
     }
-    uparrow.Direction(horizontal() ? 2 : 0);
-    downarrow.Direction(horizontal() ? 3 : 1);
+    uparrow.Direction(horizontal() ? ARROW_LEFT : ARROW_UP);
+    downarrow.Direction(horizontal() ? ARROW_RIGHT : ARROW_DOWN);
     const std::pair<go_button *, std::pair<gfx_arrow *, Rect>> buttons[] = {
         {&up, {&uparrow, upRect}}, {&down, {&downarrow, downRect}}};
     for (const auto &b : buttons) {
@@ -375,30 +373,11 @@ void pscroller::placeButtons(bool create)
 
 int pscroller::keyPress(XEvent *ev)
 {
-    if (!ev || ev->type != KeyPress)
+    int target;
+    if (!kt_internal::trackKeyTarget(owner, ev, position, 0, items - visible, arrowstep, target))
         return 0;
-    char text[5];
-    KeySym key = NoSymbol;
-    XLookupString(&ev->xkey, text, sizeof text, &key, nullptr);
-    switch (key) {
-    case XK_Home:
-        setPosition(0);
-        return GR_ACCEPTED;
-    case XK_End:
-        setPosition(items - visible);
-        return GR_ACCEPTED;
-    case XK_Left:
-    case XK_Up:
-        setPosition(position - arrowstep);
-        return GR_ACCEPTED;
-    case XK_Right:
-    case XK_Down:
-        setPosition(position + arrowstep);
-        return GR_ACCEPTED;
-    default:
-        owner->DefaultKeyHandler(ev);
-        return 0;
-    }
+    setPosition(target);
+    return GR_ACCEPTED;
 }
 
 int pscroller::press(XEvent *ev)
@@ -406,45 +385,9 @@ int pscroller::press(XEvent *ev)
     owner->ActivateKey();
     computeKnob();
     int p = pointerAlong(ev->xbutton.x, ev->xbutton.y);
-    if (ev->xbutton.button == Button2) {
-        setPosition(pointedPosition(p));
-        graboffset = knoblength / 2;
-        flags |= kDragging;
-    } else if (ev->xbutton.button == Button1) {
-        int d = knoboffset - before();
-        int at = p - before();
-        if (at >= d && at <= d + knoblength) {
-            graboffset = p - knoboffset;
-            flags |= kDragging;
-        } else {
-            int q = pointedPosition(p);
-            if (q == position) {
-                graboffset = 0;
-                flags |= kDragging;
-            } else {
-                flags &= ~kRepeatBits;
-                flags |= q < position ? kPageBack : kPageForward;
-                setPosition(q < position ? position - visible : position + visible);
-            }
-        }
-    }
-    countdown = 3;
+    hold.press(ev->xbutton.button, p - before(), knoboffset - before(), knoblength, pointedPosition(p), position,
+               visible, setter());
     return GR_ACCEPTED;
-}
-
-int pscroller::tick()
-{
-    if (countdown > 0)
-        return countdown-- == 3 ? GR_ACCEPTED : 0;
-    if (flags & kPageBack) {
-        setPosition(position - visible);
-        return GR_ACCEPTED;
-    }
-    if (flags & kPageForward) {
-        setPosition(position + visible);
-        return GR_ACCEPTED;
-    }
-    return 0;
 }
 
 /* ---- scroller ---- */
@@ -464,19 +407,9 @@ scroller::~scroller()
     delete scroller_private;
 }
 
-void scroller::Horiz()
-{
-    scroller_private->flags |= kHorizontal;
-    if (gg_win())
-        GExpose(nullptr);
-}
+void scroller::Horiz() { kt_internal::orientTrack(this, scroller_private->flags, kHorizontal, true); }
 
-void scroller::Vert()
-{
-    scroller_private->flags &= ~kHorizontal;
-    if (gg_win())
-        GExpose(nullptr);
-}
+void scroller::Vert() { kt_internal::orientTrack(this, scroller_private->flags, kHorizontal, false); }
 
 void scroller::Arrows() { scroller_private->flags |= kArrows; }
 
@@ -503,7 +436,7 @@ void scroller::GSetLimits()
     pscroller *p = scroller_private;
     int r = RealSize();
     int along = ((p->flags & kArrows) ? 55 : 25) + 2 * r;
-    if (p->emboss != kPOS)
+    if (p->emboss != kEmbossPOS)
         along += 2 * r;
     if (p->horizontal()) {
         minwidth = along;
@@ -519,20 +452,9 @@ int scroller::Create()
 {
     pscroller *p = scroller_private;
     p->readConfiguration();
-    Background(col_darkbackground());
-    BorderSize(p->emboss == kIrix ? 1 : p->emboss == kPOS ? 3 : 2);
-    KeyBorder();
-    if (!gadget::Create())
+    kt_internal::trackLook(this, this, p->emboss);
+    if (!kt_internal::createTrack(this, p->highlight))
         return 0;
-    const char *hilight = GetResource("hilight");
-    if (hilight && strcasecmp(hilight, "True") == 0) {
-        Mode(GM_LOCKENDSHOVER | GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_LASTMOTION | GM_FOCUS | GM_HOVER | GM_MOTION |
-             GM_BUTTON2 | GM_BUTTON1);
-        p->flags |= kHighlight;
-    } else {
-        Mode(GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_LASTMOTION | GM_FOCUS | GM_MOTION | GM_BUTTON2 | GM_BUTTON1);
-        p->flags &= ~kHighlight;
-    }
     if (p->knoblength == 0)
         p->knoblength = p->track();
     if (p->flags & kArrows)
@@ -603,7 +525,7 @@ void scroller::GExpose(XEvent *ev)
     if (gg_locked())
         p->drawLockOverlay();
     p->drawFocus(gg_active() & GA_FOCUS);
-    if (p->emboss == kPOS && (p->flags & kArrows)) {
+    if (p->emboss == kEmbossPOS && (p->flags & kArrows)) {
         XSetForeground(display(), gg_gc(), col_background());
         int a = p->along(), b = p->across();
         auto fill = [&](int from, int len) {
@@ -658,7 +580,7 @@ int scroller::GActivate(XEvent *ev, int type)
         arrow->GActivate(ev, type);
         return GR_ACCEPTED;
     }
-    if (type == GT_CROSSING && (p->flags & kHighlight)) {
+    if (type == GT_CROSSING && p->highlight) {
         p->drawKnob(2);
         return GR_ACCEPTED;
     }
@@ -669,17 +591,17 @@ int scroller::GActivate(XEvent *ev, int type)
     if (type == GT_MOUSE && ev && ev->type == ButtonPress)
         return p->press(ev);
     if (type == GT_TICK)
-        return p->tick();
+        return p->hold.tick(p->position, p->visible, p->setter());
     return 0;
 }
 
 int scroller::GMouseMove(int x, int y, int, int, unsigned, int)
 {
     pscroller *p = scroller_private;
-    if (!(p->flags & kDragging))
+    if (!p->hold.dragging)
         return 0;
     p->computeKnob();
-    int along = p->pointerAlong(x, y) - p->graboffset - p->before();
+    int along = p->pointerAlong(x, y) - p->hold.graboffset - p->before();
     p->setPosition(scrollerPositionAt(along, p->track(), p->knoblength, p->items, p->visible));
     return GR_SELECTED | GR_NOTIFY;
 }
@@ -695,10 +617,10 @@ int scroller::GSelected(XEvent *ev, int type, int inside)
         return GR_SELECTED | GR_NOTIFY;
     }
     if (type == GT_MOUSE) {
-        p->flags &= ~(kDragging | kRepeatBits);
+        p->hold.release();
         return GR_SELECTED | GR_NOTIFY;
     }
-    if (type == GT_CROSSING && (p->flags & kHighlight)) {
+    if (type == GT_CROSSING && p->highlight) {
         p->drawKnob(1);
         return 0;
     }

@@ -1,34 +1,37 @@
-/* The toggle button: a text button that stays in.  It keeps its own state
- * and focus mark and draws through Ddraw over the whole window, sunken while
- * pressed.  Alone it flips at each click or Return; inside a radio group
- * (mxbutton.cpp) the group handles its presses and sets its state. */
+/* The toggle button: a text button that stays in, drawn through Ddraw over
+ * the whole window, sunken while pressed.  Its state, focus mark, press,
+ * release and Return are every toggle's (toggle.cpp): alone it flips at each
+ * click or Return; inside a radio group (mxbutton.cpp) the group handles its
+ * presses and sets its state. */
 #include <ketrel/selbutton.h>
 
+#include "toggle_p.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
 
 #include <new>
 
-class pselbutton {
+class pselbutton : public kt_internal::Toggle {
 public:
-    explicit pselbutton(selbutton *o) : owner(o) {}
+    explicit pselbutton(selbutton *o) : Toggle(o, o), button(o) {}
 
-    selbutton *owner;
-    int state = 0;
-    int focusmark = 0;              // 4 while the button has the focus
+    selbutton *button;
     const char *label = nullptr;    // the caller's
 
     // Centred horizontally and vertically.
     static constexpr int kCentred = 5;
 
     const char *text() const { return label ? label : ""; }
-    void flip() { state = 1 - state; }
     void draw();
+
+protected:
+    // Through the virtual GExpose, which a derived button may draw in.
+    void showState() override { button->GExpose(nullptr); }
 };
 
 void pselbutton::draw()
 {
-    selbutton *b = owner;
+    selbutton *b = button;
     int w = b->gg_width(), h = b->gg_height();
     XFontStruct *font = b->gg_font();
     if (state)
@@ -43,10 +46,7 @@ void pselbutton::draw()
     } else {
         b->bordertext(b, 0, 0, w, h, text(), kCentred, font);
     }
-    if (focusmark)
-        b->bordermark(b, 0, 0, w, h);
-    else
-        b->borderunmark(b, 0, 0, w, h);
+    drawFocusMark();
 }
 
 selbutton::selbutton() : Ddraw(this), selbutton_private(new (std::nothrow) pselbutton(this))
@@ -81,12 +81,7 @@ int selbutton::Create()
     return 1;
 }
 
-void selbutton::State(int state)
-{
-    selbutton_private->state = state;
-    if (gg_win())
-        GExpose(nullptr);
-}
+void selbutton::State(int state) { selbutton_private->setState(state); }
 
 int selbutton::State() { return selbutton_private->state; }
 
@@ -100,45 +95,10 @@ void selbutton::GSetLimits()
 
 void selbutton::GExpose(XEvent *) { selbutton_private->draw(); }
 
-int selbutton::GActivate(XEvent *ev, int type)
-{
-    int key = DefaultKeyHandler(ev);
-    if (key == -2) {
-        if (type == GT_MOUSE)
-            ActivateKey();
-        return GR_ACCEPTED;
-    }
-    if (key == 1) {
-        selbutton_private->flip();
-        GExpose(nullptr);
-        return GR_ACCEPTED;
-    }
-    return 0;
-}
+int selbutton::GActivate(XEvent *ev, int type) { return selbutton_private->activate(ev, type); }
 
-// Only pointer calls flip the state: a focus change while the mouse button
-// is held must not undo the click that the release will still report.
-void selbutton::GActionPress(int, int, int, int, unsigned, int, int type)
-{
-    pselbutton *p = selbutton_private;
-    if (type & GT_FOCUS)
-        p->focusmark = 4;
-    if ((type & (GT_MOUSE | GT_CROSSING)) && (gg_active() & GA_PRESSED))
-        p->flip();
-    GExpose(nullptr);
-}
+void selbutton::GActionPress(int, int, int, int, unsigned, int, int type) { selbutton_private->action(type, true); }
 
-void selbutton::GActionRelease(int, int, int, int, unsigned, int, int type)
-{
-    pselbutton *p = selbutton_private;
-    if (type & GT_FOCUS)
-        p->focusmark = 0;
-    if ((type & (GT_MOUSE | GT_CROSSING)) && (gg_active() & GA_PRESSED))
-        p->flip();
-    GExpose(nullptr);
-}
+void selbutton::GActionRelease(int, int, int, int, unsigned, int, int type) { selbutton_private->action(type, false); }
 
-int selbutton::GSelected(XEvent *, int type, int inside)
-{
-    return (type == GT_KEY || inside) ? GR_SELECTED | GR_NOTIFY : 0;
-}
+int selbutton::GSelected(XEvent *, int type, int inside) { return kt_internal::Toggle::selected(type, inside); }

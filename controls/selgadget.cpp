@@ -9,7 +9,7 @@
 selgadget::selgadget()
 {
     Name("selgadget");
-    SetKeyHandler(2);
+    SetKeyHandler(KH_SELECT);
 }
 
 selgadget::~selgadget()

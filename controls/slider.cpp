@@ -1,18 +1,16 @@
 /* The slider: bounds and value, the knob with its bevel, groove and value
  * text drawn through Ddraw and plain Xlib lines, and the pointer, key and
- * tick handling that the dispatcher in gadget_events.cpp drives.  The text
- * comes from the application's callback record or from "%d". */
+ * tick handling that the dispatcher in gadget_events.cpp drives; the set-up,
+ * the keys and the hold of a mouse button are the scroll bar's (track.cpp).
+ * The text comes from the application's callback record or from "%d". */
 #include <ketrel/slider.h>
 #include "slider_p.h"
+#include "track_p.h"
 
 #include <ketrel/callback.h>
 #include "core/callback_adapter.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/ketrel_config.h>
-
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <climits>
@@ -62,14 +60,8 @@ namespace {
 
 enum : unsigned char {
     kHorizontal = 0x01,
-    kDragging = 0x02,
-    kRepeatDown = 0x04,
-    kRepeatUp = 0x08,
-    kHighlight = 0x20,
     kNoText = 0x40,
 };
-
-enum Emboss { kNormal = 0, kIrix = 1, kPOS = 2 };
 
 // Centred horizontally and vertically.
 constexpr int kCentred = 5;
@@ -85,8 +77,7 @@ public:
     slider *owner;
     int knoboffset = 0;
     int drawnknoboffset = 0;
-    int graboffset = 0;
-    int countdown = 0;
+    kt_internal::TrackHold hold;
     int minimum = 0;
     int maximum = 10;
     int value = 0;
@@ -94,7 +85,8 @@ public:
     int knoblength = 0;
     int textheight = 0;
     unsigned char flags = 0;
-    int emboss = kNormal;
+    bool highlight = false;         // lit under the pointer
+    int emboss = kt_internal::kEmbossNormal;
     char text[kTextSize] = "";
     callback textcallback;
     kt_internal::callbackAdapter textadapter;   // calls textcallback's handler with its own type
@@ -113,9 +105,12 @@ public:
     void drawGroove(int o);
     void drawFrame();
     void setValue(int v);
+    kt_internal::TrackHold::Setter setter()
+    {
+        return [this](int v) { setValue(v); };
+    }
     int keyPress(XEvent *ev);
     int press(XEvent *ev);
-    int tick();
 };
 
 void pslider::makeText()
@@ -215,7 +210,7 @@ void pslider::drawKnob(int mode)
     XSetForeground(d, gc, s->col_darkbackground());
     XFillRectangle(d, w, gc, r, r, std::max(W - 2 * r, 1), std::max(H - 2 * r, 1));
 
-    bool lit = mode == 2 || ((flags & kHighlight) && (s->gg_active() & GA_HOVER));
+    bool lit = mode == 2 || (highlight && (s->gg_active() & GA_HOVER));
     unsigned long knob = lit ? s->col_shinebackground() : s->col_selected();
     XSetForeground(d, gc, knob);
     if (horizontal())
@@ -246,9 +241,9 @@ void pslider::drawKnob(int mode)
 void pslider::drawFrame()
 {
     int w = owner->gg_width(), h = owner->gg_height();
-    if (emboss == kIrix)
+    if (emboss == kt_internal::kEmbossIrix)
         owner->borderUp(owner, 0, 0, w, h);
-    else if (emboss == kPOS)
+    else if (emboss == kt_internal::kEmbossPOS)
         owner->borderEmboss(owner, 0, 0, w, h);
     else
         owner->borderDown(owner, 0, 0, w, h);
@@ -272,74 +267,20 @@ void pslider::setValue(int v)
 
 int pslider::keyPress(XEvent *ev)
 {
-    if (!ev || ev->type != KeyPress)
+    int target;
+    if (!kt_internal::trackKeyTarget(owner, ev, value, minimum, maximum, 1, target))
         return 0;
-    char buffer[5];
-    KeySym key = NoSymbol;
-    XLookupString(&ev->xkey, buffer, sizeof buffer, &key, nullptr);
-    switch (key) {
-    case XK_Home:
-        setValue(minimum);
-        return GR_ACCEPTED;
-    case XK_End:
-        setValue(maximum);
-        return GR_ACCEPTED;
-    case XK_Left:
-    case XK_Up:
-        setValue(value - 1);
-        return GR_ACCEPTED;
-    case XK_Right:
-    case XK_Down:
-        setValue(value + 1);
-        return GR_ACCEPTED;
-    default:
-        owner->DefaultKeyHandler(ev);
-        return 0;
-    }
+    setValue(target);
+    return GR_ACCEPTED;
 }
 
 int pslider::press(XEvent *ev)
 {
     owner->ActivateKey();
     int p = pointerAlong(ev->xbutton.x, ev->xbutton.y);
-    if (ev->xbutton.button == Button2) {
-        graboffset = knoblength / 2;
-        setValue(valueAt(p - graboffset));
-        flags |= kDragging;
-    } else if (ev->xbutton.button == Button1) {
-        knoboffset = offsetOf(value);
-        if (p >= knoboffset && p <= knoboffset + knoblength) {
-            graboffset = p - knoboffset;
-            flags |= kDragging;
-        } else {
-            int q = valueAt(p - knoblength / 2);
-            if (q == value) {
-                graboffset = 0;
-                flags |= kDragging;
-            } else {
-                flags &= ~(kRepeatDown | kRepeatUp);
-                flags |= q < value ? kRepeatDown : kRepeatUp;
-                setValue(q < value ? value - 1 : value + 1);
-            }
-        }
-    }
-    countdown = 3;
+    knoboffset = offsetOf(value);
+    hold.press(ev->xbutton.button, p, knoboffset, knoblength, valueAt(p - knoblength / 2), value, 1, setter());
     return GR_ACCEPTED;
-}
-
-int pslider::tick()
-{
-    if (countdown > 0)
-        return countdown-- == 3 ? GR_ACCEPTED : 0;
-    if (flags & kRepeatDown) {
-        setValue(value - 1);
-        return GR_ACCEPTED;
-    }
-    if (flags & kRepeatUp) {
-        setValue(value + 1);
-        return GR_ACCEPTED;
-    }
-    return 0;
 }
 
 /* ---- slider ---- */
@@ -359,19 +300,9 @@ slider::~slider()
     delete slider_private;
 }
 
-void slider::Horiz()
-{
-    slider_private->flags |= kHorizontal;
-    if (gg_win())
-        GExpose(nullptr);
-}
+void slider::Horiz() { kt_internal::orientTrack(this, slider_private->flags, kHorizontal, true); }
 
-void slider::Vert()
-{
-    slider_private->flags &= ~kHorizontal;
-    if (gg_win())
-        GExpose(nullptr);
-}
+void slider::Vert() { kt_internal::orientTrack(this, slider_private->flags, kHorizontal, false); }
 
 void slider::NoText() { slider_private->flags |= kNoText; }
 
@@ -438,23 +369,10 @@ int slider::Create()
 {
     pslider *p = slider_private;
     p->emboss = defaults.slider_emboss;
-    Background(col_darkbackground());
-    BorderSize(p->emboss == kIrix ? 1 : p->emboss == kPOS ? 3 : 2);
-    KeyBorder();
+    kt_internal::trackLook(this, this, p->emboss);
     if (!limits_valid)
         GSetLimits();
-    if (!gadget::Create())
-        return 0;
-    const char *hilight = GetResource("hilight");
-    if (hilight && strcasecmp(hilight, "True") == 0) {
-        Mode(GM_LOCKENDSHOVER | GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_LASTMOTION | GM_FOCUS | GM_HOVER | GM_MOTION |
-             GM_BUTTON2 | GM_BUTTON1);
-        p->flags |= kHighlight;
-    } else {
-        Mode(GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_LASTMOTION | GM_FOCUS | GM_MOTION | GM_BUTTON2 | GM_BUTTON1);
-        p->flags &= ~kHighlight;
-    }
-    return 1;
+    return kt_internal::createTrack(this, p->highlight);
 }
 
 void slider::GExpose(XEvent *)
@@ -490,12 +408,12 @@ int slider::GActivate(XEvent *ev, int type)
     case GT_KEY:
         return p->keyPress(ev);
     case GT_CROSSING:
-        if (!(p->flags & kHighlight))
+        if (!p->highlight)
             return 0;
         p->drawKnob(2);
         return GR_ACCEPTED;
     case GT_TICK:
-        return p->tick();
+        return p->hold.tick(p->value, 1, p->setter());
     case GT_MOUSE:
         return ev && ev->type == ButtonPress ? p->press(ev) : 0;
     default:
@@ -506,9 +424,9 @@ int slider::GActivate(XEvent *ev, int type)
 int slider::GMouseMove(int x, int y, int, int, unsigned, int)
 {
     pslider *p = slider_private;
-    if (!(p->flags & kDragging))
+    if (!p->hold.dragging)
         return 0;
-    p->setValue(p->valueAt(p->pointerAlong(x, y) - p->graboffset));
+    p->setValue(p->valueAt(p->pointerAlong(x, y) - p->hold.graboffset));
     return GR_SELECTED | GR_NOTIFY;
 }
 
@@ -516,7 +434,7 @@ int slider::GSelected(XEvent *, int type, int)
 {
     pslider *p = slider_private;
     if (type == GT_MOUSE) {
-        p->flags &= ~(kDragging | kRepeatDown | kRepeatUp);
+        p->hold.release();
         return GR_SELECTED | GR_NOTIFY;
     }
     if (type == GT_CROSSING) {

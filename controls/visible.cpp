@@ -53,9 +53,9 @@ public:
                               static_cast<gadget *>(&zoom), &area})
             child->ParentClass(o);
         // The view shows the keyboard focus for all of them.
-        hbar.drawflags |= 1;
-        vbar.drawflags |= 1;
-        zoom.drawflags |= 1;
+        hbar.drawflags |= DF_NOKEYBORDER;
+        vbar.drawflags |= DF_NOKEYBORDER;
+        zoom.drawflags |= DF_NOKEYBORDER;
     }
     ~pvisible()
     {

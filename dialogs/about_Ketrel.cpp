@@ -78,7 +78,7 @@ void about_Ketrel(Xwindows *win, Ketrel *parent)
     box.Text(text.c_str());
     box.Options("Okay");
     if (kt_internal::animatedLogoWanted(box.DisplayName(), doanimlogo != 0))
-        box.Logo(reinterpret_cast<gfx_object *>(1));
+        box.Logo(LOGO_ANIMATED);
     else
         box.Logo(logo);
     box.Start(win);

@@ -34,9 +34,6 @@ constexpr int kRowMargin = 10;
 constexpr int kLogoGap = 10;
 constexpr int kSeparatorSpace = 2;
 
-// The logo value that asks for the library's animated logo.
-gfx_object *const kAnimatedLogo = reinterpret_cast<gfx_object *>(1);
-
 kt_internal::MessageBoxObserver &observer()
 {
     static kt_internal::MessageBoxObserver shown;
@@ -102,7 +99,7 @@ peasy_dialog::peasy_dialog(easy_dialog *o) : owner(o), window("window"), font(de
 
 void peasy_dialog::layOut()
 {
-    if (logo == kAnimatedLogo) {
+    if (logo == LOGO_ANIMATED) {
         animlogo.reset(new (std::nothrow) ketrelanim);
         if (animlogo)
             upperrow.Add(animlogo.get());

@@ -526,7 +526,7 @@ void psetup_dialog::buildMenu()
         m.AddHeadline("Settings manager");
         m.AddMX(scopes, scopekeys, 3);
     }
-    m.NoHelpMenu(199, owner);
+    m.NoHelpMenu(NH_SETUPLOCKED, owner);
     m.Callback(this, static_cast<void (callable::*)(gadget *, int)>(&psetup_dialog::menuhandler));
     bar = &m;
 }

@@ -752,7 +752,7 @@ const char *const kPictures[] = {"Arrow", "Knob", "Check box", ">Icons/Folder", 
 
 class graphic_buttons_page : public demo_page {
 public:
-    graphic_buttons_page() : left(2), right(3), logo(Ketrel_logo), picture(56)
+    graphic_buttons_page() : left(ARROW_LEFT), right(ARROW_RIGHT), logo(Ketrel_logo), picture(56)
     {
         less.Object(left);
         less.SendTicks();
@@ -783,7 +783,9 @@ public:
         onReport(more, this, &graphic_buttons_page::count);
         onReport(reset, this, &graphic_buttons_page::count);
 
-        for (int d = 0; d < 4; d++) {
+        // The items are in the order of the directions, so the chosen item
+        // is the direction.
+        for (int d = ARROW_UP; d <= ARROW_RIGHT; d++) {
             faces[d].Direction(d);
             directions[d].Object(faces[d]);
             directions[d].Symmetric();
@@ -792,7 +794,7 @@ public:
         items[4] = nullptr;
         direction.Items(items);
         direction.Horiz();
-        direction.Selected(3);
+        direction.Selected(ARROW_RIGHT);
         lockFace.Adjust(5);
         lockFace.Text("_Lock the arrows");
         lock.Object(lockFace);
@@ -814,7 +816,7 @@ public:
         chooser.Name("picture");
         chooser.ID(kReported);
         onReport(chooser, this, &graphic_buttons_page::choose);
-        arrow.Direction(3);
+        arrow.Direction(ARROW_RIGHT);
         picture.Object(arrow);
         chooserFrame.Title("Chooser");
         chooserFrame.Horiz();
@@ -898,7 +900,7 @@ private:
 // locked look, on an etched field.
 class showcase : public gadget, public Ddraw {
 public:
-    showcase() : Ddraw(this), logo(Ketrel_logo), right(3), down(1) { Name("showcase"); }
+    showcase() : Ddraw(this), logo(Ketrel_logo), right(ARROW_RIGHT), down(ARROW_DOWN) { Name("showcase"); }
 
     void Looks(bool selected)
     {

@@ -30,7 +30,7 @@ public:
     // A gadget that draws without its focus border drops it for good.
     void dropKeyBorderFor(gadget *g)
     {
-        if (g && (g->drawflags & 1))
+        if (g && (g->drawflags & DF_NOKEYBORDER))
             keyborder = 0;
     }
 

@@ -404,9 +404,9 @@ int card::GActivate(XEvent *ev, int type)
     if (type != GT_KEY || ev->type != KeyPress)
         return 0;
     int handled = DefaultKeyHandler(ev);
-    if (handled == 1)
+    if (handled == DK_RETURN)
         return GR_ACCEPTED;
-    if (handled != 0)
+    if (handled != DK_UNUSED)
         return 0;
     char text[8];
     KeySym key = NoSymbol;

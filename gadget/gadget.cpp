@@ -252,8 +252,8 @@ int gadget::GActivate(XEvent *ev, int type)
     if (pathchild)
         return pathchild->GActivate(ev, type);
     int key = DefaultKeyHandler(ev);
-    if (key != -2)
-        return key == 1 ? GR_ACCEPTED : 0;
+    if (key != DK_NOKEY)
+        return key == DK_RETURN ? GR_ACCEPTED : 0;
     if (type == GT_MOUSE && (gadget_private->mode & GM_FOCUS))
         ActivateKey();
     return GR_ACCEPTED;
@@ -272,7 +272,7 @@ int gadget::GClipHandler(int kind, char *data, int len)
 {
     if (pathchild)
         return pathchild->GClipHandler(kind, data, len);
-    return kind == 2 ? GR_NOTIFY : 0;
+    return kind == CLIP_TEXT ? GR_NOTIFY : 0;
 }
 
 int gadget::GKeyHandler(XEvent *ev, KeySym key, char *text)

@@ -117,24 +117,6 @@ bool fitsOneRequest(Display *d, int bytes)
     return bytes <= units * 4 - 64;
 }
 
-// The other gadget of this process that owns PRIMARY learns of its loss at
-// once: the server tells a client nothing when it takes a selection from
-// itself.
-void tellPreviousOwner(Display *d, Window self)
-{
-    Window current = XGetSelectionOwner(d, XA_PRIMARY);
-    if (current == None || current == self || !gadgetOf(current))
-        return;
-    XEvent ev;
-    memset(&ev, 0, sizeof ev);
-    ev.xselectionclear.type = SelectionClear;
-    ev.xselectionclear.display = d;
-    ev.xselectionclear.window = current;
-    ev.xselectionclear.selection = XA_PRIMARY;
-    ev.xselectionclear.time = CurrentTime;
-    XSendEvent(d, current, False, 0, &ev);
-}
-
 /* ---- the three events ---- */
 
 int selectionClear(gadget *g, XEvent *ev)
@@ -146,40 +128,16 @@ int selectionClear(gadget *g, XEvent *ev)
     // that another client made up, takes nothing away.
     if (XGetSelectionOwner(g->display(), XA_PRIMARY) == g->gg_win())
         return 0;
-    p->GClipH(1, nullptr, 0, p->FindReceiver());
+    p->GClipH(CLIP_LOST, nullptr, 0, p->FindReceiver());
     return 0;
 }
 
+// Answered from the cut buffer.  A gadget that owns PRIMARY without
+// GM_SELECTION gets the request as another event and answers it itself.
 int selectionRequest(gadget *g, XEvent *ev)
 {
-    const XSelectionRequestEvent &request = ev->xselectionrequest;
-    Display *d = g->display();
-    XEvent reply;
-    memset(&reply, 0, sizeof reply);
-    reply.xselection.type = SelectionNotify;
-    reply.xselection.display = d;
-    reply.xselection.requestor = request.requestor;
-    reply.xselection.selection = request.selection;
-    reply.xselection.target = request.target;
-    reply.xselection.property = None;
-    reply.xselection.time = request.time;
-
-    // The requestor is another client's window and may be gone already, and
-    // its atoms may be anything: failures are expected and stay quiet.
-    kt_internal::QuietXErrors quiet;
-    kt_internal::xRequestFailed(d);
-    if (cutsize > 0 && request.selection == XA_PRIMARY && request.target == XA_STRING &&
-        fitsOneRequest(d, cutsize)) {
-        // Clients older than the selection conventions name no property.
-        Atom property = request.property != None ? request.property : request.target;
-        XChangeProperty(d, request.requestor, property, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(cutdata.data()), cutsize);
-        if (!kt_internal::xRequestFailed(d))
-            reply.xselection.property = property;
-    }
-    XSendEvent(d, request.requestor, False, 0, &reply);
-    // What failed here is no failure of anyone else's requests.
-    kt_internal::xRequestFailed(d);
+    kt_internal::answerSelectionRequest(g->display(), ev->xselectionrequest, cutsize > 0 ? cutdata.data() : nullptr,
+                                        cutsize);
     return 0;
 }
 
@@ -325,7 +283,7 @@ bool readChunk(unsigned id)
         // A handler may serve the loop, and so other reads, before it returns.
         const kt_internal::SelectionChunk outer = delivering;
         delivering = {id, last};
-        p->GClipH(2, reinterpret_cast<char *>(data), static_cast<int>(len), p->FindReceiver());
+        p->GClipH(CLIP_TEXT, reinterpret_cast<char *>(data), static_cast<int>(len), p->FindReceiver());
         delivering = outer;
     }
     XFree(data);
@@ -392,7 +350,7 @@ void gadget::ClipTo(const char *text, int len)
     Display *d = display();
     if (!(p->mode & GM_SELECTION) || !win || !d)
         return;
-    tellPreviousOwner(d, win);
+    kt_internal::tellPreviousSelectionOwner(d, win);
     if (text) {
         int n = len > 0 ? len : 0;
         cutdata.assign(text, text + n);
@@ -419,6 +377,50 @@ void gadget::ClipRequest()
 }
 
 namespace kt_internal {
+
+void answerSelectionRequest(Display *d, const XSelectionRequestEvent &request, const char *text, int len)
+{
+    XEvent reply;
+    memset(&reply, 0, sizeof reply);
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.display = d;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.property = None;
+    reply.xselection.time = request.time;
+
+    // The requestor is another client's window and may be gone already, and
+    // its atoms may be anything: failures are expected and stay quiet.
+    QuietXErrors quiet;
+    xRequestFailed(d);
+    if (text && request.selection == XA_PRIMARY && request.target == XA_STRING && fitsOneRequest(d, len)) {
+        // Clients older than the selection conventions name no property.
+        Atom property = request.property != None ? request.property : request.target;
+        XChangeProperty(d, request.requestor, property, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(text), len);
+        if (!xRequestFailed(d))
+            reply.xselection.property = property;
+    }
+    XSendEvent(d, request.requestor, False, 0, &reply);
+    // What failed here is no failure of anyone else's requests.
+    xRequestFailed(d);
+}
+
+void tellPreviousSelectionOwner(Display *d, Window self)
+{
+    Window current = XGetSelectionOwner(d, XA_PRIMARY);
+    if (current == None || current == self || !gadgetOf(current))
+        return;
+    XEvent ev;
+    memset(&ev, 0, sizeof ev);
+    ev.xselectionclear.type = SelectionClear;
+    ev.xselectionclear.display = d;
+    ev.xselectionclear.window = current;
+    ev.xselectionclear.selection = XA_PRIMARY;
+    ev.xselectionclear.time = CurrentTime;
+    XSendEvent(d, current, False, 0, &ev);
+}
 
 bool continueSelectionReads()
 {

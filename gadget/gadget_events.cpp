@@ -129,7 +129,7 @@ int pgadget::GBActivate(XEvent *ev, int type, gadget *receiver)
     tickactive = saved;
     if (objectExists(self))
         ClearVars();
-    notifyLink(called, result, 1);
+    notifyLink(called, result, MSG_ACTIVATED);
     return result & GR_ACCEPTED;
 }
 
@@ -146,7 +146,7 @@ int pgadget::GBSelected(XEvent *ev, int type, int inside, gadget *receiver)
     tickactive = saved;
     if (objectExists(self))
         ClearVars();
-    notifyLink(called, result, 2);
+    notifyLink(called, result, MSG_SELECTED);
     return result & GR_SELECTED;
 }
 
@@ -164,7 +164,7 @@ int pgadget::GBMove(XEvent *ev, gadget *receiver)
     tickactive = saved;
     if (objectExists(self))
         ClearVars();
-    notifyLink(called, result, 1);
+    notifyLink(called, result, MSG_ACTIVATED);
     return result & GR_SELECTED;
 }
 
@@ -178,7 +178,7 @@ int pgadget::GClipH(int kind, char *data, int len, gadget *receiver)
     tickactive = saved;
     if (objectExists(self))
         ClearVars();
-    notifyLink(receiver, result, 2);
+    notifyLink(receiver, result, MSG_SELECTED);
     return result & GR_SELECTED;
 }
 

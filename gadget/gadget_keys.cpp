@@ -115,24 +115,24 @@ void bindShortcut(gadget *g, unsigned long keysym, int qualifiers)
 {
     Xwindows *top = kt_internal::topLevelOf(g);
     int kind = g->GetKeyHandler();
-    if (!top || !kind || !keysym)
+    if (!top || kind == KH_NONE || !keysym)
         return;
     keyclass *keys = top->Keyclass();
     unsigned qual = static_cast<unsigned>(qualifiers);
     switch (kind) {
-    case 1:
+    case KH_ACTIVATE:
         keys->SendActivateTo(keysym, qual, g);
         break;
-    case 2:
+    case KH_SELECT:
         keys->SendSelectTo(keysym, qual, g);
         break;
-    case 3:
+    case KH_KEY:
         keys->SendKeyTo(keysym, qual, g);
         break;
-    case 4:
+    case KH_HOOK:
         kt_internal::bindKeyHandler(keys, keysym, qual, g, false);
         break;
-    case 5:
+    case KH_HOOKSELECT:
         kt_internal::bindKeyHandler(keys, keysym, qual, g, true);
         break;
     default:
@@ -232,20 +232,20 @@ void inputMethodAreas(gadget *g)
 int gadget::DefaultKeyHandler(XEvent *ev)
 {
     if (!ev || ev->type != KeyPress)
-        return -2;
+        return DK_NOKEY;
     KeySym keysym = XLookupKeysym(&ev->xkey, 0);
     int result;
     if (keysym == XK_Tab || keysym == XK_ISO_Left_Tab) {
         moveFocusByTab(this, ev);
-        result = 2;
+        result = DK_FOCUSMOVED;
     } else {
         char text[kTextMax];
         keyText(ev, text);
         result = KeyHandler(bindingsOwner(this, ev->xany.display), ev, keysym, text);
-        if (!result && (keysym == XK_Return || keysym == XK_KP_Enter))
-            result = 1;
+        if (result == DK_UNUSED && (keysym == XK_Return || keysym == XK_KP_Enter))
+            result = DK_RETURN;
     }
-    return result == 2 && keyactive == this ? -1 : result;
+    return result == DK_FOCUSMOVED && keyactive == this ? DK_USED : result;
 }
 
 void gadget::ApplyKey(char c, int qualifiers)

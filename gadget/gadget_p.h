@@ -36,7 +36,7 @@ public:
     unsigned long background = ~0UL;
     unsigned long border = ~0UL;
     unsigned state = 0;
-    int keyhandler = 1;             // 0 none, 1 activate, 2 select, 3 key, 4 hook, 5 hook-select
+    int keyhandler = KH_ACTIVATE;   // KH_* kind
     // Shortcuts given before the window exists, bound when it is made;
     // most gadgets never have one, so the record comes with the first.
     struct keyqueues {
@@ -221,6 +221,17 @@ Xwindows *helpWindow();
 // The PRIMARY selection events of a gadget that owns the selection; the
 // selection unit supplies them.  Returns the dispatcher's result.
 int selectionEvent(gadget *g, XEvent *ev);
+
+// Answers another client's request for PRIMARY: STRING gets the `len`
+// bytes of `text` in the property the request names.  Anything else, no
+// text, text larger than one property change takes, or a requestor that is
+// gone already, is refused: the reply names no property.
+void answerSelectionRequest(Display *d, const XSelectionRequestEvent &request, const char *text, int len);
+
+// The gadget of this process that owns PRIMARY, other than `self`, learns
+// now that it loses it: the server tells a client nothing when it takes a
+// selection from itself.
+void tellPreviousSelectionOwner(Display *d, Window self);
 
 // Reads one more slice of every answer of another client that is still
 // coming in; true while any remains.  The loop calls it between events, so

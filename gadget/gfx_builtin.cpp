@@ -160,16 +160,16 @@ void drawArrow(gadget *g, int direction, int x, int y, int w, int h, unsigned lo
     int cw = w / 2, e = h / 2;
     XPoint p[5];
     switch (direction) {
-    case 1:     // down
+    case ARROW_DOWN:
         p[0] = pt(x, y), p[1] = pt(x + cw, y + 2 * e), p[2] = pt(x + 2 * cw, y), p[3] = pt(x + cw, y + e);
         break;
-    case 2:     // left
+    case ARROW_LEFT:
         p[0] = pt(x + 2 * cw, y), p[1] = pt(x, y + e), p[2] = pt(x + 2 * cw, y + 2 * e), p[3] = pt(x + cw, y + e);
         break;
-    case 3:     // right
+    case ARROW_RIGHT:
         p[0] = pt(x, y), p[1] = pt(x + 2 * cw, y + e), p[2] = pt(x, y + 2 * e), p[3] = pt(x + cw, y + e);
         break;
-    default:    // up
+    default:    // ARROW_UP
         p[0] = pt(x, y + 2 * e), p[1] = pt(x + cw, y), p[2] = pt(x + 2 * cw, y + 2 * e), p[3] = pt(x + cw, y + e);
         break;
     }
@@ -345,10 +345,10 @@ class pgfx_arrow {
 public:
     explicit pgfx_arrow(gfx_arrow *o) : owner(o) {}
     gfx_arrow *owner;
-    int direction = 0;
+    int direction = ARROW_UP;
 };
 
-gfx_arrow::gfx_arrow() : gfx_arrow(0) {}
+gfx_arrow::gfx_arrow() : gfx_arrow(ARROW_UP) {}
 
 gfx_arrow::gfx_arrow(int direction) : gfx_arrow_private(newPrivate<pgfx_arrow>(this, "gfx_arrow"))
 {

@@ -51,7 +51,7 @@ group::group() : group_private(new (std::nothrow) pgroup(this))
         outOfMemory("group");
     Font(2);
     Name("group");
-    SetKeyHandler(0);
+    SetKeyHandler(KH_NONE);
 }
 
 group::~group()

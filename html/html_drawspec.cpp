@@ -615,13 +615,13 @@ int hgadget::GSelected(XEvent *, int type, int in)
 
 int hgadget::GClipHandler(int kind, char *, int)
 {
-    if (kind != 1)
+    if (kind != CLIP_LOST)
         return 0;
     if (markflag && target) {
         target->Unmark();
         markflag = 0;
     }
-    return 1;
+    return GR_NOTIFY;
 }
 
 void hgadget::scroll(int px, int py)

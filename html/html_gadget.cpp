@@ -57,8 +57,8 @@ phtml_gadget::phtml_gadget(html_gadget *o) : owner(o)
     hscroller.ParentClass(o);
     vscroller.ParentClass(o);
     // The view shows the keyboard focus for its bars.
-    hscroller.drawflags |= 1;
-    vscroller.drawflags |= 1;
+    hscroller.drawflags |= DF_NOKEYBORDER;
+    vscroller.drawflags |= DF_NOKEYBORDER;
 }
 
 phtml_gadget::~phtml_gadget()

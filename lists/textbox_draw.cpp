@@ -781,12 +781,12 @@ int ptextbox::paste(const char *s, long n)
 int textbox::GClipHandler(int kind, char *data, int len)
 {
     ptextbox *p = textbox_private;
-    if (kind == 1) {
+    if (kind == CLIP_LOST) {
         p->removeMark();
         p->drawAll();
         return 0;
     }
-    if (kind != 2)
+    if (kind != CLIP_TEXT)
         return 0;
     // A paste comes in chunks; it is typed in once, when the last one is
     // there, so that its time grows only with its length.

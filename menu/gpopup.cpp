@@ -14,6 +14,7 @@
 #include <ketrel/win_list.h>
 #include "core/intern.h"
 
+#include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -268,7 +269,7 @@ gpopup::gpopup() : Ddraw(this), gpopup_private(new (std::nothrow) pgpopup(this))
     if (gadget *close = p->closebutton.get()) {
         close->Name("gpopupclosebutton");
         close->ParentClass(this);
-        close->drawflags |= 1;
+        close->drawflags |= DF_NOKEYBORDER;
     }
     p->modemenu.Name("gpopup_popup");
     p->modemenu.ParentClass(this);
@@ -372,7 +373,7 @@ int gpopup::Create()
         close->Dimensions(gg_win(), 0, 0, th, th);
         close->Create();
         close->SendEventTo(this);
-        close->MCursor(2);
+        close->MCursor(XC_arrow);
         close->ApplyXKey(XK_Escape, 0);
     }
 

@@ -17,6 +17,7 @@
 #include <ketrel/win_list.h>
 
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,7 +32,7 @@ constexpr int kAboutProgramEntry = static_cast<int>(0x80000004u);
 
 constexpr unsigned kBarMode = GM_COMPRESSEXPOSE | GM_LASTMOTION | GM_MOTION | GM_BUTTON3 | GM_BUTTON1;
 
-// Set by NoHelpMenu(3) in a set-uid process: no help menu of the process
+// Set by NoHelpMenu(NH_SETUID) in a set-uid process: no help menu of the process
 // offers the settings dialog, which writes files.
 bool reason_suid = false;
 
@@ -254,22 +255,22 @@ void menu::NoHelpMenu(int type, void *arg)
 {
     pmenu *p = menu_private;
     switch (type) {
-    case 1:
+    case NH_OTHERBAR:
         if (menu *other = static_cast<menu *>(arg); other && pmenu::of(other)->helppos)
             p->flags |= pmenu::NOHELP | pmenu::NOHELPOTHER;
         break;
-    case 2: {
+    case NH_TRANSIENT: {
         Xwindows *w = static_cast<Xwindows *>(arg);
         Window forWindow = 0;
         if (w && w->window() && XGetTransientForHint(w->display(), w->window(), &forWindow) && forWindow)
             p->flags |= pmenu::NOHELP | pmenu::NOHELPTRANSIENT;
         break;
     }
-    case 3:
+    case NH_SETUID:
         if (getuid() != geteuid() && getuid() != 0)
             reason_suid = true;
         break;
-    case 199:
+    case NH_SETUPLOCKED:
         p->flags |= pmenu::SETUPLOCKED;
         break;
     default:
@@ -533,7 +534,7 @@ void pmenu::openTitle(menutitle *t)
     t->pop.Open(rx + t->x, ry + t->height - rs - 2, t->width);
     open = t;
     draw();
-    owner->MCursor(2);
+    owner->MCursor(XC_arrow);
 }
 
 void pmenu::endChoice()

@@ -18,6 +18,7 @@
 #include <ketrel/win_list.h>
 
 #include <X11/Xatom.h>
+#include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -233,7 +234,7 @@ int popup::Create()
         return 0;
     Mode(ppopup::kClosedMode);
     SetEvents(PointerMotionMask);
-    MCursor(2);
+    MCursor(XC_arrow);
     p->bindShortcuts(p->items);
     return sub.Create();
 }

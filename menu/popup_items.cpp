@@ -177,7 +177,7 @@ gfx_object *kt_internal::popknob()
 
 gfx_object *kt_internal::poparrow()
 {
-    static gfx_object *arrow = new gfx_arrow(3);
+    static gfx_object *arrow = new gfx_arrow(ARROW_RIGHT);
     return arrow;
 }
 

@@ -15,6 +15,9 @@ class gfx_object;
 class peasy_dialog;
 class Xwindows;
 
+// The logo value that asks easy_dialog::Logo for the library's animated logo.
+gfx_object *const LOGO_ANIMATED = reinterpret_cast<gfx_object *>(1);
+
 class KT_API easy_dialog : public Xcolors {
 public:
     easy_dialog();
@@ -28,9 +31,9 @@ public:
     // returns.  A trailing '|' adds no button; an empty label makes a
     // button without text.
     void Options(const char *labels);
-    // The logo left of the message: null for none (the default), the value
-    // 1 for the library's animated logo, else a graphic object of the
-    // caller's.
+    // The logo left of the message: null for none (the default),
+    // LOGO_ANIMATED for the library's animated logo, else a graphic object
+    // of the caller's.
     void Logo(gfx_object *g);
     void Logo(gfx_object &g);
 

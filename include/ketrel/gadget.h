@@ -67,6 +67,29 @@ constexpr int GR_ACCEPTED = 2;  // GActivate: the gadget takes the press, hover,
 constexpr int GR_SELECTED = 2;  // the others: the gadget is selected; its callback runs and the
                                 // loop returns its identifier
 
+// Kinds of GClipHandler calls.
+constexpr int CLIP_LOST = 1;    // the gadget's window lost PRIMARY (no data, length 0)
+constexpr int CLIP_TEXT = 2;    // a chunk of the text that ClipRequest asked for
+
+// Key-handler kinds, given to SetKeyHandler before Create: what a shortcut
+// bound with ApplyKey or ApplyXKey does with the gadget.
+constexpr int KH_NONE = 0;          // binds nothing (groups)
+constexpr int KH_ACTIVATE = 1;      // gives the gadget the keyboard focus (the default)
+constexpr int KH_SELECT = 2;        // selects it as Return on it would (buttons, toggles, choosers)
+constexpr int KH_KEY = 3;           // gives it the focus and the key press itself
+constexpr int KH_HOOK = 4;          // passes the key to its GKeyHandler
+constexpr int KH_HOOKSELECT = 5;    // the same; a non-zero answer selects the gadget
+
+// Results of DefaultKeyHandler.
+constexpr int DK_NOKEY = -2;        // the event is no key press
+constexpr int DK_USED = -1;         // a hook took the key, or the focus is (still) on this gadget
+constexpr int DK_UNUSED = 0;        // nothing took the key
+constexpr int DK_RETURN = 1;        // Return or keypad Enter that no binding took
+constexpr int DK_FOCUSMOVED = 2;    // the key moved the focus away (Tab, a shortcut)
+
+// Bits of gadget::drawflags.
+constexpr unsigned DF_NOKEYBORDER = 0x01;   // Ddraw leaves out the keyboard-focus border
+
 // Activity bits of gadget::active (gg_active()), kept by the dispatcher.
 constexpr unsigned GA_PRESSED = 0x01;       // a mouse button went down on it and was accepted
 constexpr unsigned GA_HOVER = 0x02;         // activated because the pointer entered (GM_HOVER)
@@ -247,7 +270,7 @@ public:
     gadget *pathchild = nullptr;    // the member an event came through
     int inside = 0;
     unsigned active = 0;            // activity bits GA_*
-    unsigned drawflags = 0;         // bit 0: no keyboard-focus border
+    unsigned drawflags = 0;         // DF_* bits
     intptr_t userdata = 0;          // free for the gadget's owner
 
 private:

@@ -46,7 +46,14 @@ private:
     pgfx_knob *gfx_knob_private;
 };
 
-// A filled arrow with a notch in its base: 0 up, 1 down, 2 left, 3 right.
+// The directions of gfx_arrow.
+constexpr int ARROW_UP = 0;
+constexpr int ARROW_DOWN = 1;
+constexpr int ARROW_LEFT = 2;
+constexpr int ARROW_RIGHT = 3;
+
+// A filled arrow with a notch in its base, pointing in an ARROW_ direction
+// (up by default).
 class KT_API gfx_arrow : public gfx_object {
 public:
     gfx_arrow();

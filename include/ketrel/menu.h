@@ -15,6 +15,13 @@
 
 class pmenu;
 
+// The types of menu::NoHelpMenu.
+constexpr int NH_OTHERBAR = 1;      // no help menu when the bar `arg` has one
+constexpr int NH_TRANSIENT = 2;     // none when the window `arg` is transient for another
+constexpr int NH_SETUID = 3;        // no settings entry in any help menu of a set-uid
+                                    // process run by a user other than root
+constexpr int NH_SETUPLOCKED = 199; // the settings entry is added locked
+
 class KT_API menu : public gadget, public Ddraw {
 public:
     menu();
@@ -43,10 +50,7 @@ public:
     void AddSub(const char *text);
     void EndSub();
 
-    // 1: no help menu when the bar `arg` has one; 2: none when the window
-    // `arg` is transient for another; 3: no settings entry in any help
-    // menu of a set-uid process run by a user other than root; 199: the
-    // settings entry is added locked.
+    // `type` is one of the NH_ types above; any other does nothing.
     void NoHelpMenu(int type, void *arg);
     // Deletes every title with its menu and items.
     void Clear();

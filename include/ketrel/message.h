@@ -14,6 +14,10 @@
 
 class gadget;
 
+// Why message::Msg is called: what the linked gadget's handler did.
+constexpr int MSG_ACTIVATED = 1;    // GActivate or GMouseMove asked for it
+constexpr int MSG_SELECTED = 2;     // GSelected or GClipHandler asked for it
+
 class KT_API message {
 public:
     message();
@@ -30,8 +34,8 @@ public:
     void Remove(gadget *g);
     void Remove(gadget &g);
 
-    // Propagates g's value to the other gadgets; why (1 activated,
-    // 2 selected) is not used.
+    // Propagates g's value to the other gadgets; why (MSG_ACTIVATED,
+    // MSG_SELECTED) is not used.
     virtual void Msg(gadget *g, int why);
 
     void Set(void *value);

@@ -34,7 +34,8 @@ public:
     struct Answer {
         bool arrived = false;
         Atom property = None;
-        std::string data;
+        std::string data;           // its first 4000 bytes
+        size_t size = 0;            // all of it
     };
     // Asks, and serves the library's loop until the answer arrives.
     Answer ask(Atom target, Atom property)
@@ -64,6 +65,7 @@ public:
                                    &bytes) == Success &&
                 bytes) {
                 a.data.assign(reinterpret_cast<char *>(bytes), n);
+                a.size = n + after;
                 XFree(bytes);
             }
         }
@@ -392,4 +394,40 @@ TEST_F(OutputTest, RequestsGetTheMarkAsStringOneNulByteWithoutMarkAndNothingForO
     // Freeing gives the selection up.
     out->Free();
     EXPECT_EQ(owner(), None);
+}
+
+TEST_F(OutputTest, AMarkIsOfferedWholeUnlessOneRequestCannotTakeIt)
+{
+    long units = XExtendedMaxRequestSize(d);
+    if (units == 0)
+        units = XMaxRequestSize(d);
+    struct Case {
+        const char *what;
+        size_t length;
+        bool offered;
+    } cases[] = {
+        {"one character", 1, true},
+        {"more than one read of the requestor", 100000, true},
+        {"beyond what one request takes", static_cast<size_t>(units) * 4 + 16, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text(c.length, 'x');
+        text[0] = 'a';
+        make(text.c_str());
+        int x, y;
+        fieldPoint(3, 3, x, y);
+        kt_test::movePointer(d, x, y);
+        kt_test::doubleClick(d, 1);
+        kt_test::drain();
+        ASSERT_EQ(owner(), out->gg_win()) << "the whole text is marked";
+        Requestor r;
+        Atom mine = XInternAtom(r.d, "KT_OUT", False);
+        Requestor::Answer a = r.ask(XA_STRING, mine);
+        EXPECT_TRUE(a.arrived);
+        EXPECT_EQ(a.property, c.offered ? mine : None);
+        EXPECT_EQ(a.size, c.offered ? c.length : 0);
+        EXPECT_EQ(a.data.substr(0, 2), c.offered ? text.substr(0, 2) : "");
+        out->Free();
+    }
 }
