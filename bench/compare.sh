@@ -16,6 +16,9 @@
 # library / FLTK and floor / FLTK.
 #
 #   sh bench/compare.sh            RUNS=9 SIZES="100 1000 5000" by default
+#   BACKINGSTORE=false sh bench/compare.sh   the library with
+#                                  "*backingstore: false", the floor without
+#                                  backing store
 #
 # Builds outside the source tree (build/bench-compare and a temporary
 # directory), installs what it needs when run as root (FLTK's development
@@ -27,6 +30,7 @@ RUNS=${RUNS:-9}
 SIZES=${SIZES:-"100 1000 5000"}
 CLICKS=${CLICKS:-20}
 IDLE_SECONDS=${IDLE_SECONDS:-3}
+BACKINGSTORE=${BACKINGSTORE:-true}
 
 say() { echo "compare.sh: $*" >&2; }
 
@@ -52,12 +56,27 @@ gcc -O2 bench/xlib/click.c -o "$xlib_click" -lX11 || exit 1
 bench_xvfb 16384
 
 # ---- measurements ----
+# The start-up programs' arguments after N: what turns backing store off.
+lib_args=""
+xlib_args=""
+if [ "$BACKINGSTORE" = false ]; then
+    lib_args="-xrm *backingstore:false"
+    xlib_args="-nobackingstore"
+fi
+# args PROGRAM: the arguments after N for that program (unquoted on use).
+args() {
+    case $1 in
+    "$lib_startup") echo "$lib_args" ;;
+    "$xlib_startup") echo "$xlib_args" ;;
+    esac
+}
+
 now_us() { echo $(($(date +%s%N) / 1000)); }
 
 # startup PROGRAM N FILE: appends "wall_ms cpu_ms peak_KiB".
 startup() {
     t0=$(now_us)
-    /usr/bin/time -f %M -o "$tmp/mem" timeout 300 "$1" "$2" >"$tmp/out" 2>/dev/null
+    /usr/bin/time -f %M -o "$tmp/mem" timeout 300 "$1" "$2" $(args "$1") >"$tmp/out" 2>/dev/null
     t1=$(now_us)
     cpu=$(awk '$1 == "startup" { print $4 }' "$tmp/out")
     [ -n "$cpu" ] || return
@@ -87,7 +106,7 @@ requests() {
     for try in 1 2 3; do
         fake=$(free_display $((100 + try * 37)))
         rm -f "$tmp/trace"
-        timeout 600 xtrace -n -s -d "$DISPLAY" -D ":$fake" -o "$tmp/trace" -- "$1" "$2" >/dev/null 2>&1
+        timeout 600 xtrace -n -s -d "$DISPLAY" -D ":$fake" -o "$tmp/trace" -- "$1" "$2" $(args "$1") >/dev/null 2>&1
         if [ -s "$tmp/trace" ]; then
             echo "$(grep -c ':<:.*Request(' "$tmp/trace") $(grep -c 'Reply to' "$tmp/trace")"
             return
@@ -174,7 +193,7 @@ say "client instructions (callgrind)"
 for n in $SIZES; do
     for side in lib fltk xlib; do
         eval "prog=\$${side}_startup"
-        instructions "$prog" "$n" >"$tmp/$side.ins.$n"
+        instructions "$prog" "$n" $(args "$prog") >"$tmp/$side.ins.$n"
     done
 done
 ci_lib=$(click_instructions "$lib_click")

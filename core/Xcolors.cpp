@@ -8,6 +8,7 @@
 
 #include "core/Xcolors_p.h"
 #include "core/intern.h"
+#include "core/resource_key.h"
 #include "core/xerrors.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/resource.h>
@@ -16,10 +17,13 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 using P = palette_record;
@@ -408,27 +412,52 @@ std::shared_ptr<P> sharedPaletteRecord()
     return *record;
 }
 
+// dynamic_cast to Xcolors, remembered for the last few objects by address
+// and dynamic type (which fix the result): the parents of a window's
+// gadgets are the same few groups.
+Xcolors *asColours(Ketrel *o)
+{
+    struct Cast {
+        const Ketrel *from;
+        const std::type_info *type;
+        Xcolors *to;
+    };
+    static Cast kept[8] = {};
+    Cast &c = kept[(reinterpret_cast<uintptr_t>(o) >> 4) % std::size(kept)];
+    const std::type_info *type = &typeid(*o);
+    if (c.from != o || c.type != type)
+        c = {o, type, dynamic_cast<Xcolors *>(o)};
+    return c.to;
+}
+
 }  // namespace
 
 std::shared_ptr<palette_record> pXcolors::inherited()
 {
     // Ketrel refuses parents that close a cycle; the walk still remembers
-    // where it has been, so that a loop can never keep it going.
-    std::vector<Ketrel *> seen{owner};
+    // where it has been, so that a loop can never keep it going.  The first
+    // steps, all most walks take, are remembered without an allocation.
+    Ketrel *near[8] = {owner};
+    size_t nearCount = 1;
+    std::vector<Ketrel *> far;
     for (Ketrel *up = owner->ParentClass(); up; up = up->ParentClass()) {
-        if (std::find(seen.begin(), seen.end(), up) != seen.end()) {
+        if (std::find(near, near + nearCount, up) != near + nearCount ||
+            std::find(far.begin(), far.end(), up) != far.end()) {
             fatal_printf("Looping object tree!\n", owner);
             return sharedPaletteRecord();
         }
         if (!objectExists(up))
             break;
-        if (up->IsClassType("Xcolors"))
-            if (Xcolors *colours = dynamic_cast<Xcolors *>(up)) {
+        if (Xcolors *colours = asColours(up))
+            if (up->IsClassType("Xcolors")) {
                 pXcolors *above = of(colours);
                 above->genPens();
                 return above->palette;
             }
-        seen.push_back(up);
+        if (nearCount < std::size(near))
+            near[nearCount++] = up;
+        else
+            far.push_back(up);
     }
     return sharedPaletteRecord();
 }
@@ -451,10 +480,36 @@ void pXcolors::allocateFromBase()
     }
 }
 
+namespace {
+
+// Whether an entry of the database ends with "basecolor" or one of the
+// "col_*" names, as of the database's generation.
+bool anEntryEndsWithAPaletteName()
+{
+    static unsigned seen = 0;
+    static bool found = false;
+    if (seen != kt_internal::resourceGeneration()) {
+        found = kt_internal::someEntryEndsWith(kt_internal::singleComponent("basecolor"));
+        for (const auto &o : kOverrides)
+            found = found || kt_internal::someEntryEndsWith(kt_internal::singleComponent(o.resource));
+        seen = kt_internal::resourceGeneration();
+    }
+    return found;
+}
+
+}  // namespace
+
 palette_record *pXcolors::genPens()
 {
     if (palette)
         return palette.get();
+
+    // Most objects have no palette resource at all: then none of the
+    // sixteen queries below can find anything, which is told at once.
+    if (!anEntryEndsWithAPaletteName() && kt_internal::noEntryEndsWithAClassOf(owner)) {
+        palette = inherited();
+        return palette.get();
+    }
 
     char *value = owner->GetResource("basecolor");
     bool ownBase = value != nullptr;

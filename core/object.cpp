@@ -877,14 +877,85 @@ char *search(kt_internal::ResourceSearch &entries, const kt_internal::ResourceKe
     return entries.find(res);
 }
 
+// Whether no entry of the database ends with a class that one of the
+// object's names gives its last component (what
+// ResourceNames::anEntryEndsWithAClass answers), told without making the
+// names: for an object whose own name is its newest type name and plain
+// (one component), those classes are the quarks of the type names joined to
+// the program's name, which objects of one kind share.  The answer is kept
+// per type list and program name for the database's generation; false for
+// any other object, which then takes the full way.
+bool noEntryEndsWithAClass(const pKetrel *p)
+{
+    Ketrel *program = kt_internal::programObject();
+    const unsigned generation = kt_internal::resourceGeneration();
+    // An object is asked for several resources in a row; its answer holds
+    // while no object was renamed or deleted and the database is the same.
+    static struct {
+        const pKetrel *object = nullptr;
+        const Ketrel *program = nullptr;
+        unsigned long long renames = 0;
+        unsigned generation = 0;
+        bool none = false;
+    } last;
+    if (last.object == p && last.program == program && last.renames == renames && last.generation == generation)
+        return last.none;
+    const std::vector<std::string> &types = p->types->names;
+    if (!program || !p->named || types.empty())
+        return false;
+    struct Kept {
+        std::shared_ptr<TypeList> types;    // held, so that the address is not reused
+        const Ketrel *program = nullptr;
+        std::string programname;
+        unsigned generation = 0;
+        bool plainNewest = false;   // the newest type name is one component
+        bool none = false;
+    };
+    static Kept *kept = new Kept[8];
+    Kept &k = kept[(reinterpret_cast<uintptr_t>(p->types.get()) >> 4) % 8];
+    const char *programname = program->Name() ? program->Name() : "";
+    if (k.types != p->types || k.program != program || k.generation != generation ||
+        strcmp(k.programname.c_str(), programname) != 0) {
+        k.types = p->types;
+        k.program = program;
+        k.programname = programname;
+        k.generation = generation;
+        const std::string &newest = types.back();
+        k.plainNewest = !newest.empty() && newest.find_first_of(".*") == std::string::npos;
+        k.none = true;
+        for (size_t i = 0; k.none && i < types.size(); i++) {
+            kt_internal::ResourceKey typed;
+            typed.append(programname);
+            typed.append(types[i].c_str());
+            k.none = !kt_internal::someEntryEndsWith(typed.nextClass());
+        }
+    }
+    // The full name then ends with the own name, the newest type name,
+    // whose class is among the typed ones.
+    last = {p, program, renames, generation, k.none && k.plainNewest && p->name == types.back()};
+    return last.none;
+}
+
 }  // namespace
+
+namespace kt_internal {
+
+bool noEntryEndsWithAClassOf(Ketrel *o) { return noEntryEndsWithAClass(pKetrel::of(o)); }
+
+}  // namespace kt_internal
 
 char *Ketrel::GetResource(const char *res)
 {
+    // A resource name of one component that no entry ends with, asked of an
+    // object none of whose classes an entry ends with, finds nothing: most
+    // queries, answered before the names are made.
+    XrmQuark quark = kt_internal::singleComponent(res);
+    if (quark && !kt_internal::someEntryEndsWith(quark) && noEntryEndsWithAClass(ketrel_private))
+        return nullptr;
     ResourceNames &names = resourceNamesOf(ketrel_private);
     // A resource name of one component is looked up in the entries found
     // for each name; anything else is joined and queried whole.
-    if (XrmQuark quark = kt_internal::singleComponent(res)) {
+    if (quark) {
         if (!kt_internal::someEntryEndsWith(quark) && !names.anEntryEndsWithAClass())
             return nullptr;
         if (char *value = search(names.fullSearch, names.full, quark))

@@ -3,6 +3,8 @@
  * cursors, kept while someone holds them. */
 #include "core/pens.h"
 
+#include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 // After the standard headers: it defines min and max as macros.
@@ -15,6 +17,13 @@ namespace {
 struct Pens {
     Display *display = nullptr;
     std::unordered_map<unsigned long, GC> byPixel;
+    // The pens of the last few colours by their pixel's low bits: a
+    // palette's dozen colours are asked for over and over.
+    struct Recent {
+        unsigned long pixel;
+        GC gc;
+    };
+    Recent recent[16] = {};
 
     struct Held {
         Cursor cursor;
@@ -48,14 +57,21 @@ GC pen(Display *d, unsigned long pixel)
     if (!d)
         return nullptr;
     Pens &p = pensOf(d);
+    Pens::Recent &recent = p.recent[(pixel ^ pixel >> 8 ^ pixel >> 16) % std::size(p.recent)];
+    if (recent.gc && recent.pixel == pixel)
+        return recent.gc;
     auto at = p.byPixel.find(pixel);
-    if (at != p.byPixel.end())
+    if (at != p.byPixel.end()) {
+        recent = {pixel, at->second};
         return at->second;
+    }
     XGCValues values;
     values.foreground = pixel;
     GC gc = XCreateGC(d, DefaultRootWindow(d), GCForeground, &values);
-    if (gc)
+    if (gc) {
         p.byPixel.emplace(pixel, gc);
+        recent = {pixel, gc};
+    }
     return gc;
 }
 
@@ -67,6 +83,7 @@ void freePens(Display *d)
     for (auto &entry : p.byPixel)
         XFreeGC(d, entry.second);
     p.byPixel.clear();
+    std::fill(std::begin(p.recent), std::end(p.recent), Pens::Recent{});
     for (auto &entry : p.cursorByShape)
         XFreeCursor(d, entry.second.cursor);
     p.cursorByShape.clear();

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+class Ketrel;
+
 namespace kt_internal {
 
 // Xrm splits a name or class into a list of at most this many components
@@ -91,6 +93,12 @@ XrmQuark singleComponent(const char *res);
 // component; start-up asks every gadget for some thirty resources that
 // the database rarely mentions, and this answers most of them at once.
 bool someEntryEndsWith(XrmQuark last);
+
+// Whether no entry of the database ends with a class that the names of
+// `o` give a resource of one component; then such a resource is found for
+// `o` only through an entry ending with the resource's own name.  False
+// also where that cannot be told cheaply.
+bool noEntryEndsWithAClassOf(Ketrel *o);
 
 // Counts the changes of the database: what was found in it stays true
 // while the count is the same.

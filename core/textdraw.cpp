@@ -42,6 +42,20 @@ void drawText(Display *d, Drawable w, GC gc, XFontStruct *font, int x, int y, co
     const long reachLeft = std::min(0, static_cast<int>(font->min_bounds.lbearing));
     const long reachRight = std::max(0, static_cast<int>(font->max_bounds.rbearing));
 
+    const long limit = image ? kImagePiece : textPiece(d);
+    // A text that fits one request and lies wholly inside the columns, as
+    // a label does, goes in one piece, measured once rather than by the
+    // character (with no glyph narrower than nothing, its pen positions
+    // never pass its whole width).
+    if (x + reachRight > clipLeft && n <= limit && font->min_bounds.width >= 0 &&
+        x + XTextWidth(font, s, static_cast<int>(n)) + reachLeft < clipRight) {
+        if (image)
+            XDrawImageString(d, w, gc, x, y, s, static_cast<int>(n));
+        else
+            XDrawString(d, w, gc, x, y, s, static_cast<int>(n));
+        return;
+    }
+
     long pen = x, from = 0;
     for (; from < n; from++) {
         const int width = charWidth(font, s + from);
@@ -49,7 +63,6 @@ void drawText(Display *d, Drawable w, GC gc, XFontStruct *font, int x, int y, co
             break;
         pen += width;
     }
-    const long limit = image ? kImagePiece : textPiece(d);
     while (from < n && pen + reachLeft < clipRight) {
         // The piece ends where its characters pass the right edge.
         long to = from, end = pen;

@@ -128,8 +128,16 @@ public:
     void measure(gadget *g);
     void draw(gadget *g, int x, int y, int w, int h, unsigned long colour);
 
+    // Whether the measurement holds for g: made since the text changed,
+    // with g's own font, and of parts in that font only (a configuration
+    // font may change with the settings).
+    bool measuredFor(gadget *g) const;
+
     gfx_text *owner;
     int width = 0, height = 0;      // 0: not measured since the last Text
+    XFontStruct *measuredFont = nullptr;    // the own font the measurement used,
+    Font measuredFid = 0;                   // and its server font
+    bool ownFontOnly = true;        // no part has a configuration font
     std::vector<gtxt_line> lines;
     int adjust = 0;
     bool nounderline = false;
@@ -144,14 +152,27 @@ public:
 
 void pgfx_text::parse(const char *s)
 {
-    width = height = 0;
     if (parsedValid && parsedNoUnderline == nounderline && parsed == s) {
         nounderline = false;
         return;
     }
+    width = height = 0;
     parsed = s;
     parsedNoUnderline = nounderline;
     parsedValid = true;
+    ownFontOnly = true;
+    // Text without markup is one part as it is; its line and part are kept
+    // from the last text where they can be, so that setting one plain label
+    // after another allocates nothing.
+    if (!strpbrk(s, nounderline ? "\\\n{" : "\\\n{_")) {
+        if (lines.size() != 1 || lines[0].parts.size() != 1)
+            lines.assign(1, gtxt_line{0, 0, 0, std::vector<gtxt_part>(1)});
+        gtxt_part &part = lines[0].parts[0];
+        part.text.assign(s);
+        part.underline = part.font = part.width = part.ulstart = part.ulend = 0;
+        nounderline = false;
+        return;
+    }
     lines.assign(1, gtxt_line());
     int font = 0;
     auto endSegment = [&](const char *from, const char *to) {
@@ -175,6 +196,7 @@ void pgfx_text::parse(const char *s)
                 return;
             }
             font = fontAfterTag(std::string_view(c + 1, close - c - 1), font);
+            ownFontOnly = ownFontOnly && font == 0;
             segment = c = close + 1;
         } else {
             c++;
@@ -184,8 +206,16 @@ void pgfx_text::parse(const char *s)
     nounderline = false;
 }
 
+bool pgfx_text::measuredFor(gadget *g) const
+{
+    const XFontStruct *own = g->gg_font();
+    return width && ownFontOnly && measuredFont == own && (!own || measuredFid == own->fid);
+}
+
 void pgfx_text::measure(gadget *g)
 {
+    measuredFont = g->gg_font();
+    measuredFid = measuredFont ? measuredFont->fid : 0;
     fontSwitch fonts(g);
     width = 1;
     height = 0;
@@ -196,13 +226,10 @@ void pgfx_text::measure(gadget *g)
             part.width = 0;
             if (!f)
                 continue;
-            int direction, ascent, descent;
-            XCharStruct overall;
+            // A line is as high as its fonts, whatever its characters.
+            const int ascent = f->ascent, descent = f->descent;
             const char *text = part.text.c_str();
             const int length = static_cast<int>(part.text.size());
-            XTextExtents(f, text, length, &direction, &ascent, &descent, &overall);
-            // The extents' width is 16-bit: a text wider than that is
-            // measured in full.
             part.width = XTextWidth(f, text, length);
             line.width += part.width;
             line.height = std::max(line.height, ascent + descent);
@@ -289,6 +316,9 @@ char gfx_text::ShortCut() { return firstUnderlined(gfx_text_private->lines); }
 // underlined: a font tag or an escaped underscore underlines nothing.
 char gfx_text::ShortCut(const char *s)
 {
+    // Only an underscore underlines.
+    if (!s || !strchr(s, '_'))
+        return 0;
     pgfx_text parsed(nullptr);
     parsed.parse(s ? s : "");
     return firstUnderlined(parsed.lines);
@@ -298,14 +328,14 @@ void gfx_text::Adjust(int a) { gfx_text_private->adjust = a; }
 
 int gfx_text::width(gadget *g)
 {
-    if (!gfx_text_private->width)
+    if (!gfx_text_private->measuredFor(g))
         gfx_text_private->measure(g);
     return gfx_text_private->width;
 }
 
 int gfx_text::height(gadget *g)
 {
-    if (!gfx_text_private->width)
+    if (!gfx_text_private->measuredFor(g))
         gfx_text_private->measure(g);
     return gfx_text_private->height;
 }

@@ -1,18 +1,27 @@
-/* The floor of the start-up benchmark (bench/startup.cpp): the same window
- * of N labelled push buttons in rows of 10, made with bare Xlib the way the
- * library makes it, with no toolkit around it.  Every button and every row
- * is a window of its own with backing store WhenMapped, the library's event
- * mask and a GC of its own; the children are mapped before the top-level
- * window; each exposure draws the library's raised look (fill, two pairs of
- * light and shadow segments, the outline and the label), the light and
- * shadow lines through shared GCs.  What this program costs is what the
- * window model alone costs the client and the server, so the benchmark can
- * show how much of a difference to FLTK is the toolkit's own.
+/* The floor of the start-up benchmark (bench/startup.cpp): the library's
+ * window of N labelled push buttons in rows of 10, made with bare Xlib the
+ * way the library makes it, with no toolkit around it.  The same geometry:
+ * a button needs its label's width + 14 by the font's height + 10 in the
+ * gadget font, a row is as wide as the widest row needs, and each row and
+ * the column share their space out evenly (a member that needs more than
+ * its share takes what it needs, the others share the rest, the first ones
+ * getting the odd pixels), in a top-level window of at least 100 x 60.
+ * The same windows: every button, every row and the column is a window of
+ * its own with backing store WhenMapped, the library's event mask, its
+ * class hint and a GC with its font (the group font for the rows and the
+ * column); the children are mapped before the top-level window.  The same
+ * drawing: each exposure draws the raised look (the fill, the lit and
+ * shaded pairs of two levels and the outline in the row's colour, through
+ * one shared GC per colour) and the centred label with the button's GC.
+ * What this program costs is what the window model alone costs the client
+ * and the server, so the benchmark can show how much of a difference to
+ * FLTK is the toolkit's own.
  * From the start of main until the server has drawn the last button, then
- * exit at once.  Prints "startup N <wall ms> <cpu ms>".  Built by
- * bench/compare.sh only.
+ * exit at once.  Prints "startup N <wall ms> <cpu ms>".  With
+ * -nobackingstore the windows have no backing store, as the library's with
+ * the resource "*backingstore: false".  Built by bench/compare.sh only.
  *
- *   xlib_startup N */
+ *   xlib_startup N [-nobackingstore] */
 #include <X11/Xlib.h>
 
 #include "window_model.h"
@@ -25,7 +34,7 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { kPerRow = 10, kPadX = 7, kPadY = 8 };
+enum { kPerRow = 10, kPadX = 14, kPadY = 10, kMinWidth = 100, kMinHeight = 60 };
 
 static double nowMs(void)
 {
@@ -44,7 +53,8 @@ static double cpuMs(void)
 struct button {
     Window win;
     GC gc;
-    int w, h;
+    int w, h;           // the need first, then the size given
+    int textw;
     char label[24];
     int drawn;
 };
@@ -56,65 +66,126 @@ static GC pen(Display *d, Window w, unsigned long pixel)
     return XCreateGC(d, w, GCForeground, &v);
 }
 
+static XFontStruct *loadFont(Display *d, const char *name)
+{
+    XFontStruct *font = XLoadQueryFont(d, name);
+    return font ? font : XLoadQueryFont(d, "fixed");
+}
+
+/* `total` shared out among n members that need need[i] each: a member
+ * that needs more than an even share takes what it needs, the others
+ * share the rest evenly, the first of them one pixel more each until the
+ * rest is used up.  The sizes go to size[]. */
+static void share(int total, const int *need, int n, int *size)
+{
+    int *fixed = calloc((size_t)n, sizeof *fixed);
+    int left = total, open = n;
+    for (int changed = 1; changed && open > 0;) {
+        changed = 0;
+        for (int i = 0; i < n; i++)
+            if (!fixed[i] && need[i] > left / open) {
+                fixed[i] = 1;
+                left -= need[i];
+                open--;
+                changed = 1;
+                break;
+            }
+    }
+    int extra = open > 0 ? left % open : 0;
+    for (int i = 0; i < n; i++) {
+        if (fixed[i]) {
+            size[i] = need[i];
+        } else {
+            size[i] = left / open + (extra > 0);
+            extra -= extra > 0;
+        }
+    }
+    free(fixed);
+}
+
+static Window gadgetWindow(Display *d, Window parent, int x, int y, int w, int h, unsigned long mask,
+                           XSetWindowAttributes *a, const char *name, const char *fullname, Font font, GC *gc)
+{
+    Window win = XCreateWindow(d, parent, x, y, (unsigned)w, (unsigned)h, 0, CopyFromParent, InputOutput,
+                               CopyFromParent, mask, a);
+    XClassHint hint = {(char *)name, (char *)fullname};
+    XSetClassHint(d, win, &hint);
+    XGCValues v;
+    v.font = font;
+    *gc = XCreateGC(d, win, GCFont, &v);
+    XMapWindow(d, win);
+    return win;
+}
+
 int main(int argc, char **argv)
 {
     const double start = nowMs();
     int total = argc > 1 ? atoi(argv[1]) : 100;
     if (total < 1)
         return 2;
+    const int backing = !(argc > 2 && strcmp(argv[2], "-nobackingstore") == 0);
     Display *d = XOpenDisplay(NULL);
     if (!d)
         return 1;
     int screen = DefaultScreen(d);
-    XFontStruct *font = XLoadQueryFont(d, "-*-helvetica-medium-r-*-*-10-*-*-*-*-*-*-*");
-    if (!font)
-        font = XLoadQueryFont(d, "fixed");
-    if (!font)
+    XFontStruct *font = loadFont(d, "-*-helvetica-medium-r-*-*-11-*-*-*-*-*-*-*");
+    XFontStruct *groupFont = loadFont(d, "-*-helvetica-medium-r-*-*-10-*-*-*-*-*-*-*");
+    if (!font || !groupFont)
         return 1;
     struct button *buttons = calloc((size_t)total, sizeof *buttons);
-    if (!buttons)
-        return 1;
-    const int h = font->ascent + font->descent + 2 * kPadY;
     const int rows = (total + kPerRow - 1) / kPerRow;
-    int width = 0;
+    int *rowNeed = calloc((size_t)rows, sizeof *rowNeed), *rowHeight = calloc((size_t)rows, sizeof *rowHeight);
+    if (!buttons || !rowNeed || !rowHeight)
+        return 1;
+    const int h = font->ascent + font->descent + kPadY;
+    int width = kMinWidth;
     for (int r = 0; r < rows; r++) {
-        int w = 0;
         for (int i = r * kPerRow; i < total && i < (r + 1) * kPerRow; i++) {
-            snprintf(buttons[i].label, sizeof buttons[i].label, "Button %d", i + 1);
-            buttons[i].w = XTextWidth(font, buttons[i].label, (int)strlen(buttons[i].label)) + 2 * kPadX;
-            buttons[i].h = h;
-            w += buttons[i].w;
+            struct button *b = &buttons[i];
+            snprintf(b->label, sizeof b->label, "Button %d", i + 1);
+            b->textw = XTextWidth(font, b->label, (int)strlen(b->label));
+            b->w = b->textw + kPadX;
+            b->h = h;
+            rowNeed[r] += b->w;
         }
-        if (w > width)
-            width = w;
+        if (rowNeed[r] > width)
+            width = rowNeed[r];
+        rowHeight[r] = h;
     }
+    const int height = rows * h > kMinHeight ? rows * h : kMinHeight;
+    share(height, rowHeight, rows, rowHeight);
 
-    Window top = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, (unsigned)width, (unsigned)(rows * h), 1,
+    Window top = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, (unsigned)width, (unsigned)height, 1,
                                      BlackPixel(d, screen), WhitePixel(d, screen));
     XSetWindowAttributes a;
-    const unsigned long mask = gadgetWindowAttributes(d, &a);
-    Window column = XCreateWindow(d, top, 0, 0, (unsigned)width, (unsigned)(rows * h), 0, CopyFromParent,
-                                  InputOutput, CopyFromParent, mask, &a);
-    XMapWindow(d, column);
-    GC light = pen(d, top, 0xffffff), shadow = pen(d, top, 0x505050), light2 = pen(d, top, 0xd0d0d0),
-       shadow2 = pen(d, top, 0x787878), face = pen(d, top, 0xb4b4b4);
+    unsigned long mask = gadgetWindowAttributes(d, &a);
+    if (!backing)
+        mask &= ~CWBackingStore;
+    GC columnGC, rowGC;
+    Window column = gadgetWindow(d, top, 0, 0, width, height, mask, &a, "group", "xlib_startup.startup.group",
+                                 groupFont->fid, &columnGC);
+    // The shared pens of the raised look, in the library's colours from
+    // its grey base: the face (and the outline, in the row's colour), the
+    // lit and shaded lines of the outer and the inner level.
+    GC face = pen(d, top, 0xa0a0a0), shine = pen(d, top, 0xffffff), shadow = pen(d, top, 0x3a3a3a),
+       shine2 = pen(d, top, 0xd3d3d3), shadow2 = pen(d, top, 0x6d6d6d);
     XContext context = XUniqueContext();
-    Window row = 0;
-    for (int i = 0, x = 0; i < total; i++) {
-        if (i % kPerRow == 0) {
-            row = XCreateWindow(d, column, 0, (i / kPerRow) * h, (unsigned)width, (unsigned)h, 0, CopyFromParent,
-                                InputOutput, CopyFromParent, mask, &a);
-            XMapWindow(d, row);
-            x = 0;
+    int need[kPerRow], size[kPerRow];
+    for (int r = 0, y = 0; r < rows; y += rowHeight[r], r++) {
+        Window row = gadgetWindow(d, column, 0, y, width, rowHeight[r], mask, &a, "group",
+                                  "xlib_startup.startup.group.group", groupFont->fid, &rowGC);
+        const int first = r * kPerRow, n = total - first < kPerRow ? total - first : kPerRow;
+        for (int i = 0; i < n; i++)
+            need[i] = buttons[first + i].w;
+        share(width, need, n, size);
+        for (int i = 0, x = 0; i < n; x += size[i], i++) {
+            struct button *b = &buttons[first + i];
+            b->w = size[i];
+            b->h = rowHeight[r];
+            b->win = gadgetWindow(d, row, x, 0, b->w, b->h, mask, &a, "button",
+                                  "xlib_startup.startup.group.group.button", font->fid, &b->gc);
+            XSaveContext(d, b->win, context, (XPointer)b);
         }
-        struct button *b = &buttons[i];
-        b->win = XCreateWindow(d, row, x, 0, (unsigned)b->w, (unsigned)b->h, 0, CopyFromParent, InputOutput,
-                               CopyFromParent, mask, &a);
-        b->gc = XCreateGC(d, b->win, 0, NULL);
-        XSetFont(d, b->gc, font->fid);
-        XMapWindow(d, b->win);
-        XSaveContext(d, b->win, context, (XPointer)b);
-        x += b->w;
     }
     XMapWindow(d, top);
 
@@ -126,19 +197,19 @@ int main(int argc, char **argv)
         if (ev.type != Expose || XFindContext(d, ev.xexpose.window, context, &found) != 0)
             continue;
         struct button *b = (struct button *)found;
+        const short w = (short)b->w, bh = (short)b->h;
         XFillRectangle(d, b->win, face, 3, 3, (unsigned)b->w - 6, (unsigned)b->h - 6);
-        XSegment outer[2] = {{1, 1, (short)(b->w - 2), 1}, {1, 1, 1, (short)(b->h - 2)}};
-        XSegment outer2[2] = {{2, (short)(b->h - 2), (short)(b->w - 2), (short)(b->h - 2)},
-                              {(short)(b->w - 2), 2, (short)(b->w - 2), (short)(b->h - 2)}};
-        XSegment inner[2] = {{2, 2, (short)(b->w - 3), 2}, {2, 2, 2, (short)(b->h - 3)}};
-        XSegment inner2[2] = {{3, (short)(b->h - 3), (short)(b->w - 3), (short)(b->h - 3)},
-                              {(short)(b->w - 3), 3, (short)(b->w - 3), (short)(b->h - 3)}};
-        XDrawSegments(d, b->win, light, outer, 2);
+        XSegment outer[2] = {{1, 1, w - 2, 1}, {1, 1, 1, bh - 2}};
+        XSegment outer2[2] = {{2, bh - 2, w - 2, bh - 2}, {w - 2, 2, w - 2, bh - 2}};
+        XSegment inner[2] = {{2, 2, w - 3, 2}, {2, 2, 2, bh - 3}};
+        XSegment inner2[2] = {{3, bh - 3, w - 3, bh - 3}, {w - 3, 3, w - 3, bh - 3}};
+        XDrawSegments(d, b->win, shine, outer, 2);
         XDrawSegments(d, b->win, shadow, outer2, 2);
-        XDrawSegments(d, b->win, light2, inner, 2);
+        XDrawSegments(d, b->win, shine2, inner, 2);
         XDrawSegments(d, b->win, shadow2, inner2, 2);
-        XDrawString(d, b->win, b->gc, kPadX, kPadY + font->ascent, b->label, (int)strlen(b->label));
-        XDrawRectangle(d, b->win, b->gc, 0, 0, (unsigned)b->w - 1, (unsigned)b->h - 1);
+        XDrawString(d, b->win, b->gc, (b->w - b->textw) / 2,
+                    (b->h - font->ascent - font->descent) / 2 + font->ascent, b->label, (int)strlen(b->label));
+        XDrawRectangle(d, b->win, face, 0, 0, (unsigned)b->w - 1, (unsigned)b->h - 1);
         if (!b->drawn) {
             b->drawn = 1;
             if (++drawn == total) {

@@ -310,6 +310,37 @@ TEST_F(XcolorsTest, ColResourcesOverrideSinglePixels)
     EXPECT_EQ(expected, paletteOf(o));
 }
 
+// Objects of one kind without palette resources share the answer that
+// they have none; an entry stored afterwards, one that ends with the class
+// an object's own name gives its resources, and a name of another kind are
+// each seen by the next object's palette.
+TEST_F(XcolorsTest, PalettesFollowTheResourceDatabaseAndTheObjectsNames)
+{
+    ASSERT_TRUE(start());
+    struct Case {
+        const char *first;          // made and coloured before the entry is stored
+        const char *entry, *value;
+        const char *second;         // made after it
+        unsigned long shadow, text;
+    } cases[] = {
+        {"plain", nullptr, nullptr, "plain", 0x3a3a3a, 0x000000},
+        {"plain", "demo*col_shadow", "#123456", "plain", 0x123456, 0x000000},
+        {"plain", "demo*plain.col_text", "#010203", "plain", 0x123456, 0x010203},
+        // Every resource of an object named "tone" has the class "tone".
+        {"tone", "demo.tone.tone", "#102030", "tone", 0x102030, 0x102030},
+        {"plain", nullptr, nullptr, "plain", 0x123456, 0x010203},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.first) + ", " + (c.entry ? c.entry : "no entry") + ", " + c.second);
+        make(c.first)->col_shadow();
+        if (c.entry)
+            setResource(c.entry, c.value);
+        Xcolors *second = make(c.second);
+        EXPECT_EQ(c.shadow, second->col_shadow());
+        EXPECT_EQ(c.text, second->col_text());
+    }
+}
+
 TEST_F(XcolorsTest, ObjectWithoutBasecolorUsesTheNearestColourAncestorsPixels)
 {
     ASSERT_TRUE(start());
