@@ -9,7 +9,6 @@
 #include <ketrel/callback.h>
 #include "core/Xwindows_p.h"
 #include "core/callback_adapter.h"
-#include "core/eventqueue.h"
 #include "core/intern.h"
 #include "core/win_list_p.h"
 #include "core/xerrors.h"
@@ -610,13 +609,9 @@ int answer(int result, XEvent *ev, bool waiting)
 
 }  // namespace
 
-// The events that reach the window level come back to the gadget loop
-// here: the library keeps its queue across, rather than handing it back to
-// Xlib after every one of them.
 int appwindow::NextEvent()
 {
     XEvent ev;
-    kt_internal::EventQueueHold hold;
     for (;;) {
         int result = answer(gadget::NextEvent(&ev), &ev, true);
         if (result != -2)
@@ -627,7 +622,6 @@ int appwindow::NextEvent()
 int appwindow::TickEvent()
 {
     XEvent ev;
-    kt_internal::EventQueueHold hold;
     for (;;) {
         int result = answer(gadget::TickEvent(&ev), &ev, true);
         if (result != -2)
@@ -635,6 +629,11 @@ int appwindow::TickEvent()
     }
 }
 
+// Each event that reaches the window level ends the call, so serving a new
+// window of N gadgets takes a call per gadget (the map event of each gadget
+// window).  The events stay in Xlib's queue between calls and the index the
+// loop searches them by stays valid across calls (core/eventqueue.cpp):
+// each call costs what it serves, not the length of the queue.
 int appwindow::UpdateEvent()
 {
     XEvent ev;
