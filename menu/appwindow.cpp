@@ -75,7 +75,7 @@ public:
 
     static pappwindow *of(appwindow *w) { return w->appwindow_private; }
     bool listed() const { return listnode.name != nullptr; }
-    void relayout();
+    void relayout(int W, int H);
     void place();
     void setSizeLimits();
     void *closeFromCallback(void *, void *, void *, void *)
@@ -390,7 +390,6 @@ int appwindow::Create()
     if (p->placement >= 0)
         p->place();
 
-    XSync(d, False);
     const char *atonce = GetResource("openatonce");
     if (atonce && strcasecmp(atonce, "true") == 0)
         Open();
@@ -504,12 +503,11 @@ void split(int main, int extra, int total, int &first, int &second)
 
 }  // namespace
 
-void pappwindow::relayout()
+// W and H: the window's new size, as its ConfigureNotify tells it.
+void pappwindow::relayout(int W, int H)
 {
     if (!content)
         return;
-    int W, H;
-    owner->Size(W, H);
     if (!extra) {
         content->Resize(owner->window(), menuheight, 0);
     } else if (!(flags & EXTRARIGHT)) {
@@ -722,7 +720,7 @@ int appwindow::HandleEvent(XEvent *ev)
         return 0;
     }
     if (ev->type == ConfigureNotify) {
-        p->relayout();
+        p->relayout(ev->xconfigure.width, ev->xconfigure.height);
         return 0;
     }
     if (ev->type == ClientMessage && ev->xclient.format == 8 &&
