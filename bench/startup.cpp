@@ -4,7 +4,12 @@
  * process.  bench/compare.sh runs it beside the same window made with
  * FLTK (bench/fltk/startup.cxx) and adds peak memory and the X requests.
  *
- *   bench_startup N [-display D] */
+ * With -serve the window is made, everything the server sent for it is
+ * waiting, and the program serves it the way an application's "serve what
+ * is pending" loop does, calling appwindow::UpdateEvent until it reports
+ * nothing left: prints "serve N <ms> <calls>", the time of that loop alone.
+ *
+ *   bench_startup N [-display D] [-serve] */
 #include <ketrel/ketrel.h>
 
 #include <sys/resource.h>
@@ -13,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +28,7 @@ namespace {
 const auto start = std::chrono::steady_clock::now();
 int drawn = 0;
 int total = 0;
+bool serving = false;
 
 double cpuMs()
 {
@@ -47,7 +54,7 @@ public:
         button::GExpose(ev);
         if (!seen) {
             seen = true;
-            if (++drawn == total)
+            if (++drawn == total && !serving)
                 finish(display());
         }
     }
@@ -61,6 +68,8 @@ int main(int argc, char **argv)
     total = argc > 1 ? atoi(argv[1]) : 100;
     if (total < 1)
         return 2;
+    for (int i = 2; i < argc; i++)
+        serving = serving || strcmp(argv[i], "-serve") == 0;
     KTprogram program(argv[0], 0);
     appwindow window("startup");
     if (!window.Init(argc, argv))
@@ -85,6 +94,16 @@ int main(int argc, char **argv)
     }
     window.SetGroup(&top);
     window.Create();
+    if (serving) {
+        XSync(window.display(), False);
+        auto t0 = std::chrono::steady_clock::now();
+        long calls = 0;
+        while (appwindow::UpdateEvent() != AW_IDLE)
+            calls++;
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        printf("serve %d %.2f %ld\n", total, ms, calls);
+        return 0;
+    }
     // The last button's first drawing ends the program.
     for (;;)
         appwindow::NextEvent();

@@ -37,6 +37,7 @@ namespace kt_internal {
 namespace {
 
 bool xErrorSeen = false;
+unsigned long lastErrorSerial = 0;      // of the latest error; 0 none yet
 int quietDepth = 0;
 std::atomic<Display *> ignoredDisplay{nullptr};
 
@@ -46,6 +47,7 @@ int handleXError(Display *d, XErrorEvent *e)
     if (d == ignoredDisplay.load())
         return 0;
     xErrorSeen = true;
+    lastErrorSerial = e->serial;
     if (quietDepth > 0)
         return 0;
     char text[200] = "";
@@ -63,22 +65,39 @@ void installXErrorHandler() { XSetErrorHandler(handleXError); }
 
 void ignoreXErrorsOf(Display *d) { ignoredDisplay.store(d); }
 
+namespace {
+
+// The server answers requests in order: once the last request sent has its
+// reply (or error), the errors of every earlier one have been handled too.
+// Only requests sent since need a round trip before their errors are known.
+void answerOutstanding(Display *d)
+{
+    if (d && LastKnownRequestProcessed(d) != NextRequest(d) - 1)
+        XSync(d, False);
+}
+
+}  // namespace
+
 bool xRequestFailed(Display *d)
 {
-    if (d)
-        XSync(d, False);
+    answerOutstanding(d);
     bool failed = xErrorSeen;
     xErrorSeen = false;
     return failed;
+}
+
+bool xRequestFailedSince(Display *d, unsigned long first)
+{
+    answerOutstanding(d);
+    return lastErrorSerial >= first && lastErrorSerial != 0;
 }
 
 QuietXErrors::QuietXErrors() { quietDepth++; }
 
 QuietXErrors::~QuietXErrors()
 {
-    // Errors of the quiet requests arrive at the latest with this sync.
-    if (G_display)
-        XSync(G_display, False);
+    // Errors of the quiet requests have arrived once each is answered.
+    answerOutstanding(G_display);
     quietDepth--;
 }
 

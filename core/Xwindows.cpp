@@ -510,10 +510,10 @@ int Xwindows::Create(int x, int y, int w, int h)
     w = atLeastOne(w);
     h = atLeastOne(h);
 
-    kt_internal::xRequestFailed(d);     // an earlier request's error is not ours
+    const unsigned long created = NextRequest(d);
     p->window = XCreateSimpleWindow(d, rootwindow(), atx, aty, w, h, 1, BlackPixel(d, screen()),
                                     WhitePixel(d, screen()));
-    if (kt_internal::xRequestFailed(d)) {
+    if (kt_internal::xRequestFailedSince(d, created)) {
         p->window = 0;
         return 0;
     }
@@ -545,10 +545,10 @@ int Xwindows::Create()
         Destroy();
     p->adoptProgramParent();
     Keyclass();
-    kt_internal::xRequestFailed(d);     // an earlier request's error is not ours
+    const unsigned long created = NextRequest(d);
     p->window = XCreateSimpleWindow(d, rootwindow(), 0, 0, 10, 10, 3, BlackPixel(d, screen()),
                                     WhitePixel(d, screen()));
-    if (kt_internal::xRequestFailed(d)) {
+    if (kt_internal::xRequestFailedSince(d, created)) {
         p->window = 0;
         return 0;
     }
@@ -1042,10 +1042,14 @@ std::string kt_internal::geometryToStore(Xwindows *w)
 void Xwindows::Size(int &w, int &h)
 {
     w = h = 0;
-    XWindowAttributes a;
-    if (xwindows_private->window && XGetWindowAttributes(display(), xwindows_private->window, &a)) {
-        w = a.width;
-        h = a.height;
+    // The geometry alone: a window's attributes take a second round trip.
+    Window root;
+    int x, y;
+    unsigned width, height, border, depth;
+    if (xwindows_private->window &&
+        XGetGeometry(display(), xwindows_private->window, &root, &x, &y, &width, &height, &border, &depth)) {
+        w = static_cast<int>(width);
+        h = static_cast<int>(height);
     }
 }
 
@@ -1071,11 +1075,20 @@ void Xwindows::MakeFit()
     pXwindows *p = xwindows_private;
     if (!p->window)
         return;
+    Display *d = display();
     int sw, sh;
-    DisplaySize(display(), sw, sh);
-    int x, y, w, h;
-    Position(x, y);
-    Size(w, h);
+    DisplaySize(d, sw, sh);
+    // What Position and Size would ask in three round trips: one geometry
+    // query gives the size and the border, one translation the position.
+    Window root, child;
+    int x = 0, y = 0, gx, gy;
+    unsigned width, height, border, depth;
+    if (!XGetGeometry(d, p->window, &root, &gx, &gy, &width, &height, &border, &depth))
+        return;
+    const int b = static_cast<int>(border);
+    if (!XTranslateCoordinates(d, p->window, DefaultRootWindow(d), b, b, &x, &y, &child))
+        x = y = 0;
+    int w = static_cast<int>(width), h = static_cast<int>(height);
     const int x0 = x, y0 = y, w0 = w, h0 = h;
     p->clampToSizeHints(w, h, false, true);
     if (!(p->sizehints.flags & USPosition)) {

@@ -1,17 +1,15 @@
-/* The library's queue of pending X events: Xlib's events in their order,
- * chained by type and by window too, so that the loop's priorities, the
+/* The library's index of the pending X events: Xlib's queue nodes chained
+ * by type and by window too, so that the loop's priorities, the
  * dispatcher's compression and a group's exposures find their events
- * without walking the others.  Filled from Xlib's queue while the library
- * holds it and handed back to Xlib when the last hold ends. */
+ * without walking the others.  The events stay in Xlib's queue until they
+ * are taken. */
 #include "core/eventqueue.h"
 
 #include <cstddef>
-#include <cstring>
-#include <new>
 #include <unordered_map>
 #include <vector>
 
-// For Xlib's list of spare queue nodes; last, because it defines min and max.
+// For Xlib's queue nodes and counters; last, because it defines min and max.
 #include <X11/Xlibint.h>
 #undef min
 #undef max
@@ -68,104 +66,28 @@ constexpr long kButtonMotions =
 
 long selectingMask(int type) { return type >= 0 && type < GenericEvent ? kSelectingMask[type] : 0; }
 
-Bool ofWindow(Display *, XEvent *ev, XPointer w) { return ev->xany.window == *reinterpret_cast<Window *>(w); }
-
-// The bytes of each core event type's own structure.  A queued event keeps
-// only those: at start-up the queue holds a map and an exposure event per
-// gadget, each a third of the size of the XEvent union.
-constexpr std::size_t kEventBytes[] = {
-    sizeof(XEvent),                 // 0: errors and replies never queue
-    sizeof(XEvent),
-    sizeof(XKeyEvent),
-    sizeof(XKeyEvent),
-    sizeof(XButtonEvent),
-    sizeof(XButtonEvent),
-    sizeof(XMotionEvent),
-    sizeof(XCrossingEvent),
-    sizeof(XCrossingEvent),
-    sizeof(XFocusChangeEvent),
-    sizeof(XFocusChangeEvent),
-    sizeof(XKeymapEvent),
-    sizeof(XExposeEvent),
-    sizeof(XGraphicsExposeEvent),
-    sizeof(XNoExposeEvent),
-    sizeof(XVisibilityEvent),
-    sizeof(XCreateWindowEvent),
-    sizeof(XDestroyWindowEvent),
-    sizeof(XUnmapEvent),
-    sizeof(XMapEvent),
-    sizeof(XMapRequestEvent),
-    sizeof(XReparentEvent),
-    sizeof(XConfigureEvent),
-    sizeof(XConfigureRequestEvent),
-    sizeof(XGravityEvent),
-    sizeof(XResizeRequestEvent),
-    sizeof(XCirculateEvent),
-    sizeof(XCirculateRequestEvent),
-    sizeof(XPropertyEvent),
-    sizeof(XSelectionClearEvent),
-    sizeof(XSelectionRequestEvent),
-    sizeof(XSelectionEvent),
-    sizeof(XColormapEvent),
-    sizeof(XClientMessageEvent),
-    sizeof(XMappingEvent),
-    sizeof(XEvent),                 // GenericEvent: a cookie with its data
-};
-static_assert(sizeof kEventBytes / sizeof kEventBytes[0] == LASTEvent, "one size per core event type");
-
-// Stored sizes come in three classes, so that spare entries fit again.
-constexpr std::size_t kSizeClasses[] = {64, 104, sizeof(XEvent)};
-constexpr int kClasses = sizeof kSizeClasses / sizeof kSizeClasses[0];
-
-int sizeClass(int type)
-{
-    std::size_t bytes = type >= 0 && type < LASTEvent ? kEventBytes[type] : sizeof(XEvent);
-    int c = 0;
-    while (kSizeClasses[c] < bytes)
-        c++;
-    return c;
-}
-
+// One queued event in the index: Xlib's queue node that holds it, and the
+// links of the index's chains.  The type and window are copied from the
+// node, so that an entry whose node someone else has taken meanwhile can
+// still be unlinked without reading the node.
 struct Entry {
+    _XQEvent *node;
+    unsigned long serial;               // the node's serial when indexed
     long long order;                    // smaller is older
-    Entry *prev, *next;                 // all events
+    int type;
+    Window window;
+    Entry *prev, *next;                 // all events, in Xlib's order
     Entry *typePrev, *typeNext;         // events of the same type
     Entry *windowPrev, *windowNext;     // events of the same window
-    // The event's bytes follow the entry, as many as its size class holds;
-    // they are read field by field, never as a whole XEvent.
-    unsigned char *bytes() { return reinterpret_cast<unsigned char *>(this + 1); }
-    const unsigned char *bytes() const { return reinterpret_cast<const unsigned char *>(this + 1); }
-
-    template <class T>
-    T field(std::size_t offset) const
-    {
-        T value;
-        memcpy(&value, bytes() + offset, sizeof value);
-        return value;
-    }
-    int type() const { return field<int>(offsetof(XAnyEvent, type)); }
-    Window window() const { return field<Window>(offsetof(XAnyEvent, window)); }
-
-    void store(const XEvent &ev) { memcpy(bytes(), &ev, kSizeClasses[sizeClass(ev.type)]); }
-    void load(XEvent *out) const
-    {
-        std::size_t n = kSizeClasses[sizeClass(type())];
-        memcpy(out, bytes(), n);
-        memset(reinterpret_cast<unsigned char *>(out) + n, 0, sizeof(XEvent) - n);
-    }
 };
-static_assert(sizeof(Entry) % alignof(XEvent) == 0, "the event bytes follow the entry aligned");
-static_assert(sizeof(XMotionEvent) <= 104 && sizeof(XCrossingEvent) <= 104, "pointer events fit a class");
 
 // As Xlib matches: a motion event matches a mask of button motions only
 // while one of those buttons is down.
 bool maskMatches(const Entry &e, long mask)
 {
-    int type = e.type();
-    if (!(selectingMask(type) & mask))
+    if (!(selectingMask(e.type) & mask))
         return false;
-    return type != MotionNotify || (mask & kAnyMotion) ||
-           (mask & kButtonMotions & e.field<unsigned>(offsetof(XMotionEvent, state)));
+    return e.type != MotionNotify || (mask & kAnyMotion) || (mask & kButtonMotions & e.node->event.xmotion.state);
 }
 
 struct Chain {
@@ -211,11 +133,9 @@ void unlink(Chain &c, Entry *e)
 }
 
 // Xlib keeps every queue node it ever allocated on a list of spare nodes
-// and never gives one back.  Everything it reads at start-up, a map and an
-// exposure event per gadget, moves into the library's queue at once, so
-// its nodes would stay allocated beside the library's entries for the rest
-// of the session: they are given back as they are emptied, and the
-// library's entries reuse their memory.
+// and never gives one back.  At start-up its queue holds a map and an
+// exposure event per gadget: the nodes are given back as their events are
+// taken, so that they do not stay allocated for the rest of the session.
 void releaseSpareNodes(Display *d)
 {
     LockDisplay(d);
@@ -233,23 +153,33 @@ void releaseSpareNodes(Display *d)
 // in-process events) share the last one.
 int typeSlot(int type) { return type >= 0 && type < LASTEvent ? type : LASTEvent; }
 
-class Queue {
+/* The index stays valid across calls: an application that serves one event
+ * per call (UpdateEvent until idle, or until XPending says 0) must not pay
+ * for the whole queue at every call.  Before each use it catches up with
+ * what happened to Xlib's queue meanwhile, from two counters Xlib keeps:
+ * every node put into the queue gets the next serial, so the serials given
+ * out since tell how many were put in, and with the length they tell how
+ * many were taken out.  Xlib adds read events at the tail and put-back
+ * ones at the head.  When exactly the oldest indexed events were taken
+ * (an application's XNextEvent) and the rest were appended, the index
+ * drops those and takes in the new ones: each event costs the index once.
+ * Anything else (an event taken from the middle, one put back) has the
+ * index built anew from Xlib's queue, which only a reader of Xlib's queue
+ * beside the library causes. */
+class Index {
 public:
-    int holds = 0;
-
-    // The queue serves one connection at a time: the one its events came
-    // from, or any while it is empty.
-    bool serves(Display *d)
+    void sync(Display *d)
     {
-        if (!d)
-            return false;
-        if (!all.head)
+        if (d != dpy) {
+            clear();
             dpy = d;
-        return dpy == d;
+        }
+        LockDisplay(d);
+        if (!catchUp())
+            rebuild();
+        UnlockDisplay(d);
     }
 
-    bool empty() const { return !all.head; }
-    std::size_t size() const { return count; }
     Entry *first() const { return all.head; }
     Entry *firstOfType(int type) const { return types[typeSlot(type)].head; }
 
@@ -259,147 +189,187 @@ public:
         return at == windows.end() ? nullptr : at->second.head;
     }
 
-    // Everything Xlib has queued moves behind the events already here,
-    // which are older.  Nothing is read from the connection.  Xlib's count
-    // of queued events is read as QLength reads it, without taking the
-    // display's lock for it on every event.
-    void absorb()
-    {
-        XEvent ev;
-        while (QLength(dpy) > 0) {
-            XNextEvent(dpy, &ev);
-            releaseSpareNodes(dpy);
-            Entry *e = newEntry(ev, ++newest);
-            linkBack<&Entry::prev, &Entry::next>(all, e);
-            linkBack<&Entry::typePrev, &Entry::typeNext>(types[typeSlot(ev.type)], e);
-            linkBack<&Entry::windowPrev, &Entry::windowNext>(windows[ev.xany.window], e);
-        }
-    }
-
-    void prepend(const XEvent &ev)
-    {
-        Entry *e = newEntry(ev, --oldest);
-        linkFront<&Entry::prev, &Entry::next>(all, e);
-        linkFront<&Entry::typePrev, &Entry::typeNext>(types[typeSlot(ev.type)], e);
-        linkFront<&Entry::windowPrev, &Entry::windowNext>(windows[ev.xany.window], e);
-    }
-
+    // Takes e's event out of Xlib's queue, into `out` unless that is null.
     void take(Entry *e, XEvent *out)
     {
-        e->load(out);
-        remove(e);
+        XEvent ev;
+        LockDisplay(dpy);
+        ev = e->node->event;
+        _XDeq(dpy, e->prev ? e->prev->node : nullptr, e->node);
+        _XStoreEventCookie(dpy, &ev);
+        drop(e);
+        record();
+        UnlockDisplay(dpy);
+        releaseSpareNodes(dpy);
+        if (out)
+            *out = ev;
     }
 
-    void remove(Entry *e)
+    // XPutBackEvent, with the new head indexed in front.
+    void putBack(XEvent *ev)
+    {
+        const unsigned long serial = dpy->next_event_serial_num;
+        XPutBackEvent(dpy, ev);
+        LockDisplay(dpy);
+        if (dpy->head && dpy->head->qserial_num == serial && dpy->next_event_serial_num == serial + 1) {
+            add(dpy->head, --oldest, true);
+            record();
+        } else {
+            rebuild();
+        }
+        UnlockDisplay(dpy);
+    }
+
+    void forget(Display *d)
+    {
+        if (d != dpy)
+            return;
+        clear();
+        dpy = nullptr;
+    }
+
+    unsigned long indexed = 0;
+
+private:
+    // With the display locked.
+    bool catchUp()
+    {
+        long inserted = static_cast<long>(dpy->next_event_serial_num - knownSerial);
+        long removed = knownLength + inserted - dpy->qlen;
+        if (inserted == 0 && removed == 0)
+            return true;
+        if (removed < 0 || (removed > 0 && static_cast<std::size_t>(removed) >= count))
+            return false;
+        if (removed > 0) {
+            Entry *e = all.head;
+            for (long i = 0; i < removed; i++)
+                e = e->next;
+            // The node compared first is the queue's head, alive: its
+            // serial tells whether it still holds the event indexed.
+            if (dpy->head != e->node || e->node->qserial_num != e->serial)
+                return false;
+            while (all.head != e)
+                drop(all.head);
+        } else if (all.head && dpy->head != all.head->node) {
+            return false;
+        }
+        long added = 0;
+        for (_XQEvent *n = all.tail ? all.tail->node->next : dpy->head; n; n = n->next, added++)
+            add(n, ++newest, false);
+        if (added != inserted)
+            return false;
+        record();
+        return true;
+    }
+
+    void rebuild()
+    {
+        clear();
+        for (_XQEvent *n = dpy->head; n; n = n->next)
+            add(n, ++newest, false);
+        record();
+    }
+
+    void record()
+    {
+        knownSerial = dpy->next_event_serial_num;
+        knownLength = dpy->qlen;
+    }
+
+    void add(_XQEvent *n, long long order, bool front)
+    {
+        Entry *e;
+        if (spare.empty()) {
+            e = new Entry;
+        } else {
+            e = spare.back();
+            spare.pop_back();
+        }
+        e->node = n;
+        e->serial = n->qserial_num;
+        e->order = order;
+        e->type = n->event.type;
+        e->window = n->event.xany.window;
+        if (front) {
+            linkFront<&Entry::prev, &Entry::next>(all, e);
+            linkFront<&Entry::typePrev, &Entry::typeNext>(types[typeSlot(e->type)], e);
+            linkFront<&Entry::windowPrev, &Entry::windowNext>(windows[e->window], e);
+        } else {
+            linkBack<&Entry::prev, &Entry::next>(all, e);
+            linkBack<&Entry::typePrev, &Entry::typeNext>(types[typeSlot(e->type)], e);
+            linkBack<&Entry::windowPrev, &Entry::windowNext>(windows[e->window], e);
+        }
+        count++;
+        indexed++;
+    }
+
+    void drop(Entry *e)
     {
         unlink<&Entry::prev, &Entry::next>(all, e);
-        unlink<&Entry::typePrev, &Entry::typeNext>(types[typeSlot(e->type())], e);
-        auto at = windows.find(e->window());
+        unlink<&Entry::typePrev, &Entry::typeNext>(types[typeSlot(e->type)], e);
+        auto at = windows.find(e->window);
         unlink<&Entry::windowPrev, &Entry::windowNext>(at->second, e);
         if (!at->second.head)
             windows.erase(at);
         count--;
-        spare[sizeClass(e->type())].push_back(e);
+        spare.push_back(e);
     }
 
-    // Back to Xlib's queue, in front of what it read meanwhile, in order.
-    void handBack()
-    {
-        XEvent ev;
-        for (Entry *e = all.tail; e; e = e->prev) {
-            e->load(&ev);
-            XPutBackEvent(dpy, &ev);
-            handedBack++;
-        }
-        clear();
-    }
-
-    unsigned long handedBack = 0;
-
+    // Never reads the nodes: they may be gone.
     void clear()
     {
-        while (all.head)
-            remove(all.head);
+        for (Entry *e = all.head; e; e = e->next)
+            spare.push_back(e);
+        all = Chain();
+        for (Chain &c : types)
+            c = Chain();
+        windows.clear();
+        count = 0;
         oldest = newest = 0;
-    }
-
-private:
-    Entry *newEntry(const XEvent &ev, long long order)
-    {
-        std::vector<Entry *> &fitting = spare[sizeClass(ev.type)];
-        Entry *e;
-        if (fitting.empty()) {
-            e = new (::operator new(sizeof(Entry) + kSizeClasses[sizeClass(ev.type)])) Entry;
-        } else {
-            e = fitting.back();
-            fitting.pop_back();
-        }
-        e->store(ev);
-        e->order = order;
-        count++;
-        return e;
     }
 
     Display *dpy = nullptr;
     Chain all;
     Chain types[LASTEvent + 1];
     std::unordered_map<Window, Chain> windows;
-    std::vector<Entry *> spare[kClasses];
+    std::vector<Entry *> spare;
     std::size_t count = 0;
     long long oldest = 0, newest = 0;
+    unsigned long knownSerial = 0;      // Xlib's next serial and queue length
+    long knownLength = 0;               // when the index last matched it
 };
 
-Queue &theQueue()
+Index &theIndex()
 {
-    static Queue *queue = new Queue;
-    return *queue;
+    static Index *index = new Index;
+    return *index;
 }
 
-// The library's queue when it can serve `d`, holding everything queued.
-Queue *filledQueue(Display *d)
+// The index of d's queue, up to date; null when nothing is queued.  Never
+// reads from the connection.
+Index *indexOf(Display *d)
 {
-    Queue &q = theQueue();
-    if (!q.serves(d))
+    if (!d || QLength(d) == 0)
         return nullptr;
-    q.absorb();
+    Index &q = theIndex();
+    q.sync(d);
     return &q;
 }
 
 }  // namespace
 
-EventQueueHold::EventQueueHold() { theQueue().holds++; }
-
-EventQueueHold::~EventQueueHold()
-{
-    Queue &q = theQueue();
-    if (--q.holds == 0 && !q.empty())
-        q.handBack();
-}
-
-int eventsQueued(Display *d, int mode)
-{
-    Queue &q = theQueue();
-    if (q.serves(d) && !q.empty())
-        return static_cast<int>(q.size()) + QLength(d);
-    return mode == QueuedAlready ? QLength(d) : XEventsQueued(d, mode);
-}
+int eventsQueued(Display *d, int mode) { return mode == QueuedAlready ? QLength(d) : XEventsQueued(d, mode); }
 
 void nextEvent(Display *d, XEvent *ev)
 {
-    Queue &q = theQueue();
-    if (q.serves(d) && !q.empty())
-        q.take(q.first(), ev);
+    if (Index *q = indexOf(d))
+        q->take(q->first(), ev);
     else
         XNextEvent(d, ev);
 }
 
 bool peekQueuedEvent(Display *d, XEvent *ev)
 {
-    Queue &q = theQueue();
-    if (q.serves(d) && !q.empty()) {
-        q.first()->load(ev);
-        return true;
-    }
     if (QLength(d) == 0)
         return false;
     XPeekEvent(d, ev);
@@ -408,12 +378,11 @@ bool peekQueuedEvent(Display *d, XEvent *ev)
 
 bool takeTypedEvent(Display *d, int type, XEvent *ev)
 {
-    EventQueueHold hold;
-    Queue *q = filledQueue(d);
+    Index *q = indexOf(d);
     if (!q)
-        return XCheckTypedEvent(d, type, ev);
+        return false;
     for (Entry *e = q->firstOfType(type); e; e = e->typeNext) {
-        if (e->type() == type) {
+        if (e->type == type) {
             q->take(e, ev);
             return true;
         }
@@ -423,12 +392,11 @@ bool takeTypedEvent(Display *d, int type, XEvent *ev)
 
 bool takeTypedWindowEvent(Display *d, Window w, int type, XEvent *ev)
 {
-    EventQueueHold hold;
-    Queue *q = filledQueue(d);
+    Index *q = indexOf(d);
     if (!q)
-        return XCheckTypedWindowEvent(d, w, type, ev);
+        return false;
     for (Entry *e = q->firstOfWindow(w); e; e = e->windowNext) {
-        if (e->type() == type) {
+        if (e->type == type) {
             q->take(e, ev);
             return true;
         }
@@ -438,10 +406,9 @@ bool takeTypedWindowEvent(Display *d, Window w, int type, XEvent *ev)
 
 bool takeMaskEvent(Display *d, long mask, XEvent *ev)
 {
-    EventQueueHold hold;
-    Queue *q = filledQueue(d);
+    Index *q = indexOf(d);
     if (!q)
-        return XCheckMaskEvent(d, mask, ev);
+        return false;
     // The oldest of the first matching events of every selected type.
     Entry *found = nullptr;
     for (int type = 0; type < GenericEvent; type++) {
@@ -461,44 +428,27 @@ bool takeMaskEvent(Display *d, long mask, XEvent *ev)
 
 void putBackEvent(Display *d, XEvent *ev)
 {
-    Queue &q = theQueue();
-    if (q.holds > 0 && q.serves(d))
-        q.prepend(*ev);
-    else
-        XPutBackEvent(d, ev);
+    Index &q = theIndex();
+    q.sync(d);
+    q.putBack(ev);
 }
 
 void discardWindowEvents(Display *d, Window w, bool selectable)
 {
-    EventQueueHold hold;
-    Queue *q = filledQueue(d);
-    if (!q) {
-        XEvent ev;
-        if (selectable) {
-            while (XCheckWindowEvent(d, w, ~0L, &ev))
-                ;
-        } else {
-            while (XCheckIfEvent(d, &ev, ofWindow, reinterpret_cast<XPointer>(&w)))
-                ;
-        }
+    Index *q = indexOf(d);
+    if (!q)
         return;
-    }
     Entry *e = q->firstOfWindow(w);
     while (e) {
         Entry *next = e->windowNext;
-        if (!selectable || selectingMask(e->type()))
-            q->remove(e);
+        if (!selectable || selectingMask(e->type))
+            q->take(e, nullptr);
         e = next;
     }
 }
 
-void forgetQueuedEvents(Display *d)
-{
-    Queue &q = theQueue();
-    if (q.serves(d))
-        q.clear();
-}
+void forgetQueuedEvents(Display *d) { theIndex().forget(d); }
 
-unsigned long eventsHandedBack() { return theQueue().handedBack; }
+unsigned long eventsIndexed() { return theIndex().indexed; }
 
 }  // namespace kt_internal

@@ -1,13 +1,11 @@
 /* The library's own view of the pending X events.  Xlib's queue can only be
  * searched from its head: finding the first event of a type or of a window
  * walks everything queued before it, and at start-up that is one MapNotify
- * per gadget.  While the library works on the queue (the loop, the
- * dispatcher, a group drawing its new layout) the events Xlib holds move
- * into a queue of the library's own that keeps their order and chains them
- * by type and by window as well, so that each search costs only what it
- * finds.  When the outermost piece of such work ends, whatever is left goes
- * back to Xlib's queue in the same order: code that reads Xlib's queue
- * itself (an application's own loop, a test) still sees every event. */
+ * per gadget.  The library keeps an index over Xlib's queue that chains its
+ * events by type and by window, so that each search costs only what it
+ * finds.  The events never leave Xlib's queue until they are taken: code
+ * that reads Xlib's queue itself (an application's own loop, a test, a
+ * select() after XPending) sees every event at any time. */
 #ifndef KETREL_CORE_EVENTQUEUE_H
 #define KETREL_CORE_EVENTQUEUE_H
 
@@ -15,19 +13,7 @@
 
 namespace kt_internal {
 
-// While one of these lives, events taken from Xlib's queue stay in the
-// library's queue; the last one to end hands them back to Xlib.  The calls
-// below hold the queue themselves when nobody else does.
-class EventQueueHold {
-public:
-    EventQueueHold();
-    ~EventQueueHold();
-    EventQueueHold(const EventQueueHold &) = delete;
-    EventQueueHold &operator=(const EventQueueHold &) = delete;
-};
-
-// XEventsQueued over both queues: reads from the connection (as `mode`
-// asks) only when neither holds an event.
+// XEventsQueued; QueuedAlready is read as QLength reads it.
 int eventsQueued(Display *d, int mode);
 
 // XNextEvent: the oldest pending event; waits for one when none is queued.
@@ -52,12 +38,13 @@ void putBackEvent(Display *d, XEvent *ev);
 // with every mask takes).
 void discardWindowEvents(Display *d, Window w, bool selectable);
 
-// The connection closes: the events kept for it are dropped.
+// The connection closes: the index of its events is dropped.
 void forgetQueuedEvents(Display *d);
 
-// How many events have gone back to Xlib's queue so far: the tests read it
-// to see that a piece of work holds the queue once, not once per window.
-unsigned long eventsHandedBack();
+// How many events the index has taken in so far, counting each one again
+// when the index had to be built anew: the tests read it to see that
+// serving N events indexes each about once, not the whole queue per event.
+unsigned long eventsIndexed();
 
 }  // namespace kt_internal
 

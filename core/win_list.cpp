@@ -79,6 +79,18 @@ bool queryTree(Display *d, Window w, Window *parent, Window **children, unsigned
     return false;
 }
 
+// A window's border width, from the one geometry query (its attributes
+// take two round trips); false when the window is gone.
+bool borderWidth(Display *d, Window w, unsigned &border)
+{
+    kt_internal::QuietXErrors quiet;
+    Window root;
+    int x, y;
+    unsigned width, height, depth;
+    bool ok = XGetGeometry(d, w, &root, &x, &y, &width, &height, &border, &depth) != 0;
+    return !kt_internal::xRequestFailed(d) && ok;
+}
+
 bool windowAttributes(Display *d, Window w, XWindowAttributes *a)
 {
     kt_internal::QuietXErrors quiet;
@@ -289,12 +301,13 @@ Window FindWindowOnServer(Display *d, const char *cls)
 void GetPositionOnWindow(Display *d, Window w, Window other, int &x, int &y)
 {
     x = y = 0;
-    XWindowAttributes a;
-    if (!windowAttributes(d, w, &a))
+    unsigned border;
+    if (!borderWidth(d, w, border))
         return;
     Window child;
     kt_internal::QuietXErrors quiet;
-    if (!XTranslateCoordinates(d, w, other, a.border_width, a.border_width, &x, &y, &child) ||
+    const int b = static_cast<int>(border);
+    if (!XTranslateCoordinates(d, w, other, b, b, &x, &y, &child) ||
         kt_internal::xRequestFailed(d))
         x = y = 0;
 }

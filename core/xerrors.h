@@ -1,6 +1,6 @@
 /* The library's one X error handler.  Protocol errors are reported through
  * the plain error report and never end the process; operations that must
- * know whether their requests failed sync and ask. */
+ * know whether their requests failed ask, after the server's next answer. */
 #ifndef KETREL_CORE_XERRORS_H
 #define KETREL_CORE_XERRORS_H
 
@@ -11,9 +11,14 @@ namespace kt_internal {
 // Installs the handler; called when the display opens.
 void installXErrorHandler();
 
-// Syncs with the server and says whether any request failed since the last
-// call (and forgets it).
+// Says whether any request failed since the last call (and forgets it);
+// waits for the server only when requests were sent after the last answer.
 bool xRequestFailed(Display *d);
+
+// Whether a request from serial `first` on (NextRequest before it was sent)
+// failed; waits as xRequestFailed does.  Needs no earlier call to forget
+// the failures of other requests.
+bool xRequestFailedSince(Display *d, unsigned long first);
 
 // Errors of connection d are dropped without a word: a helper thread's own
 // connection, whose errors must neither reach the report nor race with the

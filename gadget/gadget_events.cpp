@@ -661,9 +661,6 @@ void kt_internal::setDispatchStartHook(DispatchStartHook hook) { dispatchStart =
 
 int gadget::HandleEvent(XEvent *ev)
 {
-    // Handlers search the queue and may run loops of their own: the events
-    // they take up stay in the library's queue until the whole call ends.
-    kt_internal::EventQueueHold hold;
     if (dispatchStart)
         dispatchStart();
     dklick = 0;

@@ -233,7 +233,6 @@ int HEvent(XEvent *ev, int mode)
 {
     XEvent local;
     XEvent *buffer = ev ? ev : &local;
-    kt_internal::EventQueueHold hold;
     // An update handles what the server has sent, too; the waiting modes
     // read the connection when select() finds it readable.
     bool readable = mode == 2;

@@ -468,7 +468,6 @@ void pgroup::handleExposures()
     Display *d = owner->display();
     if (!d || !owner->win)
         return;
-    kt_internal::EventQueueHold hold;
     XSync(d, False);
     std::vector<XEvent> kept;
     const int budget = exposureBudget(owner);
@@ -484,9 +483,8 @@ void pgroup::handleExposures()
 
 void group::Free()
 {
-    // Each member's window takes its queued events along: the queue is
-    // searched by window once it is held, not walked for every member.
-    kt_internal::EventQueueHold hold;
+    // Each member's window takes its queued events along, found by window
+    // in the library's index of the queue rather than by walking it.
     group *page = this;
     do {
         pgroup::of(page)->freeOne();

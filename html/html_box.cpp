@@ -8,7 +8,6 @@
 #include "html/html_item.h"
 #include "html/html_parser.h"
 
-#include "core/eventqueue.h"
 
 #include <algorithm>
 #include <climits>
@@ -282,10 +281,8 @@ void html_box::MoveBox(int px, int py)
 
 void html_box::FreeBox()
 {
-    // Every link's window takes its queued events along when it is freed:
-    // with the queue held once for the whole document, each finds its own
-    // events by window instead of the queue going back to Xlib per link.
-    kt_internal::EventQueueHold hold;
+    // Every link's window takes its queued events along when it is freed,
+    // each finding its own by window in the library's index of the queue.
     for (html_item *item = first; item; item = item->next)
         item->Free();
     target->Free();

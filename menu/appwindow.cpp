@@ -9,7 +9,6 @@
 #include <ketrel/callback.h>
 #include "core/Xwindows_p.h"
 #include "core/callback_adapter.h"
-#include "core/eventqueue.h"
 #include "core/intern.h"
 #include "core/win_list_p.h"
 #include "core/xerrors.h"
@@ -76,7 +75,7 @@ public:
 
     static pappwindow *of(appwindow *w) { return w->appwindow_private; }
     bool listed() const { return listnode.name != nullptr; }
-    void relayout();
+    void relayout(int W, int H);
     void place();
     void setSizeLimits();
     void *closeFromCallback(void *, void *, void *, void *)
@@ -391,7 +390,6 @@ int appwindow::Create()
     if (p->placement >= 0)
         p->place();
 
-    XSync(d, False);
     const char *atonce = GetResource("openatonce");
     if (atonce && strcasecmp(atonce, "true") == 0)
         Open();
@@ -505,12 +503,11 @@ void split(int main, int extra, int total, int &first, int &second)
 
 }  // namespace
 
-void pappwindow::relayout()
+// W and H: the window's new size, as its ConfigureNotify tells it.
+void pappwindow::relayout(int W, int H)
 {
     if (!content)
         return;
-    int W, H;
-    owner->Size(W, H);
     if (!extra) {
         content->Resize(owner->window(), menuheight, 0);
     } else if (!(flags & EXTRARIGHT)) {
@@ -610,13 +607,9 @@ int answer(int result, XEvent *ev, bool waiting)
 
 }  // namespace
 
-// The events that reach the window level come back to the gadget loop
-// here: the library keeps its queue across, rather than handing it back to
-// Xlib after every one of them.
 int appwindow::NextEvent()
 {
     XEvent ev;
-    kt_internal::EventQueueHold hold;
     for (;;) {
         int result = answer(gadget::NextEvent(&ev), &ev, true);
         if (result != -2)
@@ -627,7 +620,6 @@ int appwindow::NextEvent()
 int appwindow::TickEvent()
 {
     XEvent ev;
-    kt_internal::EventQueueHold hold;
     for (;;) {
         int result = answer(gadget::TickEvent(&ev), &ev, true);
         if (result != -2)
@@ -635,6 +627,11 @@ int appwindow::TickEvent()
     }
 }
 
+// Each event that reaches the window level ends the call, so serving a new
+// window of N gadgets takes a call per gadget (the map event of each gadget
+// window).  The events stay in Xlib's queue between calls and the index the
+// loop searches them by stays valid across calls (core/eventqueue.cpp):
+// each call costs what it serves, not the length of the queue.
 int appwindow::UpdateEvent()
 {
     XEvent ev;
@@ -723,7 +720,7 @@ int appwindow::HandleEvent(XEvent *ev)
         return 0;
     }
     if (ev->type == ConfigureNotify) {
-        p->relayout();
+        p->relayout(ev->xconfigure.width, ev->xconfigure.height);
         return 0;
     }
     if (ev->type == ClientMessage && ev->xclient.format == 8 &&

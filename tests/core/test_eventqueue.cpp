@@ -1,7 +1,7 @@
-/* The library's queue of pending events: searches by type, window and mask
- * take the oldest match and leave every other event in its order, events
- * put back come first, and when the last hold ends Xlib's queue holds
- * exactly what is left, in order, ahead of what arrived meanwhile. */
+/* The library's index of the pending events: searches by type, window and
+ * mask take the oldest match and leave every other event in Xlib's queue in
+ * its order, events put back come first, the index follows what others do
+ * to Xlib's queue beside it, and serving N events indexes each once. */
 #include <gtest/gtest.h>
 
 #include "core/eventqueue.h"
@@ -104,26 +104,22 @@ TEST_F(EventQueue, SearchesTakeTheOldestMatchAndKeepTheRestInOrder)
         arrive(MotionNotify, b, 7, Button1Mask);
         Serials expected = {1, 2, 3, 4, 5, 6, 7};
         XEvent ev = {};
-        {
-            EventQueueHold hold;
-            EXPECT_EQ(c.take(&ev), c.taken != 0);
-            if (c.taken) {
-                EXPECT_EQ(ev.xany.serial, c.taken);
-                expected.erase(expected.begin() + static_cast<long>(c.taken - 1));
-            }
-            arrive(ClientMessage, a, 8);    // read while the library held the queue
-            expected.push_back(8);
+        EXPECT_EQ(c.take(&ev), c.taken != 0);
+        if (c.taken) {
+            EXPECT_EQ(ev.xany.serial, c.taken);
+            expected.erase(expected.begin() + static_cast<long>(c.taken - 1));
         }
+        arrive(ClientMessage, a, 8);
+        expected.push_back(8);
         EXPECT_EQ(xlibQueue(), expected);
     }
 }
 
-TEST_F(EventQueue, WithinAHoldPutBackComesFirstAndNextEventTakesTheOldest)
+TEST_F(EventQueue, PutBackComesFirstAndNextEventTakesTheOldest)
 {
     arrive(MapNotify, 0x100, 1);
     arrive(Expose, 0x100, 2);
     arrive(Expose, 0x200, 3);
-    EventQueueHold hold;
     XEvent ev;
     ASSERT_TRUE(takeTypedWindowEvent(d, 0x200, Expose, &ev));
     putBackEvent(d, &ev);
@@ -155,8 +151,8 @@ TEST_F(EventQueue, DiscardingAWindowsEventsSparesTheOthers)
     }
 }
 
-// Events are kept in as few bytes as their type needs: every byte of their
-// own structure comes back, whether taken, peeked or handed back to Xlib.
+// Every byte of an event's own structure comes back, whether taken, peeked
+// or left in Xlib's queue after the index took it in.
 TEST_F(EventQueue, KeptEventsComeBackWithEveryByteOfTheirType)
 {
     struct Case {
@@ -180,65 +176,184 @@ TEST_F(EventQueue, KeptEventsComeBackWithEveryByteOfTheirType)
         for (int way = 0; way < 3; way++) {
             XPutBackEvent(d, &sent);
             XEvent got;
-            {
-                EventQueueHold hold;
-                takeTypedEvent(d, -1, &got);        // moves the event into the library's queue
-                if (way == 0) {
-                    ASSERT_TRUE(takeTypedWindowEvent(d, sent.xany.window, c.type, &got));
-                    EXPECT_TRUE(same(got)) << "taken";
-                } else if (way == 1) {
-                    ASSERT_TRUE(peekQueuedEvent(d, &got));
-                    EXPECT_TRUE(same(got)) << "peeked";
-                    nextEvent(d, &got);
-                    EXPECT_TRUE(same(got)) << "next";
-                }
-            }
-            if (way == 2) {
+            takeTypedEvent(d, -1, &got);        // the index takes the event in
+            if (way == 0) {
+                ASSERT_TRUE(takeTypedWindowEvent(d, sent.xany.window, c.type, &got));
+                EXPECT_TRUE(same(got)) << "taken";
+            } else if (way == 1) {
+                ASSERT_TRUE(peekQueuedEvent(d, &got));
+                EXPECT_TRUE(same(got)) << "peeked";
+                nextEvent(d, &got);
+                EXPECT_TRUE(same(got)) << "next";
+            } else {
                 ASSERT_EQ(XEventsQueued(d, QueuedAlready), 1);
                 XNextEvent(d, &got);
-                EXPECT_TRUE(same(got)) << "handed back";
+                EXPECT_TRUE(same(got)) << "left in Xlib's queue";
             }
             EXPECT_EQ(XEventsQueued(d, QueuedAlready), 0);
         }
     }
 }
 
-TEST_F(EventQueue, AClosingConnectionTakesItsKeptEventsAlong)
+// A connection closes and the next may open at the same address: the index
+// of the first must not be taken for the second's queue.
+TEST_F(EventQueue, AClosedConnectionsIndexIsNotTakenForTheNext)
 {
     arrive(Expose, 0x100, 1);
-    {
-        EventQueueHold hold;
-        XEvent ev;
-        ASSERT_FALSE(takeTypedEvent(d, KeyPress, &ev));
-        forgetQueuedEvents(d);
-        EXPECT_EQ(eventsQueued(d, QueuedAlready), 0);
-    }
-    EXPECT_EQ(xlibQueue(), Serials{}) << "nothing is handed back to a connection that closes";
+    arrive(KeyPress, 0x100, 2);
+    XEvent ev;
+    ASSERT_FALSE(takeTypedEvent(d, ButtonPress, &ev));
+    forgetQueuedEvents(d);
+    XCloseDisplay(d);
+    d = kt_test::openDisplay();
+    ASSERT_NE(d, nullptr);
+    arrive(ButtonPress, 0x300, 3);
+    EXPECT_FALSE(takeTypedEvent(d, KeyPress, &ev));
+    ASSERT_TRUE(takeTypedEvent(d, ButtonPress, &ev));
+    EXPECT_EQ(ev.xany.serial, 3u);
+    EXPECT_EQ(xlibQueue(), Serials{});
 }
 
-// Xlib never frees a queue node; it keeps each emptied one for reuse.  What
-// the library takes over in one go (a map and an exposure per gadget at
-// start-up) must not stay allocated twice, as Xlib's spare nodes beside the
-// library's own entries.
-TEST_F(EventQueue, EventsTakenOverLeaveXlibNoSpareNodes)
-{
-    for (unsigned long serial = 1; serial <= 500; serial++)
-        arrive(serial % 2 ? MapNotify : Expose, 0x100 + serial, serial);
-    auto spareNodes = [&] {
-        int n = 0;
-        for (_XQEvent *q = d->qfree; q; q = q->next)
-            n++;
-        return n;
-    };
+namespace {
+
+// Events that really arrive on the connection, appended to Xlib's queue
+// as it reads them: client messages numbered in their first data word.
+class ArrivingEvents : public EventQueue {
+protected:
+    void SetUp() override
     {
-        EventQueueHold hold;
+        EventQueue::SetUp();
+        target = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    }
+
+    void send(long from, long to)
+    {
+        XEvent ev = {};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = target;
+        ev.xclient.format = 32;
+        for (long i = from; i < to; i++) {
+            ev.xclient.data.l[0] = i;
+            XSendEvent(d, target, False, NoEventMask, &ev);
+        }
+        XSync(d, False);
+    }
+
+    // The numbers the library takes, oldest first, until the queue is empty.
+    std::vector<long> takeAll()
+    {
+        std::vector<long> numbers;
+        XEvent ev;
+        while (eventsQueued(d, QueuedAlready)) {
+            nextEvent(d, &ev);
+            numbers.push_back(ev.type == ClientMessage ? ev.xclient.data.l[0] : -1);
+        }
+        return numbers;
+    }
+
+    static std::vector<long> range(long from, long to)
+    {
+        std::vector<long> numbers;
+        for (long i = from; i < to; i++)
+            numbers.push_back(i);
+        return numbers;
+    }
+
+    Window target = None;
+};
+
+}  // namespace
+
+// The index stays valid between calls while events are appended and the
+// oldest are taken beside the library: each event is indexed once.
+TEST_F(ArrivingEvents, TheIndexFollowsAppendsAndTheOldestTakenWithoutIndexingAgain)
+{
+    XEvent ev;
+    for (long size : {200L, 800L}) {
+        SCOPED_TRACE(size);
+        const unsigned long before = eventsIndexed();
+        send(0, size);
+        ASSERT_FALSE(takeTypedEvent(d, KeyPress, &ev));
+        for (int i = 0; i < 3; i++)
+            XNextEvent(d, &ev);                 // an application's own reading
+        send(size, size + 3);
+        ASSERT_FALSE(takeTypedEvent(d, ButtonPress, &ev));
+        // One event at a time, as a loop serving one per call takes them.
+        std::vector<long> taken;
+        while (XPending(d)) {
+            ASSERT_FALSE(takeTypedEvent(d, EnterNotify, &ev));
+            nextEvent(d, &ev);
+            taken.push_back(ev.xclient.data.l[0]);
+        }
+        EXPECT_EQ(taken, range(3, size + 3));
+        EXPECT_EQ(eventsIndexed() - before, static_cast<unsigned long>(size + 3));
+    }
+}
+
+// Whatever else others do to Xlib's queue, the library still finds what is
+// there and nothing else.
+TEST_F(ArrivingEvents, TheIndexFollowsAnyChangeBesideIt)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        std::vector<long> left;
+    };
+    auto numbered = [](Display *, XEvent *ev, XPointer n) {
+        return ev->xclient.data.l[0] == *reinterpret_cast<long *>(n) ? True : False;
+    };
+    long five = 5;
+    XEvent put = {};
+    put.xclient.type = ClientMessage;
+    put.xclient.data.l[0] = 99;
+    const Case cases[] = {
+        {"one taken from the middle",
+         [&] {
+             XEvent ev;
+             XCheckIfEvent(d, &ev, numbered, reinterpret_cast<XPointer>(&five));
+         },
+         {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11}},
+        {"one put back in front", [&] { XPutBackEvent(d, &put); }, {99, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"one taken and another put back in its place",
+         [&] {
+             XEvent ev;
+             XNextEvent(d, &ev);
+             XPutBackEvent(d, &put);
+         },
+         {99, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"all taken and others read", [&] { XSync(d, True); }, {10, 11}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        send(0, 10);
         XEvent ev;
         ASSERT_FALSE(takeTypedEvent(d, KeyPress, &ev));
-        EXPECT_EQ(eventsQueued(d, QueuedAlready), 500);
-        EXPECT_EQ(spareNodes(), 0);
+        c.change();
+        send(10, 12);
+        EXPECT_EQ(takeAll(), c.left);
+        EXPECT_EQ(XPending(d), 0);
     }
+}
+
+// Xlib never frees a queue node; it keeps each emptied one for reuse.  At
+// start-up the queue holds a map and an exposure per gadget: taken by the
+// library, their nodes must not stay allocated for the rest of the session.
+TEST_F(EventQueue, EventsTakenLeaveXlibNoSpareNodes)
+{
     Serials expected;
-    for (unsigned long serial = 1; serial <= 500; serial++)
+    for (unsigned long serial = 1; serial <= 500; serial++) {
+        arrive(serial % 2 ? MapNotify : Expose, 0x100 + serial, serial);
         expected.push_back(serial);
-    EXPECT_EQ(xlibQueue(), expected);
+    }
+    Serials taken;
+    XEvent ev;
+    while (eventsQueued(d, QueuedAlready)) {
+        nextEvent(d, &ev);
+        taken.push_back(ev.xany.serial);
+    }
+    EXPECT_EQ(taken, expected);
+    int spare = 0;
+    for (_XQEvent *q = d->qfree; q; q = q->next)
+        spare++;
+    EXPECT_EQ(spare, 0);
 }

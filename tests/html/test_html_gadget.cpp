@@ -426,7 +426,7 @@ TEST_F(HtmlLargeDocumentTest, TheEndOfAVeryWideLineCanBeScrolledToAndIsDrawn)
     EXPECT_TRUE(shown(wide, 0));
 }
 
-TEST_F(HtmlViewTest, ReplacingADocumentWithManyLinksHandsTheQueueBackOnce)
+TEST_F(HtmlViewTest, ReplacingADocumentWithManyLinksIndexesThePendingEventsOnce)
 {
     constexpr int kLinks = 200, kPending = 400;
     std::string doc = "<body>";
@@ -434,7 +434,7 @@ TEST_F(HtmlViewTest, ReplacingADocumentWithManyLinksHandsTheQueueBackOnce)
         doc += "<a href=t>link</a> ";
     make(doc);
     // Events that wait in Xlib's queue while the document goes: each freed
-    // link window must not move all of them out of Xlib's queue and back.
+    // link window must not have all of them indexed again.
     Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
     XEvent message{};
     message.xclient.type = ClientMessage;
@@ -444,9 +444,9 @@ TEST_F(HtmlViewTest, ReplacingADocumentWithManyLinksHandsTheQueueBackOnce)
         XSendEvent(d, other, False, NoEventMask, &message);
     XSync(d, False);
     ASSERT_GE(QLength(d), kPending);
-    const unsigned long before = kt_internal::eventsHandedBack();
+    const unsigned long before = kt_internal::eventsIndexed();
     view->Text("<body>no links");
-    const unsigned long moved = kt_internal::eventsHandedBack() - before;
+    const unsigned long moved = kt_internal::eventsIndexed() - before;
     EXPECT_LE(moved, 2ul * (kPending + kLinks));
     EXPECT_EQ(firstLink(master()), nullptr);
     XDestroyWindow(d, other);

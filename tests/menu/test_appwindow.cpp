@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ketrel/appwindow.h>
+#include "core/eventqueue.h"
 #include <ketrel/button.h>
 #include "gadget/gadget_p.h"
 #include <ketrel/win_list.h>
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -353,6 +355,54 @@ TEST_F(AppWindowTest, AClickOnAButtonComesBackFromTheApplicationsLoop)
     EXPECT_EQ(appwindow::ID(), 12);
     EXPECT_EQ(called, 1);
     w->Close();
+}
+
+// Serving a new window of N buttons takes a call per button: the map event
+// of each button's window reaches the window level and ends its call.  In
+// both loops an application writes, every call must cost what it serves:
+// the library indexes each pending event about once, not the whole queue
+// at every call.
+TEST_F(AppWindowTest, ServingWhatIsPendingIndexesEachEventOnce)
+{
+    Display *d = nullptr;
+    struct Form {
+        const char *name;
+        std::function<void()> serve;
+    };
+    const Form forms[] = {
+        {"until idle", [] { while (appwindow::UpdateEvent() != AW_IDLE) {} }},
+        {"while Xlib has events", [&] { while (XPending(d)) appwindow::UpdateEvent(); }},
+    };
+    for (const Form &form : forms) {
+        for (int n : {100, 400}) {
+            SCOPED_TRACE(std::string(form.name) + ", " + std::to_string(n) + " buttons");
+            appwindow *w = open();
+            d = w->display();
+            group column;
+            column.Vert();
+            std::vector<std::unique_ptr<group>> rows;
+            std::vector<std::unique_ptr<button>> buttons;
+            for (int i = 0; i < n; i++) {
+                if (i % 10 == 0) {
+                    rows.emplace_back(new group);
+                    column.Add(rows.back().get());
+                }
+                buttons.emplace_back(new button);
+                buttons.back()->Text("B");
+                rows.back()->Add(buttons.back().get());
+            }
+            w->SetGroup(&column);
+            ASSERT_EQ(w->Create(), 1);
+            XSync(d, False);
+            const unsigned long pending = static_cast<unsigned long>(QLength(d));
+            ASSERT_GE(pending, static_cast<unsigned long>(n)) << "a map event per button";
+            const unsigned long before = kt_internal::eventsIndexed();
+            form.serve();
+            EXPECT_EQ(QLength(d), 0) << "every event served";
+            EXPECT_LE(kt_internal::eventsIndexed() - before, 2 * pending);
+            w->Close();
+        }
+    }
 }
 
 TEST_F(AppWindowTest, GetAppwindowOfFindsTheWindowOfAnXWindowOrOfAWindowInsideIt)
