@@ -23,8 +23,8 @@
 using kt_internal::enterName;
 using kt_internal::leaveName;
 using kt_internal::liveRecord;
-using kt_internal::recordOf;
-using kt_internal::registeredObjects;
+using kt_internal::firstObject;
+using kt_internal::lastObject;
 using kt_internal::registerObject;
 using kt_internal::unregisterObject;
 
@@ -248,32 +248,27 @@ namespace kt_internal {
 
 void forgetCachedFullNames()
 {
-    dlist *all = registeredObjects();
-    if (!all)
+    if (!firstObject())
         return;
-    for (node *n = all->head; n->next; n = n->next)
-        recordOf(n)->dropFullName();
+    for (pKetrel *p = firstObject(); p; p = p->nextobject)
+        p->dropFullName();
     goodCache = 0;
 }
 
 void checkFullNames()
 {
-    dlist *all = registeredObjects();
-    if (goodCache || !all)
+    if (goodCache || !firstObject())
         return;
     ++checkPasses;
-    for (node *n = all->tailpred; n->prev; n = n->prev)
-        checkObject(recordOf(n));
+    for (pKetrel *p = lastObject(); p; p = p->prevobject)
+        checkObject(p);
     goodCache = 1;
 }
 
 void rebuildFullNames()
 {
-    dlist *all = registeredObjects();
-    if (!all)
-        return;
-    for (node *n = all->head; n->next; n = n->next)
-        recordOf(n)->owner->FullName();
+    for (pKetrel *p = firstObject(); p; p = p->nextobject)
+        p->owner->FullName();
 }
 
 unsigned newWalkStamp() { return ++walkStamps; }
@@ -397,7 +392,6 @@ char *Ketrel::FullName()
     // of the top of the chain.
     auto top = chain.rbegin();
     const std::string &start = above ? above->fullname : (*top)->name;
-    int depth = above ? above->depth : 0;
     if (!above)
         ++top;
     // Sized before it is built: the cache keeps the name as long as the
@@ -411,16 +405,26 @@ char *Ketrel::FullName()
     name.reserve(length);
     name = start;
     for (; top != chain.rend(); ++top) {
-        ++depth;
         if ((*top)->named) {
             name += '.';
             name += (*top)->name;
         }
     }
     p->fullname = std::move(name);
-    p->depth = depth;
     p->hasfullname = true;
     return &p->fullname[0];
+}
+
+std::string kt_internal::fullNameNotKept(Ketrel *obj)
+{
+    pKetrel *p = pKetrel::of(obj);
+    if (p->hasfullname)
+        return p->fullname;
+    obj->FullName();
+    std::string name;
+    name.swap(p->fullname);
+    p->hasfullname = false;
+    return name;
 }
 
 void Ketrel::ParentClass(Ketrel *parent)
@@ -523,7 +527,7 @@ ResourceNames &resourceNamesOf(pKetrel *p)
         if (n.used < oldest->used)
             oldest = &n;
     }
-    const char *fullname = p->owner->FullName();
+    const std::string fullname = kt_internal::fullNameNotKept(p->owner);
     // Another object of the same names (a sibling of the same kind) lends
     // its entry as it is; else the entry asked for longest ago is remade.
     ResourceNames *reuse = oldest;
@@ -542,7 +546,7 @@ ResourceNames &resourceNamesOf(pKetrel *p)
     if (n.fullname != fullname) {
         n.fullname = fullname;
         n.full = kt_internal::ResourceKey();
-        n.full.append(fullname);
+        n.full.append(fullname.c_str());
         n.fullSearch = kt_internal::ResourceSearch();
         n.classesSeen = 0;
     }

@@ -5,8 +5,9 @@
 #ifndef KETREL_CORE_OBJECT_P_H
 #define KETREL_CORE_OBJECT_P_H
 
-#include <ketrel/dlist.h>
 #include <ketrel/object.h>
+
+#include "core/pool.h"
 
 #include <memory>
 #include <string>
@@ -14,11 +15,6 @@
 #include <vector>
 
 class pKetrel;
-
-// A registry node; the record it belongs to is the object's private part.
-struct objnode : node {
-    pKetrel *obj = nullptr;
-};
 
 // The type names of an object, oldest first.  Objects of one class record
 // the same names in the same order, so each list is kept once and shared
@@ -57,13 +53,15 @@ private:
     std::unordered_map<std::string, TypeList *> longer;
 };
 
-class pKetrel {
+class pKetrel : public kt_internal::pooled<pKetrel> {
 public:
-    explicit pKetrel(Ketrel *o) : owner(o) { listnode.obj = namenode.obj = this; }
+    explicit pKetrel(Ketrel *o) : owner(o) {}
 
     Ketrel *owner;
-    objnode listnode;           // in allObjects
-    objnode namenode;           // in one bucket of the name table
+    // The registry's links: every object in creation order, and the named
+    // objects of one bucket of the name table.
+    pKetrel *nextobject = nullptr, *prevobject = nullptr;
+    pKetrel *nextnamed = nullptr, *prevnamed = nullptr;
     unsigned long long serial = 0;  // creation order
     std::string name;
     std::string fullname;
@@ -83,7 +81,6 @@ public:
     pKetrel **doomed = nullptr;
 
     int namebucket = -1;
-    int depth = 0;
     int flags = 0;
 
     // Result of this object in the change check numbered checkpass, so that
@@ -109,8 +106,6 @@ public:
 
 namespace kt_internal {
 
-inline pKetrel *recordOf(node *n) { return static_cast<objnode *>(n)->obj; }
-
 // The registry (registry.cpp).  An object is registered from its root
 // constructor to its destructor.
 void registerObject(pKetrel *p);
@@ -118,8 +113,10 @@ void unregisterObject(pKetrel *p);
 // The record of a registered object, else null (a stale pointer is never
 // dereferenced).
 pKetrel *liveRecord(Ketrel *obj);
-// Every registered object in creation order; null while there is none.
-dlist *registeredObjects();
+// The oldest and the newest registered object, null while there is none;
+// the others follow through nextobject and prevobject.
+pKetrel *firstObject();
+pKetrel *lastObject();
 // Enters a named object in the name table, or takes it out.
 void enterName(pKetrel *p);
 void leaveName(pKetrel *p);

@@ -5,7 +5,6 @@
 #include "core/object_p.h"
 
 #include "core/intern.h"
-#include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>
 #include <ketrel/ketrel_config.h>
 #include <ketrel/resource.h>
@@ -21,7 +20,6 @@
 using kt_internal::checkFullNames;
 using kt_internal::liveRecord;
 using kt_internal::rebuildFullNames;
-using kt_internal::recordOf;
 
 namespace {
 
@@ -114,10 +112,32 @@ private:
     size_t count = 0;
 };
 
+// A chain of records through one pair of their links, oldest first.
+template <pKetrel *pKetrel::*Next, pKetrel *pKetrel::*Prev> struct Chain {
+    pKetrel *first = nullptr;
+    pKetrel *last = nullptr;
+
+    void append(pKetrel *p)
+    {
+        p->*Prev = last;
+        p->*Next = nullptr;
+        (last ? last->*Next : first) = p;
+        last = p;
+    }
+
+    void remove(pKetrel *p)
+    {
+        (p->*Prev ? p->*Prev->*Next : first) = p->*Next;
+        (p->*Next ? p->*Next->*Prev : last) = p->*Prev;
+        p->*Next = p->*Prev = nullptr;
+    }
+};
+
 struct Registry {
-    dlist allObjects;
-    dlist hash[kBuckets];
+    Chain<&pKetrel::nextobject, &pKetrel::prevobject> allObjects;
+    Chain<&pKetrel::nextnamed, &pKetrel::prevnamed> hash[kBuckets];
     AddressSet live;
+    int count = 0;
 };
 
 // Exists while at least one object is registered.
@@ -207,7 +227,9 @@ bool isRegistered(Ketrel *obj) { return parentExists(obj); }
 
 pKetrel *liveRecord(Ketrel *obj) { return parentExists(obj) ? pKetrel::of(obj) : nullptr; }
 
-dlist *registeredObjects() { return registry ? &registry->allObjects : nullptr; }
+pKetrel *firstObject() { return registry ? registry->allObjects.first : nullptr; }
+
+pKetrel *lastObject() { return registry ? registry->allObjects.last : nullptr; }
 
 void registerObject(pKetrel *p)
 {
@@ -218,7 +240,8 @@ void registerObject(pKetrel *p)
     } catch (const std::bad_alloc &) {
         outOfMemory("Ketrel");
     }
-    registry->allObjects.AddTail(&p->listnode);
+    registry->allObjects.append(p);
+    registry->count++;
     p->serial = ++serials;
     objChanged = 1;
 }
@@ -230,9 +253,9 @@ void unregisterObject(pKetrel *p)
         p->doomed = nullptr;
     }
     registry->live.erase(p->owner);
-    registry->allObjects.Remove(&p->listnode);
+    registry->allObjects.remove(p);
     leaveName(p);
-    if (registry->allObjects.IsEmpty()) {
+    if (--registry->count == 0) {
         delete registry;
         registry = nullptr;
     }
@@ -242,13 +265,13 @@ void unregisterObject(pKetrel *p)
 void enterName(pKetrel *p)
 {
     p->namebucket = calcHash(p->name.c_str());
-    registry->hash[p->namebucket].AddTail(&p->namenode);
+    registry->hash[p->namebucket].append(p);
 }
 
 void leaveName(pKetrel *p)
 {
     if (p->namebucket >= 0) {
-        registry->hash[p->namebucket].Remove(&p->namenode);
+        registry->hash[p->namebucket].remove(p);
         p->namebucket = -1;
     }
 }
@@ -268,14 +291,13 @@ Ketrel *Ketrel::ScanObjects(const char *prefixtext, Ketrel *after)
     checkFullNames();
     rebuildFullNames();
 
-    node *n = registry->allObjects.head;
+    pKetrel *p = registry->allObjects.first;
     if (after) {
         if (!parentExists(after))
             return nullptr;
-        n = pKetrel::of(after)->listnode.next;
+        p = pKetrel::of(after)->nextobject;
     }
-    for (; n->next; n = n->next) {
-        pKetrel *p = recordOf(n);
+    for (; p; p = p->nextobject) {
         if (!isInternal(p->fullname) && startsWith(p->fullname, prefix.c_str()))
             return p->owner;
     }
@@ -290,11 +312,10 @@ Ketrel *FindObject(const char *nametext)
     const char *name = copy.c_str();
     checkFullNames();
     bool suffix = name[0] == '.';
-    dlist &bucket = registry->hash[calcHash(splitLastName(name))];
-    for (node *n = bucket.head; n->next; n = n->next) {
-        const char *fullname = recordOf(n)->owner->FullName();
+    for (pKetrel *p = registry->hash[calcHash(splitLastName(name))].first; p; p = p->nextnamed) {
+        const char *fullname = p->owner->FullName();
         if (suffix ? endsWith(fullname, name) : strcmp(fullname, name) == 0)
-            return recordOf(n)->owner;
+            return p->owner;
     }
     if (OBJDEBUGMODE)
         fprintf(stderr, "Object not found:\n%s\n", name);
@@ -309,16 +330,15 @@ Ketrel *FindObject(const char *basetext, const char *nametext)
     const char *base = basecopy.c_str(), *name = namecopy.c_str();
     checkFullNames();
     size_t baselen = basecopy.size();
-    dlist &bucket = registry->hash[calcHash(splitLastName(name))];
-    for (node *n = bucket.head; n->next; n = n->next) {
-        const char *fullname = recordOf(n)->owner->FullName();
+    for (pKetrel *p = registry->hash[calcHash(splitLastName(name))].first; p; p = p->nextnamed) {
+        const char *fullname = p->owner->FullName();
         if (strncmp(fullname, base, baselen) != 0)
             continue;
         bool match = name[0] == '.'
                          ? endsWith(fullname, name)
                          : strlen(fullname) > baselen + 1 && strcmp(fullname + baselen + 1, name) == 0;
         if (match)
-            return recordOf(n)->owner;
+            return p->owner;
     }
     if (OBJDEBUGMODE)
         fprintf(stderr, "Object not found:\nBase: %s\nName: %s\n", base, name);
@@ -341,8 +361,7 @@ void DeleteObjectTree(const char *pathtext, int onlybelow)
     // children are listed under the name they had.
     const unsigned stamp = kt_internal::newWalkStamp();
     std::vector<pKetrel *> list;
-    for (node *n = registry->allObjects.head; n->next; n = n->next) {
-        pKetrel *p = recordOf(n);
+    for (pKetrel *p = registry->allObjects.first; p; p = p->nextobject) {
         const std::string &fullname = p->fullname;
         if (isInternal(fullname) || !startsWith(fullname, path.c_str()))
             continue;
@@ -405,13 +424,12 @@ void writeObjectTree(const char *path)
     checkFullNames();
     rebuildFullNames();
     bool saved = kt_internal::replaceFile(path, [](const char *, FILE *f) {
-        int count = registry ? registry->allObjects.Count() : 0;
+        int count = registry ? registry->count : 0;
         fprintf(f, "## Ketrel objects list file\n#version: 1.0\n#program: %s\n#objects: %d\n",
                 prgname ? prgname : "", count);
         if (!registry)
             return true;
-        for (node *n = registry->allObjects.head; n->next; n = n->next) {
-            pKetrel *p = recordOf(n);
+        for (pKetrel *p = registry->allObjects.first; p; p = p->nextobject) {
             fprintf(f, "object:\n%s\nP%s\n", p->named ? p->name.c_str() : "unnamed",
                     p->fullname.c_str());
             for (const std::string &type : p->types->names)
@@ -430,8 +448,8 @@ void writeObjectTree(const char *path)
 int ohashtest()
 {
     int fill[kBuckets] = {};
-    for (node *n = registry ? registry->allObjects.head : nullptr; n && n->next; n = n->next)
-        fill[calcHash2(recordOf(n)->owner)]++;
+    for (pKetrel *p = kt_internal::firstObject(); p; p = p->nextobject)
+        fill[calcHash2(p->owner)]++;
     kt_internal::printBucketFill(fill, kBuckets);
     return 0;
 }
