@@ -4,6 +4,8 @@
  * pressed, focus and hover states are the gadget's activity bits. */
 #include <ketrel/button.h>
 
+#include "core/pool.h"
+
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
 #include "hilight_p.h"
@@ -13,7 +15,7 @@
 #include <new>
 #include <string>
 
-class pbutton {
+class pbutton : public kt_internal::pooled<pbutton> {
 public:
     explicit pbutton(button *o) : owner(o) {}
 

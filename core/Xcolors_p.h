@@ -6,6 +6,7 @@
 #include <X11/xpm.h>
 
 #include <ketrel/Xcolors.h>
+#include "core/pool.h"
 
 #include <memory>
 #include <unordered_map>
@@ -25,7 +26,7 @@ struct palette_record {
     unsigned long pixel[kSlots] = {};
 };
 
-class pXcolors {
+class pXcolors : public kt_internal::pooled<pXcolors> {
 public:
     explicit pXcolors(Xcolors *o) : owner(o) {}
 

@@ -4,7 +4,9 @@
 
 #include <ketrel/Xdisplay.h>
 
-class pXdisplay {
+#include "core/pool.h"
+
+class pXdisplay : public kt_internal::pooled<pXdisplay> {
 public:
     explicit pXdisplay(Xdisplay *o) : owner(o) {}
 

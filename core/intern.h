@@ -52,6 +52,12 @@ void setProgramObject(Ketrel *program);
 // across several callbacks.
 bool isRegistered(Ketrel *obj);
 
+// The object's full name as FullName gives it, without keeping it in the
+// object when it was not kept already: most objects need their full name
+// only while they are made (window class hints, resource lookups), and a
+// copy kept in every one of them would cost more than building it again.
+std::string fullNameNotKept(Ketrel *obj);
+
 // Deletes every object whose chain of parents leads to `root` itself (never
 // an object that merely has a name below root's), as a destructor or a Free
 // that takes its objects along must: objects not made with new are detached

@@ -1,34 +1,37 @@
-/* The root object class and the process-wide object registry: a creation-
- * order list of every object, a name table of 64 buckets and a set of the
- * live addresses.  Each object also knows its live parent and children, so
- * that liveness, cycle checks and whole-subtree deletion never search.
- * Full names are built on demand and cached; a change check before lookups
- * drops the caches that a rename, a new parent or a deleted parent made
- * stale.  X resources are looked up through resource.cpp. */
-#include <ketrel/object.h>
+/* The root object class: names, parents and full names, objects made with
+ * new, and X resources (looked up through resource.cpp).  Each object knows
+ * its live parent and children, so that liveness, cycle checks and
+ * whole-subtree deletion never search.  Full names are built on demand and
+ * cached; a change check before lookups drops the caches that a rename, a
+ * new parent or a deleted parent made stale.  The registry of all objects
+ * is registry.cpp's. */
+#include "core/object_p.h"
 
 #include "core/intern.h"
 #include "core/resource_key.h"
-#include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>
-#include <ketrel/ketrel_config.h>
 #include <ketrel/resource.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+using kt_internal::enterName;
+using kt_internal::leaveName;
+using kt_internal::liveRecord;
+using kt_internal::firstObject;
+using kt_internal::lastObject;
+using kt_internal::registerObject;
+using kt_internal::unregisterObject;
 
 short OBJDEBUGMODE = 0;
 
 namespace {
 
-constexpr int kBuckets = 64;
 constexpr int kMaxTypes = 10;
 constexpr int kChanged = 1;     // pKetrel::flags: name or parent changed
 
@@ -36,208 +39,9 @@ constexpr int kChanged = 1;     // pKetrel::flags: name or parent changed
 // record of names made for an object holds while the count is unchanged.
 unsigned long long renames = 0;
 
-}  // namespace
-
-// A registry node; the record it belongs to is the object's private part.
-struct objnode : node {
-    pKetrel *obj = nullptr;
-};
-
-// The type names of an object, oldest first.  Objects of one class record
-// the same names in the same order, so each list is kept once and shared
-// by every object that has it; a list knows the lists one name longer
-// that are in use, and leaves its shorter list's index when the last
-// object holding it lets go.
-class TypeList : public std::enable_shared_from_this<TypeList> {
-public:
-    static std::shared_ptr<TypeList> empty()
-    {
-        static std::shared_ptr<TypeList> *none = new std::shared_ptr<TypeList>(new TypeList);
-        return *none;
-    }
-
-    std::shared_ptr<TypeList> extended(const std::string &name)
-    {
-        auto at = longer.find(name);
-        if (at != longer.end())
-            return at->second->shared_from_this();
-        std::shared_ptr<TypeList> next(new TypeList, [](TypeList *t) {
-            t->shorter->longer.erase(t->names.back());
-            delete t;
-        });
-        next->names = names;
-        next->names.push_back(name);
-        next->shorter = shared_from_this();
-        longer.emplace(name, next.get());
-        return next;
-    }
-
-    std::vector<std::string> names;
-
-private:
-    TypeList() = default;
-    std::shared_ptr<TypeList> shorter;
-    std::unordered_map<std::string, TypeList *> longer;
-};
-
-class pKetrel {
-public:
-    explicit pKetrel(Ketrel *o) : owner(o) { listnode.obj = namenode.obj = this; }
-
-    Ketrel *owner;
-    objnode listnode;           // in allObjects
-    objnode namenode;           // in one bucket of the name table
-    unsigned long long serial = 0;  // creation order
-    std::string name;
-    std::string fullname;
-    std::shared_ptr<TypeList> types = TypeList::empty();   // at most kMaxTypes
-
-    // The parent as it was given, which may outlive its object until the
-    // next change check notices; `up` is its record while it is registered.
-    // The children of an object are those whose `up` it is.
-    Ketrel *parent = nullptr;
-    pKetrel *up = nullptr;
-    pKetrel *firstchild = nullptr;
-    pKetrel *nextsibling = nullptr;
-    pKetrel *prevsibling = nullptr;
-
-    // While a deletion has this object on its list: the entry, which is
-    // emptied when the object goes away by other means first.
-    pKetrel **doomed = nullptr;
-
-    int namebucket = -1;
-    int depth = 0;
-    int flags = 0;
-
-    // Result of this object in the change check numbered checkpass, so that
-    // every child of a changed parent sees the change, not only the first.
-    unsigned checkpass = 0;
-
-    // Stamp of the last walk up the tree that passed here: a walk that
-    // meets its own stamp has gone round a loop and stops.
-    unsigned walk = 0;
-
-    // The flags side by side, so that one object costs no padding.
-    bool checkresult = false;
-    bool heap = false;          // made by the class's operator new
-    bool named = false;
-    bool hasfullname = false;
-
-    // The private part of any object (pKetrel is the root class's friend).
-    static pKetrel *of(Ketrel *o) { return o->ketrel_private; }
-
-    void dropFullName()
-    {
-        renames++;
-        hasfullname = false;
-        fullname.clear();
-    }
-};
-
-namespace {
-
-// The addresses of the registered objects, kept in one array by open
-// addressing with linear probing, so that an object costs a slot or two of
-// the array and no node of its own.  The array is at most three quarters
-// full; a removal moves the later entries of its run back, so a search
-// stops at the first empty slot and never meets a marker of a removed one.
-class AddressSet {
-public:
-    bool contains(const void *a) const
-    {
-        if (!a || slots.empty())
-            return false;
-        for (size_t i = home(a);; i = next(i)) {
-            if (slots[i] == a)
-                return true;
-            if (!slots[i])
-                return false;
-        }
-    }
-
-    // Throws std::bad_alloc, leaving the set as it was, when the array
-    // cannot grow.
-    void insert(const void *a)
-    {
-        if (contains(a))
-            return;
-        if ((count + 1) * 4 > slots.size() * 3)
-            grow();
-        place(a);
-        count++;
-    }
-
-    void erase(const void *a)
-    {
-        if (!contains(a))
-            return;
-        size_t hole = home(a);
-        while (slots[hole] != a)
-            hole = next(hole);
-        // An entry after the hole moves into it unless its home lies
-        // between the hole and the entry, where a search would stop at
-        // the hole before reaching it.
-        for (size_t j = next(hole); slots[j]; j = next(j)) {
-            if (((j - home(slots[j])) & mask()) >= ((j - hole) & mask())) {
-                slots[hole] = slots[j];
-                hole = j;
-            }
-        }
-        slots[hole] = nullptr;
-        count--;
-    }
-
-private:
-    size_t mask() const { return slots.size() - 1; }
-    size_t next(size_t i) const { return (i + 1) & mask(); }
-
-    // Objects lie at multiples of their alignment, so the address bits are
-    // mixed before the low ones pick the slot.
-    size_t home(const void *a) const
-    {
-        uint64_t x = reinterpret_cast<uintptr_t>(a);
-        x ^= x >> 33;
-        x *= 0xff51afd7ed558ccdULL;
-        x ^= x >> 33;
-        return static_cast<size_t>(x) & mask();
-    }
-
-    void place(const void *a)
-    {
-        size_t i = home(a);
-        while (slots[i])
-            i = next(i);
-        slots[i] = a;
-    }
-
-    void grow()
-    {
-        std::vector<const void *> bigger(slots.empty() ? 64 : slots.size() * 2);
-        bigger.swap(slots);
-        for (const void *a : bigger)
-            if (a)
-                place(a);
-    }
-
-    std::vector<const void *> slots;    // a power of two of them
-    size_t count = 0;
-};
-
-struct Registry {
-    dlist allObjects;
-    dlist hash[kBuckets];
-    AddressSet live;
-};
-
-// Exists while at least one object is registered.
-Registry *registry = nullptr;
 int goodCache = 0;
-int objChanged = 0;
 unsigned checkPasses = 0;
 unsigned walkStamps = 0;
-unsigned long long serials = 0;
-
-pKetrel *recordOf(node *n) { return static_cast<objnode *>(n)->obj; }
 
 bool isAsciiAlnum(char c)
 {
@@ -245,27 +49,6 @@ bool isAsciiAlnum(char c)
 }
 
 int asciiUpper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-
-bool startsWith(const std::string &s, const char *prefix)
-{
-    return s.compare(0, strlen(prefix), prefix) == 0;
-}
-
-bool endsWith(const char *s, const char *suffix)
-{
-    size_t ls = strlen(s), l = strlen(suffix);
-    return ls >= l && strcmp(s + ls - l, suffix) == 0;
-}
-
-// True when the address designates a registered object (a stale pointer is
-// never dereferenced).
-bool parentExists(const Ketrel *obj)
-{
-    return registry && registry->live.contains(obj);
-}
-
-// The record of a registered object, else null.
-pKetrel *liveRecord(Ketrel *obj) { return parentExists(obj) ? pKetrel::of(obj) : nullptr; }
 
 void reportLostParent(pKetrel *p)
 {
@@ -389,107 +172,16 @@ bool checkObject(pKetrel *p)
     return p->checkresult;
 }
 
-}  // namespace
-
-namespace kt_internal {
-
-bool isRegistered(Ketrel *obj) { return parentExists(obj); }
-
-void forgetCachedFullNames()
+// The links of an object that goes away: its parent forgets it, and its
+// children keep their parent pointer: the next change check or name build
+// finds it gone and drops it, as for any vanished parent.
+void leaveFamily(pKetrel *p)
 {
-    if (!registry)
-        return;
-    for (node *n = registry->allObjects.head; n->next; n = n->next)
-        recordOf(n)->dropFullName();
-    goodCache = 0;
-}
-
-}  // namespace kt_internal
-
-namespace {
-
-void checkFullNames()
-{
-    if (goodCache || !registry)
-        return;
-    ++checkPasses;
-    for (node *n = registry->allObjects.tailpred; n->prev; n = n->prev)
-        checkObject(recordOf(n));
-    goodCache = 1;
-}
-
-void rebuildFullNames()
-{
-    if (!registry)
-        return;
-    for (node *n = registry->allObjects.head; n->next; n = n->next)
-        recordOf(n)->owner->FullName();
-}
-
-// Objects under the library's service object: "internals" is the second
-// component of their full names.
-bool isInternal(const std::string &fullname)
-{
-    size_t dot = fullname.find('.');
-    if (dot == std::string::npos)
-        return false;
-    return fullname.compare(dot + 1, 9, "internals") == 0 &&
-           (fullname.size() == dot + 10 || fullname[dot + 10] == '.');
-}
-
-void createRegistry()
-{
-    registry = new (std::nothrow) Registry;
-    if (!registry)
-        outOfMemory("Ketrel");
-}
-
-void registerObject(pKetrel *p)
-{
-    if (!registry)
-        createRegistry();
-    try {
-        registry->live.insert(p->owner);
-    } catch (const std::bad_alloc &) {
-        outOfMemory("Ketrel");
-    }
-    registry->allObjects.AddTail(&p->listnode);
-    p->serial = ++serials;
-    objChanged = 1;
-}
-
-void unregisterObject(pKetrel *p)
-{
-    if (p->doomed) {
-        *p->doomed = nullptr;
-        p->doomed = nullptr;
-    }
     unlinkFromParent(p);
-    // The children keep their parent pointer: the next change check or name
-    // build finds it gone and drops it, as for any vanished parent.
     while (pKetrel *child = p->firstchild) {
         p->firstchild = child->nextsibling;
         child->up = child->nextsibling = child->prevsibling = nullptr;
     }
-    registry->live.erase(p->owner);
-    registry->allObjects.Remove(&p->listnode);
-    if (p->namebucket >= 0) {
-        registry->hash[p->namebucket].Remove(&p->namenode);
-        p->namebucket = -1;
-    }
-    goodCache = 0;
-    if (registry->allObjects.IsEmpty()) {
-        delete registry;
-        registry = nullptr;
-    }
-    objChanged = 1;
-}
-
-std::string programName()
-{
-    Ketrel *program = kt_internal::programObject();
-    const char *name = program ? program->Name() : nullptr;
-    return name ? name : "";
 }
 
 /* ---- objects made with new ---- */
@@ -543,38 +235,45 @@ void forgetBlock(void *mem)
     }
 }
 
-/* ---- deleting groups of objects ---- */
+}  // namespace
 
-// Deletes the listed objects in creation order, or detaches those that were
-// not made with new (their storage is not ours to free).  Every entry is
-// emptied when its object goes away by other means first, for example in
-// the destructor of an object deleted earlier; a deletion started inside
-// such a destructor takes over the entries of the objects it lists.
-void deleteListed(std::vector<pKetrel *> &list, bool report)
+void pKetrel::dropFullName()
 {
-    std::sort(list.begin(), list.end(), [](pKetrel *a, pKetrel *b) { return a->serial < b->serial; });
-    for (pKetrel *&entry : list) {
-        if (entry->doomed)
-            *entry->doomed = nullptr;
-        entry->doomed = &entry;
-    }
-    for (pKetrel *&entry : list) {
-        pKetrel *p = entry;
-        if (!p)
-            continue;
-        p->doomed = nullptr;
-        entry = nullptr;
-        if (!p->heap) {
-            p->owner->ParentClass(nullptr);
-            continue;
-        }
-        if (report && OBJDEBUGMODE)
-            fprintf(stderr, "Delete object %s\n", p->owner->FullName());
-        delete p->owner;
-    }
+    renames++;
+    hasfullname = false;
+    fullname.clear();
 }
 
-}  // namespace
+namespace kt_internal {
+
+void forgetCachedFullNames()
+{
+    if (!firstObject())
+        return;
+    for (pKetrel *p = firstObject(); p; p = p->nextobject)
+        p->dropFullName();
+    goodCache = 0;
+}
+
+void checkFullNames()
+{
+    if (goodCache || !firstObject())
+        return;
+    ++checkPasses;
+    for (pKetrel *p = lastObject(); p; p = p->prevobject)
+        checkObject(p);
+    goodCache = 1;
+}
+
+void rebuildFullNames()
+{
+    for (pKetrel *p = firstObject(); p; p = p->nextobject)
+        p->owner->FullName();
+}
+
+unsigned newWalkStamp() { return ++walkStamps; }
+
+}  // namespace kt_internal
 
 /* ---- construction ---- */
 
@@ -592,7 +291,9 @@ Ketrel::Ketrel(const char *name) : Ketrel() { Name(name); }
 Ketrel::~Ketrel()
 {
     renames++;
+    leaveFamily(ketrel_private);
     unregisterObject(ketrel_private);
+    goodCache = 0;
     delete ketrel_private;
 }
 
@@ -636,18 +337,14 @@ void Ketrel::Name(const char *name)
     // below.
     std::string given = name ? name : "";
     renames++;
-    if (p->namebucket >= 0) {
-        registry->hash[p->namebucket].Remove(&p->namenode);
-        p->namebucket = -1;
-    }
+    leaveName(p);
     p->named = name != nullptr;
     p->name = given;
     if (name) {
         TranslateName(&p->name[0]);
         if (p->types->names.size() < kMaxTypes)
             p->types = p->types->extended(p->name);
-        p->namebucket = calcHash(p->name.c_str());
-        registry->hash[p->namebucket].AddTail(&p->namenode);
+        enterName(p);
     }
     p->dropFullName();
     goodCache = 0;
@@ -695,7 +392,6 @@ char *Ketrel::FullName()
     // of the top of the chain.
     auto top = chain.rbegin();
     const std::string &start = above ? above->fullname : (*top)->name;
-    int depth = above ? above->depth : 0;
     if (!above)
         ++top;
     // Sized before it is built: the cache keeps the name as long as the
@@ -709,16 +405,26 @@ char *Ketrel::FullName()
     name.reserve(length);
     name = start;
     for (; top != chain.rend(); ++top) {
-        ++depth;
         if ((*top)->named) {
             name += '.';
             name += (*top)->name;
         }
     }
     p->fullname = std::move(name);
-    p->depth = depth;
     p->hasfullname = true;
     return &p->fullname[0];
+}
+
+std::string kt_internal::fullNameNotKept(Ketrel *obj)
+{
+    pKetrel *p = pKetrel::of(obj);
+    if (p->hasfullname)
+        return p->fullname;
+    obj->FullName();
+    std::string name;
+    name.swap(p->fullname);
+    p->hasfullname = false;
+    return name;
 }
 
 void Ketrel::ParentClass(Ketrel *parent)
@@ -821,7 +527,7 @@ ResourceNames &resourceNamesOf(pKetrel *p)
         if (n.used < oldest->used)
             oldest = &n;
     }
-    const char *fullname = p->owner->FullName();
+    const std::string fullname = kt_internal::fullNameNotKept(p->owner);
     // Another object of the same names (a sibling of the same kind) lends
     // its entry as it is; else the entry asked for longest ago is remade.
     ResourceNames *reuse = oldest;
@@ -840,7 +546,7 @@ ResourceNames &resourceNamesOf(pKetrel *p)
     if (n.fullname != fullname) {
         n.fullname = fullname;
         n.full = kt_internal::ResourceKey();
-        n.full.append(fullname);
+        n.full.append(fullname.c_str());
         n.fullSearch = kt_internal::ResourceSearch();
         n.classesSeen = 0;
     }
@@ -989,179 +695,6 @@ void Ketrel::SetResource(const char *res, const char *value)
     setResource(key.c_str(), value);
 }
 
-/* ---- registry walks ---- */
-
-// The lookups below copy the names they are given first: a caller may pass
-// an object's cached full name, which their change check may drop.
-
-Ketrel *Ketrel::ScanObjects(const char *prefixtext, Ketrel *after)
-{
-    const std::string prefix = prefixtext ? prefixtext : "";
-    if (prefix[0] == '.' || !registry)
-        return nullptr;
-    checkFullNames();
-    rebuildFullNames();
-
-    node *n = registry->allObjects.head;
-    if (after) {
-        if (!parentExists(after))
-            return nullptr;
-        n = pKetrel::of(after)->listnode.next;
-    }
-    for (; n->next; n = n->next) {
-        pKetrel *p = recordOf(n);
-        if (!isInternal(p->fullname) && startsWith(p->fullname, prefix.c_str()))
-            return p->owner;
-    }
-    return nullptr;
-}
-
-Ketrel *FindObject(const char *nametext)
-{
-    if (!nametext || !registry)
-        return nullptr;
-    const std::string copy = nametext;
-    const char *name = copy.c_str();
-    checkFullNames();
-    bool suffix = name[0] == '.';
-    dlist &bucket = registry->hash[calcHash(splitLastName(name))];
-    for (node *n = bucket.head; n->next; n = n->next) {
-        const char *fullname = recordOf(n)->owner->FullName();
-        if (suffix ? endsWith(fullname, name) : strcmp(fullname, name) == 0)
-            return recordOf(n)->owner;
-    }
-    if (OBJDEBUGMODE)
-        fprintf(stderr, "Object not found:\n%s\n", name);
-    return nullptr;
-}
-
-Ketrel *FindObject(const char *basetext, const char *nametext)
-{
-    if (!nametext || !registry)
-        return nullptr;
-    const std::string basecopy = basetext ? basetext : "", namecopy = nametext;
-    const char *base = basecopy.c_str(), *name = namecopy.c_str();
-    checkFullNames();
-    size_t baselen = basecopy.size();
-    dlist &bucket = registry->hash[calcHash(splitLastName(name))];
-    for (node *n = bucket.head; n->next; n = n->next) {
-        const char *fullname = recordOf(n)->owner->FullName();
-        if (strncmp(fullname, base, baselen) != 0)
-            continue;
-        bool match = name[0] == '.'
-                         ? endsWith(fullname, name)
-                         : strlen(fullname) > baselen + 1 && strcmp(fullname + baselen + 1, name) == 0;
-        if (match)
-            return recordOf(n)->owner;
-    }
-    if (OBJDEBUGMODE)
-        fprintf(stderr, "Object not found:\nBase: %s\nName: %s\n", base, name);
-    return nullptr;
-}
-
-// By name, as applications ask for it: every object at or below the path,
-// whoever made it.  Objects not made with new are detached instead; those
-// inside one of them stay with it.
-void DeleteObjectTree(const char *pathtext, int onlybelow)
-{
-    const std::string path = pathtext ? pathtext : "";
-    if (!registry)
-        return;
-    checkFullNames();
-    rebuildFullNames();
-    const size_t len = path.size();
-
-    // Every name is read once, before anything goes: a deleted parent's
-    // children are listed under the name they had.
-    const unsigned stamp = ++walkStamps;
-    std::vector<pKetrel *> list;
-    for (node *n = registry->allObjects.head; n->next; n = n->next) {
-        pKetrel *p = recordOf(n);
-        const std::string &fullname = p->fullname;
-        if (isInternal(fullname) || !startsWith(fullname, path.c_str()))
-            continue;
-        bool below = fullname.size() > len && fullname[len] == '.';
-        bool at = fullname.size() == len && !(onlybelow & 1);
-        if (!below && !at)
-            continue;
-        p->walk = stamp;
-        if (!p->heap && p->up && p->up->walk == stamp && !p->up->heap)
-            continue;
-        list.push_back(p);
-    }
-    deleteListed(list, true);
-}
-
-void kt_internal::deleteObjectsBelow(Ketrel *root)
-{
-    pKetrel *top = liveRecord(root);
-    if (!top)
-        return;
-    // Objects not made with new end the walk: what lies inside them is
-    // theirs, and they are only detached.
-    std::vector<pKetrel *> list, pending;
-    for (pKetrel *child = top->firstchild; child; child = child->nextsibling)
-        pending.push_back(child);
-    while (!pending.empty()) {
-        pKetrel *p = pending.back();
-        pending.pop_back();
-        list.push_back(p);
-        if (!p->heap)
-            continue;
-        for (pKetrel *child = p->firstchild; child; child = child->nextsibling)
-            pending.push_back(child);
-    }
-    deleteListed(list, false);
-}
-
-int objectExists(Ketrel *obj)
-{
-    if (!objChanged)
-        return 1;
-    return parentExists(obj) ? 1 : 0;
-}
-
-void resetObjectCheck() { objChanged = 0; }
-
-int objectsChanged() { return objChanged; }
-
-/* ---- the class view ---- */
-
-void writeObjectTree()
-{
-    std::string base = "/tmp/Ketrel_" + programName();
-    writeObjectTree((base + ".Ktobjf").c_str());
-    writeObjectDatabase((base + ".resbase").c_str());
-}
-
-void writeObjectTree(const char *path)
-{
-    checkFullNames();
-    rebuildFullNames();
-    bool saved = kt_internal::replaceFile(path, [](const char *, FILE *f) {
-        int count = registry ? registry->allObjects.Count() : 0;
-        fprintf(f, "## Ketrel objects list file\n#version: 1.0\n#program: %s\n#objects: %d\n",
-                prgname ? prgname : "", count);
-        if (!registry)
-            return true;
-        for (node *n = registry->allObjects.head; n->next; n = n->next) {
-            pKetrel *p = recordOf(n);
-            fprintf(f, "object:\n%s\nP%s\n", p->named ? p->name.c_str() : "unnamed",
-                    p->fullname.c_str());
-            for (const std::string &type : p->types->names)
-                fprintf(f, ">%s", type.c_str());
-            if (!p->types->names.empty())
-                fputc('\n', f);
-            fprintf(f, "H%d\nendobject\n", p->namebucket);
-        }
-        return true;
-    });
-    if (saved)
-        fputs("Class view saved\n", stderr);
-    else
-        fprintf(stderr, "Can't save class view as %s\n", path);
-}
-
 /* ---- names and hashing ---- */
 
 char *splitName(const char *name, int n)
@@ -1224,11 +757,3 @@ int calcHash2(Ketrel *obj)
     return static_cast<int>((reinterpret_cast<uintptr_t>(obj) >> 4) & 63);
 }
 
-int ohashtest()
-{
-    int fill[kBuckets] = {};
-    for (node *n = registry ? registry->allObjects.head : nullptr; n && n->next; n = n->next)
-        fill[calcHash2(recordOf(n)->owner)]++;
-    kt_internal::printBucketFill(fill, kBuckets);
-    return 0;
-}

@@ -6,6 +6,7 @@
 
 #include "core/intern.h"
 #include "core/pens.h"
+#include "core/pool.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gadget.h>
 #include <ketrel/gfx_builtin.h>
@@ -17,7 +18,7 @@
 #include <new>
 #include <string>
 
-class pDdraw {
+class pDdraw : public kt_internal::pooled<pDdraw> {
 public:
     explicit pDdraw(Ddraw *o, gadget *g) : owner(o), gg(g) {}
 

@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 gadget *keyactive = nullptr;
 Window focuswindow = 0;
@@ -414,7 +415,8 @@ int gadget::Create()
         return 0;
     p->eventmask = a.event_mask;
 
-    XClassHint hint = {Name() ? Name() : const_cast<char *>(""), FullName()};
+    std::string fullname = kt_internal::fullNameNotKept(this);
+    XClassHint hint = {Name() ? Name() : const_cast<char *>(""), &fullname[0]};
     XSetClassHint(d, win, &hint);
 
     if (!p->font)

@@ -7,6 +7,7 @@
 
 #include <ketrel/callback.h>
 #include "core/callback_adapter.h"
+#include "core/pool.h"
 #include <ketrel/gadget.h>
 #include "gadget/holder_p.h"
 
@@ -19,7 +20,7 @@ struct ggs;
 
 class Xwindows;
 
-class pgadget : public callable {
+class pgadget : public callable, public kt_internal::pooled<pgadget> {
 public:
     explicit pgadget(gadget *o) : owner(o) {}
 

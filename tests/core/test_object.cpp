@@ -728,6 +728,40 @@ TEST_F(ObjectTree, ResourceLookupFollowsNameChanges)
     }
 }
 
+// Lookups build a full name without keeping it, yet never take away a name
+// the object keeps: a pointer FullName gave stays good and right across
+// lookups, and names built before and after changes are the current ones.
+TEST_F(ObjectTree, LookupsLeaveKeptFullNamesAloneAndSeeEveryChange)
+{
+    setResource("demo.main.ok.size", "under main");
+    setResource("demo.top.ok.size", "under top");
+    Ketrel *main = make("main");
+    Ketrel *top = make("top");
+    Ketrel *ok = make("ok", main);
+    struct Step {
+        std::function<void()> change;
+        bool keep;              // FullName asked before the lookup
+        const char *expected;
+        const char *fullname;
+    } steps[] = {
+        {[] {}, false, "under main", "demo.main.ok"},
+        {[] {}, true, "under main", "demo.main.ok"},
+        {[&] { ok->ParentClass(top); }, false, "under top", "demo.top.ok"},
+        {[&] { ok->ParentClass(main); }, true, "under main", "demo.main.ok"},
+        {[&] { main->Name("side"); FindObject("demo"); }, false, nullptr, "demo.side.ok"},
+        {[&] { main->Name("main"); FindObject("demo"); }, true, "under main", "demo.main.ok"},
+    };
+    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; i++) {
+        steps[i].change();
+        const char *kept = steps[i].keep ? ok->FullName() : nullptr;
+        EXPECT_STREQ(ok->GetResource("size"), steps[i].expected) << "step " << i;
+        EXPECT_STREQ(ok->FullName(), steps[i].fullname) << "step " << i;
+        if (kept) {
+            EXPECT_EQ(kept, ok->FullName()) << "step " << i;
+        }
+    }
+}
+
 TEST_F(ObjectTree, SetResourceBuildsKeysFromTheFullName)
 {
     Ketrel *ok = make("ok", make("main"));

@@ -1,0 +1,134 @@
+/* The private part of every object, shared by the object core
+ * (object.cpp: names, parents, full names, resources) and the registry
+ * (registry.cpp: the list of objects, the name table, the live addresses,
+ * lookups and deletions by name, the class view). */
+#ifndef KETREL_CORE_OBJECT_P_H
+#define KETREL_CORE_OBJECT_P_H
+
+#include <ketrel/object.h>
+
+#include "core/pool.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class pKetrel;
+
+// The type names of an object, oldest first.  Objects of one class record
+// the same names in the same order, so each list is kept once and shared
+// by every object that has it; a list knows the lists one name longer
+// that are in use, and leaves its shorter list's index when the last
+// object holding it lets go.
+class TypeList : public std::enable_shared_from_this<TypeList> {
+public:
+    static std::shared_ptr<TypeList> empty()
+    {
+        static std::shared_ptr<TypeList> *none = new std::shared_ptr<TypeList>(new TypeList);
+        return *none;
+    }
+
+    std::shared_ptr<TypeList> extended(const std::string &name)
+    {
+        auto at = longer.find(name);
+        if (at != longer.end())
+            return at->second->shared_from_this();
+        std::shared_ptr<TypeList> next(new TypeList, [](TypeList *t) {
+            t->shorter->longer.erase(t->names.back());
+            delete t;
+        });
+        next->names = names;
+        next->names.push_back(name);
+        next->shorter = shared_from_this();
+        longer.emplace(name, next.get());
+        return next;
+    }
+
+    std::vector<std::string> names;
+
+private:
+    TypeList() = default;
+    std::shared_ptr<TypeList> shorter;
+    std::unordered_map<std::string, TypeList *> longer;
+};
+
+class pKetrel : public kt_internal::pooled<pKetrel> {
+public:
+    explicit pKetrel(Ketrel *o) : owner(o) {}
+
+    Ketrel *owner;
+    // The registry's links: every object in creation order, and the named
+    // objects of one bucket of the name table.
+    pKetrel *nextobject = nullptr, *prevobject = nullptr;
+    pKetrel *nextnamed = nullptr, *prevnamed = nullptr;
+    unsigned long long serial = 0;  // creation order
+    std::string name;
+    std::string fullname;
+    std::shared_ptr<TypeList> types = TypeList::empty();   // at most ten
+
+    // The parent as it was given, which may outlive its object until the
+    // next change check notices; `up` is its record while it is registered.
+    // The children of an object are those whose `up` it is.
+    Ketrel *parent = nullptr;
+    pKetrel *up = nullptr;
+    pKetrel *firstchild = nullptr;
+    pKetrel *nextsibling = nullptr;
+    pKetrel *prevsibling = nullptr;
+
+    // While a deletion has this object on its list: the entry, which is
+    // emptied when the object goes away by other means first.
+    pKetrel **doomed = nullptr;
+
+    int namebucket = -1;
+    int flags = 0;
+
+    // Result of this object in the change check numbered checkpass, so that
+    // every child of a changed parent sees the change, not only the first.
+    unsigned checkpass = 0;
+
+    // Stamp of the last walk up the tree that passed here: a walk that
+    // meets its own stamp has gone round a loop and stops.
+    unsigned walk = 0;
+
+    // The flags side by side, so that one object costs no padding.
+    bool checkresult = false;
+    bool heap = false;          // made by the class's operator new
+    bool named = false;
+    bool hasfullname = false;
+
+    // The private part of any object (pKetrel is the root class's friend).
+    static pKetrel *of(Ketrel *o) { return o->ketrel_private; }
+
+    // Drops the cached full name; counted as a rename.
+    void dropFullName();
+};
+
+namespace kt_internal {
+
+// The registry (registry.cpp).  An object is registered from its root
+// constructor to its destructor.
+void registerObject(pKetrel *p);
+void unregisterObject(pKetrel *p);
+// The record of a registered object, else null (a stale pointer is never
+// dereferenced).
+pKetrel *liveRecord(Ketrel *obj);
+// The oldest and the newest registered object, null while there is none;
+// the others follow through nextobject and prevobject.
+pKetrel *firstObject();
+pKetrel *lastObject();
+// Enters a named object in the name table, or takes it out.
+void enterName(pKetrel *p);
+void leaveName(pKetrel *p);
+
+// Full names (object.cpp).  The change check drops the cached names that a
+// rename, a new parent or a deleted parent made stale; the rebuild makes
+// every name again, for walks that read them all.
+void checkFullNames();
+void rebuildFullNames();
+// A new stamp for a walk over the objects (pKetrel::walk).
+unsigned newWalkStamp();
+
+}  // namespace kt_internal
+
+#endif
