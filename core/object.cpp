@@ -580,6 +580,7 @@ void deleteListed(std::vector<pKetrel *> &list, bool report)
 
 Ketrel::Ketrel() : ketrel_private(nullptr), reserved(nullptr)
 {
+    kt_internal::startLibrary();
     ketrel_private = new (std::nothrow) pKetrel(this);
     if (!ketrel_private)
         outOfMemory("Ketrel");
