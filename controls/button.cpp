@@ -6,6 +6,7 @@
 
 #include "core/pool.h"
 
+#include "controls/controls_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
 #include "hilight_p.h"
@@ -210,28 +211,21 @@ void fbutton::GSetLimits()
 
 /* ---- the pop-up window's close button ---- */
 
-namespace {
-
 // The pop-up windows sit below the controls; they get their close button
-// through these, which are in place once the library is loaded.  The
-// button is built in place rather than with new, so that it counts as part
-// of its pop-up window the way a member would.
-struct CloseButtonInstaller {
-    CloseButtonInstaller()
-    {
-        kt_internal::CloseButtonHooks hooks;
-        hooks.make = [](const char *label) -> gadget * {
-            button *b = new (::operator new(sizeof(button))) button;
-            b->Text(label);
-            return b;
-        };
-        hooks.unmake = [](gadget *g) {
-            button *b = static_cast<button *>(g);
-            b->~button();
-            ::operator delete(b);
-        };
-        kt_internal::setCloseButtonHooks(hooks);
-    }
-} closeButtonInstaller;
-
-}  // namespace
+// through these.  The button is built in place rather than with new, so
+// that it counts as part of its pop-up window the way a member would.
+void kt_internal::registerControlsHooks()
+{
+    CloseButtonHooks hooks;
+    hooks.make = [](const char *label) -> gadget * {
+        button *b = new (::operator new(sizeof(button))) button;
+        b->Text(label);
+        return b;
+    };
+    hooks.unmake = [](gadget *g) {
+        button *b = static_cast<button *>(g);
+        b->~button();
+        ::operator delete(b);
+    };
+    setCloseButtonHooks(hooks);
+}

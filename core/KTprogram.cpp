@@ -21,7 +21,7 @@ pKTprogram *thisProgram = nullptr;
 
 namespace {
 
-kt_internal::LogoMaker logoMaker = nullptr;
+kt_internal::LogoHooks logoHooks;
 
 }  // namespace
 
@@ -35,7 +35,12 @@ Ketrel *serviceobjs()
 
 const char *programFallback() { return thisProgram ? thisProgram->fallback : nullptr; }
 
-void setLogoMaker(LogoMaker maker) { logoMaker = maker; }
+LogoHooks setLogoHooks(const LogoHooks &hooks)
+{
+    LogoHooks previous = logoHooks;
+    logoHooks = hooks;
+    return previous;
+}
 
 }  // namespace kt_internal
 
@@ -77,7 +82,7 @@ void requireVersion(const char *required)
     exit(1);
 }
 
-gfx_object *makeBuiltinLogo(KTprogram *program) { return logoMaker ? logoMaker(program) : nullptr; }
+gfx_object *makeBuiltinLogo(KTprogram *program) { return logoHooks.make ? logoHooks.make(program) : nullptr; }
 
 // A credit tag fills its field of the current record; a new record starts
 // when there is none yet or the field is already taken.

@@ -46,12 +46,15 @@ namespace kt_internal {
 // itself below the program object once there is one.
 Ketrel *serviceobjs();
 
-// Makes the library's own logo, a picture named "Ketrel_logo" below the
-// program object, which never deletes it.  Pictures live in the gadget layer
-// above, which fills this in when the library is loaded (gfx_xpm.cpp);
-// unset, the logo tags leave the program without a logo.
-using LogoMaker = gfx_object *(*)(KTprogram *program);
-void setLogoMaker(LogoMaker maker);
+// `make` makes the library's own logo, a picture named "Ketrel_logo" below
+// the program object, which never deletes it.  Pictures live in the gadget
+// layer above, which fills this in at start-up (registerGadgetHooks,
+// gadget_keys.cpp, with makeLibraryLogo of gfx_xpm.cpp); unset, the logo
+// tags leave the program without a logo.
+struct LogoHooks {
+    gfx_object *(*make)(KTprogram *program) = nullptr;
+};
+LogoHooks setLogoHooks(const LogoHooks &hooks);
 
 }  // namespace kt_internal
 

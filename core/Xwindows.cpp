@@ -222,16 +222,16 @@ void discardPendingEvents(Display *d, Window w)
     kt_internal::discardWindowEvents(d, w, true);
 }
 
-kt_internal::WindowHiddenHook windowHidden = nullptr;
+kt_internal::WindowHooks windowHooks;
 
 // Fills window alerts with the message box of the dialogs layer.
-kt_internal::AlertHook alertHook = nullptr;
+kt_internal::AlertHooks alertHooks;
 
 // A window that is no longer shown has no keyboard focus to remember.
 void forgetFocusWindow(Xwindows *w)
 {
-    if (windowHidden)
-        windowHidden(w->window());
+    if (windowHooks.hidden)
+        windowHooks.hidden(w->window());
 }
 
 }  // namespace
@@ -336,12 +336,17 @@ void pXwindows::forgetKeyTable(keyclass *k)
 
 void kt_internal::forgetKeyTable(keyclass *k) { pXwindows::forgetKeyTable(k); }
 
-void kt_internal::setWindowHiddenHook(WindowHiddenHook hook) { windowHidden = hook; }
-
-kt_internal::AlertHook kt_internal::setAlertHook(AlertHook hook)
+kt_internal::WindowHooks kt_internal::setWindowHooks(const WindowHooks &hooks)
 {
-    AlertHook previous = alertHook;
-    alertHook = hook;
+    WindowHooks previous = windowHooks;
+    windowHooks = hooks;
+    return previous;
+}
+
+kt_internal::AlertHooks kt_internal::setAlertHooks(const AlertHooks &hooks)
+{
+    AlertHooks previous = alertHooks;
+    alertHooks = hooks;
     return previous;
 }
 
@@ -749,8 +754,8 @@ int Xwindows::Alert(const char *fmt, const char *buttons, ...)
     va_start(ap, buttons);
     vsnprintf(text.data(), text.size(), fmt ? fmt : "", ap);
     va_end(ap);
-    if (alertHook)
-        return alertHook(this, text.data(), buttons);
+    if (alertHooks.alert)
+        return alertHooks.alert(this, text.data(), buttons);
     eprintf(text.data());
     return -1;
 }

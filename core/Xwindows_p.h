@@ -21,20 +21,26 @@ void forgetKeyactive(gadget *g);
 // deleted.
 void forgetKeyTable(keyclass *k);
 
-// Runs with a top-level window's X window when the window stops being shown
-// (closed or destroyed).  The gadget layer above fills it when the library
-// is loaded (gadget_keys.cpp), to forget the window as the one with the
-// keyboard focus; unset, nothing runs.
-using WindowHiddenHook = void (*)(Window w);
-void setWindowHiddenHook(WindowHiddenHook hook);
+// What the windows tell the gadget layer above, which fills it at start-up
+// (registerGadgetHooks, gadget_keys.cpp).  `hidden` runs with a top-level
+// window's X window when the window stops being shown (closed or
+// destroyed), to forget the window as the one with the keyboard focus;
+// unset, nothing runs.
+struct WindowHooks {
+    void (*hidden)(Window w) = nullptr;
+};
+WindowHooks setWindowHooks(const WindowHooks &hooks);
 
-// Shows `message` in a message box over `over` with the buttons that
-// `buttons` names (separated by '|') and answers the number of the chosen
-// one, from 1.  The message is shown as it is: it is no format.  The
-// dialogs layer fills it when the library is loaded; unset, Alert reports
-// the message as an error and answers -1.  Answers the hook it replaces.
-using AlertHook = int (*)(Xwindows *over, const char *message, const char *buttons);
-AlertHook setAlertHook(AlertHook hook);
+// Window alerts.  `alert` shows `message` in a message box over `over`
+// with the buttons that `buttons` names (separated by '|') and answers the
+// number of the chosen one, from 1.  The message is shown as it is: it is
+// no format.  The dialogs layer fills it at start-up (registerDialogsHooks,
+// dialogs/hooks.cpp); unset, Alert reports the message as an error and
+// answers -1.
+struct AlertHooks {
+    int (*alert)(Xwindows *over, const char *message, const char *buttons) = nullptr;
+};
+AlertHooks setAlertHooks(const AlertHooks &hooks);
 
 // The geometry string that brings `w` back to its present size and place
 // when a window reads it at its next start: the place is the outer corner

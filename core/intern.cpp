@@ -18,6 +18,24 @@
 
 namespace kt_internal {
 
+// Weak: the core is also linked without the layers above it (the layer
+// checks do), and then there is nothing to register.
+void registerLibraryHooks() __attribute__((weak));
+
+}  // namespace kt_internal
+
+void kt_internal::startLibrary()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    if (registerLibraryHooks)
+        registerLibraryHooks();
+}
+
+namespace kt_internal {
+
 void forgetCachedFullNames();   // object.cpp
 
 namespace {

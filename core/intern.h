@@ -47,6 +47,13 @@ Ketrel *programObject();
 // Called by the program object's constructor and destructor.
 void setProgramObject(Ketrel *program);
 
+// The library's start-up, run once when the first object is made: every
+// layer fills the hooks through which the layers below reach it, lowest
+// first (registerLibraryHooks, defined at the top of the library,
+// dialogs/hooks.cpp).
+void startLibrary();
+void registerLibraryHooks();
+
 // Whether `obj` is a registered object right now.  Unlike objectExists this
 // always asks the registry, for pointers that may have outlived their object
 // across several callbacks.

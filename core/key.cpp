@@ -528,4 +528,9 @@ void kt_internal::forgetTableWindow(Xwindows *w)
             privateOf(n)->window = nullptr;
 }
 
-void kt_internal::setKeyGadgetHooks(const KeyGadgetHooks &hooks) { gadgetHooks = hooks; }
+kt_internal::KeyGadgetHooks kt_internal::setKeyGadgetHooks(const KeyGadgetHooks &hooks)
+{
+    KeyGadgetHooks previous = gadgetHooks;
+    gadgetHooks = hooks;
+    return previous;
+}

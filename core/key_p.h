@@ -104,8 +104,8 @@ bool isViewable(Display *d, Window w);
 void forgetTableWindow(Xwindows *w);
 
 // What the tables need of the gadgets they act on.  Gadgets live in the
-// layer above, which fills these in when the library is loaded
-// (gadget_keys.cpp); only that layer binds gadgets, so they are in place
+// layer above, which fills these in at start-up (registerGadgetHooks,
+// gadget_keys.cpp); only that layer binds gadgets, so they are in place
 // whenever a table holds one.
 struct KeyGadgetHooks {
     // g's X window; 0 while it has none.
@@ -124,7 +124,7 @@ struct KeyGadgetHooks {
     // g as the object that a method hook is bound to.
     callable *(*asObject)(gadget *g) = nullptr;
 };
-void setKeyGadgetHooks(const KeyGadgetHooks &hooks);
+KeyGadgetHooks setKeyGadgetHooks(const KeyGadgetHooks &hooks);
 
 }  // namespace kt_internal
 

@@ -279,6 +279,7 @@ unsigned newWalkStamp() { return ++walkStamps; }
 
 Ketrel::Ketrel() : ketrel_private(nullptr), reserved(nullptr)
 {
+    kt_internal::startLibrary();
     ketrel_private = new (std::nothrow) pKetrel(this);
     if (!ketrel_private)
         outOfMemory("Ketrel");

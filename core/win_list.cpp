@@ -393,13 +393,18 @@ void WMPositionTranslate(Display *d, Window w, int &x, int &y)
 
 namespace {
 
-kt_internal::AppwindowFinder appwindowFinder = nullptr;
+kt_internal::AppwindowHooks appwindowHooks;
 
 }  // namespace
 
-void kt_internal::setAppwindowFinder(AppwindowFinder finder) { appwindowFinder = finder; }
+kt_internal::AppwindowHooks kt_internal::setAppwindowHooks(const AppwindowHooks &hooks)
+{
+    AppwindowHooks previous = appwindowHooks;
+    appwindowHooks = hooks;
+    return previous;
+}
 
-appwindow *GetAppwindowOf(Display *d, Window w) { return appwindowFinder ? appwindowFinder(d, w) : nullptr; }
+appwindow *GetAppwindowOf(Display *d, Window w) { return appwindowHooks.find ? appwindowHooks.find(d, w) : nullptr; }
 
 dlist &allapps()
 {

@@ -10,12 +10,14 @@ class appwindow;
 
 namespace kt_internal {
 
-// The application window whose X window is `w`, else the one whose X window
-// is an ancestor of `w`, newest first; null when none.  The application
-// window unit fills it in when the library is loaded (appwindow.cpp);
+// `find` answers the application window whose X window is `w`, else the
+// one whose X window is an ancestor of `w`, newest first; null when none.
+// The menu layer fills it at start-up (registerMenuHooks, appwindow.cpp);
 // unset, there are no application windows and GetAppwindowOf finds none.
-using AppwindowFinder = appwindow *(*)(Display *d, Window w);
-void setAppwindowFinder(AppwindowFinder finder);
+struct AppwindowHooks {
+    appwindow *(*find)(Display *d, Window w) = nullptr;
+};
+AppwindowHooks setAppwindowHooks(const AppwindowHooks &hooks);
 
 // The attributes of the child of the root that holds `w`: the window
 // manager's frame, or `w` itself while no window manager holds it.  False

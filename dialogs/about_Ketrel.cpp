@@ -39,14 +39,9 @@ const char kDescription[] =
     "colours and behaviour, for all programs or for one,\n"
     "without changing a line of them.\n";
 
-struct AboutHookInstaller {
-    AboutHookInstaller()
-    {
-        kt_internal::helpMenuHooks().aboutLibrary = [](menu *bar, Xwindows *window) { about_Ketrel(window, bar); };
-    }
-} aboutHookInstaller;
-
 }  // namespace
+
+void kt_internal::openLibraryAbout(menu *bar, Xwindows *window) { about_Ketrel(window, bar); }
 
 bool kt_internal::animatedLogoWanted(const char *displayname, bool everywhere)
 {

@@ -4,6 +4,9 @@
 
 #include <string>
 
+class Xwindows;
+class menu;
+
 namespace kt_internal {
 
 // The animated logo on a local display (a name shorter than five
@@ -12,6 +15,10 @@ bool animatedLogoWanted(const char *displayname, bool everywhere);
 
 // The about box's text for the operating system `sysname`.
 std::string aboutKetrelText(const char *sysname);
+
+// The help menu's entry for the library: its about box over `window`, with
+// the bar as its parent object.
+void openLibraryAbout(menu *bar, Xwindows *window);
 
 }  // namespace kt_internal
 

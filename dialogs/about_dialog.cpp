@@ -73,23 +73,17 @@ std::string bounded(const char *text, size_t max)
 
 const char *orUnknown(const char *text) { return text ? text : kUnknown; }
 
-// Every help menu's "About program..." opens the dialog, or raises the one
-// that is open.
-struct AboutProgramHookInstaller {
-    AboutProgramHookInstaller()
-    {
-        kt_internal::helpMenuHooks().aboutProgram = [](menu *bar, Xwindows *window) {
-            about_dialog *dialog = new (std::nothrow) about_dialog(0);
-            if (!dialog)
-                outOfMemory("about_dialog");
-            dialog->ParentClass(bar);
-            if (!dialog->Start(window))
-                delete dialog;
-        };
-    }
-} aboutProgramHookInstaller;
-
 }  // namespace
+
+void kt_internal::openProgramAbout(menu *bar, Xwindows *window)
+{
+    about_dialog *dialog = new (std::nothrow) about_dialog(0);
+    if (!dialog)
+        outOfMemory("about_dialog");
+    dialog->ParentClass(bar);
+    if (!dialog->Start(window))
+        delete dialog;
+}
 
 about_dialog *kt_internal::openAboutDialog() { return openDialog; }
 

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+class Xwindows;
+class menu;
+
 class appwindow;
 class autotextbox;
 class bordergroup;
@@ -73,6 +76,10 @@ namespace kt_internal {
 
 // The about dialog that is open, or null.
 about_dialog *openAboutDialog();
+
+// Every help menu's "About program..." opens the dialog over `window`, with
+// the bar as its parent object, or raises the one that is open.
+void openProgramAbout(menu *bar, Xwindows *window);
 
 }  // namespace kt_internal
 

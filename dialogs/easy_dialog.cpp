@@ -40,20 +40,15 @@ kt_internal::MessageBoxObserver &observer()
     return shown;
 }
 
-// Window alerts show their formatted text in a message box.
-struct AlertHookInstaller {
-    AlertHookInstaller()
-    {
-        kt_internal::setAlertHook([](Xwindows *over, const char *message, const char *buttons) {
-            easy_dialog box;
-            box.Text(message);
-            box.Options(buttons);
-            return box.Start(over);
-        });
-    }
-} alertHookInstaller;
-
 }  // namespace
+
+int kt_internal::alertBox(Xwindows *over, const char *message, const char *buttons)
+{
+    easy_dialog box;
+    box.Text(message);
+    box.Options(buttons);
+    return box.Start(over);
+}
 
 std::vector<std::string> kt_internal::splitLabels(const char *labels)
 {

@@ -58,6 +58,10 @@ std::vector<std::string> splitLabels(const char *labels);
 using MessageBoxObserver = std::function<void(easy_dialog *box)>;
 void setMessageBoxObserver(MessageBoxObserver observer);
 
+// Window alerts show their formatted text in a message box over `over`
+// with the buttons `buttons` names; answers the chosen one, from 1.
+int alertBox(Xwindows *over, const char *message, const char *buttons);
+
 }  // namespace kt_internal
 
 #endif

@@ -65,23 +65,19 @@ void clickdelaytext(int value, char *text, int size)
 // holds skip it.
 void anonymous(Ketrel &g) { g.Name(nullptr); }
 
-struct SetupHookInstaller {
-    SetupHookInstaller()
-    {
-        kt_internal::helpMenuHooks().setupDialog = [](menu *bar, Xwindows *window) {
-            setup_dialog *dialog = new (std::nothrow) setup_dialog;
-            if (!dialog) {
-                outOfMemory("setup_dialog");
-                return;
-            }
-            dialog->ParentClass(bar);
-            if (!dialog->Start(window))
-                delete dialog;
-        };
-    }
-} setupHookInstaller;
-
 }  // namespace
+
+void kt_internal::openSetupDialog(menu *bar, Xwindows *window)
+{
+    setup_dialog *dialog = new (std::nothrow) setup_dialog;
+    if (!dialog) {
+        outOfMemory("setup_dialog");
+        return;
+    }
+    dialog->ParentClass(bar);
+    if (!dialog->Start(window))
+        delete dialog;
+}
 
 /* ---- the object ---- */
 

@@ -182,6 +182,9 @@ public:
     bool chooseFile(std::string &path);
 };
 
+class Xwindows;
+class menu;
+
 namespace kt_internal {
 
 // The dialog's working copy of the record: taken from the live record when
@@ -206,6 +209,10 @@ bool settingsFilePath(const char *dir, bool global, const char *program, const c
 
 // Renames without ever replacing an existing file; false when it failed.
 bool renameNoReplace(const char *from, const char *to);
+
+// The help menu's settings entry: a settings dialog over `window`, with the
+// bar as its parent object.
+void openSetupDialog(menu *bar, Xwindows *window);
 
 }  // namespace kt_internal
 

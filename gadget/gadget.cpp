@@ -362,8 +362,8 @@ int gadget::Create()
     if (!d)
         return 0;
 
-    if (popup *menu = p->contextPopup())
-        kt_internal::popupCreate(menu, parentwin);
+    if (kt_internal::ContextMenu *menu = p->contextPopup())
+        menu->createMenu(parentwin);
 
     if (char *value = GetResource("winbackground"))
         Background(AllocColor(value));
@@ -467,8 +467,8 @@ void gadget::Free()
     active &= GA_DOUBLECLICK;
     inside = 0;
 
-    if (popup *menu = p->contextPopup()) {
-        kt_internal::popupFree(menu);
+    if (kt_internal::ContextMenu *menu = p->contextPopup()) {
+        menu->freeMenu();
         p->more->contextpopup = nullptr;
     }
     if (p->cursor) {
@@ -808,15 +808,6 @@ int gadget::GetKeyHandler() { return gadget_private->keyhandler; }
 
 void gadget::HelpText(const char *text) { gadget_private->extra().helptext = text; }
 
-void gadget::ContextPopup(popup *p)
-{
-    gadget_private->extra().contextpopup = p;
-    if (p)
-        kt_internal::popupAdopt(p, this);
-}
-
-void gadget::ContextPopup(popup &p) { ContextPopup(&p); }
-
 void gadget::MessageHandler(message *m) { gadget_private->message = m; }
 
 void gadget::SendEventTo(gadget *owner)
@@ -833,43 +824,4 @@ void gadget::SendEventTo(gadget *owner)
     setForwarding(this, owner);
 }
 
-/* ---- the context pop-up, through the menu layer's hooks ---- */
-
-namespace {
-
-kt_internal::ContextPopupHooks contextPopupHooks;
-
-}  // namespace
-
-namespace kt_internal {
-
-void setContextPopupHooks(const ContextPopupHooks &hooks) { contextPopupHooks = hooks; }
-
-int popupCreate(popup *p, Window parentwin)
-{
-    return contextPopupHooks.create ? contextPopupHooks.create(p, parentwin) : 0;
-}
-
-void popupFree(popup *p)
-{
-    if (contextPopupHooks.free)
-        contextPopupHooks.free(p);
-}
-
-void popupAdopt(popup *p, gadget *parent)
-{
-    if (contextPopupHooks.adopt)
-        contextPopupHooks.adopt(p, parent);
-}
-
-bool popupIsOpen(popup *p) { return contextPopupHooks.isOpen && contextPopupHooks.isOpen(p); }
-
-gadget *popupGadget(popup *p) { return contextPopupHooks.asGadget ? contextPopupHooks.asGadget(p) : nullptr; }
-
-void popupOpen(popup *p, int x, int y)
-{
-    if (contextPopupHooks.open)
-        contextPopupHooks.open(p, x, y);
-}
-
-}  // namespace kt_internal
+void kt_internal::setContextMenu(gadget *g, ContextMenu *menu) { pgadget::of(g)->extra().contextpopup = menu; }

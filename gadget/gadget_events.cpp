@@ -26,7 +26,7 @@ using kt_internal::tickactive;
 
 namespace {
 
-popup *contextactive = nullptr;     // opened by the last button-3 press, until the release
+kt_internal::ContextMenu *contextactive = nullptr;     // opened by the last button-3 press, until the release
 int dklick = 0;
 Time lastklick = 0;
 int lastx = 0, lasty = 0;
@@ -45,7 +45,7 @@ namespace kt_internal {
 
 void forgetDispatchState(gadget *g)
 {
-    if (contextactive && popupGadget(contextactive) == g)
+    if (contextactive && contextactive->menuGadget() == g)
         contextactive = nullptr;
 }
 
@@ -75,10 +75,9 @@ namespace {
 
 gadget *calledObject(pgadget *p, gadget *receiver)
 {
-    popup *context = p->contextPopup();
-    if (context && kt_internal::popupIsOpen(context))
-        if (gadget *menu = kt_internal::popupGadget(context))
-            return menu;
+    kt_internal::ContextMenu *context = p->contextPopup();
+    if (context && context->menuOpen())
+        return context->menuGadget();
     return receiver;
 }
 
@@ -322,14 +321,13 @@ void openContextPopup(gadget *g, XEvent *ev)
 {
     for (gadget *at = g; at; at = gadgetOf(at->parentwin)) {
         pgadget *p = pgadget::of(at);
-        popup *context = p->contextPopup();
+        kt_internal::ContextMenu *context = p->contextPopup();
         if (!context || at->gg_locked() || p->busy())
             continue;
         int x, y;
         GetPositionOnRoot(g->display(), g->gg_win(), x, y);
-        kt_internal::popupOpen(context, x + ev->xbutton.x, y + ev->xbutton.y);
-        if (gadget *menu = kt_internal::popupGadget(context))
-            menu->active |= GA_PRESSED;
+        context->openMenu(x + ev->xbutton.x, y + ev->xbutton.y);
+        context->menuGadget()->active |= GA_PRESSED;
         contextactive = context;
         return;
     }
@@ -382,7 +380,7 @@ int buttonPress(XEvent *ev)
 
 int buttonRelease(XEvent *ev)
 {
-    gadget *target = contextactive ? kt_internal::popupGadget(contextactive) : tickactive;
+    gadget *target = contextactive ? contextactive->menuGadget() : tickactive;
     if (!target) {
         contextactive = nullptr;
         return 0;
@@ -653,16 +651,23 @@ void tickIdle(gadget *g, bool idle)
 
 namespace {
 
-kt_internal::DispatchStartHook dispatchStart = nullptr;
+kt_internal::LoopHooks loopHookRecord;
 
 }  // namespace
 
-void kt_internal::setDispatchStartHook(DispatchStartHook hook) { dispatchStart = hook; }
+kt_internal::LoopHooks kt_internal::setLoopHooks(const LoopHooks &hooks)
+{
+    LoopHooks previous = loopHookRecord;
+    loopHookRecord = hooks;
+    return previous;
+}
+
+const kt_internal::LoopHooks &kt_internal::loopHooks() { return loopHookRecord; }
 
 int gadget::HandleEvent(XEvent *ev)
 {
-    if (dispatchStart)
-        dispatchStart();
+    if (loopHookRecord.dispatchStart)
+        loopHookRecord.dispatchStart();
     dklick = 0;
     lastgg = nullptr;
     if (!ev) {

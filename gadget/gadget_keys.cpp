@@ -301,32 +301,33 @@ int gadget::LookupString(XEvent *ev, char *buf, int len, KeySym &keysym, int &st
     return 0;
 }
 
-/* ---- what the key tables and windows below need of gadgets ---- */
-
-namespace {
+/* ---- what the layer below needs of gadgets ---- */
 
 // The key tables and the top-level windows sit below the gadgets; they act
-// on gadgets and on the focus record through these, which are in place
-// once the library is loaded.
-struct KeyGadgetInstaller {
-    KeyGadgetInstaller()
-    {
-        kt_internal::KeyGadgetHooks hooks;
-        hooks.window = [](gadget *g) { return g->win; };
-        hooks.focused = [] { return keyactive; };
-        hooks.activate = [](gadget *g) { g->ActivateKey(); };
-        hooks.handleKey = [](gadget *g, XEvent *ev, unsigned long keysym, char *text) {
-            return pgadget::of(g)->GKHandler(ev, keysym, text, 0);
-        };
-        hooks.markSelected = kt_internal::setSelectEventGadget;
-        hooks.keyGadgetWindow = [] { return kt_internal::topLevelOf(kt_internal::dummyGadget()); };
-        hooks.asObject = [](gadget *g) { return static_cast<callable *>(g); };
-        kt_internal::setKeyGadgetHooks(hooks);
-        kt_internal::setWindowHiddenHook([](Window w) {
-            if (focuswindow && focuswindow == w)
-                focuswindow = 0;
-        });
-    }
-} keyGadgetInstaller;
+// on gadgets and on the focus record through these.  The program object's
+// logo is a picture (gfx_xpm.cpp).
+void kt_internal::registerGadgetHooks()
+{
+    KeyGadgetHooks keys;
+    keys.window = [](gadget *g) { return g->win; };
+    keys.focused = [] { return keyactive; };
+    keys.activate = [](gadget *g) { g->ActivateKey(); };
+    keys.handleKey = [](gadget *g, XEvent *ev, unsigned long keysym, char *text) {
+        return pgadget::of(g)->GKHandler(ev, keysym, text, 0);
+    };
+    keys.markSelected = setSelectEventGadget;
+    keys.keyGadgetWindow = [] { return topLevelOf(dummyGadget()); };
+    keys.asObject = [](gadget *g) { return static_cast<callable *>(g); };
+    setKeyGadgetHooks(keys);
 
-}  // namespace
+    WindowHooks windows;
+    windows.hidden = [](Window w) {
+        if (focuswindow && focuswindow == w)
+            focuswindow = 0;
+    };
+    setWindowHooks(windows);
+
+    LogoHooks logo;
+    logo.make = makeLibraryLogo;
+    setLogoHooks(logo);
+}

@@ -224,7 +224,6 @@ bool eventWaiting(Display *d, bool &readable)
     return readConnection(d);
 }
 
-kt_internal::IdleHook idleHook = nullptr;
 kt_internal::WaitObserver waitObserver = nullptr;
 
 // One entry into the loop: mode 1 waits for a selection, 2 never waits,
@@ -308,12 +307,12 @@ int HEvent(XEvent *ev, int mode)
         }
         if (waitObserver)
             waitObserver(limit);
-        if (!limit && idleHook)
-            idleHook(true);
+        if (!limit && kt_internal::loopHooks().idle)
+            kt_internal::loopHooks().idle(true);
         int ready = select(w.maxfd + 1, &r, &wr, &ex, limit);
         int error = errno;
-        if (!limit && idleHook)
-            idleHook(false);
+        if (!limit && kt_internal::loopHooks().idle)
+            kt_internal::loopHooks().idle(false);
         if (ready == 0 && reading)
             continue;
         if (ready == 0) {
@@ -335,8 +334,6 @@ int HEvent(XEvent *ev, int mode)
 }
 
 }  // namespace
-
-void kt_internal::setIdleHook(IdleHook hook) { idleHook = hook; }
 
 void kt_internal::setWaitObserver(WaitObserver observer) { waitObserver = observer; }
 

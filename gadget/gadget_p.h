@@ -18,7 +18,13 @@
 
 struct ggs;
 
+class KTprogram;
 class Xwindows;
+class gfx_object;
+
+namespace kt_internal {
+class ContextMenu;
+}
 
 class pgadget : public callable, public kt_internal::pooled<pgadget> {
 public:
@@ -63,7 +69,7 @@ public:
         callback cb;
         kt_internal::callbackAdapter cbadapter;    // calls cb's handler with its own type
         const char *helptext = nullptr;
-        popup *contextpopup = nullptr;
+        kt_internal::ContextMenu *contextpopup = nullptr;
         long extraevents = 0;
         std::vector<kt_internal::gadgetHolder *> holders;   // the holdings after the first
     };
@@ -74,7 +80,7 @@ public:
             more.reset(new extras);
         return *more;
     }
-    popup *contextPopup() const { return more ? more->contextpopup : nullptr; }
+    kt_internal::ContextMenu *contextPopup() const { return more ? more->contextpopup : nullptr; }
     ggs *ggsrecord = nullptr;
     XIC ic = nullptr;
     gadget *sendto = nullptr;
@@ -150,18 +156,20 @@ void tickIdle(gadget *g, bool idle);
 // Whether the help bubble counts down on ticks (helpgadget.cpp).
 bool helpCountsDown();
 
-// Runs first thing for every event and tick the dispatcher handles.  The
-// application windows fill it to re-arm their busy pointer; unset, nothing
-// runs.
-using DispatchStartHook = void (*)();
-void setDispatchStartHook(DispatchStartHook hook);
-
-// Runs with true before the loop sleeps without a timeout and with false
-// when it wakes: the application windows fill it so that their busy pointer
-// does not take a long sleep for time spent away from the loop.  Unset,
-// nothing runs.
-using IdleHook = void (*)(bool idle);
-void setIdleHook(IdleHook hook);
+// What the loop and the dispatcher tell the application windows above,
+// which fill these at start-up (registerMenuHooks, appwindow.cpp) for
+// their busy pointer; unset, nothing runs.
+struct LoopHooks {
+    // Runs first thing for every event and tick the dispatcher handles, to
+    // re-arm the busy pointer.
+    void (*dispatchStart)() = nullptr;
+    // Runs with true before the loop sleeps without a timeout and with
+    // false when it wakes, so that the busy pointer does not take a long
+    // sleep for time spent away from the loop.
+    void (*idle)(bool idle) = nullptr;
+};
+LoopHooks setLoopHooks(const LoopHooks &hooks);
+const LoopHooks &loopHooks();
 
 // Runs right before the loop sleeps in select(), with the timeout it is
 // given (null: none).  For tests.
@@ -259,32 +267,35 @@ void selectionReadClock(std::chrono::steady_clock::time_point (*now)());
 // seconds).  For tests.
 void selectionReadLimits(size_t bytes, int ms);
 
-// What a gadget needs of its context pop-up menu.  The menus live in the
-// layer above, which fills these in when the library is loaded (popup.cpp);
-// a gadget can only be given a pop-up menu that the menu layer built, so
-// they are in place whenever one is kept.
-struct ContextPopupHooks {
+// Fills the hooks through which the layer below reaches the gadgets
+// (gadget_keys.cpp); the library's start-up calls it (registerLibraryHooks).
+void registerGadgetHooks();
+
+// The library's own logo for the program object's logo tags (gfx_xpm.cpp).
+gfx_object *makeLibraryLogo(KTprogram *program);
+
+// A gadget's context pop-up menu as the gadgets see it.  The menus live in
+// the layer above, whose private part of a pop-up menu implements this; a
+// gadget is given its menu there (gadget::ContextPopup, popup.cpp), so the
+// gadgets never need the menu type.
+class ContextMenu {
+public:
+    // The menu as the gadget it is.
+    virtual gadget *menuGadget() = 0;
     // Creates the menu's window, below `parentwin` unless it has a parent
     // window of its own.
-    int (*create)(popup *p, Window parentwin) = nullptr;
-    void (*free)(popup *p) = nullptr;
-    // Makes `parent` the menu's parent object.
-    void (*adopt)(popup *p, gadget *parent) = nullptr;
-    bool (*isOpen)(popup *p) = nullptr;
-    // The menu as the gadget it is.
-    gadget *(*asGadget)(popup *p) = nullptr;
+    virtual int createMenu(Window parentwin) = 0;
+    virtual void freeMenu() = 0;
+    virtual bool menuOpen() = 0;
     // Opens the menu at a root position.
-    void (*open)(popup *p, int xroot, int yroot) = nullptr;
-};
-void setContextPopupHooks(const ContextPopupHooks &hooks);
+    virtual void openMenu(int xroot, int yroot) = 0;
 
-// The calls on the context pop-up a gadget keeps, through those hooks.
-void popupOpen(popup *p, int x, int y);
-int popupCreate(popup *p, Window parentwin);
-void popupFree(popup *p);
-void popupAdopt(popup *p, gadget *parent);
-bool popupIsOpen(popup *p);
-gadget *popupGadget(popup *p);
+protected:
+    ~ContextMenu() = default;
+};
+
+// Makes `menu` g's context pop-up menu (null: none).
+void setContextMenu(gadget *g, ContextMenu *menu);
 
 }  // namespace kt_internal
 

@@ -112,10 +112,9 @@ Where whereOf(XEvent *ev, pgadget *p)
 // While a gadget's context pop-up menu is open, the menu takes its events.
 gadget *targetOf(pgadget *p, gadget *receiver)
 {
-    popup *context = p->contextPopup();
-    if (context && kt_internal::popupIsOpen(context))
-        if (gadget *menu = kt_internal::popupGadget(context))
-            return menu;
+    kt_internal::ContextMenu *context = p->contextPopup();
+    if (context && context->menuOpen())
+        return context->menuGadget();
     return receiver;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/KTprogram_p.h"
 #include "core/Xcolors_p.h"
+#include "gadget/gadget_p.h"
 
 #include <ketrel/eprintf.h>
 #include <ketrel/gadget.h>
@@ -171,20 +172,10 @@ void gfx_xpm::draw_selectedlocked(gadget *g, int x, int y, int w, int h) { draw_
 
 /* ---- the program object's built-in logo ---- */
 
-namespace {
-
-// The program object sits below the pictures; its logo tags make the logo
-// through this, which is in place once the library is loaded.
-struct LogoMakerInstaller {
-    LogoMakerInstaller()
-    {
-        kt_internal::setLogoMaker([](KTprogram *program) -> gfx_object * {
-            gfx_xpm *logo = new gfx_xpm(Ketrel_logo);
-            logo->Name("Ketrel_logo");
-            logo->ParentClass(program);
-            return logo;
-        });
-    }
-} logoMakerInstaller;
-
-}  // namespace
+gfx_object *kt_internal::makeLibraryLogo(KTprogram *program)
+{
+    gfx_xpm *logo = new gfx_xpm(Ketrel_logo);
+    logo->Name("Ketrel_logo");
+    logo->ParentClass(program);
+    return logo;
+}

@@ -42,7 +42,12 @@ constexpr unsigned char kRaised = 0x01, kLowered = 0x02;
 
 namespace kt_internal {
 
-void setSplitterMenuHooks(const SplitterMenuHooks &hooks) { menuHooks = hooks; }
+SplitterMenuHooks setSplitterMenuHooks(const SplitterMenuHooks &hooks)
+{
+    SplitterMenuHooks previous = menuHooks;
+    menuHooks = hooks;
+    return previous;
+}
 
 int splitterClampPasses(std::vector<SplitSpan> &spans)
 {

@@ -11,7 +11,8 @@ class gadget;
 namespace kt_internal {
 
 // What the splitter needs of its settings menu.  The menus live in a layer
-// above the splitter, which fills these in when the library is loaded; the
+// above the splitter, which fills these in at start-up (registerMenuHooks,
+// appwindow.cpp, with splitterMenuHooks of popup.cpp); the
 // splitter knows its menu only as a gadget (it deletes it as one).  While
 // they are unset a splitter has no menu and button 3 does nothing.
 struct SplitterMenuHooks {
@@ -24,7 +25,7 @@ struct SplitterMenuHooks {
     // The identifier of the item chosen last.
     int (*chosen)(gadget *menu) = nullptr;
 };
-void setSplitterMenuHooks(const SplitterMenuHooks &hooks);
+SplitterMenuHooks setSplitterMenuHooks(const SplitterMenuHooks &hooks);
 
 // One member along the splitter's main axis.
 struct SplitSpan {

@@ -21,6 +21,7 @@
 #include <ketrel/ketrel_config.h>
 #include <ketrel/menu.h>
 #include "menu/appwindow_p.h"
+#include "menu/popup_p.h"
 #include <ketrel/resource.h>
 #include <ketrel/win_list.h>
 
@@ -1070,9 +1071,6 @@ void windowsToMark(std::vector<Window> &out)
             out.push_back(windowOf(n)->window());
 }
 
-// The dispatcher calls aw_unalarm first thing for every event and tick.
-const bool dispatchHooked = (kt_internal::setDispatchStartHook(aw_unalarm), true);
-
 // GetAppwindowOf sits with the window tools below; it searches the
 // application windows through this.
 appwindow *findAppwindow(Display *d, Window w)
@@ -1087,8 +1085,6 @@ appwindow *findAppwindow(Display *d, Window w)
     return nullptr;
 }
 
-const bool appwindowFinderSet = (kt_internal::setAppwindowFinder(findAppwindow), true);
-
 // The loop sleeps without ticks while nothing needs them: that sleep is no
 // time away from the loop, and a watch served after it counts as work.
 void loopIdle(bool idle)
@@ -1099,9 +1095,25 @@ void loopIdle(bool idle)
         helper->pause();
 }
 
-const bool idleHooked = (kt_internal::setIdleHook(loopIdle), true);
-
 }  // namespace
+
+// The layers below reach the application windows, their busy pointer and
+// the menus through these: GetAppwindowOf searches the listed windows, the
+// dispatcher re-arms the busy pointer first thing for every event and tick
+// (aw_unalarm), and the splitter gets its settings menu (popup.cpp).
+void kt_internal::registerMenuHooks()
+{
+    AppwindowHooks windows;
+    windows.find = findAppwindow;
+    setAppwindowHooks(windows);
+
+    LoopHooks loop;
+    loop.dispatchStart = aw_unalarm;
+    loop.idle = loopIdle;
+    setLoopHooks(loop);
+
+    setSplitterMenuHooks(splitterMenuHooks());
+}
 
 void aw_alarmhandler(int) { busyPointer::markNow(); }
 

@@ -22,6 +22,10 @@ void unblockThese(const std::vector<appwindow *> &windows, int n);
 // Whether the window is blocked.
 bool isBlocked(appwindow *w);
 
+// Fills the hooks through which the layers below reach the menu layer
+// (appwindow.cpp); the library's start-up calls it (registerLibraryHooks).
+void registerMenuHooks();
+
 // Sends the window the close request a window manager sends
 // (WM_DELETE_WINDOW), which an application window turns into its close
 // callback or the close result of its next-event operation.

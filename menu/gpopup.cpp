@@ -613,6 +613,11 @@ namespace kt_internal {
 
 void setZoomObserver(void (*observer)(int, int, int, int)) { zoomObserver = observer; }
 
-void setCloseButtonHooks(const CloseButtonHooks &hooks) { closeButtonHooks = hooks; }
+CloseButtonHooks setCloseButtonHooks(const CloseButtonHooks &hooks)
+{
+    CloseButtonHooks previous = closeButtonHooks;
+    closeButtonHooks = hooks;
+    return previous;
+}
 
 }  // namespace kt_internal

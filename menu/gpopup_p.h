@@ -8,8 +8,8 @@ class gadget;
 namespace kt_internal {
 
 // The close button of the title bar is a push button, which the controls
-// layer above supplies: it fills these in when the library is loaded
-// (button.cpp).  `make` gives a new button showing `label` that is not an
+// layer above supplies: it fills these in at start-up
+// (registerControlsHooks, button.cpp).  `make` gives a new button showing `label` that is not an
 // object made with new (like a member, it is detached, never deleted, when
 // objects are deleted by name); `unmake` destroys it.  Unset, pop-up
 // windows have no close button.
@@ -17,7 +17,7 @@ struct CloseButtonHooks {
     gadget *(*make)(const char *label) = nullptr;
     void (*unmake)(gadget *button) = nullptr;
 };
-void setCloseButtonHooks(const CloseButtonHooks &hooks);
+CloseButtonHooks setCloseButtonHooks(const CloseButtonHooks &hooks);
 
 // Called with every zoom outline as it is drawn (the erasing pass too);
 // null: no observer.

@@ -84,10 +84,17 @@ public:
 
 /* ---- the help menu's actions, filled by the dialogs layer ---- */
 
-kt_internal::HelpMenuHooks &kt_internal::helpMenuHooks()
+namespace {
+
+kt_internal::HelpMenuHooks helpMenuHooks;
+
+}  // namespace
+
+kt_internal::HelpMenuHooks kt_internal::setHelpMenuHooks(const HelpMenuHooks &hooks)
 {
-    static HelpMenuHooks hooks;
-    return hooks;
+    HelpMenuHooks previous = helpMenuHooks;
+    helpMenuHooks = hooks;
+    return previous;
 }
 
 /* ---- construction ---- */
@@ -618,7 +625,7 @@ int pmenu::helpCheck()
     if (!helppos || chosen != helppos)
         return 1;
     Xwindows *window = owner->gg_win() ? GetXwindowsOf(owner->display(), owner->gg_win()) : nullptr;
-    const kt_internal::HelpMenuHooks &hooks = kt_internal::helpMenuHooks();
+    const kt_internal::HelpMenuHooks &hooks = helpMenuHooks;
     switch (owner->MID()) {
     case kSetupEntry:
         if (hooks.setupDialog)

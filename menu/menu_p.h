@@ -1,7 +1,7 @@
 /* What the menu bar's help menu opens: dialogs of the standard-dialog
- * units in the dialogs layer above, which fill these hooks when the library
- * is loaded, so that the bar does not depend on them.  An entry whose hook
- * is unset opens nothing. */
+ * units in the dialogs layer above, which fill these hooks at start-up
+ * (registerDialogsHooks, dialogs/hooks.cpp), so that the bar does not
+ * depend on them.  An entry whose hook is unset opens nothing. */
 #ifndef KETREL_MENU_MENU_P_H
 #define KETREL_MENU_MENU_P_H
 
@@ -21,8 +21,9 @@ struct HelpMenuHooks {
     void (*aboutProgram)(menu *bar, Xwindows *window) = nullptr;
 };
 
-// The hooks of every help menu of the process.
-HelpMenuHooks &helpMenuHooks();
+// Sets the hooks of every help menu of the process; answers those it
+// replaces.
+HelpMenuHooks setHelpMenuHooks(const HelpMenuHooks &hooks);
 
 }  // namespace kt_internal
 

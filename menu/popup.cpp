@@ -856,29 +856,29 @@ int popup::GSelected(XEvent *ev, int type, int)
 
 /* ---- the context menus the dispatcher opens ---- */
 
-namespace {
+// A gadget keeps its context menu as the menu's private part, which the
+// dispatcher reaches through the gadget layer's ContextMenu.
+void gadget::ContextPopup(popup *p)
+{
+    kt_internal::setContextMenu(this, p ? ppopup::of(p) : nullptr);
+    if (p)
+        p->ParentClass(this);
+}
 
-// The gadgets sit below the menus; they reach their context menus through
-// these, which are in place once the library is loaded.
-struct ContextPopupInstaller {
-    ContextPopupInstaller()
-    {
-        kt_internal::ContextPopupHooks hooks;
-        hooks.create = [](popup *p, Window parentwin) {
-            if (!p->parentwin)
-                p->parentwin = parentwin;
-            return p->Create();
-        };
-        hooks.free = [](popup *p) { p->Free(); };
-        hooks.adopt = [](popup *p, gadget *parent) { p->ParentClass(parent); };
-        hooks.isOpen = [](popup *p) { return p->PopupOpen() != 0; };
-        hooks.asGadget = [](popup *p) -> gadget * { return p; };
-        hooks.open = [](popup *p, int x, int y) { p->Open(x, y, 0); };
-        kt_internal::setContextPopupHooks(hooks);
-    }
-} contextPopupInstaller;
+void gadget::ContextPopup(popup &p) { ContextPopup(&p); }
 
-}  // namespace
+int ppopup::createMenu(Window parentwin)
+{
+    if (!owner->parentwin)
+        owner->parentwin = parentwin;
+    return owner->Create();
+}
+
+void ppopup::freeMenu() { owner->Free(); }
+
+bool ppopup::menuOpen() { return owner->PopupOpen() != 0; }
+
+void ppopup::openMenu(int xroot, int yroot) { owner->Open(xroot, yroot, 0); }
 
 /* ---- the splitter's settings menu ---- */
 
@@ -902,19 +902,16 @@ void buildSplitterMenu(gadget *menu, const char *headline, const char *item, int
     asMenu(menu)->Add(item, nullptr, id);
 }
 
-// The splitter sits below the menus; it gets its menu through these, which
-// are in place once the library is loaded.
-struct SplitterMenuInstaller {
-    SplitterMenuInstaller()
-    {
-        kt_internal::SplitterMenuHooks hooks;
-        hooks.make = makeSplitterMenu;
-        hooks.build = buildSplitterMenu;
-        hooks.open = [](gadget *menu, int x, int y) { asMenu(menu)->Open(x, y, 0); };
-        hooks.isOpen = [](gadget *menu) { return asMenu(menu)->PopupOpen() != 0; };
-        hooks.chosen = [](gadget *menu) { return asMenu(menu)->PID(); };
-        kt_internal::setSplitterMenuHooks(hooks);
-    }
-} splitterMenuInstaller;
-
 }  // namespace
+
+// The splitter sits below the menus; it gets its menu through these.
+kt_internal::SplitterMenuHooks kt_internal::splitterMenuHooks()
+{
+    SplitterMenuHooks hooks;
+    hooks.make = makeSplitterMenu;
+    hooks.build = buildSplitterMenu;
+    hooks.open = [](gadget *menu, int x, int y) { asMenu(menu)->Open(x, y, 0); };
+    hooks.isOpen = [](gadget *menu) { return asMenu(menu)->PopupOpen() != 0; };
+    hooks.chosen = [](gadget *menu) { return asMenu(menu)->PID(); };
+    return hooks;
+}

@@ -9,6 +9,8 @@
 #include <ketrel/gadget.h>
 #include <ketrel/gfx_object.h>
 #include <ketrel/popup.h>
+#include "gadget/gadget_p.h"
+#include "gadget/rubbergroup_p.h"
 
 #include <cstdint>
 #include <memory>
@@ -52,10 +54,18 @@ struct zeilen : node {
     bool selectable() const { return !(kind & LOCKED) && !(head && (head->kind & LOCKED)); }
 };
 
-class ppopup {
+// The pop-up menu's private part is also what a gadget holds of the menu
+// it is given as its context pop-up menu.
+class ppopup final : public kt_internal::ContextMenu {
 public:
     explicit ppopup(popup *o);
     ~ppopup();
+
+    gadget *menuGadget() override { return owner; }
+    int createMenu(Window parentwin) override;
+    void freeMenu() override;
+    bool menuOpen() override;
+    void openMenu(int xroot, int yroot) override;
 
     enum : unsigned char {
         OPEN = 0x01, SUBOPEN = 0x02, CLIPPED = 0x08, SUBCLIPPED = 0x10, SCROLLDOWN = 0x20, SCROLLUP = 0x40
@@ -154,6 +164,10 @@ zeilen *itemAt(dlist &list, int pos);
 gfx_object *popcheck();
 gfx_object *popknob();
 gfx_object *poparrow();
+
+// The splitter's settings menu, as registerMenuHooks hands it to the
+// splitter below.
+SplitterMenuHooks splitterMenuHooks();
 
 }  // namespace kt_internal
 

@@ -704,10 +704,12 @@ AlertSeen alertSeen;
 TEST_F(XwindowsTest, AlertHandsTheFormattedTextCutToItsLimitToTheMessageBox)
 {
     Xwindows &w = make("alerting");
-    kt_internal::AlertHook previous = kt_internal::setAlertHook([](Xwindows *over, const char *message, const char *buttons) {
+    kt_internal::AlertHooks seen;
+    seen.alert = [](Xwindows *over, const char *message, const char *buttons) {
         alertSeen = {over, message, buttons};
         return 2;
-    });
+    };
+    kt_internal::AlertHooks previous = kt_internal::setAlertHooks(seen);
     EXPECT_EQ(w.Alert("%s has %d lines", "OK|Cancel", "letter.txt", 12), 2);
     EXPECT_EQ(alertSeen.over, &w);
     EXPECT_EQ(alertSeen.message, "letter.txt has 12 lines");
@@ -718,7 +720,7 @@ TEST_F(XwindowsTest, AlertHandsTheFormattedTextCutToItsLimitToTheMessageBox)
     EXPECT_EQ(alertSeen.message, std::string(9999, 'a'));
 
     // Without a message box the text goes to the error report.
-    kt_internal::setAlertHook(nullptr);
+    kt_internal::setAlertHooks({});
     {
         kt_test::StderrCapture errors;
         EXPECT_EQ(w.Alert("%s has %d lines", "OK|Cancel", "letter.txt", 12), -1);
@@ -729,7 +731,7 @@ TEST_F(XwindowsTest, AlertHandsTheFormattedTextCutToItsLimitToTheMessageBox)
     std::string text = errors.text();
     EXPECT_NE(text.find(std::string(9999, 'a')), std::string::npos);
     EXPECT_EQ(text.find(std::string(10000, 'a')), std::string::npos);
-    kt_internal::setAlertHook(previous);
+    kt_internal::setAlertHooks(previous);
 }
 
 TEST_F(XwindowsTest, KeyactiveRemembersTheLastGadgetUntilItIsForgotten)

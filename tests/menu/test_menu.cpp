@@ -48,17 +48,22 @@ std::vector<HelpCall> helpCalls;
 // The help menu's hooks record their calls for the object's lifetime.
 class RecordedHelpEntries {
 public:
-    RecordedHelpEntries() : saved(kt_internal::helpMenuHooks())
+    RecordedHelpEntries() : saved(kt_internal::setHelpMenuHooks(recording()))
     {
         helpCalls.clear();
-        kt_internal::HelpMenuHooks &hooks = kt_internal::helpMenuHooks();
+    }
+    ~RecordedHelpEntries() { kt_internal::setHelpMenuHooks(saved); }
+
+private:
+    static kt_internal::HelpMenuHooks recording()
+    {
+        kt_internal::HelpMenuHooks hooks;
         hooks.setupDialog = [](menu *b, Xwindows *w) { helpCalls.push_back({"setup", b, w}); };
         hooks.aboutLibrary = [](menu *b, Xwindows *w) { helpCalls.push_back({"about library", b, w}); };
         hooks.aboutProgram = [](menu *b, Xwindows *w) { helpCalls.push_back({"about program", b, w}); };
+        return hooks;
     }
-    ~RecordedHelpEntries() { kt_internal::helpMenuHooks() = saved; }
 
-private:
     kt_internal::HelpMenuHooks saved;
 };
 
