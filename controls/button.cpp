@@ -7,7 +7,7 @@
 #include "controls/controls_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
-#include "menu/gpopup_p.h"
+#include "menu/menu_internal.h"
 #include <ketrel/tools.h>
 
 #include <strings.h>

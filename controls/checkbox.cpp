@@ -5,7 +5,7 @@
  * what is shown. */
 #include <ketrel/checkbox.h>
 
-#include "gadget/gfx_look_p.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_builtin.h>
 #include <ketrel/gfx_object.h>

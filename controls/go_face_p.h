@@ -7,7 +7,7 @@
 
 #include <ketrel/gadget.h>
 #include <ketrel/gfx_object.h>
-#include "gadget/gfx_look_p.h"
+#include "gadget/gadget_internal.h"
 
 namespace kt_internal {
 

@@ -5,14 +5,12 @@
  * answered here from the live mark, not from the shared cut buffer. */
 #include <ketrel/output.h>
 
-#include "core/textdraw.h"
-#include "core/xerrors.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
-#include "gadget/member_events_p.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/gfx_builtin.h>
 #include <ketrel/go_button.h>
 #include <ketrel/win_list.h>
-#include "core/intern.h"
 
 #include <X11/Xatom.h>
 

@@ -4,7 +4,7 @@
  * or Return; inside a radio group (mxknob.cpp) the group sets its state. */
 #include <ketrel/selknob.h>
 
-#include "gadget/gfx_look_p.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_builtin.h>
 #include <ketrel/gfx_object.h>

@@ -6,7 +6,7 @@
 #include "slider_p.h"
 
 #include <ketrel/callback.h>
-#include "core/callback_adapter.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/ketrel_config.h>
 

@@ -6,9 +6,7 @@
  * it.  The end-user base colour arrives through kt_internal::applyBaseColor. */
 #include <ketrel/Xcolors.h>
 
-#include "core/Xcolors_p.h"
-#include "core/intern.h"
-#include "core/xerrors.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/resource.h>
 

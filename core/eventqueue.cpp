@@ -3,7 +3,7 @@
  * dispatcher's compression and a group's exposures find their events
  * without walking the others.  Filled from Xlib's queue while the library
  * holds it and handed back to Xlib when the last hold ends. */
-#include "core/eventqueue.h"
+#include "core/core_internal.h"
 
 #include <cstddef>
 #include <cstring>

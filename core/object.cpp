@@ -7,8 +7,8 @@
  * stale.  X resources are looked up through resource.cpp. */
 #include <ketrel/object.h>
 
-#include "core/intern.h"
-#include "core/resource_key.h"
+#include "core/core_internal.h"
+#include "core/resource_key_p.h"
 #include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>
 #include <ketrel/ketrel_config.h>

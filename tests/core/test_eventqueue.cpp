@@ -4,7 +4,7 @@
  * exactly what is left, in order, ahead of what arrived meanwhile. */
 #include <gtest/gtest.h>
 
-#include "core/eventqueue.h"
+#include "core/core_internal.h"
 #include "kt_test.h"
 
 #include <cstring>

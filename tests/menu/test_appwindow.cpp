@@ -5,7 +5,7 @@
 
 #include <ketrel/appwindow.h>
 #include <ketrel/button.h>
-#include "gadget/gadget_p.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/win_list.h>
 #include <ketrel/KTprogram.h>
 #include <ketrel/group.h>

@@ -6,7 +6,7 @@
 #ifndef KETREL_HTML_ITEM_H
 #define KETREL_HTML_ITEM_H
 
-#include "html/html_drawspec.h"
+#include "html/html_drawspec_p.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 #ifndef KETREL_HTML_BOX_H
 #define KETREL_HTML_BOX_H
 
-#include "html/html_drawspec.h"
+#include "html/html_drawspec_p.h"
 
 #include <string>
 
