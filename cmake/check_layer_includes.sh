@@ -5,6 +5,10 @@
 # owner that KETREL_HEADER_OWNERS in CMakeLists.txt names for it.  The files
 # checked are the layer's own sources and private headers and the public
 # headers it owns.
+# A folder's headers are private to it (X_p.h), but for the one internal
+# header <folder>/<folder>_internal.h, which holds what the layers above
+# use of it: a file of another folder that includes a _p.h fails, and so
+# does a header of the folder named neither way.
 # Usage: check_layer_includes.sh <source dir> <layer> "<layers it may use>"
 #            "<every layer>" "<header=owner ...>"
 set -eu
@@ -30,8 +34,18 @@ files=$(
 )
 [ -n "$files" ] || exit 0
 
+named=0
+for f in "$layer"/*.h; do
+    [ -f "$f" ] || continue
+    case "$f" in
+        *_p.h | "$layer/${layer}_internal.h") ;;
+        *) echo "$f:1: error: a header of $layer/ is either private to it (named *_p.h) or its one internal header $layer/${layer}_internal.h" >&2
+           named=1 ;;
+    esac
+done
+
 # shellcheck disable=SC2086
-exec awk -v layer="$layer" -v allowed="$allowed" -v layers="$layers" -v table="$table" '
+awk -v layer="$layer" -v allowed="$allowed" -v layers="$layers" -v table="$table" '
 BEGIN {
     n = split(allowed, list, " ")
     for (i = 1; i <= n; i++) {
@@ -46,6 +60,7 @@ BEGIN {
         fixedOwner[substr(list[i], 1, eq - 1)] = substr(list[i], eq + 1)
     }
     failed = 0
+    private = 0
 }
 
 function exists(path,    line, r) {
@@ -116,6 +131,13 @@ FNR == 1 {
     else sub(/>.*/, "", name)
     path = resolve(name, quoted, dir)
     if (path == "") next
+    folder = path
+    sub(/\/.*/, "", folder)
+    if (path ~ /_p\.h$/ && folder != layer) {
+        private = 1
+        printf "%s:%d: error: %s/ may not include \"%s\", which is private to %s/; what other layers need of %s/ goes into %s/%s_internal.h\n", FILENAME, FNR, layer, name, folder, folder, folder, folder
+        next
+    }
     owner = ownerOf(path)
     if (owner in mayUse) next
     failed = 1
@@ -133,6 +155,9 @@ FNR == 1 {
 END {
     if (failed)
         printf "error: layer %s/ includes headers of layers it may not use; a lower layer offers a hook that a higher one fills instead\n", layer
-    exit failed
+    if (private)
+        printf "error: layer %s/ includes headers private to other folders\n", layer
+    exit failed || private
 }
-' $files >&2
+' $files >&2 || exit 1
+exit $named

@@ -4,13 +4,13 @@
  * pressed, focus and hover states are the gadget's activity bits. */
 #include <ketrel/button.h>
 
-#include "core/pool.h"
+#include "core/core_internal.h"
 
 #include "controls/controls_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
 #include "hilight_p.h"
-#include "menu/gpopup_p.h"
+#include "menu/menu_internal.h"
 #include <ketrel/tools.h>
 
 #include <new>

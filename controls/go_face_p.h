@@ -10,6 +10,8 @@
 #include <ketrel/gadget.h>
 
 class gfx_object;
+#include <ketrel/gfx_object.h>
+#include "gadget/gadget_internal.h"
 
 namespace kt_internal {
 

@@ -4,8 +4,7 @@
  * through Ddraw.  It takes no input. */
 #include <ketrel/graphic.h>
 
-#include "core/textdraw.h"
-#include "core/xerrors.h"
+#include "core/core_internal.h"
 
 #include <ketrel/Xdisplay.h>
 #include <ketrel/eprintf.h>

@@ -6,13 +6,12 @@
  * gadget layer's answer (gadget_clip.cpp). */
 #include <ketrel/output.h>
 
-#include "core/textdraw.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_p.h"
-#include "gadget/member_events_p.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/gfx_builtin.h>
 #include <ketrel/go_button.h>
-#include "core/intern.h"
+#include <ketrel/win_list.h>
 
 #include <X11/Xatom.h>
 

@@ -7,11 +7,10 @@
 #include <ketrel/visible.h>
 
 #include <ketrel/eprintf.h>
-#include "gadget/holder_p.h"
-#include "gadget/member_events_p.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/scroller.h>
 #include <ketrel/slider.h>
-#include "core/intern.h"
+#include "core/core_internal.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

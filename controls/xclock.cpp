@@ -7,7 +7,7 @@
 #include "xclock_p.h"
 
 #include <ketrel/callback.h>
-#include "core/callback_adapter.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
 
 #include <algorithm>

@@ -3,8 +3,7 @@
  * library's service object "internals" below it. */
 #include <ketrel/KTprogram.h>
 
-#include "core/KTprogram_p.h"
-#include "core/intern.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/version.h>
 

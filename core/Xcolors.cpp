@@ -6,10 +6,8 @@
  * it.  The end-user base colour arrives through kt_internal::applyBaseColor. */
 #include <ketrel/Xcolors.h>
 
-#include "core/Xcolors_p.h"
-#include "core/intern.h"
-#include "core/resource_key.h"
-#include "core/xerrors.h"
+#include "core/core_internal.h"
+#include "core/resource_key_p.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/resource.h>
 

@@ -6,10 +6,7 @@
 
 #include <ketrel/KTprogram.h>
 #include "core/Xdisplay_p.h"
-#include "core/eventqueue.h"
-#include "core/pens.h"
-#include "core/intern.h"
-#include "core/xerrors.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/ketrel_config.h>
 #include <ketrel/resource.h>

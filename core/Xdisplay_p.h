@@ -4,7 +4,7 @@
 
 #include <ketrel/Xdisplay.h>
 
-#include "core/pool.h"
+#include "core/core_internal.h"
 
 class pXdisplay : public kt_internal::pooled<pXdisplay> {
 public:

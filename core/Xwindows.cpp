@@ -7,14 +7,7 @@
 #include <ketrel/Xwindows.h>
 
 #include <ketrel/KTprogram.h>
-#include "core/Xcolors_p.h"
-#include "core/Xwindows_p.h"
-#include "core/pens.h"
-#include "core/eventqueue.h"
-#include "core/intern.h"
-#include "core/key_p.h"
-#include "core/win_list_p.h"
-#include "core/xerrors.h"
+#include "core/core_internal.h"
 #include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>
 #include <ketrel/key.h>

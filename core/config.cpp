@@ -5,7 +5,7 @@
  * kt_internal::replaceFile, so a failed write keeps the previous file. */
 #include <ketrel/config.h>
 
-#include "core/intern.h"
+#include "core/core_internal.h"
 #include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>
 #include <ketrel/ketrel_config.h>

@@ -3,7 +3,7 @@
  * dispatcher's compression and a group's exposures find their events
  * without walking the others.  The events stay in Xlib's queue until they
  * are taken. */
-#include "core/eventqueue.h"
+#include "core/core_internal.h"
 
 #include <cstddef>
 #include <unordered_map>

@@ -2,7 +2,7 @@
  * temporary-file writer used for every file the library writes, the one
  * safe way to open a file the library reads, and the bounds of the numbers
  * it reads from outside. */
-#include "core/intern.h"
+#include "core/core_internal.h"
 
 #include <ketrel/object.h>
 #include <ketrel/eprintf.h>

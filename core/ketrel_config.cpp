@@ -4,7 +4,7 @@
  * palette.  The file format and the search are config.cpp's. */
 #include <ketrel/ketrel_config.h>
 
-#include "core/intern.h"
+#include "core/core_internal.h"
 
 char *prgname = nullptr;
 

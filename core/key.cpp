@@ -6,9 +6,7 @@
 #include <ketrel/key.h>
 
 #include <ketrel/Xwindows.h>
-#include "core/Xwindows_p.h"
-#include "core/eventqueue.h"
-#include "core/key_p.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/win_list.h>
 

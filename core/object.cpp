@@ -7,8 +7,9 @@
  * is registry.cpp's. */
 #include "core/object_p.h"
 
-#include "core/intern.h"
-#include "core/resource_key.h"
+#include "core/core_internal.h"
+#include "core/resource_key_p.h"
+#include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>
 #include <ketrel/resource.h>
 

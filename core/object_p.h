@@ -7,7 +7,7 @@
 
 #include <ketrel/object.h>
 
-#include "core/pool.h"
+#include "core/core_internal.h"
 
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
  * out.  The objects themselves, their names and parents are object.cpp's. */
 #include "core/object_p.h"
 
-#include "core/intern.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/ketrel_config.h>
 #include <ketrel/resource.h>

@@ -6,8 +6,8 @@
 #include <ketrel/resource.h>
 
 #include <ketrel/object.h>
-#include "core/intern.h"
-#include "core/resource_key.h"
+#include "core/core_internal.h"
+#include "core/resource_key_p.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/ketrel_config.h>
 #include <ketrel/tools.h>

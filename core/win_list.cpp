@@ -6,9 +6,7 @@
 #include <ketrel/win_list.h>
 
 #include <ketrel/Xwindows.h>
-#include "core/intern.h"
-#include "core/win_list_p.h"
-#include "core/xerrors.h"
+#include "core/core_internal.h"
 #include <ketrel/dlist.h>
 
 #include <X11/Xutil.h>

@@ -8,11 +8,11 @@
 #include "dialogs/easy_dialog_p.h"
 
 #include <ketrel/Xwindows.h>
-#include "core/Xwindows_p.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
 #include <ketrel/ketrel_config.h>
-#include "menu/appwindow_p.h"
+#include "menu/menu_internal.h"
 
 #include <X11/keysym.h>
 

@@ -8,11 +8,10 @@
 
 #include "dialogs/file_dialog_p.h"
 
-#include "core/Xwindows_p.h"
-#include "core/intern.h"
+#include "core/core_internal.h"
 #include <ketrel/easy_dialog.h>
 #include <ketrel/eprintf.h>
-#include "menu/appwindow_p.h"
+#include "menu/menu_internal.h"
 #include <ketrel/resource.h>
 #include <ketrel/win_list.h>
 

@@ -6,15 +6,13 @@
  * reaches it through a weak reference when the first object is made
  * (startLibrary, core/intern.cpp). */
 #include "controls/controls_internal.h"
-#include "core/Xwindows_p.h"
-#include "core/intern.h"
+#include "core/core_internal.h"
 #include "dialogs/about_Ketrel_p.h"
 #include "dialogs/about_dialog_p.h"
 #include "dialogs/easy_dialog_p.h"
 #include "dialogs/setup_dialog_p.h"
-#include "gadget/gadget_p.h"
-#include "menu/appwindow_p.h"
-#include "menu/menu_p.h"
+#include "gadget/gadget_internal.h"
+#include "menu/menu_internal.h"
 
 namespace {
 

@@ -11,10 +11,9 @@
 #include <ketrel/object.h>
 #include <ketrel/Xwindows.h>
 #include <ketrel/eprintf.h>
-#include "menu/menu_p.h"
+#include "menu/menu_internal.h"
 
-#include "core/Xwindows_p.h"
-#include "core/intern.h"
+#include "core/core_internal.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

@@ -7,7 +7,7 @@
 
 #include <ketrel/easy_dialog.h>
 
-#include "core/intern.h"
+#include "core/core_internal.h"
 
 #include <fcntl.h>
 #include <stdio.h>

@@ -4,9 +4,7 @@
  * built on first use. */
 #include <ketrel/Ddraw.h>
 
-#include "core/intern.h"
-#include "core/pens.h"
-#include "core/pool.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gadget.h>
 #include <ketrel/gfx_builtin.h>

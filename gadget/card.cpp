@@ -4,9 +4,9 @@
  * Clicks and keys arrive from the dispatcher (gadget_events.cpp). */
 #include <ketrel/card.h>
 
-#include "core/intern.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
-#include "gadget/group_p.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/gfx_object.h>
 #include <ketrel/group.h>
 

@@ -7,14 +7,9 @@
 
 #include <ketrel/KTprogram.h>
 #include <ketrel/Xwindows.h>
-#include "core/Xwindows_p.h"
-#include "core/eventqueue.h"
-#include "core/intern.h"
-#include "core/key_p.h"
-#include "core/pens.h"
-#include "core/xerrors.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_p.h"
+#include "gadget/gadget_internal.h"
 #include "gadget/message_p.h"
 #include <ketrel/ketrel_config.h>
 #include <ketrel/win_list.h>

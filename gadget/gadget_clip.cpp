@@ -6,8 +6,8 @@
 #include <ketrel/gadget.h>
 
 #include <ketrel/object.h>
-#include "core/xerrors.h"
-#include "gadget/gadget_p.h"
+#include "core/core_internal.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/win_list.h>
 
 #include <X11/Xatom.h>

@@ -7,9 +7,8 @@
 
 #include <ketrel/object.h>
 #include <ketrel/Xwindows.h>
-#include "core/eventqueue.h"
-#include "core/intern.h"
-#include "gadget/gadget_p.h"
+#include "core/core_internal.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/ketrel_config.h>
 #include <ketrel/message.h>
 #include <ketrel/win_list.h>

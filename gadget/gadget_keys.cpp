@@ -7,11 +7,9 @@
 #include <ketrel/gadget.h>
 
 #include <ketrel/Xwindows.h>
-#include "core/KTprogram_p.h"
-#include "core/Xwindows_p.h"
-#include "core/key_p.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_p.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/key.h>
 #include <ketrel/win_list.h>
 

@@ -6,11 +6,10 @@
 #include <ketrel/gadget.h>
 
 #include <ketrel/callback.h>
-#include "core/callback_adapter.h"
-#include "core/eventqueue.h"
+#include "core/core_internal.h"
 #include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_p.h"
+#include "gadget/gadget_internal.h"
 
 #include <fcntl.h>
 #include <sys/select.h>

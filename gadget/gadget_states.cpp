@@ -8,8 +8,8 @@
 #include <ketrel/Xwindows.h>
 #include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>
-#include "core/pens.h"
-#include "gadget/gadget_p.h"
+#include "core/core_internal.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/win_list.h>
 
 #include <strings.h>

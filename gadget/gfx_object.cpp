@@ -5,7 +5,7 @@
  * gfx_builtin.cpp, gfx_xpm.cpp). */
 #include <ketrel/gfx_object.h>
 
-#include "core/KTprogram_p.h"
+#include "core/core_internal.h"
 
 namespace {
 

@@ -4,9 +4,8 @@
  * clip.  The program object's built-in logo is one of these. */
 #include <ketrel/gfx_xpm.h>
 
-#include "core/KTprogram_p.h"
-#include "core/Xcolors_p.h"
-#include "gadget/gadget_p.h"
+#include "core/core_internal.h"
+#include "gadget/gadget_internal.h"
 
 #include <ketrel/eprintf.h>
 #include <ketrel/gadget.h>

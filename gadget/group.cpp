@@ -6,12 +6,11 @@
  * pending exposures after a resize go to the dispatcher (HandleEvent). */
 #include <ketrel/group.h>
 
-#include "core/eventqueue.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
-#include "gadget/group_p.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/gfx_object.h>
 #include <ketrel/lefttext.h>
-#include "core/intern.h"
 
 #include <strings.h>
 

@@ -7,10 +7,9 @@
 #include <ketrel/helpgadget.h>
 
 #include <ketrel/Xwindows.h>
-#include "core/KTprogram_p.h"
-#include "core/xerrors.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_p.h"
+#include "gadget/gadget_internal.h"
 #include "gadget/helpgadget_p.h"
 #include <ketrel/gfx_object.h>
 #include <ketrel/ketrel_config.h>

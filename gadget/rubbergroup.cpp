@@ -5,13 +5,11 @@
  * is drawn with XOR across the member windows; the settings menu comes from
  * the menu layer through SplitterMenuHooks. */
 #include <ketrel/rubbergroup.h>
-#include "gadget/rubbergroup_p.h"
+#include "gadget/gadget_internal.h"
 
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_p.h"
-#include "gadget/holder_p.h"
 #include <ketrel/win_list.h>
-#include "core/intern.h"
+#include "core/core_internal.h"
 
 #include <X11/cursorfont.h>
 

@@ -1,7 +1,7 @@
 /* CharTable: the named character entities and their Latin-1 codes, sorted
  * byte-wise for a binary search.  Names are case-sensitive; an unknown name
  * reads as a space. */
-#include "html/html_parser.h"
+#include "html/html_parser_p.h"
 
 #include <cstring>
 

@@ -3,11 +3,12 @@
  * marking.  Every pass is one walk over the box's items (plus one walk per
  * finished aligned line); sub-boxes run their passes from their
  * html_box2item in the enclosing box. */
-#include "html/html_box.h"
+#include "html/html_box_p.h"
 
-#include "html/html_item.h"
-#include "html/html_parser.h"
+#include "html/html_item_p.h"
+#include "html/html_parser_p.h"
 
+#include "core/core_internal.h"
 
 #include <algorithm>
 #include <climits>

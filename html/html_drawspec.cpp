@@ -3,11 +3,12 @@
  * hgadget) of the enclosing box's window.  The only unit of the engine
  * that calls Xlib.  Text is measured as a label text with its markup
  * escaped would measure it, and drawn in the target's own colour. */
-#include "html/html_drawspec.h"
+#include "html/html_drawspec_p.h"
 
-#include "core/textdraw.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
-#include "html/html_box.h"
+#include "html/html_box_p.h"
+#include <ketrel/gfx_object.h>
 #include "html/html_gadget_p.h"
 
 #include <X11/Xlib.h>

@@ -11,12 +11,12 @@
 #include <ketrel/html_gadget.h>
 
 #include <ketrel/eprintf.h>
-#include "gadget/member_events_p.h"
-#include "html/html_box.h"
-#include "html/html_drawspec.h"
+#include "gadget/gadget_internal.h"
+#include "html/html_box_p.h"
+#include "html/html_drawspec_p.h"
 #include "html/html_gadget_p.h"
-#include "html/html_parser.h"
-#include "core/intern.h"
+#include "html/html_parser_p.h"
+#include "core/core_internal.h"
 
 #include <X11/keysym.h>
 

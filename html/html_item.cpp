@@ -2,9 +2,9 @@
  * sizing pass and draws through its box, which has restored the state the
  * item was sized with.  html_box2item carries a sub-box through the
  * enclosing box's passes. */
-#include "html/html_item.h"
+#include "html/html_item_p.h"
 
-#include "html/html_box.h"
+#include "html/html_box_p.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,11 +4,11 @@
  * elements on the tag stack and appends the items the tag stands for.
  * Nothing is produced outside the body.  Tags and entities are matched
  * leniently: any text gives a defined result. */
-#include "html/html_parser.h"
+#include "html/html_parser_p.h"
 
-#include "html/html_box.h"
-#include "html/html_item.h"
-#include "html/html_stack.h"
+#include "html/html_box_p.h"
+#include "html/html_item_p.h"
+#include "html/html_stack_p.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 /* The parser's word and value stacks.  Words are compared exactly; the
  * parser has already matched tags to these words without regard to case. */
-#include "html/html_stack.h"
+#include "html/html_stack_p.h"
 
 #include <cstring>
 

@@ -5,9 +5,9 @@
  * (card.cpp) with a list in place of the tabs. */
 #include <ketrel/listgroup.h>
 
-#include "core/intern.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
-#include "gadget/group_p.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/gfx_object.h>
 #include <ketrel/group.h>
 #include <ketrel/listview.h>

@@ -7,9 +7,8 @@
 #include "multilistview_p.h"
 
 #include <ketrel/callable.h>
-#include "core/intern.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
-#include "core/intern.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,8 +8,7 @@
 #include "multilistview_p.h"
 
 #include <ketrel/callable.h>
-#include "core/intern.h"
-#include "core/textdraw.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
 #include <ketrel/ketrel_config.h>

@@ -7,11 +7,10 @@
 #include <ketrel/textbox.h>
 #include "lists/textbox_p.h"
 
-#include "core/textdraw.h"
-#include "gadget/gadget_p.h"
+#include "core/core_internal.h"
+#include "gadget/gadget_internal.h"
 
 #include <ketrel/win_list.h>
-#include "core/intern.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,11 +5,10 @@
  * extension is asked for once per process. */
 #include <ketrel/Xshadow.h>
 
-#include "core/xerrors.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gadget.h>
 #include "menu/Xshadow_p.h"
-#include "core/intern.h"
 
 #include <X11/extensions/shape.h>
 

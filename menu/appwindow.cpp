@@ -7,20 +7,15 @@
 
 #include <ketrel/KTprogram.h>
 #include <ketrel/callback.h>
-#include "core/Xwindows_p.h"
-#include "core/callback_adapter.h"
-#include "core/intern.h"
-#include "core/win_list_p.h"
-#include "core/xerrors.h"
-#include "gadget/gadget_p.h"
+#include "core/core_internal.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>
 #include <ketrel/gadget.h>
-#include "gadget/holder_p.h"
 #include <ketrel/group.h>
 #include <ketrel/ketrel_config.h>
 #include <ketrel/menu.h>
-#include "menu/appwindow_p.h"
+#include "menu/menu_internal.h"
 #include "menu/popup_p.h"
 #include <ketrel/resource.h>
 #include <ketrel/win_list.h>

@@ -6,13 +6,12 @@
 #include <ketrel/menu.h>
 
 #include <ketrel/Xwindows.h>
-#include "core/intern.h"
+#include "core/core_internal.h"
 #include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
 #include <ketrel/ketrel_config.h>
-#include "menu/appwindow_p.h"
-#include "menu/menu_p.h"
+#include "menu/menu_internal.h"
 #include <ketrel/popup.h>
 #include <ketrel/win_list.h>
 

@@ -7,11 +7,9 @@
  * gadgets it opens with button 3; the items are in popup_items.cpp. */
 #include "menu/popup_p.h"
 
-#include "core/intern.h"
+#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_p.h"
-#include "gadget/gfx_look_p.h"
-#include "gadget/rubbergroup_p.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/gfx_object.h>
 #include <ketrel/key.h>
 #include <ketrel/ketrel_config.h>

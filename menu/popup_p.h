@@ -9,8 +9,7 @@
 #include <ketrel/gadget.h>
 #include <ketrel/gfx_object.h>
 #include <ketrel/popup.h>
-#include "gadget/gadget_p.h"
-#include "gadget/rubbergroup_p.h"
+#include "gadget/gadget_internal.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,8 +7,8 @@
 
 #include <ketrel/anim.h>
 
-#include "core/xerrors.h"
-#include "gadget/gadget_p.h"
+#include "core/core_internal.h"
+#include "gadget/gadget_internal.h"
 
 #include <memory>
 #include <string>

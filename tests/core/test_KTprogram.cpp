@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ketrel/KTprogram.h>
-#include "core/KTprogram_p.h"
-#include "core/intern.h"
+#include "core/core_internal.h"
 #include "kt_test.h"
 #include <ketrel/version.h>
 

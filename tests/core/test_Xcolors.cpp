@@ -8,7 +8,7 @@
 
 #include <ketrel/KTprogram.h>
 #include <ketrel/Xcolors.h>
-#include "core/Xcolors_p.h"
+#include "core/core_internal.h"
 #include "kt_test.h"
 #include <ketrel/resource.h>
 

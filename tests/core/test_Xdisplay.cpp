@@ -5,8 +5,7 @@
 #include <ketrel/KTprogram.h>
 #include <ketrel/Xdisplay.h>
 #include "core/Xdisplay_p.h"
-#include "core/intern.h"
-#include "core/xerrors.h"
+#include "core/core_internal.h"
 #include <ketrel/ketrel_config.h>
 #include "kt_test.h"
 #include <ketrel/resource.h>

@@ -7,9 +7,7 @@
 
 #include <ketrel/KTprogram.h>
 #include <ketrel/Xwindows.h>
-#include "core/Xwindows_p.h"
-#include "core/intern.h"
-#include "core/xerrors.h"
+#include "core/core_internal.h"
 #include <ketrel/dlist.h>
 #include "kt_test.h"
 #include <ketrel/resource.h>

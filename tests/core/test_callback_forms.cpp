@@ -10,10 +10,10 @@
 #include <ketrel/callback.h>
 #include "controls/xclock_p.h"
 #include <ketrel/group.h>
-#include "html/html_box.h"
+#include "html/html_box_p.h"
 #include "html/html_gadget_p.h"
-#include "html/html_item.h"
-#include "html/html_parser.h"
+#include "html/html_item_p.h"
+#include "html/html_parser_p.h"
 #include <ketrel/html_gadget.h>
 #include <ketrel/key.h>
 #include <ketrel/listview.h>

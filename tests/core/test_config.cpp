@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ketrel/config.h>
-#include "core/intern.h"
+#include "core/core_internal.h"
 #include "kt_test.h"
 
 #include <dirent.h>

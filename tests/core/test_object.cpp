@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ketrel/object.h>
-#include "core/intern.h"
+#include "core/core_internal.h"
 #include <ketrel/ketrel_config.h>
 #include "kt_test.h"
 #include <ketrel/resource.h>

@@ -14,14 +14,14 @@
 #include <ketrel/about_dialog.h>
 #include <ketrel/appwindow.h>
 #include <ketrel/button.h>
-#include "core/intern.h"
+#include "core/core_internal.h"
 #include <ketrel/card.h>
 #include <ketrel/group.h>
 #include <ketrel/html_gadget.h>
 #include <ketrel/ketrel_config.h>
 #include "kt_test.h"
 #include <ketrel/menu.h>
-#include "menu/appwindow_p.h"
+#include "menu/menu_internal.h"
 #include "menu/popup_p.h"
 #include <ketrel/output.h>
 #include <ketrel/popup.h>

@@ -4,14 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <ketrel/object.h>
-#include "core/KTprogram_p.h"
-#include "core/Xwindows_p.h"
-#include "core/key_p.h"
-#include "core/win_list_p.h"
-#include "gadget/gadget_p.h"
-#include "gadget/rubbergroup_p.h"
-#include "menu/gpopup_p.h"
-#include "menu/menu_p.h"
+#include "core/core_internal.h"
+#include "gadget/gadget_internal.h"
+#include "menu/menu_internal.h"
 
 #include <functional>
 

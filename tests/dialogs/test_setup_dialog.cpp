@@ -19,8 +19,8 @@
 #include <ketrel/ketrel_config.h>
 #include "kt_test.h"
 #include <ketrel/menu.h>
-#include "menu/appwindow_p.h"
-#include "core/intern.h"
+#include "menu/menu_internal.h"
+#include "core/core_internal.h"
 
 #include <X11/keysym.h>
 #include <sys/stat.h>

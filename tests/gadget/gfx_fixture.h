@@ -6,7 +6,7 @@
 
 #include "gadget_fixture.h"
 
-#include "core/xerrors.h"
+#include "core/core_internal.h"
 
 #include <X11/Xutil.h>
 

@@ -2,9 +2,8 @@
  * weight, fonts with their fallbacks, callbacks and identifiers. */
 #include "gadget_fixture.h"
 
-#include "core/Xcolors_p.h"
-#include "core/intern.h"
-#include "gadget/gadget_p.h"
+#include "core/core_internal.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/ketrel_config.h>
 #include <ketrel/resource.h>
 

@@ -5,8 +5,8 @@
  * elsewhere, and text through the input context. */
 #include "gadget_fixture.h"
 
-#include "core/key_p.h"
-#include "gadget/gadget_p.h"
+#include "core/core_internal.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/key.h>
 #include <ketrel/win_list.h>
 

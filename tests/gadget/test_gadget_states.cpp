@@ -2,8 +2,8 @@
  * and give back, pointer grabs and the input restriction. */
 #include "gadget_fixture.h"
 
-#include "core/xerrors.h"
-#include "gadget/gadget_p.h"
+#include "core/core_internal.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/resource.h>
 
 #include <X11/cursorfont.h>

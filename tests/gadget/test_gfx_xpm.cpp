@@ -3,7 +3,7 @@
  * the server, and the program object's built-in logo. */
 #include "gfx_fixture.h"
 
-#include "core/KTprogram_p.h"
+#include "core/core_internal.h"
 #include <ketrel/gfx_xpm.h>
 
 #include <string>

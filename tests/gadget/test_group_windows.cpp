@@ -4,8 +4,7 @@
  * reaches every member, and zero sizes end the program. */
 #include "gadget_fixture.h"
 
-#include "gadget/gadget_p.h"
-#include "gadget/group_p.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/group.h>
 #include <ketrel/lefttext.h>
 #include <ketrel/win_list.h>

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ketrel/gadget.h>
-#include "gadget/gadget_p.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/message.h>
 #include <ketrel/message_tools.h>
 
@@ -67,9 +67,9 @@ public:
     int *destroyed;
 };
 
-class NoValue : public msg_get {
+class EmptyReader : public msg_get {
 public:
-    NoValue() : msg_get(nullptr, nullptr) {}
+    EmptyReader() : msg_get(nullptr, nullptr) {}
     void *get() override { return nullptr; }
 };
 
@@ -251,7 +251,7 @@ TEST_F(ValueLink, ReaderWithoutAValueStopsThePropagation)
 {
     Number a("a"), b("b");
     message link;
-    link.Add(a, new NoValue, nullptr, nullptr, nullptr);
+    link.Add(a, new EmptyReader, nullptr, nullptr, nullptr);
     addNumber(link, b);
     link.Msg(&a, 1);
     link.Set(static_cast<void *>(nullptr));

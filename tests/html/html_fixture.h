@@ -9,10 +9,10 @@
 // GoogleTest first: Xlib's macros (None, Bool, Status) clash with its names.
 #include <gtest/gtest.h>
 
-#include "html/html_box.h"
-#include "html/html_drawspec.h"
-#include "html/html_item.h"
-#include "html/html_parser.h"
+#include "html/html_box_p.h"
+#include "html/html_drawspec_p.h"
+#include "html/html_item_p.h"
+#include "html/html_parser_p.h"
 
 #include <cstring>
 #include <string>

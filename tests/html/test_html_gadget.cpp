@@ -5,12 +5,12 @@
  * lays out again in the same windows. */
 #include "../gadget/gadget_fixture.h"
 
-#include "html/html_box.h"
-#include "html/html_drawspec.h"
+#include "html/html_box_p.h"
+#include "html/html_drawspec_p.h"
 #include "html/html_gadget_p.h"
-#include "html/html_item.h"
-#include "html/html_parser.h"
-#include "core/eventqueue.h"
+#include "html/html_item_p.h"
+#include "html/html_parser_p.h"
+#include "core/core_internal.h"
 #include <ketrel/gfx_object.h>
 #include <ketrel/html_gadget.h>
 #include <ketrel/win_list.h>

@@ -4,7 +4,7 @@
  * with bounded nesting. */
 #include "html_fixture.h"
 
-#include "html/html_stack.h"
+#include "html/html_stack_p.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <ketrel/appwindow.h>
-#include "core/eventqueue.h"
+#include "core/core_internal.h"
 #include <ketrel/button.h>
-#include "gadget/gadget_p.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/win_list.h>
 #include <ketrel/KTprogram.h>
 #include <ketrel/group.h>

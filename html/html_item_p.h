@@ -1,12 +1,12 @@
 /* Layout items of the HTML engine: words, spaces, breaks, changes of font,
  * colour, alignment and indentation, bullets and numbers, and the markers
  * that open and close the sub-boxes of links and anchors.  A box
- * (html_box.h) owns its items, runs their passes and records in each the
+ * (html_box_p.h) owns its items, runs their passes and records in each the
  * drawing state it was sized with; items draw only through their box. */
 #ifndef KETREL_HTML_ITEM_H
 #define KETREL_HTML_ITEM_H
 
-#include "html/html_drawspec.h"
+#include "html/html_drawspec_p.h"
 
 #include <string>
 

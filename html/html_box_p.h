@@ -1,5 +1,5 @@
 /* html_box: the layout container of the HTML engine.  An ordered list of
- * items (html_item.h) with a drawing target of its own, laid out into
+ * items (html_item_p.h) with a drawing target of its own, laid out into
  * lines of a given width.  A document has one master box; each link and
  * anchor opens a sub-box that sits in its enclosing box like one item and
  * shows in a window of its own.  The box runs the passes (sizing, layout,
@@ -8,7 +8,7 @@
 #ifndef KETREL_HTML_BOX_H
 #define KETREL_HTML_BOX_H
 
-#include "html/html_drawspec.h"
+#include "html/html_drawspec_p.h"
 
 #include <string>
 #include <vector>

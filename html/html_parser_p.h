@@ -7,7 +7,7 @@
 #define KETREL_HTML_PARSER_H
 
 #include <ketrel/callable.h>
-#include "html/html_drawspec.h"
+#include "html/html_drawspec_p.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-/* The drawing target of the HTML engine.  Boxes (html_box.h) measure and
+/* The drawing target of the HTML engine.  Boxes (html_box_p.h) measure and
  * draw only through an html_drawspec; html_drawspecKetrel shows a box in a
  * child window of its own, an hgadget, inside the window of the enclosing
  * box, so that links get their own cursor, background and clicks.  The

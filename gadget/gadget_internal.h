@@ -1,4 +1,8 @@
-/* Private part of gadget and the dispatch state shared by the gadget units:
+/* Internal to the library, never installed: what the layers above the
+ * gadgets use of them beyond the public classes.  Each part below starts
+ * with its own comment.
+ *
+ * Private part of gadget and the dispatch state shared by the gadget units:
  * gadget.cpp (object, life cycle), gadget_states.cpp (lock, busy, focus,
  * grabs and the restriction) and the dispatcher and loop that deliver
  * events through the handler ritual declared here. */
@@ -6,10 +10,50 @@
 #define KETREL_GADGET_GADGET_P_H
 
 #include <ketrel/callback.h>
-#include "core/callback_adapter.h"
-#include "core/pool.h"
+#include "core/core_internal.h"
 #include <ketrel/gadget.h>
-#include "gadget/holder_p.h"
+/* Objects that keep gadgets they do not own (a group its members, a window
+ * its content).  C++ destroys objects in the reverse order of their
+ * declaration, so a button declared after its group is gone before the
+ * group: the gadget tells every holder as it goes, and the holder lets go
+ * of it, so that nothing calls a destroyed gadget afterwards. */
+#ifndef KETREL_GADGET_HOLDER_P_H
+#define KETREL_GADGET_HOLDER_P_H
+
+class gadget;
+
+namespace kt_internal {
+
+class gadgetHolder {
+public:
+    // g is being destroyed: forget one place where this holder keeps it
+    // (the call comes once for every holding).  The holding is already
+    // released; the call must not release it again.
+    virtual void gadgetGone(gadget *g) = 0;
+
+protected:
+    ~gadgetHolder() = default;
+};
+
+// h keeps g from now on.  Each call is one holding, released by one call of
+// releaseGadget; g being destroyed releases them all.
+void holdGadget(gadget *g, gadgetHolder *h);
+void releaseGadget(gadget *g, gadgetHolder *h);
+
+// A holder's slot for one gadget: lets go of the gadget it held and holds
+// g instead.
+template <class T> void keepGadget(T *&slot, T *g, gadgetHolder *h)
+{
+    if (slot == g)
+        return;
+    releaseGadget(slot, h);
+    slot = g;
+    holdGadget(g, h);
+}
+
+}  // namespace kt_internal
+
+#endif
 
 #include <chrono>
 #include <cstddef>
@@ -296,6 +340,266 @@ protected:
 
 // Makes `menu` g's context pop-up menu (null: none).
 void setContextMenu(gadget *g, ContextMenu *menu);
+
+}  // namespace kt_internal
+
+#endif
+
+/* Drawing a graphic object in the look that a control's state asks for:
+ * one of the four looks from "selected" and "locked". */
+#ifndef KETREL_GADGET_GFX_LOOK_P_H
+#define KETREL_GADGET_GFX_LOOK_P_H
+
+#include <ketrel/gfx_object.h>
+
+namespace kt_internal {
+
+inline void drawInLook(gfx_object *o, gadget *g, bool selected, bool locked, int x, int y, int w, int h)
+{
+    if (selected && locked)
+        o->draw_selectedlocked(g, x, y, w, h);
+    else if (selected)
+        o->draw_selected(g, x, y, w, h);
+    else if (locked)
+        o->draw_locked(g, x, y, w, h);
+    else
+        o->draw_normal(g, x, y, w, h);
+}
+
+}  // namespace kt_internal
+
+#endif
+
+/* Private part of group, shared by its three units: group_limits.cpp (limits
+ * and the label column, bottom-up), group_layout.cpp (sharing space and
+ * placing members, top-down; no X call) and group.cpp (members, windows,
+ * shadow rings, locking).  A member's size and position are its public
+ * gadget fields, which these units read and write directly. */
+#ifndef KETREL_GADGET_GROUP_P_H
+#define KETREL_GADGET_GROUP_P_H
+
+#include <ketrel/group.h>
+
+#include <vector>
+
+class lefttext;
+
+namespace kt_internal {
+
+// The maximum that means "no limit".
+constexpr int kUnlimited = 0xffffff;
+
+inline bool unlimited(int v) { return v >= kUnlimited; }
+
+// v halved, rounding down also for negative v.
+inline int floorHalf(int v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
+
+}  // namespace kt_internal
+
+struct groupmember {
+    gadget *gg = nullptr;
+    lefttext *label = nullptr;      // the wrapper the group made for it, else null
+    gadget *wrapped = nullptr;      // with a wrapper: the gadget it labels
+    unsigned subgroup : 1;
+    unsigned atmin : 1;             // clamped to its minimum in the last pass
+    unsigned atmax : 1;             // clamped to its maximum in the last pass
+    unsigned own : 1;               // a subgroup that the group's Add() made
+    int autoweight = 0;
+
+    groupmember() : subgroup(0), atmin(0), atmax(0), own(0) {}
+};
+
+class pgroup final : public kt_internal::gadgetHolder {
+public:
+    explicit pgroup(group *o) : owner(o), next(o), shown(o), partner(o) {}
+    ~pgroup();
+    pgroup(const pgroup &) = delete;
+    pgroup &operator=(const pgroup &) = delete;
+
+    static pgroup *of(group *g) { return g->group_private; }
+
+    group *owner;
+    int ownmaxwidth = kt_internal::kUnlimited;  // a ring page's own maxima
+    int ownmaxheight = kt_internal::kUnlimited;
+    int XDistance = 0, YDistance = 0;
+    int capacity = 0;
+    int weightsum = 0;
+    std::vector<groupmember> members;           // reserved `capacity` entries
+    group *next;                                // shadow ring; the group itself when alone
+    group *shown;
+    group *partner;                             // SameSize; the group itself when none
+    int naturalwidth = 0, naturalheight = 0;    // a ring page's size by itself
+    unsigned mode = 0;
+
+    // The last distribution's request and result.  Within one layout run a
+    // group's distribution depends only on the size it is asked for, so a
+    // parent's repeated passes need not redo an unchanged subgroup; this
+    // keeps the cost linear in the number of members at any depth.
+    unsigned cacheRun = 0;
+    int cacheW = 0, cacheH = 0, resultW = 0, resultH = 0;
+
+    enum : unsigned {
+        CENTER = 0x0001,
+        RIGHT = 0x0002,
+        SHADOW = 0x0004,        // page of a shadow ring
+        HORIZ = 0x0008,
+        DIALOG = 0x0010,
+        SPREADX = 0x0020,
+        SPREADY = 0x0040,
+        CREATED = 0x0080,       // made by its parent's Add()
+        SHOWN = 0x0100,
+        TOPGROUP = 0x0200,
+        HASSUB = 0x0400,
+        SMALLEST = 0x0800,
+        BEFOREX = 0x1000,       // label column computed since the last Free
+    };
+
+    int count() const { return static_cast<int>(members.size()); }
+    bool horiz() const { return mode & HORIZ; }
+    bool inRing() const { return (mode & SHADOW) && next != owner; }
+
+    // A layout call made on behalf of `caller`: any caller other than the
+    // group itself, for a ring page, means the whole ring.
+    bool wholeRing(group *caller) const { return caller != owner && inRing(); }
+
+    // The two directions as field selectors, so that one piece of code
+    // serves horizontal and vertical groups.  The width gap is always
+    // XDistance and the height gap YDistance.
+    struct Axis {
+        int gadget::*min;
+        int gadget::*max;
+        int gadget::*size;
+        int gadget::*pos;
+        int gap;
+        int nearBorder;
+        int farBorder;
+    };
+    Axis widthAxis() const;
+    Axis heightAxis() const;
+    Axis mainAxis() const { return horiz() ? widthAxis() : heightAxis(); }
+    Axis crossAxis() const { return horiz() ? heightAxis() : widthAxis(); }
+    // The gap after member i: none after the last.
+    int gapAfter(const Axis &a, int i) const { return i < count() - 1 ? a.gap : 0; }
+
+    /* limits (group_limits.cpp) */
+    void measure();
+    void readDirection();
+    void intern_SetBeforeX();
+    void intern_SetLimits();
+    void commonLimits();
+
+    /* distribution and placement (group_layout.cpp) */
+    void ResizeG(int w, int h);
+    void ResizeWH(group *caller, int w, int h, int);
+    void distribute(int w, int h);
+    void distributeRing(int w, int h);
+    void weightedShare(const Axis &main, int space);
+    int clampingPasses(const Axis &main, const Axis &cross, int crossSize, int crossMin);
+    void placeAt(int x, int y, int offx, int offy);
+    void placeMember(int i, int mainPos, int crossPos);
+    void intern_Position(group *caller, int x, int y);
+    void zurueck(int last);
+    void WAspect(gadget *g);
+    void HAspect(gadget *g);
+    void plusleft_GG(int i);
+    void plustop_GG(int i);
+    int alignOffset(int space, int size) const;
+
+    /* windows and rings (group.cpp) */
+    void ResizeAll();
+    void applyGeometry();
+    void handleExposures();
+    void unlinkFromRing();
+    void freeOne();
+    bool append(gadget *g);
+    void releaseMembers();
+    void gadgetGone(gadget *g) override;
+};
+
+namespace kt_internal {
+
+// Moves a member by dx, dy; a ring page moves with its whole ring, whose
+// pages share one place.
+void shiftMember(gadget *g, bool subgroup, int dx, int dy);
+
+}  // namespace kt_internal
+
+#endif
+
+/* Compound controls take over the events of the gadgets they are made of
+ * (SendEventTo): the dispatcher calls the compound's handlers with
+ * pathchild set to the member an event came through.  Members that are
+ * controls in their own right (scroll bars, arrow buttons, sliders) keep
+ * handling their events: the compound hands the handler call on to them
+ * and deals with the rest itself, its own window and the members it draws. */
+#ifndef KETREL_GADGET_MEMBER_EVENTS_P_H
+#define KETREL_GADGET_MEMBER_EVENTS_P_H
+
+#include <ketrel/gadget.h>
+
+#include <initializer_list>
+
+namespace kt_internal {
+
+// The member to hand the current handler call on to: the one the event came
+// through when it is among `routed`, else null.
+inline gadget *routedMember(gadget *compound, std::initializer_list<gadget *> routed)
+{
+    gadget *member = compound->pathchild;
+    if (!member)
+        return nullptr;
+    for (gadget *g : routed)
+        if (g == member)
+            return member;
+    return nullptr;
+}
+
+}  // namespace kt_internal
+
+#endif
+
+/* The splitter's seams: the settings menu that the menu layer supplies, and
+ * the clamping of the members' sizes as a plain function, so that its
+ * arithmetic is checked without a display. */
+#ifndef KETREL_GADGET_RUBBERGROUP_P_H
+#define KETREL_GADGET_RUBBERGROUP_P_H
+
+#include <vector>
+
+class gadget;
+
+namespace kt_internal {
+
+// What the splitter needs of its settings menu.  The menus live in a layer
+// above the splitter, which fills these in at start-up (registerMenuHooks,
+// appwindow.cpp, with splitterMenuHooks of popup.cpp); the
+// splitter knows its menu only as a gadget (it deletes it as one).  While
+// they are unset a splitter has no menu and button 3 does nothing.
+struct SplitterMenuHooks {
+    // A new closed menu named "popup" whose parent object is `owner`.
+    gadget *(*make)(gadget *owner) = nullptr;
+    // Appends a headline and one command item with identifier `id`.
+    void (*build)(gadget *menu, const char *headline, const char *item, int id) = nullptr;
+    void (*open)(gadget *menu, int xroot, int yroot) = nullptr;
+    bool (*isOpen)(gadget *menu) = nullptr;
+    // The identifier of the item chosen last.
+    int (*chosen)(gadget *menu) = nullptr;
+};
+SplitterMenuHooks setSplitterMenuHooks(const SplitterMenuHooks &hooks);
+
+// One member along the splitter's main axis.
+struct SplitSpan {
+    int size;
+    int minimum;
+    int maximum;
+    unsigned char clamp;    // 0x01 raised to the minimum, 0x02 lowered to the maximum
+};
+
+// Brings the sizes within their limits, handing what one member lost or
+// gained to the others, in at most 100 passes; returns the passes run.
+// When no member is left to take a correction the passes end early and
+// the space stays empty (or overfull).
+int splitterClampPasses(std::vector<SplitSpan> &spans);
 
 }  // namespace kt_internal
 
