@@ -22,6 +22,13 @@ void unblockThese(const std::vector<appwindow *> &windows, int n);
 // Whether the window is blocked.
 bool isBlocked(appwindow *w);
 
+// Every unblocked listed window gets its normal pointer back.
+void normalPointerForAll();
+
+// The loop starts (false) or ends (true) a sleep with nothing to tick: the
+// busy pointer's count pauses meanwhile (menu/busy_pointer.cpp).
+void busyPointerIdle(bool idle);
+
 // Sends the window the close request a window manager sends
 // (WM_DELETE_WINDOW), which an application window turns into its close
 // callback or the close result of its next-event operation.
