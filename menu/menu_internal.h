@@ -26,6 +26,13 @@ void unblockThese(const std::vector<appwindow *> &windows, int n);
 // Whether the window is blocked.
 bool isBlocked(appwindow *w);
 
+// Every unblocked listed window gets its normal pointer back.
+void normalPointerForAll();
+
+// The loop starts (false) or ends (true) a sleep with nothing to tick: the
+// busy pointer's count pauses meanwhile (menu/busy_pointer.cpp).
+void busyPointerIdle(bool idle);
+
 // Fills the hooks through which the layers below reach the menu layer
 // (appwindow.cpp); the library's start-up calls it (registerLibraryHooks).
 void registerMenuHooks();
