@@ -128,16 +128,18 @@ public:
     void measure(gadget *g);
     void draw(gadget *g, int x, int y, int w, int h, unsigned long colour);
 
-    // Whether the measurement holds for g: made since the text changed,
-    // with g's own font, and of parts in that font only (a configuration
-    // font may change with the settings).
-    bool measuredFor(gadget *g) const;
+    // Whether the measurement holds for g: it does until the next Text;
+    // after a Text of the same text it still does if it was made with g's
+    // own font, of parts in that font only (a configuration font may
+    // change with the settings), as measuring again would give the same.
+    bool measuredFor(gadget *g);
 
     gfx_text *owner;
     int width = 0, height = 0;      // 0: not measured since the last Text
     XFontStruct *measuredFont = nullptr;    // the own font the measurement used,
     Font measuredFid = 0;                   // and its server font
     bool ownFontOnly = true;        // no part has a configuration font
+    bool textSetAgain = false;      // Text was given the measured text again
     std::vector<gtxt_line> lines;
     int adjust = 0;
     bool nounderline = false;
@@ -154,9 +156,11 @@ void pgfx_text::parse(const char *s)
 {
     if (parsedValid && parsedNoUnderline == nounderline && parsed == s) {
         nounderline = false;
+        textSetAgain = true;
         return;
     }
     width = height = 0;
+    textSetAgain = false;
     parsed = s;
     parsedNoUnderline = nounderline;
     parsedValid = true;
@@ -206,14 +210,20 @@ void pgfx_text::parse(const char *s)
     nounderline = false;
 }
 
-bool pgfx_text::measuredFor(gadget *g) const
+bool pgfx_text::measuredFor(gadget *g)
 {
+    if (!width)
+        return false;
+    if (!textSetAgain)
+        return true;
+    textSetAgain = false;
     const XFontStruct *own = g->gg_font();
-    return width && ownFontOnly && measuredFont == own && (!own || measuredFid == own->fid);
+    return ownFontOnly && measuredFont == own && (!own || measuredFid == own->fid);
 }
 
 void pgfx_text::measure(gadget *g)
 {
+    textSetAgain = false;
     measuredFont = g->gg_font();
     measuredFid = measuredFont ? measuredFont->fid : 0;
     fontSwitch fonts(g);
