@@ -576,7 +576,6 @@ TEST_F(HtmlLargeDocumentTest, ScrollingLaysNothingOutAndDrawsOnlyTheShownRows)
 {
     make(tall());
     giveKeys();
-    phtml_gadget *p = part();
     unsigned long items = 0;
     for (html_item *item = master()->first; item; item = item->next)
         items++;
