@@ -15,6 +15,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 pKTprogram *thisProgram = nullptr;
 
@@ -36,9 +37,7 @@ const char *programFallback() { return thisProgram ? thisProgram->fallback : nul
 
 LogoHooks setLogoHooks(const LogoHooks &hooks)
 {
-    LogoHooks previous = logoHooks;
-    logoHooks = hooks;
-    return previous;
+    return std::exchange(logoHooks, hooks);
 }
 
 }  // namespace kt_internal

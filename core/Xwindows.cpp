@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -331,16 +332,12 @@ void kt_internal::forgetKeyTable(keyclass *k) { pXwindows::forgetKeyTable(k); }
 
 kt_internal::WindowHooks kt_internal::setWindowHooks(const WindowHooks &hooks)
 {
-    WindowHooks previous = windowHooks;
-    windowHooks = hooks;
-    return previous;
+    return std::exchange(windowHooks, hooks);
 }
 
 kt_internal::AlertHooks kt_internal::setAlertHooks(const AlertHooks &hooks)
 {
-    AlertHooks previous = alertHooks;
-    alertHooks = hooks;
-    return previous;
+    return std::exchange(alertHooks, hooks);
 }
 
 /* ---- construction ---- */

@@ -13,6 +13,7 @@
 #include <X11/keysym.h>
 
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -528,7 +529,5 @@ void kt_internal::forgetTableWindow(Xwindows *w)
 
 kt_internal::KeyGadgetHooks kt_internal::setKeyGadgetHooks(const KeyGadgetHooks &hooks)
 {
-    KeyGadgetHooks previous = gadgetHooks;
-    gadgetHooks = hooks;
-    return previous;
+    return std::exchange(gadgetHooks, hooks);
 }

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -397,9 +398,7 @@ kt_internal::AppwindowHooks appwindowHooks;
 
 kt_internal::AppwindowHooks kt_internal::setAppwindowHooks(const AppwindowHooks &hooks)
 {
-    AppwindowHooks previous = appwindowHooks;
-    appwindowHooks = hooks;
-    return previous;
+    return std::exchange(appwindowHooks, hooks);
 }
 
 appwindow *GetAppwindowOf(Display *d, Window w) { return appwindowHooks.find ? appwindowHooks.find(d, w) : nullptr; }

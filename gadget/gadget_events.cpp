@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using kt_internal::currenthelp;
@@ -656,9 +657,7 @@ kt_internal::LoopHooks loopHookRecord;
 
 kt_internal::LoopHooks kt_internal::setLoopHooks(const LoopHooks &hooks)
 {
-    LoopHooks previous = loopHookRecord;
-    loopHookRecord = hooks;
-    return previous;
+    return std::exchange(loopHookRecord, hooks);
 }
 
 const kt_internal::LoopHooks &kt_internal::loopHooks() { return loopHookRecord; }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 using kt_internal::SplitSpan;
@@ -42,9 +43,7 @@ namespace kt_internal {
 
 SplitterMenuHooks setSplitterMenuHooks(const SplitterMenuHooks &hooks)
 {
-    SplitterMenuHooks previous = menuHooks;
-    menuHooks = hooks;
-    return previous;
+    return std::exchange(menuHooks, hooks);
 }
 
 int splitterClampPasses(std::vector<SplitSpan> &spans)

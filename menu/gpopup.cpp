@@ -21,6 +21,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -615,9 +616,7 @@ void setZoomObserver(void (*observer)(int, int, int, int)) { zoomObserver = obse
 
 CloseButtonHooks setCloseButtonHooks(const CloseButtonHooks &hooks)
 {
-    CloseButtonHooks previous = closeButtonHooks;
-    closeButtonHooks = hooks;
-    return previous;
+    return std::exchange(closeButtonHooks, hooks);
 }
 
 }  // namespace kt_internal

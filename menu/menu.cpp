@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -91,9 +92,7 @@ kt_internal::HelpMenuHooks helpMenuHooks;
 
 kt_internal::HelpMenuHooks kt_internal::setHelpMenuHooks(const HelpMenuHooks &hooks)
 {
-    HelpMenuHooks previous = helpMenuHooks;
-    helpMenuHooks = hooks;
-    return previous;
+    return std::exchange(helpMenuHooks, hooks);
 }
 
 /* ---- construction ---- */
