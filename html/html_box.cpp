@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <typeinfo>
+#include <cstring>
 
 int html_breaksum = 0;
 
@@ -112,10 +112,9 @@ void html_box::CalcSize()
     subBoxes.clear();
     drawsBeyondRows = false;
     for (html_item *item = first; item; item = item->next) {
-        const std::type_info &type = typeid(*item);
-        if (type == typeid(html_box2item))
+        if (item->kind & HK_SUBBOX)
             subBoxes.push_back(item);
-        else if (type == typeid(html_backcoloritem))
+        else if (item->kind & HK_BACKGROUND)
             drawsBeyondRows = true;
         item->owner = this;
         item->CalcSize();
@@ -305,7 +304,7 @@ void html_box::DrawBox(int flag)
     indent = 0;
     resetState();
     tellFont();
-    target->Color(color.c_str());
+    target->Color(color);
     for (html_item *item = first; item; item = item->next)
         drawItem(item, flag);
 }
@@ -324,7 +323,7 @@ void html_box::DrawRows(int top, int bottom, int flag)
     indent = 0;
     resetState();
     tellFont();
-    target->Color(color.c_str());
+    target->Color(color);
     const long reach = 2L * tallest;
     auto after = std::partition_point(chunks.begin() + 1, chunks.end(),
                                       [&](const chunk &c) { return c.topBefore + reach <= top; });
@@ -341,7 +340,7 @@ void html_box::DrawBox(int, int py, int flag)
     indent = 0;
     resetState();
     tellFont();
-    target->Color(color.c_str());
+    target->Color(color);
     for (html_item *item = first; item; item = item->next)
         if (!item->skipped() && item->y <= py && item->y + height >= py) {
             SetItem(item);
@@ -360,9 +359,9 @@ void html_box::SetItem(html_item *item)
         size = item->size;
         tellFont();
     }
-    if (item->color != color) {
+    if (item->color != color && strcmp(item->color, color) != 0) {
         color = item->color;
-        target->Color(color.c_str());
+        target->Color(color);
     }
 }
 

@@ -78,9 +78,12 @@ public:
     FONTSIZE size;
     ADJUST adjust;
     int cursorx = 0, cursory = 0;
-    std::string color = "#000000";
+    // The colour name in force: the default's or a colour item's own.
+    const char *color = "#000000";
     unsigned char flags = 0;            // NOWRAP_DEFAULT, NOWRAP_NOW
     std::string marked;
+    // The part of one word that its Mark returned, until the next word's.
+    std::string cut;
     html_drawspec *target;
     html_item *first = nullptr;
     html_box *parent = nullptr;

@@ -89,10 +89,7 @@ html_drawspec *CreateDrawspec(html_box *box)
 
 /* ---- the X11 target ---- */
 
-html_drawspecKetrel::html_drawspecKetrel(html_box *b) : html_drawspec(b), content(new hgadget(this)), flags(OWNS_GADGET)
-{
-    content->Name("html");
-}
+html_drawspecKetrel::html_drawspecKetrel(html_box *b) : html_drawspec(b), content(new hgadget(this)), flags(OWNS_GADGET) {}
 
 html_drawspecKetrel::html_drawspecKetrel(hgadget *c, phtml_gadget *v) : content(c), view(v) {}
 
@@ -181,9 +178,13 @@ void html_drawspecKetrel::place(int x, int y, int width, int height, bool creati
         parked = true;
         return;
     }
-    if (cx != content->x || cy != content->y)
+    const bool moves = cx != content->x || cy != content->y;
+    const bool resizes = cw != content->gg_width() || ch != content->gg_height();
+    if (moves || resizes)
+        kt_internal::htmlCounts().windowsReplaced++;
+    if (moves)
         content->Move(cx, cy);
-    if (cw != content->gg_width() || ch != content->gg_height())
+    if (resizes)
         content->Resize(cw, ch);
     if (parked)
         XMapWindow(d, content->gg_win());
@@ -248,8 +249,8 @@ int html_drawspecKetrel::TextHeight(const char *s)
     if (!font)
         return 0;
     int lines = 1;
-    for (const char *c = s ? s : ""; *c; c++)
-        lines += *c == '\n';
+    for (const char *c = s ? s : ""; (c = strchr(c, '\n')); c++)
+        lines++;
     return lines * (font->ascent + font->descent);
 }
 
@@ -516,7 +517,9 @@ phtml_gadget *html_drawspecKetrel::ParentHTMLGadget()
 
 /* ---- the target's window ---- */
 
-hgadget::hgadget(html_drawspecKetrel *t) : target(t) { Name("hgadget"); }
+// Every window of the view is named "html" for its resources; a box's is
+// named once, as it is made for each of thousands of boxes.
+hgadget::hgadget(html_drawspecKetrel *t) : target(t) { Name("html"); }
 
 hgadget::hgadget() { Name("hgadget"); }
 

@@ -70,9 +70,10 @@ DrawspecFactory setDrawspecFactory(DrawspecFactory factory);
 
 // What the engine's passes have done so far, for tests: faces looked up by
 // their names, layout passes of a master box, windows drawn on exposure and
-// the items that drawing visited.
+// the items that drawing visited, and boxes' windows moved or resized after
+// they were made.
 struct HtmlCounts {
-    unsigned long fontsResolved = 0, layouts = 0, draws = 0, itemsDrawn = 0;
+    unsigned long fontsResolved = 0, layouts = 0, draws = 0, itemsDrawn = 0, windowsReplaced = 0;
 };
 HtmlCounts &htmlCounts();
 }  // namespace kt_internal

@@ -87,8 +87,10 @@ void phtml_gadget::freeContent()
         content->Free();
 }
 
-// A new content gadget and view target in the view's window, and the
-// windows of all boxes inside it.
+// A new content gadget and view target in the view's window, the document
+// laid out at the top, and the windows of all boxes made inside it where
+// that layout puts them: laid out once, and no window moved after it is
+// made.
 void phtml_gadget::draw()
 {
     if (!parser)
@@ -111,7 +113,13 @@ void phtml_gadget::draw()
     content->SetResource(".backingstore", "False");
     content->Create();
     hideContent();
+    hscroller.Position(0);
+    vscroller.Position(0);
+    parser->Calc(0, 0, contentWidth(), docWidth, docHeight);
+    setBars();
+    newSpans();
     parser->Create(viewTarget);
+    showContent();
 }
 
 // The server works out what each window shows again whenever a window of a
@@ -152,14 +160,18 @@ void phtml_gadget::move()
     master->target->Move(master->x, master->y, master->width, master->height);
 }
 
-void phtml_gadget::placeAll()
+void phtml_gadget::newSpans()
 {
     html_box *master = parser->master;
-    const int h = hscroller.Position(), v = vscroller.Position();
-    hspan = html_span::around(h, contentWidth(), master->width);
-    vspan = html_span::around(v, contentHeight(), master->height);
+    hspan = html_span::around(hscroller.Position(), contentWidth(), master->width);
+    vspan = html_span::around(vscroller.Position(), contentHeight(), master->height);
     spansValid = true;
-    master->MoveBox(-h, -v);
+}
+
+void phtml_gadget::placeAll()
+{
+    newSpans();
+    parser->master->MoveBox(-hscroller.Position(), -vscroller.Position());
 }
 
 // Laid out and placed together, so that the links' windows stand where the
@@ -262,12 +274,8 @@ void html_gadget::Text(const char *html)
     }
     p->parser = new html_parser(html ? html : "");
     p->parser->Callback(p, static_cast<void (callable::*)(callable *, char *)>(&phtml_gadget::linkClicked));
-    if (!win)
-        return;
-    p->draw();
-    p->hscroller.Position(0);
-    p->vscroller.Position(0);
-    p->layout();
+    if (win)
+        p->draw();
 }
 
 void html_gadget::MinRows(int n) { html_gadget_private->minRows = n; }
@@ -315,12 +323,7 @@ int html_gadget::Create()
         }
         bar->SendEventTo(this);
     }
-    if (p->parser) {
-        p->draw();
-        p->hscroller.Position(0);
-        p->vscroller.Position(0);
-        p->layout();
-    }
+    p->draw();
     return 1;
 }
 

@@ -49,6 +49,7 @@ public:
     callable *linkObject = nullptr;
     void (callable::*linkMethod)(callable *, char *) = nullptr;
 
+    // A new content window with the document laid out and shown in it.
     void draw();
     // The content window off the screen while the boxes' windows are made or
     // placed, and on it again.
@@ -59,7 +60,9 @@ public:
     void move();
     // Lays the document out in the content width and places every window.
     void layout();
-    // New spans around the shown part, and every window placed in them.
+    // New spans around the shown part.
+    void newSpans();
+    // New spans, and every window placed in them.
     void placeAll();
     // The scroll bar that the current handler call came through, or null.
     gadget *routed();

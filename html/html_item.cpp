@@ -47,8 +47,8 @@ const char *html_textitem::Mark(int x1, int, int x2, int, int)
         from = text.c_str();
     // The cut may count the terminating zero; the copy stops before it.
     const size_t available = strlen(from);
-    marked.assign(from, std::min(available, static_cast<size_t>(std::max(count, 0))));
-    return marked.c_str();
+    owner->cut.assign(from, std::min(available, static_cast<size_t>(std::max(count, 0))));
+    return owner->cut.c_str();
 }
 
 void html_textitem::Unmark(int flag) { Draw(flag); }
@@ -175,10 +175,15 @@ void html_box2item::CalcItem()
     height = std::max(h, 1);
 }
 
+// The sub-box is laid out before its item's place is known: it takes that
+// place here, so that its window is made where it stays.
 void html_box2item::Create(html_drawspec *parent)
 {
-    if (box)
-        box->CreateBox(parent);
+    if (!box)
+        return;
+    box->x = x;
+    box->y = y;
+    box->CreateBox(parent);
 }
 
 void html_box2item::Move()

@@ -6,6 +6,7 @@
 #ifndef KETREL_HTML_ITEM_H
 #define KETREL_HTML_ITEM_H
 
+#include "core/core_internal.h"
 #include "html/html_drawspec_p.h"
 
 #include <string>
@@ -18,8 +19,13 @@ constexpr unsigned char HK_SPACE = 1;
 constexpr unsigned char HK_NEWLINE = 2;     // hard line break
 constexpr unsigned char HK_NEXTLINE = 4;    // soft line break, dropped on an empty line
 constexpr unsigned char HK_SKIPPED = 8;     // a space that fell on a line break
+constexpr unsigned char HK_SUBBOX = 16;     // carries a sub-box (html_box2item)
+constexpr unsigned char HK_BACKGROUND = 32; // fills its box's whole window (html_backcoloritem)
 
-class html_item {
+// A long document has hundreds of thousands of items, each made once and
+// all deleted together: they share the library's slots rather than taking
+// a block of their own from malloc each.
+class html_item : public kt_internal::pooled<html_item> {
 public:
     explicit html_item(unsigned char kindbits = 0) : kind(kindbits) {}
     virtual ~html_item();
@@ -42,7 +48,9 @@ public:
     unsigned style = 0;
     FONTSIZE size = FONT_NORMAL;
     ADJUST adjust = ADJUST_LEFT;
-    std::string color;              // an X colour name, "#000000"
+    // An X colour name, "#000000": the box's default or a colour item's
+    // own name, both living as long as the item.
+    const char *color = "#000000";
     unsigned flag = 0;              // bit 0: no-wrap
     int x = 0, y = 0, width = 0, height = 0;
     unsigned char kind;
@@ -59,7 +67,6 @@ public:
     void Unmark(int flag) override;
 
     std::string text;
-    std::string marked;             // the part the last Mark returned
 };
 
 class html_spaceitem : public html_item {
@@ -138,7 +145,7 @@ protected:
 // text keeps the colour the item before it gave.
 class html_backcoloritem : public html_coloritem {
 public:
-    explicit html_backcoloritem(const char *name) : html_coloritem(name) {}
+    explicit html_backcoloritem(const char *name) : html_coloritem(name) { kind |= HK_BACKGROUND; }
     void CalcSize() override;
     void Draw(int flag) override;
 };
@@ -170,7 +177,7 @@ public:
 // enclosing box's items deletes every sub-box once.
 class html_box2item : public html_item {
 public:
-    html_box2item() = default;
+    html_box2item() : html_item(HK_SUBBOX) {}
     ~html_box2item() override;
     void SetBox(html_box *b) { box = b; }
     void CalcSize() override;

@@ -23,19 +23,33 @@ const char kLinkBackground[] = "#ff0000";
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
-// Whether the tag is the word (lower case): it starts with it (any case)
-// and the word ends there.  The first letter decides most comparisons.
-bool matches(const char *tag, const char *word)
-{
-    if (tolower(static_cast<unsigned char>(*tag)) != *word)
-        return false;
-    const size_t n = strlen(word);
-    if (strncasecmp(tag, word, n) != 0)
-        return false;
-    return tag[n] == 0 || tag[n] == ' ' || tag[n] == '>';
-}
-
 }  // namespace
+
+// A tag's name in lower case: its text up to the end, a space or a '>'.
+// A name longer than the longest word the parser knows matches none.
+class html_parser::TagName {
+public:
+    explicit TagName(const char *tag)
+    {
+        size_t n = 0;
+        for (; tag[n] && tag[n] != ' ' && tag[n] != '>'; n++) {
+            if (n == kLongest) {
+                n = 0;
+                break;
+            }
+            const char c = tag[n];
+            name[n] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        name[n] = 0;
+    }
+    // Whether the name is the word (lower case); the first letter decides
+    // most comparisons.
+    bool operator==(const char *word) const { return name[0] == word[0] && strcmp(name, word) == 0; }
+
+private:
+    static constexpr size_t kLongest = sizeof "blockquote" - 1;
+    char name[kLongest + 1];
+};
 
 html_parser::html_parser(const char *text)
     : master(new html_box(0, FONT_NORMAL, ADJUST_LEFT)),
@@ -86,8 +100,9 @@ void html_parser::parse(std::string &document)
             char *close = static_cast<char *>(memchr(p + 1, '>', static_cast<size_t>(end - p - 1)));
             char *tagEnd = close ? close : end;
             std::replace(p + 1, tagEnd, '\n', ' ');
-            const std::string tag(p + 1, tagEnd);
-            newtag(tag.c_str(), 0);
+            // The scan never reads behind itself: the tag ends in place.
+            *tagEnd = 0;
+            handleTag(p + 1);
             p = close ? close + 1 : end;
             run = p;
         } else if (!(flags & PREFORMATTED) && isBlank(c)) {
@@ -227,11 +242,16 @@ void html_parser::newtag(const char *text, int length)
     if (!text)
         return;
     const std::string copy = length > 0 ? std::string(text, strnlen(text, static_cast<size_t>(length))) : text;
-    const char *tag = copy.c_str();
+    handleTag(copy.c_str());
+}
+
+void html_parser::handleTag(const char *tag)
+{
     const bool closing = *tag == '/';
     if (closing)
         tag++;
-    if (matches(tag, "body")) {
+    const TagName name(tag);
+    if (name == "body") {
         if (closing) {
             flags &= static_cast<unsigned char>(~IN_BODY);
             return;
@@ -244,9 +264,9 @@ void html_parser::newtag(const char *text, int length)
     if (!inBody())
         return;
     if (closing)
-        closingTag(tag);
+        closingTag(tag, name);
     else
-        openingTag(tag);
+        openingTag(tag, name);
 }
 
 void html_parser::tag_dl_restore()
@@ -396,13 +416,13 @@ void html_parser::listItem(bool closing)
     }
 }
 
-void html_parser::openingTag(const char *tag)
+void html_parser::openingTag(const char *tag, const TagName &name)
 {
-    if (matches(tag, "br")) {
+    if (name == "br") {
         add(new html_newlineitem);
         return;
     }
-    if (matches(tag, "hr")) {
+    if (name == "hr") {
         add(new html_newparagraphitem);
         return;
     }
@@ -410,63 +430,63 @@ void html_parser::openingTag(const char *tag)
     // walk over the stack grows with the document.
     if (tags->Depth() >= kMaxOpenElements)
         return;
-    if (matches(tag, "p")) {
+    if (name == "p") {
         add(new html_newparagraphitem);
         const int align = alignOf(tag);
         if (align >= 0)
             divOpen(align);
-    } else if (matches(tag, "dl")) {
+    } else if (name == "dl") {
         tags->Push("dl");
         add(new html_newparagraphitem);
-    } else if (matches(tag, "dt")) {
+    } else if (name == "dt") {
         if (tags->Exists("dl", nullptr)) {
             tag_dl_restore();
             tags->PullBefore("dl");
             tags->Push("dt");
             add(new html_nextlineitem);
         }
-    } else if (matches(tag, "dd")) {
+    } else if (name == "dd") {
         if (tags->Exists("dl", nullptr)) {
             tag_dl_restore();
             tags->Push("dd");
             add(new html_nextlineitem);
             add(new html_offsetitem(definitionIndent));
         }
-    } else if (matches(tag, "ul")) {
+    } else if (name == "ul") {
         tags->Push("ul");
         add(new html_newparagraphitem);
-    } else if (matches(tag, "ol")) {
+    } else if (name == "ol") {
         tags->Push("ol");
         add(new html_newparagraphitem);
         counters->Push(1);
-    } else if (matches(tag, "li")) {
+    } else if (name == "li") {
         listItem(false);
-    } else if (matches(tag, "center")) {
+    } else if (name == "center") {
         tags->Push("div");
         add(new html_nextlineitem);
         add(new html_adjustitem(ADJUST_CENTER));
-    } else if (matches(tag, "div")) {
+    } else if (name == "div") {
         divOpen(alignOf(tag));
-    } else if (matches(tag, "font")) {
+    } else if (name == "font") {
         const char *value = parameter(tag, "size", 1);
         const std::string size = value ? value : "";
         fontOpen(value ? size.c_str() : nullptr);
-    } else if (matches(tag, "pre")) {
+    } else if (name == "pre") {
         tags->Push("pre");
         add(new html_nextlineitem);
         styleOpen("tt", HS_FIXED);
         flags |= PREFORMATTED;
-    } else if (matches(tag, "tt")) {
+    } else if (name == "tt") {
         styleOpen("tt", HS_FIXED);
-    } else if (matches(tag, "b")) {
+    } else if (name == "b") {
         styleOpen("b", HS_BOLD);
-    } else if (matches(tag, "i")) {
+    } else if (name == "i") {
         styleOpen("i", HS_ITALIC);
-    } else if (matches(tag, "blockquote")) {
+    } else if (name == "blockquote") {
         tags->Push("blockquote");
         add(new html_nextlineitem);
         add(new html_offsetitem(blockquoteIndent));
-    } else if (matches(tag, "a")) {
+    } else if (name == "a") {
         linkOpen(tag);
     } else if (*tag == 'h' || *tag == 'H') {
         static const char *const kLevels[] = {"6", "5", "4", "3", "2", "1"};
@@ -478,39 +498,39 @@ void html_parser::openingTag(const char *tag)
     }
 }
 
-void html_parser::closingTag(const char *tag)
+void html_parser::closingTag(const char *tag, const TagName &name)
 {
-    if (matches(tag, "br")) {
+    if (name == "br") {
         add(new html_newlineitem);
-    } else if (matches(tag, "hr")) {
+    } else if (name == "hr") {
         add(new html_newparagraphitem);
-    } else if (matches(tag, "p")) {
+    } else if (name == "p") {
         divClose();
-    } else if (matches(tag, "dl")) {
+    } else if (name == "dl") {
         if (tags->Exists("dl", nullptr)) {
             tag_dl_restore();
             tags->PullUntil("dl");
         }
         add(new html_nextlineitem);
-    } else if (matches(tag, "dt")) {
+    } else if (name == "dt") {
         if (tags->Exists("dt", nullptr)) {
             tag_dl_restore();
             tags->PullUntil("dt");
             add(new html_nextlineitem);
         }
-    } else if (matches(tag, "dd")) {
+    } else if (name == "dd") {
         if (tags->Exists("dd", nullptr)) {
             tag_dl_restore();
             add(new html_nextlineitem);
         }
-    } else if (matches(tag, "ul")) {
+    } else if (name == "ul") {
         if (tags->Exists("ul", nullptr)) {
             if (tags->Exists("uli", "ul"))
                 add(new html_offsetitem(-listIndent));
             tags->PullUntil("ul");
         }
         add(new html_nextlineitem);
-    } else if (matches(tag, "ol")) {
+    } else if (name == "ol") {
         if (tags->Exists("ol", nullptr)) {
             if (tags->Exists("oli", "ol"))
                 add(new html_offsetitem(-listIndent));
@@ -518,32 +538,32 @@ void html_parser::closingTag(const char *tag)
             counters->Pull();
         }
         add(new html_nextlineitem);
-    } else if (matches(tag, "li")) {
+    } else if (name == "li") {
         listItem(true);
-    } else if (matches(tag, "center") || matches(tag, "div")) {
+    } else if (name == "center" || name == "div") {
         divClose();
-    } else if (matches(tag, "font")) {
+    } else if (name == "font") {
         fontClose();
-    } else if (matches(tag, "pre")) {
+    } else if (name == "pre") {
         if (tags->Exists("pre", nullptr)) {
             styleClose("tt");
             tags->PullUntil("pre");
             add(new html_nextlineitem);
             flags &= static_cast<unsigned char>(~PREFORMATTED);
         }
-    } else if (matches(tag, "tt")) {
+    } else if (name == "tt") {
         styleClose("tt");
-    } else if (matches(tag, "b")) {
+    } else if (name == "b") {
         styleClose("b");
-    } else if (matches(tag, "i")) {
+    } else if (name == "i") {
         styleClose("i");
-    } else if (matches(tag, "blockquote")) {
+    } else if (name == "blockquote") {
         if (tags->Exists("blockquote", nullptr)) {
             add(new html_offsetitem(-blockquoteIndent));
             add(new html_nextlineitem);
             tags->PullUntil("blockquote");
         }
-    } else if (matches(tag, "a")) {
+    } else if (name == "a") {
         linkClose();
     } else if (*tag == 'h' || *tag == 'H') {
         if (tags->Exists("hx", nullptr)) {
@@ -557,12 +577,7 @@ void html_parser::closingTag(const char *tag)
 
 /* ---- the passes ---- */
 
-void html_parser::Create(html_drawspec *parent)
-{
-    int w = 0, h = 0;
-    master->CalcBox(0, 0, master->width, w, h);
-    master->CreateBox(parent);
-}
+void html_parser::Create(html_drawspec *parent) { master->CreateBox(parent); }
 
 void html_parser::Free() { master->FreeBox(); }
 

@@ -24,6 +24,7 @@ public:
     html_parser(const html_parser &) = delete;
     html_parser &operator=(const html_parser &) = delete;
 
+    // Makes the boxes' targets where the last Calc placed the boxes.
     void Create(html_drawspec *parent);
     void Free();
     void Calc(int x, int y, int width, int &outwidth, int &outheight);
@@ -65,12 +66,15 @@ public:
     enum : unsigned char { PREFORMATTED = 1, IN_BODY = 2 };
 
 private:
+    class TagName;
     void parse(std::string &text);
+    // The tag's text without its '<' and '>'; read only during the call.
+    void handleTag(const char *tag);
     void textRun(const char *from, const char *to);
     void add(html_item *item);
     bool inBody() const { return flags & IN_BODY; }
-    void closingTag(const char *tag);
-    void openingTag(const char *tag);
+    void closingTag(const char *tag, const TagName &name);
+    void openingTag(const char *tag, const TagName &name);
     void styleOpen(const char *word, unsigned bit);
     void styleClose(const char *word);
     void fontOpen(const char *size);

@@ -654,3 +654,40 @@ TEST_F(HtmlViewTest, BoxWindowsAreNotReconfiguredUnlessTheyMove)
     EXPECT_GT(childConfigurations(200, 340), 0);
     XCloseDisplay(watcher);
 }
+
+// However the document arrives, showing it lays it out once, and every
+// box's window is made where that layout puts it: none is moved or resized
+// afterwards, thousands of requests for a long document.
+TEST_F(HtmlViewTest, ShowingADocumentLaysItOutOnceAndMakesEachWindowWhereItStays)
+{
+    std::string words = "<body>";
+    for (int i = 0; i < 40; i++)
+        words += "word <a href=x>link " + std::to_string(i) + "</a> <a name=n" + std::to_string(i) + ">here</a> ";
+    struct Case {
+        const char *name;
+        bool shownFirst;
+    };
+    for (const Case &c : {Case{"text given before the view is made", false}, Case{"text replacing a shown one", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.shownFirst)
+            make("<body>first <a href=y>old</a>");
+        const kt_internal::HtmlCounts before = kt_internal::htmlCounts();
+        if (c.shownFirst) {
+            view->Text(words.c_str());
+            drain();
+        } else {
+            make(words);
+        }
+        const kt_internal::HtmlCounts &after = kt_internal::htmlCounts();
+        EXPECT_EQ(after.layouts - before.layouts, 1ul);
+        EXPECT_EQ(after.windowsReplaced - before.windowsReplaced, 0ul);
+        const Window m = windowOf(master())->gg_win();
+        int links = 0;
+        for (html_item *item = master()->first; item; item = item->next)
+            if (auto *b = dynamic_cast<html_box2item *>(item)) {
+                links++;
+                EXPECT_EQ(placeIn(d, windowOf(b->box)->gg_win(), m), std::make_pair(b->x, b->y)) << links;
+            }
+        EXPECT_EQ(links, 80);
+    }
+}
