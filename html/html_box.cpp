@@ -119,7 +119,7 @@ void html_box::CalcSize()
         item->owner = this;
         item->CalcSize();
         item->adjust = adjust;
-        item->style = style;
+        item->style = static_cast<unsigned char>(style);
         item->size = size;
         item->color = color;
         item->flag = (flags & NOWRAP_NOW) ? 1 : 0;

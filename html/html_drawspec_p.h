@@ -17,10 +17,11 @@
 #include <string>
 #include <vector>
 
-// Font sizes: 0 the normal size, 1 the largest to 6 the smallest.
-enum FONTSIZE : int { FONT_NORMAL = 0, FONT_LARGEST = 1, FONT_SMALLEST = 6 };
+// Font sizes: 0 the normal size, 1 the largest to 6 the smallest.  A byte
+// each, as every layout item records one of each.
+enum FONTSIZE : unsigned char { FONT_NORMAL = 0, FONT_LARGEST = 1, FONT_SMALLEST = 6 };
 // Alignment of a line.
-enum ADJUST : int { ADJUST_LEFT = 0, ADJUST_CENTER = 1, ADJUST_RIGHT = 2 };
+enum ADJUST : unsigned char { ADJUST_LEFT = 0, ADJUST_CENTER = 1, ADJUST_RIGHT = 2 };
 
 // Font style bits.
 constexpr unsigned HS_FIXED = 1;

@@ -45,16 +45,17 @@ public:
     bool skipped() const { return kind & HK_SKIPPED; }
 
     html_item *next = nullptr;
-    unsigned style = 0;
-    FONTSIZE size = FONT_NORMAL;
-    ADJUST adjust = ADJUST_LEFT;
     // An X colour name, "#000000": the box's default or a colour item's
     // own name, both living as long as the item.
     const char *color = "#000000";
-    unsigned flag = 0;              // bit 0: no-wrap
-    int x = 0, y = 0, width = 0, height = 0;
-    unsigned char kind;
     html_box *owner = nullptr;
+    int x = 0, y = 0, width = 0, height = 0;
+    // The state the item was sized with, a byte each: the items are many.
+    unsigned char style = 0;        // HS_ bits
+    FONTSIZE size = FONT_NORMAL;
+    ADJUST adjust = ADJUST_LEFT;
+    unsigned char flag = 0;         // bit 0: no-wrap
+    unsigned char kind;
 };
 
 class html_textitem : public html_item {
