@@ -103,6 +103,7 @@ void html_box::tellFont()
     target->Font(style, size);
     toldstyle = style;
     toldsize = size;
+    spaceWidth = spaceHeight = -1;
 }
 
 void html_box::CalcSize()
@@ -254,6 +255,7 @@ void html_box::CreateBox(html_drawspec *parentTarget)
     for (html_item *item = first; item; item = item->next) {
         if (!told || item->style != told->style || item->size != told->size) {
             target->Font(item->style, item->size);
+            spaceWidth = spaceHeight = -1;
             told = item;
         }
         item->Create(target);
@@ -559,6 +561,22 @@ int html_box::TextHeight(const char *s)
 {
     html_breaksum = 0;
     return target->TextHeight(s);
+}
+
+int html_box::SpaceWidth()
+{
+    html_breaksum = 0;
+    if (spaceWidth < 0)
+        spaceWidth = target->TextLength(" ");
+    return spaceWidth;
+}
+
+int html_box::SpaceHeight()
+{
+    html_breaksum = 0;
+    if (spaceHeight < 0)
+        spaceHeight = target->TextHeight(" ");
+    return spaceHeight;
 }
 
 void html_box::BackgroundColor(const char *name) { target->BackgroundColor(name); }

@@ -58,6 +58,10 @@ public:
     void Line(int x1, int y1, int x2, int y2);
     int TextLength(const char *s);
     int TextHeight(const char *s);
+    // TextLength and TextHeight of a space, measured once per font told to
+    // the target: most words of a document have a space item beside them.
+    int SpaceWidth();
+    int SpaceHeight();
     void BackgroundColor(const char *name);
     void Color(const char *name);
     void Font(unsigned style, FONTSIZE size);
@@ -105,6 +109,7 @@ private:
 
     unsigned toldstyle = 0;
     FONTSIZE toldsize = FONT_NORMAL;
+    int spaceWidth = -1, spaceHeight = -1;     // -1: not measured in this font
 
     // Made by the sizing pass: the items that carry sub-boxes (the only
     // ones the moving pass moves), and whether an item draws beyond its

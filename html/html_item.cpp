@@ -55,8 +55,8 @@ void html_textitem::Unmark(int flag) { Draw(flag); }
 
 void html_spaceitem::CalcSize()
 {
-    width = owner->TextLength(" ");
-    height = owner->TextHeight(" ");
+    width = owner->SpaceWidth();
+    height = owner->SpaceHeight();
 }
 
 void html_spaceitem::Draw(int)
@@ -80,7 +80,7 @@ void html_spaceitem::Unmark(int flag) { Draw(flag); }
 void html_newlineitem::CalcSize()
 {
     owner->Newline(0);
-    height = owner->TextHeight(" ");
+    height = owner->SpaceHeight();
     width = 0;
 }
 
@@ -90,7 +90,7 @@ const char *html_newlineitem::Mark(int, int, int, int, int) { return "\n"; }
 // its full height: two paragraphs in a row give two gaps.
 void html_newparagraphitem::CalcSize()
 {
-    paragraph = owner->TextHeight(" ") + 10;
+    paragraph = owner->SpaceHeight() + 10;
     if (owner->Newline(paragraph) == paragraph)
         height = paragraph;
 }

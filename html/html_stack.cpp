@@ -4,6 +4,13 @@
 
 #include <cstring>
 
+namespace {
+
+// The first letter tells most words of the stack apart.
+bool same(const std::string &s, const char *word) { return s[0] == word[0] && s == word; }
+
+}  // namespace
+
 void html_stack::Push(const char *word) { words.emplace_back(word ? word : ""); }
 
 char *html_stack::Pull()
@@ -29,9 +36,9 @@ int html_stack::Count(const char *word, const char *stop)
 {
     int n = 0;
     for (auto at = words.rbegin(); at != words.rend(); ++at) {
-        if (stop && *at == stop)
+        if (stop && same(*at, stop))
             break;
-        if (*at == word)
+        if (same(*at, word))
             n++;
     }
     return n;
@@ -40,7 +47,7 @@ int html_stack::Count(const char *word, const char *stop)
 void html_stack::PullUntil(const char *word)
 {
     while (!words.empty()) {
-        bool found = words.back() == word;
+        const bool found = same(words.back(), word);
         words.pop_back();
         if (found)
             return;
@@ -49,7 +56,7 @@ void html_stack::PullUntil(const char *word)
 
 void html_stack::PullBefore(const char *word)
 {
-    while (!words.empty() && words.back() != word)
+    while (!words.empty() && !same(words.back(), word))
         words.pop_back();
 }
 
