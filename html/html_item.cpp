@@ -6,9 +6,75 @@
 
 #include "html/html_box_p.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+/* ---- the arena ---- */
+
+namespace {
+
+// Blocks grow from a small one, for the short texts of labels and help
+// pages, to the size of a huge page, which the system may then back with
+// one page instead of hundreds.
+constexpr std::size_t kFirstBlock = 16 * 1024, kLargestBlock = 2 * 1024 * 1024;
+// Items hold pointers and ints at most.
+constexpr std::size_t kItemAlign = alignof(void *);
+static_assert(alignof(html_textitem) <= kItemAlign && alignof(html_box2item) <= kItemAlign);
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+
+void *html_arena::take(std::size_t size)
+{
+    blocks.push_back(::operator new(size));
+    return blocks.back();
+}
+
+html_arena::~html_arena()
+{
+    for (void *block : blocks)
+        ::operator delete(block);
+}
+
+#else
+
+void *html_arena::take(std::size_t size)
+{
+    size = (size + kItemAlign - 1) / kItemAlign * kItemAlign;
+    if (static_cast<std::size_t>(end - fresh) < size) {
+        nextBlock = std::clamp(2 * nextBlock, kFirstBlock, kLargestBlock);
+        const std::size_t bytes = std::max(nextBlock, size);
+        void *block = bytes == kLargestBlock ? std::aligned_alloc(kLargestBlock, bytes) : std::malloc(bytes);
+        if (!block)
+            throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        if (bytes == kLargestBlock)
+            madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+        blocks.push_back(block);
+        fresh = static_cast<char *>(block);
+        end = fresh + bytes;
+    }
+    void *item = fresh;
+    fresh += size;
+    return item;
+}
+
+html_arena::~html_arena()
+{
+    for (void *block : blocks)
+        std::free(block);
+}
+
+#endif
+
+/* ---- items ---- */
 
 html_item::~html_item() = default;
 void html_item::CalcSize() {}
@@ -215,9 +281,9 @@ void html_box2item::Unmark(int flag)
         box->Unmark(0);
 }
 
-html_boxitem::html_boxitem(html_box *master)
+html_boxitem::html_boxitem(html_box *master, html_arena &arena)
 {
-    html_box2item *holder = new html_box2item;
+    html_box2item *holder = new (arena) html_box2item;
     master->AddItem(holder);
     box = master->CreateBox();
     holder->SetBox(box);

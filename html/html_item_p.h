@@ -6,10 +6,11 @@
 #ifndef KETREL_HTML_ITEM_H
 #define KETREL_HTML_ITEM_H
 
-#include "core/core_internal.h"
 #include "html/html_drawspec_p.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 class html_box;
 class html_parser;
@@ -22,15 +23,40 @@ constexpr unsigned char HK_SKIPPED = 8;     // a space that fell on a line break
 constexpr unsigned char HK_SUBBOX = 16;     // carries a sub-box (html_box2item)
 constexpr unsigned char HK_BACKGROUND = 32; // fills its box's whole window (html_backcoloritem)
 
-// A long document has hundreds of thousands of items, each made once and
-// all deleted together: they share the library's slots rather than taking
-// a block of their own from malloc each.
-class html_item : public kt_internal::pooled<html_item> {
+// The storage of one document's items.  A long document has hundreds of
+// thousands, made one after another while it is parsed and all deleted
+// with it: they are carved from a few large blocks that the document owns
+// and gives back at once, rather than each taken from malloc and touched
+// in pages of its own.  In a sanitized build each item is a block of its
+// own, so that the sanitizer still sees each one.
+class html_arena {
+public:
+    html_arena() = default;
+    ~html_arena();
+    html_arena(const html_arena &) = delete;
+    html_arena &operator=(const html_arena &) = delete;
+
+    void *take(std::size_t size);
+
+private:
+    std::vector<void *> blocks;
+    char *fresh = nullptr, *end = nullptr;
+    std::size_t nextBlock = 0;
+};
+
+class html_item {
 public:
     explicit html_item(unsigned char kindbits = 0) : kind(kindbits) {}
     virtual ~html_item();
     html_item(const html_item &) = delete;
     html_item &operator=(const html_item &) = delete;
+
+    // Items are made in a document's arena only; deleting one runs its
+    // destructor, and the memory goes with the arena.
+    static void *operator new(std::size_t size, html_arena &arena) { return arena.take(size); }
+    static void operator delete(void *, html_arena &) noexcept {}
+    static void operator delete(void *) noexcept {}
+    static void *operator new(std::size_t) = delete;
 
     virtual void CalcSize();
     virtual void CalcItem();
@@ -197,7 +223,8 @@ public:
 // It refers to the sub-box; the html_box2item in the enclosing box owns it.
 class html_boxitem : public html_item {
 public:
-    explicit html_boxitem(html_box *master);
+    // The html_box2item goes in the same arena as this item.
+    html_boxitem(html_box *master, html_arena &arena);
     html_box *box;
 };
 

@@ -63,7 +63,7 @@ html_parser::html_parser(const char *text)
     std::string copy = text ? text : "";
     std::replace(copy.begin(), copy.end(), '\r', '\n');
     parse(copy);
-    master->AddItem(new html_newlineitem);
+    master->AddItem(new (items) html_newlineitem);
     master->CalcSize();
 }
 
@@ -83,7 +83,7 @@ void html_parser::add(html_item *item) { master->AddItem(item); }
 void html_parser::textRun(const char *from, const char *to)
 {
     if (from < to && inBody())
-        add(new html_textitem(entity(from, static_cast<int>(to - from))));
+        add(new (items) html_textitem(entity(from, static_cast<int>(to - from))));
 }
 
 void html_parser::parse(std::string &document)
@@ -110,12 +110,12 @@ void html_parser::parse(std::string &document)
             while (p < end && isBlank(*p))
                 p++;
             if (inBody())
-                add(new html_spaceitem);
+                add(new (items) html_spaceitem);
             run = p;
         } else if ((flags & PREFORMATTED) && c == '\n') {
             textRun(run, p);
             if (inBody())
-                add(new html_newlineitem);
+                add(new (items) html_newlineitem);
             run = ++p;
         } else {
             p++;
@@ -258,7 +258,7 @@ void html_parser::handleTag(const char *tag)
         }
         flags |= IN_BODY;
         if (const char *colour = parameter(tag, "bgcolor", 1))
-            add(new html_backcoloritem(colour));
+            add(new (items) html_backcoloritem(colour));
         return;
     }
     if (!inBody())
@@ -272,7 +272,7 @@ void html_parser::handleTag(const char *tag)
 void html_parser::tag_dl_restore()
 {
     if (tags->Exists("dd", "dl")) {
-        add(new html_offsetitem(-definitionIndent));
+        add(new (items) html_offsetitem(-definitionIndent));
         tags->PullUntil("dd");
     }
 }
@@ -281,7 +281,7 @@ void html_parser::styleOpen(const char *word, unsigned bit)
 {
     tags->Push(word);
     const unsigned style = styles->Read() | bit;
-    add(new html_fontstyleitem(style));
+    add(new (items) html_fontstyleitem(style));
     styles->Push(style);
 }
 
@@ -291,7 +291,7 @@ void html_parser::styleClose(const char *word)
         return;
     styles->Pull();
     tags->PullUntil(word);
-    add(new html_fontstyleitem(styles->Read()));
+    add(new (items) html_fontstyleitem(styles->Read()));
 }
 
 // The normal size (0) is drawn like size 4, so a relative step starts
@@ -313,7 +313,7 @@ void html_parser::fontOpen(const char *value)
         const long n = strtol(value, nullptr, 10);
         size = n >= 1 && n <= 6 ? 7 - static_cast<int>(n) : 0;
     }
-    add(new html_fontsizeitem(static_cast<FONTSIZE>(size)));
+    add(new (items) html_fontsizeitem(static_cast<FONTSIZE>(size)));
     sizes->Push(static_cast<unsigned>(size));
 }
 
@@ -323,7 +323,7 @@ void html_parser::fontClose()
         return;
     tags->PullUntil("font");
     sizes->Pull();
-    add(new html_fontsizeitem(static_cast<FONTSIZE>(sizes->Read())));
+    add(new (items) html_fontsizeitem(static_cast<FONTSIZE>(sizes->Read())));
 }
 
 void html_parser::divOpen(int align)
@@ -331,9 +331,9 @@ void html_parser::divOpen(int align)
     if (tags->Exists("div", nullptr))
         tags->PullUntil("div");
     tags->Push("div");
-    add(new html_nextlineitem);
+    add(new (items) html_nextlineitem);
     if (align >= 0)
-        add(new html_adjustitem(static_cast<ADJUST>(align)));
+        add(new (items) html_adjustitem(static_cast<ADJUST>(align)));
 }
 
 void html_parser::divClose()
@@ -341,8 +341,8 @@ void html_parser::divClose()
     if (!tags->Exists("div", nullptr))
         return;
     tags->PullUntil("div");
-    add(new html_nextlineitem);
-    add(new html_adjustitem(ADJUST_LEFT));
+    add(new (items) html_nextlineitem);
+    add(new (items) html_adjustitem(ADJUST_LEFT));
 }
 
 void html_parser::linkOpen(const char *tag)
@@ -350,17 +350,17 @@ void html_parser::linkOpen(const char *tag)
     if (parameter(tag, "href", 1) && openBoxes < kMaxNestedBoxes) {
         const std::string href = attribute;
         tags->Push("ahref");
-        add(new html_boxitem(master));
+        add(new (items) html_boxitem(master, items));
         openBoxes++;
-        add(new html_coloritem(kLinkColor));
-        add(new html_callbackitem(this));
-        add(new html_backcoloritem(kLinkBackground));
+        add(new (items) html_coloritem(kLinkColor));
+        add(new (items) html_callbackitem(this));
+        add(new (items) html_backcoloritem(kLinkBackground));
         master->SetData(href.c_str());
     }
     if (parameter(tag, "name", 1) && openBoxes < kMaxNestedBoxes) {
         const std::string name = attribute;
         tags->Push("aname");
-        add(new html_boxitem(master));
+        add(new (items) html_boxitem(master, items));
         openBoxes++;
         master->SetData(name.c_str());
     }
@@ -370,7 +370,7 @@ void html_parser::linkClose()
 {
     if (tags->Exists("ahref", nullptr)) {
         tags->PullUntil("ahref");
-        add(new html_coloritem(nullptr));
+        add(new (items) html_coloritem(nullptr));
     } else if (tags->Exists("aname", nullptr)) {
         tags->PullUntil("aname");
     } else {
@@ -378,7 +378,7 @@ void html_parser::linkClose()
     }
     if (master->open)
         openBoxes--;
-    add(new html_boxenditem(master));
+    add(new (items) html_boxenditem(master));
 }
 
 void html_parser::listItem(bool closing)
@@ -392,26 +392,26 @@ void html_parser::listItem(bool closing)
         if (!tags->Exists(item, nullptr))
             return;
         if (tags->Exists(item, list)) {
-            add(new html_offsetitem(-listIndent));
+            add(new (items) html_offsetitem(-listIndent));
             tags->PullBefore(list);
         }
-        add(new html_nextlineitem);
+        add(new (items) html_nextlineitem);
         return;
     }
     if (tags->Exists(item, list)) {
-        add(new html_offsetitem(-listIndent));
+        add(new (items) html_offsetitem(-listIndent));
         tags->PullBefore(list);
     }
     tags->Push(item);
     unsigned n = 0;
     if (!bullets)
         n = counters->Pull();
-    add(new html_nextlineitem);
-    add(new html_offsetitem(listIndent));
+    add(new (items) html_nextlineitem);
+    add(new (items) html_offsetitem(listIndent));
     if (bullets) {
-        add(new html_bulletitem(tags->Count("uli", nullptr) - 1));
+        add(new (items) html_bulletitem(tags->Count("uli", nullptr) - 1));
     } else {
-        add(new html_countitem(static_cast<int>(n)));
+        add(new (items) html_countitem(static_cast<int>(n)));
         counters->Push(n + 1);
     }
 }
@@ -419,11 +419,11 @@ void html_parser::listItem(bool closing)
 void html_parser::openingTag(const char *tag, const TagName &name)
 {
     if (name == "br") {
-        add(new html_newlineitem);
+        add(new (items) html_newlineitem);
         return;
     }
     if (name == "hr") {
-        add(new html_newparagraphitem);
+        add(new (items) html_newparagraphitem);
         return;
     }
     // Beyond this many open elements further ones are dropped, so that no
@@ -431,40 +431,40 @@ void html_parser::openingTag(const char *tag, const TagName &name)
     if (tags->Depth() >= kMaxOpenElements)
         return;
     if (name == "p") {
-        add(new html_newparagraphitem);
+        add(new (items) html_newparagraphitem);
         const int align = alignOf(tag);
         if (align >= 0)
             divOpen(align);
     } else if (name == "dl") {
         tags->Push("dl");
-        add(new html_newparagraphitem);
+        add(new (items) html_newparagraphitem);
     } else if (name == "dt") {
         if (tags->Exists("dl", nullptr)) {
             tag_dl_restore();
             tags->PullBefore("dl");
             tags->Push("dt");
-            add(new html_nextlineitem);
+            add(new (items) html_nextlineitem);
         }
     } else if (name == "dd") {
         if (tags->Exists("dl", nullptr)) {
             tag_dl_restore();
             tags->Push("dd");
-            add(new html_nextlineitem);
-            add(new html_offsetitem(definitionIndent));
+            add(new (items) html_nextlineitem);
+            add(new (items) html_offsetitem(definitionIndent));
         }
     } else if (name == "ul") {
         tags->Push("ul");
-        add(new html_newparagraphitem);
+        add(new (items) html_newparagraphitem);
     } else if (name == "ol") {
         tags->Push("ol");
-        add(new html_newparagraphitem);
+        add(new (items) html_newparagraphitem);
         counters->Push(1);
     } else if (name == "li") {
         listItem(false);
     } else if (name == "center") {
         tags->Push("div");
-        add(new html_nextlineitem);
-        add(new html_adjustitem(ADJUST_CENTER));
+        add(new (items) html_nextlineitem);
+        add(new (items) html_adjustitem(ADJUST_CENTER));
     } else if (name == "div") {
         divOpen(alignOf(tag));
     } else if (name == "font") {
@@ -473,7 +473,7 @@ void html_parser::openingTag(const char *tag, const TagName &name)
         fontOpen(value ? size.c_str() : nullptr);
     } else if (name == "pre") {
         tags->Push("pre");
-        add(new html_nextlineitem);
+        add(new (items) html_nextlineitem);
         styleOpen("tt", HS_FIXED);
         flags |= PREFORMATTED;
     } else if (name == "tt") {
@@ -484,14 +484,14 @@ void html_parser::openingTag(const char *tag, const TagName &name)
         styleOpen("i", HS_ITALIC);
     } else if (name == "blockquote") {
         tags->Push("blockquote");
-        add(new html_nextlineitem);
-        add(new html_offsetitem(blockquoteIndent));
+        add(new (items) html_nextlineitem);
+        add(new (items) html_offsetitem(blockquoteIndent));
     } else if (name == "a") {
         linkOpen(tag);
     } else if (*tag == 'h' || *tag == 'H') {
         static const char *const kLevels[] = {"6", "5", "4", "3", "2", "1"};
         tags->Push("hx");
-        add(new html_newparagraphitem);
+        add(new (items) html_newparagraphitem);
         styleOpen("b", HS_BOLD);
         const char level = tag[1];
         fontOpen(level >= '1' && level <= '6' ? kLevels[level - '1'] : "3");
@@ -501,9 +501,9 @@ void html_parser::openingTag(const char *tag, const TagName &name)
 void html_parser::closingTag(const char *tag, const TagName &name)
 {
     if (name == "br") {
-        add(new html_newlineitem);
+        add(new (items) html_newlineitem);
     } else if (name == "hr") {
-        add(new html_newparagraphitem);
+        add(new (items) html_newparagraphitem);
     } else if (name == "p") {
         divClose();
     } else if (name == "dl") {
@@ -511,33 +511,33 @@ void html_parser::closingTag(const char *tag, const TagName &name)
             tag_dl_restore();
             tags->PullUntil("dl");
         }
-        add(new html_nextlineitem);
+        add(new (items) html_nextlineitem);
     } else if (name == "dt") {
         if (tags->Exists("dt", nullptr)) {
             tag_dl_restore();
             tags->PullUntil("dt");
-            add(new html_nextlineitem);
+            add(new (items) html_nextlineitem);
         }
     } else if (name == "dd") {
         if (tags->Exists("dd", nullptr)) {
             tag_dl_restore();
-            add(new html_nextlineitem);
+            add(new (items) html_nextlineitem);
         }
     } else if (name == "ul") {
         if (tags->Exists("ul", nullptr)) {
             if (tags->Exists("uli", "ul"))
-                add(new html_offsetitem(-listIndent));
+                add(new (items) html_offsetitem(-listIndent));
             tags->PullUntil("ul");
         }
-        add(new html_nextlineitem);
+        add(new (items) html_nextlineitem);
     } else if (name == "ol") {
         if (tags->Exists("ol", nullptr)) {
             if (tags->Exists("oli", "ol"))
-                add(new html_offsetitem(-listIndent));
+                add(new (items) html_offsetitem(-listIndent));
             tags->PullUntil("ol");
             counters->Pull();
         }
-        add(new html_nextlineitem);
+        add(new (items) html_nextlineitem);
     } else if (name == "li") {
         listItem(true);
     } else if (name == "center" || name == "div") {
@@ -548,7 +548,7 @@ void html_parser::closingTag(const char *tag, const TagName &name)
         if (tags->Exists("pre", nullptr)) {
             styleClose("tt");
             tags->PullUntil("pre");
-            add(new html_nextlineitem);
+            add(new (items) html_nextlineitem);
             flags &= static_cast<unsigned char>(~PREFORMATTED);
         }
     } else if (name == "tt") {
@@ -559,8 +559,8 @@ void html_parser::closingTag(const char *tag, const TagName &name)
         styleClose("i");
     } else if (name == "blockquote") {
         if (tags->Exists("blockquote", nullptr)) {
-            add(new html_offsetitem(-blockquoteIndent));
-            add(new html_nextlineitem);
+            add(new (items) html_offsetitem(-blockquoteIndent));
+            add(new (items) html_nextlineitem);
             tags->PullUntil("blockquote");
         }
     } else if (name == "a") {
@@ -570,7 +570,7 @@ void html_parser::closingTag(const char *tag, const TagName &name)
             fontClose();
             styleClose("b");
             tags->PullUntil("hx");
-            add(new html_newlineitem);
+            add(new (items) html_newlineitem);
         }
     }
 }

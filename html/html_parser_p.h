@@ -8,12 +8,12 @@
 
 #include <ketrel/callable.h>
 #include "html/html_drawspec_p.h"
+#include "html/html_item_p.h"
 
 #include <string>
 #include <vector>
 
 class html_box;
-class html_item;
 class html_stack;
 class html_valuestack;
 
@@ -49,6 +49,8 @@ public:
     static constexpr int kMaxOpenElements = 1000;
     static constexpr int kMaxNestedBoxes = 4;
 
+    // Declared first: the items of all boxes live here, and go after them.
+    html_arena items;
     html_box *master;
     html_stack *tags;
     unsigned char flags = 0;            // PREFORMATTED, IN_BODY
