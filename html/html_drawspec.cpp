@@ -135,7 +135,8 @@ bool clipToSpan(const html_span &span, int at, int &origin, int &size)
 }  // namespace
 
 // The part of the box that its window shows, in the box's coordinates: the
-// part inside the view's spans, all of it outside a view.
+// part inside the view's spans, all of it outside a view; false when no
+// part is inside the spans.
 bool html_drawspecKetrel::shownPart(int width, int height, int &ox, int &oy, int &w, int &h)
 {
     ox = oy = 0;
@@ -151,7 +152,14 @@ bool html_drawspecKetrel::shownPart(int width, int height, int &ox, int &oy, int
     }
     const bool across = clipToSpan(view->hspan, atx, ox, w);
     const bool down = clipToSpan(view->vspan, aty, oy, h);
-    return across && down;
+    if (across && down)
+        return true;
+    // A box wholly outside is parked at its own size, which it most likely
+    // has again when it is shown: then it is only moved.
+    ox = oy = 0;
+    w = std::max(width, 1);
+    h = std::max(height, 1);
+    return false;
 }
 
 // The window at the shown part of the box at (x, y) in the enclosing box,
