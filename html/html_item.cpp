@@ -1,7 +1,7 @@
 /* Layout items: each measures itself or changes its box's state in the
  * sizing pass and draws through its box, which has restored the state the
  * item was sized with.  html_box2item carries a sub-box through the
- * enclosing box's passes. */
+ * enclosing box's passes.  The items live in their document's arena. */
 #include "html/html_item_p.h"
 
 #include "html/html_box_p.h"

@@ -2,7 +2,8 @@
  * colour, alignment and indentation, bullets and numbers, and the markers
  * that open and close the sub-boxes of links and anchors.  A box
  * (html_box_p.h) owns its items, runs their passes and records in each the
- * drawing state it was sized with; items draw only through their box. */
+ * drawing state it was sized with; items draw only through their box.  The
+ * parser makes them in the document's arena. */
 #ifndef KETREL_HTML_ITEM_H
 #define KETREL_HTML_ITEM_H
 
