@@ -467,13 +467,14 @@ void pmultilistview::drawRowsFrom(int nr, mlvcolumn *only, int end)
     unsigned gen = generation;
     lvnode *n = row(start);
     for (int i = start - top; i < stop; ++i) {
-        if (n) {
-            if (!drawWindowRow(i, n, top + i, only))
-                return;
-            n = following(n, top + i, gen);
-        } else {
-            clearWindowRow(i, only);
+        if (!n) {
+            // Past the last row: what is left is cleared at once.
+            clearWindowRows(i, stop - i, only);
+            return;
         }
+        if (!drawWindowRow(i, n, top + i, only))
+            return;
+        n = following(n, top + i, gen);
     }
 }
 
@@ -504,7 +505,7 @@ void pmultilistview::drawBand(mlvcolumn *col, int y, int h)
                     return;
             n = following(n, top + i, gen);
         } else if (y / p <= i && i + 1 <= (y + h) / p) {
-            clearWindowRow(i, col);
+            clearWindowRows(i, 1, col);
         }
     }
 }
@@ -536,7 +537,8 @@ bool pmultilistview::drawWindowRow(int i, lvnode *&n, int nr, mlvcolumn *only)
     return true;
 }
 
-void pmultilistview::clearWindowRow(int i, mlvcolumn *only)
+// Window rows i to i + count - 1, which show no row: one fill per column.
+void pmultilistview::clearWindowRows(int i, int count, mlvcolumn *only)
 {
     Display *d = owner->display();
     const int p = pitch();
@@ -545,10 +547,11 @@ void pmultilistview::clearWindowRow(int i, mlvcolumn *only)
         if ((only && only != col.get()) || !f.gg_win())
             continue;
         XSetForeground(d, f.gg_gc(), listBackground());
-        XFillRectangle(d, f.gg_win(), f.gg_gc(), 0, i * p, f.gg_width(), p);
+        XFillRectangle(d, f.gg_win(), f.gg_gc(), 0, i * p, f.gg_width(), count * p);
     }
     if (owner->gg_locked())
-        lockOverlay(i * p, p, only);
+        for (int k = i; k < i + count; ++k)
+            lockOverlay(k * p, p, only);
 }
 
 void pmultilistview::lockOverlay(int y, int h, mlvcolumn *only)

@@ -132,7 +132,7 @@ public:
     void scrollRedraw(int oldposition);
     bool drawWindowRow(int i, lvnode *&n, int nr, mlvcolumn *only);
     lvnode *following(lvnode *n, int nr, unsigned &gen);
-    void clearWindowRow(int i, mlvcolumn *only);
+    void clearWindowRows(int i, int count, mlvcolumn *only);
     void drawCell(lvnode *n, int nr, int windowrow, int c);
     void drawRowsFrom(int nr, mlvcolumn *only = nullptr, int end = -1);
     void drawAll(mlvcolumn *only = nullptr) { drawRowsFrom(top, only); }
