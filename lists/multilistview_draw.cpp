@@ -216,6 +216,7 @@ int multilistview::Create()
     p->bar.Dimensions(gg_win(), gg_width() - p->scrollerwidth, 0, p->scrollerwidth, gg_height());
     p->bar.Arrows();
     p->bar.CopyFont(this);
+    p->barvisible = p->visible;
     p->bar.Visible(p->visible);
     p->bar.Items(Count());
     if (!p->bar.Create()) {
@@ -259,7 +260,12 @@ void multilistview::Resize(int w, int h)
 void pmultilistview::syncScroll()
 {
     const int count = rows.Count();
-    bar.Visible(visible);
+    // Items() places the knob again in any case: Visible() only when the
+    // view's height changed, so that a row added costs one placing.
+    if (barvisible != visible) {
+        barvisible = visible;
+        bar.Visible(visible);
+    }
     bar.Items(count);
     int newtop = std::max(std::min(bar.Position() + 1, count - visible + 1), 1);
     if (newtop != top)

@@ -71,6 +71,7 @@ public:
     int spacing = 0;
     int scrollerwidth = 20;
     int visible = 1;
+    int barvisible = 0;     // the view height the scroll bar was last given
     int rowheight = 1;
     int columncount = 0;
     int titleheight = 0;
