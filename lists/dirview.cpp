@@ -40,6 +40,7 @@ using namespace kt_internal::dirview_options;
 constexpr long kSliceMicroseconds = 20000;
 constexpr long kLeastReading = 5000;
 long sliceMicroseconds = kSliceMicroseconds;
+bool readUntilNextTick = true;
 constexpr size_t kMaxUserName = 20;
 constexpr mode_t kExecuteBits = S_IXUSR | S_IXGRP | S_IXOTH;
 
@@ -181,7 +182,11 @@ std::string normaliseDir(const std::string &path)
     return out.empty() ? "./" : out;
 }
 
-void dirviewSlice(long microseconds) { sliceMicroseconds = microseconds >= 0 ? microseconds : kSliceMicroseconds; }
+void dirviewSlice(long microseconds, bool untilNextTick)
+{
+    sliceMicroseconds = microseconds >= 0 ? microseconds : kSliceMicroseconds;
+    readUntilNextTick = untilNextTick;
+}
 
 bool dirfileBefore(const dirfile *a, const dirfile *b, bool dirsFirst)
 {
@@ -273,16 +278,18 @@ bool pdirview::status(const char *name, dirfile *f) const
     return fstatat(at, name, &f->status, 0) == 0;
 }
 
-// Slices one after the other while the view is shown and no X event waits
-// (XPending also sends what the last listing drew): input is served between
-// two slices, and the reading goes on at the next tick.
+// Slices one after the other while the view is shown, no X event waits
+// (XPending also sends what the last listing drew) and the next tick is not
+// due: input is served between two slices, the other gadgets' ticks and the
+// application's descriptors at their pace, and the reading goes on at the
+// next tick.
 void pdirview::readOn()
 {
     readSlice();
     if (!owner->gg_win())
         return;
     Display *d = owner->display();
-    while (open && !XPending(d))
+    while (open && !XPending(d) && !(readUntilNextTick && kt_internal::nextTickDue()))
         readSlice();
 }
 

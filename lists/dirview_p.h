@@ -42,8 +42,9 @@ std::string expandHome(const std::string &path);
 std::string normaliseDir(const std::string &path);
 
 // The time a slice of the reading may take, in microseconds (0: one entry
-// a slice; negative: the view's own); for tests that count slices.
-void dirviewSlice(long microseconds);
+// a slice; negative: the view's own), and whether a tick stops reading when
+// the next tick is due; for tests that count slices and ticks.
+void dirviewSlice(long microseconds, bool untilNextTick = true);
 
 // Whether record a is listed before record b: ".." first, then with
 // `dirsFirst` the directories, each group in case-insensitive name order.

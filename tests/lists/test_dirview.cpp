@@ -553,9 +553,10 @@ public:
     bool readingAtKey = false;
 };
 
-// One entry a slice while it lives, so that slices are counted, not timed.
+// One entry a slice while it lives, and no tick cut short by the clock, so
+// that slices are counted, not timed.
 struct OneEntrySlices {
-    OneEntrySlices() { kt_internal::dirviewSlice(0); }
+    OneEntrySlices() { kt_internal::dirviewSlice(0, false); }
     ~OneEntrySlices() { kt_internal::dirviewSlice(-1); }
 };
 
