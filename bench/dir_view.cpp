@@ -1,11 +1,13 @@
 /* The directory view on a large directory: the view is created on DIR,
  * which holds N entries, and the library's own loop runs until every entry
- * is listed.  Prints the time until the first rows are drawn, the time
- * until the whole directory is listed, the longest time one tick spent
- * reading and listing (it must stay well under the 90 ms between ticks, so
- * that the window stays responsive), the number of ticks that read, and
- * the growth of the peak memory.  bench/dir_view.sh runs it beside FLTK's
- * file browser and Tk's file dialog on the same directory.
+ * is listed.  Prints the time until the first entry's row is drawn, the
+ * time until the whole directory is listed, with the number of ticks that
+ * read and the growth of the peak memory, and the longest time one tick
+ * spent reading while input waited (the directory read again with an event
+ * queued before each of a few ticks): the view reads on while nothing
+ * waits, and that time, one slice, is how long input may wait for it.
+ * bench/dir_view.sh runs it beside FLTK's file browser and Tk's file
+ * dialog on the same directory.
  *
  *   bench_dir_view DIR N      (needs DISPLAY) */
 #include <ketrel/ketrel.h>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -38,6 +41,8 @@ public:
             return dirview::GActivate(ev, type);
         const int before = Count();
         const Clock::time_point start = Clock::now();
+        if (wake)
+            wake();
         const int result = dirview::GActivate(ev, type);
         const double ms = msSince(start);
         if (Count() != before) {
@@ -48,7 +53,22 @@ public:
     }
     double longest = 0;
     int slices = 0;
+    void (*wake)() = nullptr;   // queues an event at the start of each tick
 };
+
+Clock::time_point firstDrawn;
+bool drawn = false;
+
+// The view's own draw hook, noting when the first entry other than ".."
+// is drawn.
+int noteFirstRow(hook_data *h)
+{
+    if (!drawn && h && h->column == 1 && h->rowdata && strcmp(static_cast<dirfile *>(h->rowdata)->name, "..") != 0) {
+        drawn = true;
+        firstDrawn = Clock::now();
+    }
+    return dirhook(h);
+}
 
 }  // namespace
 
@@ -73,6 +93,10 @@ int main(int argc, char **argv)
     const long kb = peakKilobytes();
     const Clock::time_point start = Clock::now();
     timedview view(argv[1]);
+    column_spec hook;
+    hook.flags = LV_HOOK;
+    hook.hookfunction = noteFirstRow;
+    view.ColumnConfigure(1, &hook);
     view.ParentClass(&window);
     view.GSetLimits();
     view.Dimensions(window.window(), 10, 10, 400, 400);
@@ -80,19 +104,39 @@ int main(int argc, char **argv)
         fprintf(stderr, "no view\n");
         return 1;
     }
-    double first = -1;
     // Every entry and "..": the whole directory is listed.
-    while (view.Count() < entries + 1 && msSince(start) < 600000) {
+    while (view.Count() < entries + 1 && msSince(start) < 600000)
         gadget::TickEvent(nullptr);
-        if (first < 0 && view.Count() > 1) {
-            XSync(d, False);
-            first = msSince(start);
-        }
-    }
     XSync(d, False);
     const double listed = msSince(start);
+    const double first = drawn ? std::chrono::duration<double, std::milli>(firstDrawn - start).count() : -1;
+    const int ticks = view.slices;
+    const int rows = view.Count() - 1;
+    const long grown = peakKilobytes() - kb;
+
+    // The same directory again, an event queued at the start of each tick
+    // as input arriving meanwhile would be: each tick reads one slice,
+    // then lets the loop serve the event.
+    static Display *display = d;
+    static Window target = window.window();
+    static XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.format = 32;
+    event.xclient.message_type = XInternAtom(d, "BENCH_WAKE", False);
+    view.longest = 0;
+    view.slices = 0;
+    view.wake = [] {
+        XSendEvent(display, target, False, NoEventMask, &event);
+        XSync(display, False);
+    };
+    view.RereadDir();
+    while (view.slices < 5 && view.Count() < entries + 1)
+        gadget::TickEvent(nullptr);
+    view.wake = nullptr;
+
     printf("%-8s %10.1f ms\n", "first", first);
-    printf("%-8s %10.1f ms %10ld kB %10d rows\n", "listed", listed, peakKilobytes() - kb, view.Count() - 1);
+    printf("%-8s %10.1f ms %10ld kB %10d rows %d ticks\n", "listed", listed, grown, rows, ticks);
     printf("%-8s %10.1f ms %10d ticks\n", "tick", view.longest, view.slices);
-    return view.Count() == entries + 1 ? 0 : 1;
+    return rows == entries ? 0 : 1;
 }

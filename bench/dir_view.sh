@@ -3,9 +3,11 @@
 # dialog on one private Xvfb and one directory of ENTRIES empty files, made
 # in a temporary directory.  Prints each program's time until the first
 # rows show, time until the whole directory is listed with the peak memory
-# growth, and the longest time one tick of the loop spent reading, from
-# its first run; then the medians of RUNS rotated runs and the ratios
-# library / peer.  The peers are built or run by this script only.
+# growth, and the longest time input waited for the reading (the library:
+# one tick's reading with an event queued, a slice; the peers block for
+# the whole load), from its first run; then the medians of RUNS rotated
+# runs and the ratios library / peer.  The peers are built or run by this
+# script only.
 #
 #   sh bench/dir_view.sh           ENTRIES=100000 RUNS=5; BUILD: a configured build directory
 #                                  (default: build/bench-compare, configured here)

@@ -11,9 +11,13 @@
 #
 #   sh bench/list_rows.sh          ROWS=100000 RUNS=5; BUILD: a configured build directory
 #                                  (default: build/bench-compare, configured here)
+#   BACKINGSTORE=false sh bench/list_rows.sh   the library with "*backingstore: false":
+#                                  "show" then leaves out the backing store the server
+#                                  makes for each of the list's windows
 set -u
 cd "$(dirname "$0")/.."
 ROWS=${ROWS:-100000}
+BACKINGSTORE=${BACKINGSTORE:-true}
 . bench/common.sh
 bench_need fltk-config:libfltk1.3-dev wish:tk
 bench_tmp list_rows
@@ -21,7 +25,12 @@ bench_build bench_list_rows
 bench_fltk list_rows
 bench_xvfb 1024
 
-run_lib() { timeout 600 "$build/bench/bench_list_rows" "$ROWS"; }
+if [ "$BACKINGSTORE" = false ]; then
+    echo "*backingstore: false" >"$tmp/resources"
+    run_lib() { XENVIRONMENT="$tmp/resources" timeout 600 "$build/bench/bench_list_rows" "$ROWS"; }
+else
+    run_lib() { timeout 600 "$build/bench/bench_list_rows" "$ROWS"; }
+fi
 run_fltk() { timeout 600 "$tmp/fltk_list_rows" "$ROWS"; }
 run_tk() { timeout 600 wish bench/tk/list_rows.tcl "$ROWS"; }
 bench_runs lib fltk tk

@@ -192,6 +192,11 @@ namespace kt_internal {
 // sleeps without a timeout.  Constant time: no walk over the gadgets.
 bool ticksWanted();
 
+// Whether the loop's next tick is due.  Work a gadget spreads over its
+// ticks goes on within a tick while this says no, so that the other
+// gadgets' ticks and the application's descriptors keep their pace.
+bool nextTickDue();
+
 // A gadget ticked always that has nothing to do on ticks for now (a paused
 // animation) says so, and the loop need not wake for it.  It is ticked all
 // the same whenever a tick runs.

@@ -334,6 +334,8 @@ int HEvent(XEvent *ev, int mode)
 
 }  // namespace
 
+bool kt_internal::nextTickDue() { return tickDue(); }
+
 void kt_internal::setWaitObserver(WaitObserver observer) { waitObserver = observer; }
 
 int gadget::NextEvent(XEvent *ev) { return HEvent(ev, 1); }

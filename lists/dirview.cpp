@@ -1,7 +1,8 @@
 /* The directory view: a two-column multilistview filled from one directory.
- * SetDir opens the directory; each tick then reads a slice of at most 50 ms
- * and merges the slice, sorted, into the rows in one pass, so that a large
- * directory neither blocks the loop nor costs a walk of the list per entry.
+ * SetDir opens the directory; a tick then reads it in short slices, each
+ * merged, sorted, into the rows in one pass, for as long as no X event
+ * waits, so that a large directory is listed without waiting for ticks yet
+ * neither blocks the input nor costs a walk of the list per entry.
  * Nothing listed is ever opened: entries are only stat()ed. */
 #include <ketrel/dirview.h>
 #include "dirview_p.h"
@@ -14,8 +15,10 @@
 #include <ketrel/tools.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -32,8 +35,12 @@ namespace {
 
 using namespace kt_internal::dirview_options;
 
-constexpr long kSliceMicroseconds = 50000;
-constexpr long kLeastReading = 10000;
+// A slice is short, so that input waits little for the next check; the
+// least reading keeps a slice from only listing once the rows are many.
+constexpr long kSliceMicroseconds = 20000;
+constexpr long kLeastReading = 5000;
+long sliceMicroseconds = kSliceMicroseconds;
+bool readUntilNextTick = true;
 constexpr size_t kMaxUserName = 20;
 constexpr mode_t kExecuteBits = S_IXUSR | S_IXGRP | S_IXOTH;
 
@@ -65,26 +72,62 @@ bool hasControlCharacter(const char *name)
     return false;
 }
 
-// The record and its name in one block; node::name points at the name.
-dirfile *makeRecord(const char *name)
+constexpr size_t kRecordBlock = 256 * 1024;
+
+}  // namespace
+
+/* ---- the records ---- */
+
+// Records are carved from large blocks that are mapped with their pages
+// present, and go together when the view forgets its entries: one fault
+// and one heap block per entry would cost more than reading the entry.
+void *pdirview::recordSpace(size_t bytes)
+{
+    bytes = (bytes + alignof(dirfile) - 1) & ~(alignof(dirfile) - 1);
+    if (static_cast<size_t>(blockEnd - blockAt) < bytes) {
+        const size_t size = std::max(bytes, kRecordBlock);
+        void *block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (block == MAP_FAILED)
+            return nullptr;
+        blocks.emplace_back(block, size);
+        blockAt = static_cast<char *>(block);
+        blockEnd = blockAt + size;
+    }
+    void *at = blockAt;
+    blockAt += bytes;
+    return at;
+}
+
+// The record and its name in one piece; node::name points at the name.
+dirfile *pdirview::makeRecord(const char *name)
 {
     const size_t len = strlen(name) + 1;
-    void *block = malloc(sizeof(dirfile) + len);
-    if (!block)
+    void *space = recordSpace(sizeof(dirfile) + len);
+    if (!space)
         return nullptr;
-    dirfile *f = new (block) dirfile;
-    f->name = static_cast<char *>(block) + sizeof(dirfile);
+    dirfile *f = new (space) dirfile;
+    f->name = static_cast<char *>(space) + sizeof(dirfile);
     memcpy(f->name, name, len);
     return f;
 }
 
-void freeRecord(dirfile *f)
+// The space of the record made last is taken back at once; any other
+// stays until the view forgets all records.
+void pdirview::freeRecord(dirfile *f)
 {
+    const size_t bytes = (sizeof(dirfile) + strlen(f->name) + 1 + alignof(dirfile) - 1) & ~(alignof(dirfile) - 1);
     f->~dirfile();
-    free(f);
+    if (reinterpret_cast<char *>(f) + bytes == blockAt)
+        blockAt = reinterpret_cast<char *>(f);
 }
 
-}  // namespace
+void pdirview::freeRecords()
+{
+    for (const auto &block : blocks)
+        munmap(block.first, block.second);
+    blocks.clear();
+    blockAt = blockEnd = nullptr;
+}
 
 /* ---- path arithmetic ---- */
 
@@ -139,6 +182,12 @@ std::string normaliseDir(const std::string &path)
     return out.empty() ? "./" : out;
 }
 
+void dirviewSlice(long microseconds, bool untilNextTick)
+{
+    sliceMicroseconds = microseconds >= 0 ? microseconds : kSliceMicroseconds;
+    readUntilNextTick = untilNextTick;
+}
+
 bool dirfileBefore(const dirfile *a, const dirfile *b, bool dirsFirst)
 {
     const bool ap = isParent(a->name), bp = isParent(b->name);
@@ -167,6 +216,7 @@ void pdirview::closeDir()
         closedir(open);
         open = nullptr;
     }
+    std::vector<lvnode *>().swap(spare);    // only the reading merges
     kt_internal::tickIdle(owner, true);
 }
 
@@ -179,7 +229,8 @@ void pdirview::forgetAll()
     listingTime = 0;
     owner->multilistview::RemoveAll();
     while (node *n = entries.RemHead())
-        freeRecord(static_cast<dirfile *>(n));
+        static_cast<dirfile *>(n)->~dirfile();
+    freeRecords();
 }
 
 bool pdirview::wanted(const char *name, const struct stat &st) const
@@ -201,25 +252,59 @@ void pdirview::offer(const char *name)
     dirfile *f = makeRecord(name);
     if (!f)
         return;
-    const std::string path = directory + name;
-    if (stat(path.c_str(), &f->status) != 0 || lstat(path.c_str(), &f->linkstatus) != 0 ||
-        !wanted(name, f->status)) {
+    if (!status(name, f) || !wanted(name, f->status)) {
         freeRecord(f);
         return;
     }
     slice.push_back(f);
 }
 
-// A slice reads for at most 50 ms, listing included: the entries are listed
-// together at its end, so the reading leaves room for what the last listing
-// took (a listing costs more as the rows grow).
+// Both statuses of an entry; only a symbolic link needs the second call,
+// anything else is its own target.  Relative to the open directory, so
+// that the kernel does not walk the directory's path again for each entry.
+bool pdirview::status(const char *name, dirfile *f) const
+{
+    if (!open) {
+        const std::string path = directory + name;
+        return lstat(path.c_str(), &f->linkstatus) == 0 && stat(path.c_str(), &f->status) == 0;
+    }
+    const int at = dirfd(open);
+    if (fstatat(at, name, &f->linkstatus, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (!S_ISLNK(f->linkstatus.st_mode)) {
+        f->status = f->linkstatus;
+        return true;
+    }
+    return fstatat(at, name, &f->status, 0) == 0;
+}
+
+// Slices one after the other while the view is shown, no X event waits
+// (XPending also sends what the last listing drew) and the next tick is not
+// due: input is served between two slices, the other gadgets' ticks and the
+// application's descriptors at their pace, and the reading goes on at the
+// next tick.
+void pdirview::readOn()
+{
+    readSlice();
+    if (!owner->gg_win())
+        return;
+    Display *d = owner->display();
+    while (open && !XPending(d) && !(readUntilNextTick && kt_internal::nextTickDue()))
+        readSlice();
+}
+
+// A slice reads for at most its time, listing included: the entries are
+// listed together at its end, so the reading leaves room for what the last
+// listing took (a listing costs more as the rows grow).  Each slice reads
+// at least one entry.
 void pdirview::readSlice()
 {
     if (!open)
         return;
     timeval start;
     gettimeofday(&start, nullptr);
-    const long reading = kSliceMicroseconds - std::min(listingTime, kSliceMicroseconds - kLeastReading);
+    const long least = std::min(kLeastReading, sliceMicroseconds);
+    const long reading = sliceMicroseconds - std::min(listingTime, sliceMicroseconds - least);
     do {
         const dirent *e = readdir(open);
         if (!e) {
@@ -267,8 +352,14 @@ void pdirview::listSlice()
 
     pmultilistview *p = pmultilistview::of(owner);
     syncOrder(p);
-    std::vector<lvnode *> merged;
-    merged.reserve(order.size() + slice.size());
+    // The merge goes into the spare vector, which keeps its storage from
+    // slice to slice: a fresh one per slice would be mapped and faulted in
+    // anew each time, which costs more than the merge itself.
+    std::vector<lvnode *> &merged = spare;
+    merged.clear();
+    const size_t need = order.size() + slice.size();
+    if (merged.capacity() < need)
+        merged.reserve(std::max(need, 2 * merged.capacity()));
     size_t from = 0;
     int first = 0;
     for (dirfile *f : slice) {
@@ -485,7 +576,7 @@ int dirview::GActivate(XEvent *ev, int type)
 {
     if (type != GT_TICK)
         return multilistview::GActivate(ev, type);
-    dirview_private->readSlice();
+    dirview_private->readOn();
     // A held button (auto-scrolling) wants the list's own tick as well.
     if (active != 0 && active != GA_FOCUS)
         return multilistview::GActivate(ev, type);

@@ -9,6 +9,7 @@
 #include <dirent.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class input;
@@ -40,6 +41,11 @@ std::string expandHome(const std::string &path);
 // result ends with "/".  An empty path stays empty.
 std::string normaliseDir(const std::string &path);
 
+// The time a slice of the reading may take, in microseconds (0: one entry
+// a slice; negative: the view's own), and whether a tick stops reading when
+// the next tick is due; for tests that count slices and ticks.
+void dirviewSlice(long microseconds, bool untilNextTick = true);
+
 // Whether record a is listed before record b: ".." first, then with
 // `dirsFirst` the directories, each group in case-insensitive name order.
 bool dirfileBefore(const dirfile *a, const dirfile *b, bool dirsFirst);
@@ -61,15 +67,27 @@ public:
     std::string pattern = "*";
     DIR *open = nullptr;
     input *linked = nullptr;
-    std::vector<dirfile *> slice;       // read in this tick, not yet listed
+    std::vector<dirfile *> slice;       // read in this slice, not yet listed
     std::vector<lvnode *> order;        // the rows, in order
+    std::vector<lvnode *> spare;        // where the next merge of a slice goes
     unsigned seen = ~0u;                // the list's change count that `order` reflects
     long listingTime = 0;               // microseconds the last slice took to list
 
+    // Blocks the records are carved from, and the free end of the last.
+    std::vector<std::pair<void *, size_t>> blocks;
+    char *blockAt = nullptr;
+    char *blockEnd = nullptr;
+
+    void *recordSpace(size_t bytes);
+    dirfile *makeRecord(const char *name);
+    void freeRecord(dirfile *f);
+    void freeRecords();
     void closeDir();
     void forgetAll();
     void offer(const char *name);
     bool wanted(const char *name, const struct stat &st) const;
+    bool status(const char *name, dirfile *f) const;
+    void readOn();
     void readSlice();
     void syncOrder(pmultilistview *p);
     void listSlice();

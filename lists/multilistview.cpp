@@ -392,8 +392,15 @@ void multilistview::RemoveAll()
 {
     pmultilistview *p = multilistview_private;
     bool had = !p->rows.IsEmpty();
-    while (node *n = p->rows.RemHead())
+    // One walk frees every row; the list is then made empty anew at once
+    // instead of unlinking the rows one by one.
+    for (node *n = p->rows.head; n->next;) {
+        node *next = n->next;
         p->freeRow(static_cast<lvnode *>(n));
+        n = next;
+    }
+    p->rows.~dlist();
+    new (&p->rows) dlist;
     p->topnode = p->selnode = p->reportednode = nullptr;
     p->selected = p->reported = 0;
     for (auto &col : p->columns)

@@ -216,6 +216,7 @@ int multilistview::Create()
     p->bar.Dimensions(gg_win(), gg_width() - p->scrollerwidth, 0, p->scrollerwidth, gg_height());
     p->bar.Arrows();
     p->bar.CopyFont(this);
+    p->barvisible = p->visible;
     p->bar.Visible(p->visible);
     p->bar.Items(Count());
     if (!p->bar.Create()) {
@@ -259,7 +260,12 @@ void multilistview::Resize(int w, int h)
 void pmultilistview::syncScroll()
 {
     const int count = rows.Count();
-    bar.Visible(visible);
+    // Items() places the knob again in any case: Visible() only when the
+    // view's height changed, so that a row added costs one placing.
+    if (barvisible != visible) {
+        barvisible = visible;
+        bar.Visible(visible);
+    }
     bar.Items(count);
     int newtop = std::max(std::min(bar.Position() + 1, count - visible + 1), 1);
     if (newtop != top)
@@ -467,13 +473,14 @@ void pmultilistview::drawRowsFrom(int nr, mlvcolumn *only, int end)
     unsigned gen = generation;
     lvnode *n = row(start);
     for (int i = start - top; i < stop; ++i) {
-        if (n) {
-            if (!drawWindowRow(i, n, top + i, only))
-                return;
-            n = following(n, top + i, gen);
-        } else {
-            clearWindowRow(i, only);
+        if (!n) {
+            // Past the last row: what is left is cleared at once.
+            clearWindowRows(i, stop - i, only);
+            return;
         }
+        if (!drawWindowRow(i, n, top + i, only))
+            return;
+        n = following(n, top + i, gen);
     }
 }
 
@@ -504,7 +511,7 @@ void pmultilistview::drawBand(mlvcolumn *col, int y, int h)
                     return;
             n = following(n, top + i, gen);
         } else if (y / p <= i && i + 1 <= (y + h) / p) {
-            clearWindowRow(i, col);
+            clearWindowRows(i, 1, col);
         }
     }
 }
@@ -536,7 +543,8 @@ bool pmultilistview::drawWindowRow(int i, lvnode *&n, int nr, mlvcolumn *only)
     return true;
 }
 
-void pmultilistview::clearWindowRow(int i, mlvcolumn *only)
+// Window rows i to i + count - 1, which show no row: one fill per column.
+void pmultilistview::clearWindowRows(int i, int count, mlvcolumn *only)
 {
     Display *d = owner->display();
     const int p = pitch();
@@ -545,10 +553,11 @@ void pmultilistview::clearWindowRow(int i, mlvcolumn *only)
         if ((only && only != col.get()) || !f.gg_win())
             continue;
         XSetForeground(d, f.gg_gc(), listBackground());
-        XFillRectangle(d, f.gg_win(), f.gg_gc(), 0, i * p, f.gg_width(), p);
+        XFillRectangle(d, f.gg_win(), f.gg_gc(), 0, i * p, f.gg_width(), count * p);
     }
     if (owner->gg_locked())
-        lockOverlay(i * p, p, only);
+        for (int k = i; k < i + count; ++k)
+            lockOverlay(k * p, p, only);
 }
 
 void pmultilistview::lockOverlay(int y, int h, mlvcolumn *only)

@@ -71,6 +71,7 @@ public:
     int spacing = 0;
     int scrollerwidth = 20;
     int visible = 1;
+    int barvisible = 0;     // the view height the scroll bar was last given
     int rowheight = 1;
     int columncount = 0;
     int titleheight = 0;
@@ -132,7 +133,7 @@ public:
     void scrollRedraw(int oldposition);
     bool drawWindowRow(int i, lvnode *&n, int nr, mlvcolumn *only);
     lvnode *following(lvnode *n, int nr, unsigned &gen);
-    void clearWindowRow(int i, mlvcolumn *only);
+    void clearWindowRows(int i, int count, mlvcolumn *only);
     void drawCell(lvnode *n, int nr, int windowrow, int c);
     void drawRowsFrom(int nr, mlvcolumn *only = nullptr, int end = -1);
     void drawAll(mlvcolumn *only = nullptr) { drawRowsFrom(top, only); }

@@ -1,9 +1,10 @@
 /* dirview: the directory browser, a two-column list (name with a file-type
- * icon, size) of the entries of one directory.  The directory is read a
- * slice at a time on the event loop's ticks, so a large directory never
- * blocks the loop; the rows stay sorted by name while they arrive.  A
- * double click (or Return) on a directory enters it; selecting a file
- * reports the view. */
+ * icon, size) of the entries of one directory.  The directory is read on
+ * the event loop's ticks, in short slices for as long as no X event waits
+ * and the next tick is not due, so a large directory never keeps input
+ * waiting; the rows stay sorted by name while they arrive.  A double
+ * click (or Return) on a directory enters it; selecting a file reports the
+ * view. */
 #ifndef KETREL_DIRVIEW_H
 #define KETREL_DIRVIEW_H
 

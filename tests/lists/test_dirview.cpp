@@ -524,3 +524,82 @@ TEST_F(DirviewTest, ASymbolicLinkGetsTheLinkMarkOverItsIcon)
     const int ya = (rowOf(view, "A") - view.Top()) * pitch(view);
     EXPECT_EQ(kt_test::pixels(d, field.gg_win(), 0, yl, h, h - 8), kt_test::pixels(d, field.gg_win(), 0, ya, h, h - 8));
 }
+
+namespace {
+
+// Counts the ticks that found the reading in progress, and notes whether
+// the reading was still going when a key press reached the view; on its
+// first reading tick it may press a key, which then waits in the queue.
+class CountingView : public dirview {
+public:
+    CountingView(const char *dir, Display *d, bool pressOnFirstTick) : dirview(dir), d(d), press(pressOnFirstTick) {}
+    int GActivate(XEvent *ev, int type) override
+    {
+        if (type == GT_TICK && reading(*this)) {
+            if (readingTicks++ == 0 && press) {
+                kt_test::pressKey(d, XK_Down);
+                kt_test::releaseKey(d, XK_Down);
+            }
+        } else if (type == GT_KEY && countAtKey < 0) {
+            countAtKey = Count();
+            readingAtKey = reading(*this);
+        }
+        return dirview::GActivate(ev, type);
+    }
+    Display *d;
+    bool press;
+    int readingTicks = 0;
+    int countAtKey = -1;
+    bool readingAtKey = false;
+};
+
+// One entry a slice while it lives, and no tick cut short by the clock, so
+// that slices are counted, not timed.
+struct OneEntrySlices {
+    OneEntrySlices() { kt_internal::dirviewSlice(0, false); }
+    ~OneEntrySlices() { kt_internal::dirviewSlice(-1); }
+};
+
+}  // namespace
+
+TEST_F(DirviewTest, ReadingGoesOnWhileNoEventWaitsAndServesInputBetweenSlices)
+{
+    const std::string many = tree.root + "/many";
+    ASSERT_EQ(mkdir(many.c_str(), 0755), 0);
+    constexpr int kFiles = 300;
+    for (int i = 0; i < kFiles; ++i)
+        writeFile(many + "/m" + std::to_string(i), "");
+    OneEntrySlices slices;
+
+    struct Case {
+        const char *what;
+        bool press;
+    } cases[] = {{"nothing waits", false}, {"a key press waits", true}};
+    for (const Case &c : cases) {
+        CountingView view(many.c_str(), d, c.press);
+        view.ID(kId);
+        view.GSetLimits();
+        place(&view, 10, 40, 380, 300);
+        window->Event(KeyPressMask);
+        XSetInputFocus(d, window->window(), RevertToParent, CurrentTime);
+        drain();
+        view.ActivateKey();
+        drain();
+        ASSERT_TRUE(reading(view)) << c.what << ": drains run no tick";
+
+        ASSERT_GE(kt_test::ticksUntil([&] { return !reading(view); }, 4 * kFiles), 0) << c.what;
+        EXPECT_EQ(view.Count(), kFiles + 1) << c.what;
+        // Before, a tick read one slice: kFiles ticks.  A tick now reads
+        // slice after slice until an event waits; one more tick resumes
+        // after the key, and one spare for an event the server sends anyway.
+        EXPECT_LE(view.readingTicks, c.press ? 3 : 2) << c.what;
+        if (c.press) {
+            EXPECT_TRUE(view.readingAtKey) << "the key is served between two slices, not after the reading";
+            EXPECT_GT(view.countAtKey, 1) << "a slice was listed before the key";
+            EXPECT_LT(view.countAtKey, kFiles + 1);
+        } else {
+            EXPECT_EQ(view.countAtKey, -1) << "no key was pressed";
+        }
+        view.Free();
+    }
+}

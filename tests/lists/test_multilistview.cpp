@@ -1147,3 +1147,35 @@ TEST_F(ListTest, ChangesOfAShownListWalkNoMoreRowsWhenTheListIsLonger)
                                            << " for 3000";
     }
 }
+
+// Rows that leave a shown list leave window rows with nothing to show:
+// they are cleared together, so the requests do not grow with the height
+// of the list, and the cleared area shows the plain background.
+TEST_F(ListTest, WindowRowsLeftEmptyAreClearedTogether)
+{
+    struct Case {
+        const char *what;
+        std::function<void(multilistview &)> change;
+    } cases[] = {
+        {"removing all rows", [](multilistview &l) { l.RemoveAll(); }},
+        {"removing all rows but the first", [](multilistview &l) { l.Remove(2, l.Count()); }},
+    };
+    for (const Case &c : cases) {
+        unsigned long sent[2];
+        int n = 0;
+        for (int h : {150, 450}) {
+            make(500, {}, nullptr, 300, h);
+            XSync(d, False);
+            const unsigned long before = NextRequest(d);
+            c.change(*list);
+            sent[n++] = NextRequest(d) - before;
+            drain();
+            const std::vector<unsigned long> empty = band(visibleRows() - 1);
+            EXPECT_EQ(std::count(empty.begin(), empty.end(), list->col_shinebackground()),
+                      static_cast<long>(empty.size()))
+                << c.what << ": the last window row is cleared";
+        }
+        EXPECT_LE(sent[1], sent[0] + 4) << c.what << ": " << sent[0] << " requests at 150 pixels, " << sent[1]
+                                        << " at 450";
+    }
+}
