@@ -591,8 +591,8 @@ char *search(kt_internal::ResourceSearch &entries, const kt_internal::ResourceKe
 // names: for an object whose own name is its newest type name and plain
 // (one component), those classes are the quarks of the type names joined to
 // the program's name, which objects of one kind share.  The answer is kept
-// per type list and program name for the database's generation; false for
-// any other object, which then takes the full way.
+// per type list and program name for the database's generation;
+// false for any other object, which then takes the full way.
 bool noEntryEndsWithAClass(const pKetrel *p)
 {
     Ketrel *program = kt_internal::programObject();
@@ -611,20 +611,9 @@ bool noEntryEndsWithAClass(const pKetrel *p)
     const std::vector<std::string> &types = p->types->names;
     if (!program || !p->named || types.empty())
         return false;
-    struct Kept {
-        std::shared_ptr<TypeList> types;    // held, so that the address is not reused
-        const Ketrel *program = nullptr;
-        std::string programname;
-        unsigned generation = 0;
-        bool plainNewest = false;   // the newest type name is one component
-        bool none = false;
-    };
-    static Kept *kept = new Kept[8];
-    Kept &k = kept[(reinterpret_cast<uintptr_t>(p->types.get()) >> 4) % 8];
+    TypeList::ClassEndings &k = p->types->endings;
     const char *programname = program->Name() ? program->Name() : "";
-    if (k.types != p->types || k.program != program || k.generation != generation ||
-        strcmp(k.programname.c_str(), programname) != 0) {
-        k.types = p->types;
+    if (k.program != program || k.generation != generation || strcmp(k.programname.c_str(), programname) != 0) {
         k.program = program;
         k.programname = programname;
         k.generation = generation;

@@ -47,6 +47,19 @@ public:
 
     std::vector<std::string> names;
 
+    // Whether no resource entry ends with a class that these type names
+    // give under the program's name, as last told: kept here, with the
+    // program and the database generation it holds for, so that every
+    // object of one class shares one answer and no two classes evict each
+    // other's.
+    struct ClassEndings {
+        const Ketrel *program = nullptr;
+        std::string programname;
+        unsigned generation = 0;    // 0: never told
+        bool plainNewest = false;   // the newest type name is one component
+        bool none = false;
+    } endings;
+
 private:
     TypeList() = default;
     std::shared_ptr<TypeList> shorter;
