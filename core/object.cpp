@@ -122,6 +122,29 @@ bool wouldLoop(pKetrel *p, Ketrel *parent)
     return false;
 }
 
+// The records of one walk up the tree, in walking order.  Trees are
+// shallow as a rule, so the first levels are kept on the stack and a walk
+// allocates nothing; deeper ones continue in a vector.
+class RecordChain {
+public:
+    void push_back(pKetrel *p)
+    {
+        if (count < kOnStack)
+            first[count] = p;
+        else
+            rest.push_back(p);
+        count++;
+    }
+    size_t size() const { return count; }
+    pKetrel *operator[](size_t i) const { return i < kOnStack ? first[i] : rest[i - kOnStack]; }
+
+private:
+    static constexpr size_t kOnStack = 24;
+    pKetrel *first[kOnStack];
+    std::vector<pKetrel *> rest;
+    size_t count = 0;
+};
+
 // Forgets a parent that is no longer registered.
 void dropLostParent(pKetrel *p)
 {
@@ -369,7 +392,7 @@ char *Ketrel::FullName()
     if (p->hasfullname)
         return &p->fullname[0];
 
-    std::vector<pKetrel *> chain;
+    RecordChain chain;
     const unsigned stamp = ++walkStamps;
     pKetrel *above = nullptr;   // an ancestor whose cached name starts ours
     for (pKetrel *at = p;;) {
@@ -391,25 +414,25 @@ char *Ketrel::FullName()
     }
 
     // The name starts with the cached name above, else with the own name
-    // of the top of the chain.
-    auto top = chain.rbegin();
-    const std::string &start = above ? above->fullname : (*top)->name;
+    // of the top of the chain; the chain is read from its top down.
+    size_t top = chain.size();
+    const std::string &start = above ? above->fullname : chain[top - 1]->name;
     if (!above)
-        ++top;
+        --top;
     // Sized before it is built: the cache keeps the name as long as the
     // object has it, so growing it by doubling would leave spare room in
     // every object's name.
     size_t length = start.size();
-    for (auto at = top; at != chain.rend(); ++at)
-        if ((*at)->named)
-            length += 1 + (*at)->name.size();
+    for (size_t i = top; i-- > 0;)
+        if (chain[i]->named)
+            length += 1 + chain[i]->name.size();
     std::string name;
     name.reserve(length);
     name = start;
-    for (; top != chain.rend(); ++top) {
-        if ((*top)->named) {
+    for (size_t i = top; i-- > 0;) {
+        if (chain[i]->named) {
             name += '.';
-            name += (*top)->name;
+            name += chain[i]->name;
         }
     }
     p->fullname = std::move(name);
