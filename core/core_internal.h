@@ -12,11 +12,13 @@
 #define KETREL_CORE_INTERN_H
 
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 class Ketrel;
 class Xdisplay;
@@ -50,6 +52,28 @@ Ketrel *programObject();
 
 // Called by the program object's constructor and destructor.
 void setProgramObject(Ketrel *program);
+
+// Resource names, each of one component, that the library asks many objects for
+// in a row (every gadget's creation, every label), told at once to find
+// nothing where no database entry can answer them: then none of them
+// needs a lookup, whose answer would be null.  The names' quarks are made
+// once, and what the entries end with is read again only when the
+// database changes.  Made as a function's static, on first use.
+class ResourceSet {
+public:
+    explicit ResourceSet(std::initializer_list<const char *> names);
+    ResourceSet(const ResourceSet &) = delete;
+    ResourceSet &operator=(const ResourceSet &) = delete;
+
+    // Whether o's lookup of every name of the set finds nothing, as told
+    // without making o's names; false where that cannot be told cheaply.
+    bool noneFor(Ketrel *o);
+
+private:
+    std::vector<XrmQuark> quarks;
+    unsigned generation = 0;            // of the database, when `ending` was read
+    bool ending = false;                // an entry ends with one of the names
+};
 
 // The library's start-up, run once when the first object is made: every
 // layer fills the hooks through which the layers below reach it, lowest

@@ -664,6 +664,25 @@ bool noEntryEndsWithAClassOf(Ketrel *o) { return noEntryEndsWithAClass(pKetrel::
 
 }  // namespace kt_internal
 
+kt_internal::ResourceSet::ResourceSet(std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        quarks.push_back(XrmPermStringToQuark(name));
+}
+
+// GetResource answers a name of one component with null at once on the
+// same two conditions.
+bool kt_internal::ResourceSet::noneFor(Ketrel *o)
+{
+    if (generation != resourceGeneration()) {
+        ending = false;
+        for (XrmQuark q : quarks)
+            ending = ending || someEntryEndsWith(q);
+        generation = resourceGeneration();
+    }
+    return !ending && noEntryEndsWithAClass(pKetrel::of(o));
+}
+
 char *Ketrel::GetResource(const char *res)
 {
     // A resource name of one component that no entry ends with, asked of an

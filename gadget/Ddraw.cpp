@@ -38,7 +38,8 @@ public:
         if (!gg || (markflags & 2))
             return;
         markflags |= 2;
-        const char *value = gg->GetResource("bordersize");
+        static kt_internal::ResourceSet borderResource{"bordersize"};
+        const char *value = borderResource.noneFor(gg) ? nullptr : gg->GetResource("bordersize");
         if (value && *value) {
             bordersize = kt_internal::boundedInt(value, 0, 100);
         }
@@ -308,7 +309,8 @@ enum class TextLook { Normal, Selected, Locked };
 // over the program's label, so that measuring and drawing agree.
 void prepareText(gadget *g, const char *text, int adjust)
 {
-    const char *override = g->GetResource("text");
+    static kt_internal::ResourceSet textResource{"text"};
+    const char *override = textResource.noneFor(g) ? nullptr : g->GetResource("text");
     std::string label = override && *override ? override : (text ? text : "");
     txt().Text(label.c_str());
     txt().Adjust(adjust);
