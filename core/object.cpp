@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -358,18 +359,26 @@ void Ketrel::operator delete(void *mem, const std::nothrow_t &) noexcept { Ketre
 void Ketrel::Name(const char *name)
 {
     pKetrel *p = ketrel_private;
-    // The text may be this object's own name or full name, which change
-    // below.
-    std::string given = name ? name : "";
     renames++;
     leaveName(p);
     p->named = name != nullptr;
-    p->name = given;
+    if (!name) {
+        p->name.clear();
+    } else if (std::less_equal<const char *>()(p->name.data(), name) &&
+               std::less_equal<const char *>()(name, p->name.data() + p->name.size())) {
+        // A part of the own name: copied before the name changes.
+        p->name = std::string(name);
+    } else {
+        p->name = name;     // the full name, which it may be, stays until below
+    }
     if (name) {
         TranslateName(&p->name[0]);
-        if (p->types->names.size() < kMaxTypes)
+        if (p->types->names.size() < kMaxTypes) {
             p->types = p->types->extended(p->name);
-        enterName(p);
+            enterName(p, p->types->newestBucket());
+        } else {
+            enterName(p);
+        }
     }
     p->dropFullName();
     goodCache = 0;

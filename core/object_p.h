@@ -31,10 +31,18 @@ public:
 
     std::shared_ptr<TypeList> extended(const std::string &name)
     {
+        // Objects are made one class after another, so the list asked for
+        // last is most often asked for again.
+        if (recent && recent->names.back() == name)
+            return recent->shared_from_this();
         auto at = longer.find(name);
-        if (at != longer.end())
+        if (at != longer.end()) {
+            recent = at->second;
             return at->second->shared_from_this();
+        }
         std::shared_ptr<TypeList> next(new TypeList, [](TypeList *t) {
+            if (t->shorter->recent == t)
+                t->shorter->recent = nullptr;
             t->shorter->longer.erase(t->names.back());
             delete t;
         });
@@ -42,7 +50,16 @@ public:
         next->names.push_back(name);
         next->shorter = shared_from_this();
         longer.emplace(name, next.get());
+        recent = next.get();
         return next;
+    }
+
+    // The name table's bucket of the newest name, made once per list.
+    int newestBucket()
+    {
+        if (bucket < 0)
+            bucket = calcHash(names.back().c_str());
+        return bucket;
     }
 
     std::vector<std::string> names;
@@ -64,6 +81,8 @@ private:
     TypeList() = default;
     std::shared_ptr<TypeList> shorter;
     std::unordered_map<std::string, TypeList *> longer;
+    TypeList *recent = nullptr;     // among `longer`
+    int bucket = -1;
 };
 
 class pKetrel : public kt_internal::pooled<pKetrel> {
@@ -132,6 +151,8 @@ pKetrel *firstObject();
 pKetrel *lastObject();
 // Enters a named object in the name table, or takes it out.
 void enterName(pKetrel *p);
+// The same, for an object whose name's bucket is known.
+void enterName(pKetrel *p, int bucket);
 void leaveName(pKetrel *p);
 
 // Full names (object.cpp).  The change check drops the cached names that a

@@ -87,6 +87,34 @@ TEST_F(ObjectTree, NamesAreSanitisedToLettersDigitsAndUnderscores)
     }
 }
 
+// A new name may be given in the object's own name or full name, whole or
+// from the middle: it is read before either changes.
+TEST_F(ObjectTree, ANameTakenFromTheObjectsOwnNamesIsReadBeforeTheyChange)
+{
+    struct Case {
+        std::function<const char *(Ketrel *)> given;
+        const char *stored;
+    } cases[] = {
+        {[](Ketrel *o) { return o->Name(); }, "ok_1"},
+        {[](Ketrel *o) { return o->Name() + 2; }, "_1"},
+        {[](Ketrel *o) { return o->Name() + 4; }, ""},
+        {[](Ketrel *o) { return o->FullName(); }, "demo_main_ok_1"},
+        {[](Ketrel *o) { return o->FullName() + 5; }, "main_ok_1"},
+    };
+    Ketrel *main = make("main");
+    for (const Case &c : cases) {
+        Ketrel *o = make("ok-1", main);
+        o->FullName();
+        o->Name(c.given(o));
+        EXPECT_STREQ(o->Name(), c.stored);
+        std::string fullname = "demo.main." + std::string(c.stored);
+        EXPECT_EQ(o->FullName(), fullname);
+        EXPECT_EQ(FindObject(fullname.c_str()), o) << fullname;
+        EXPECT_TRUE(o->IsClassType(c.stored));
+        delete o;
+    }
+}
+
 TEST_F(ObjectTree, FullNamesStartAtTheProgramObject)
 {
     Ketrel *unnamed = new Ketrel();
