@@ -644,8 +644,16 @@ bool noEntryEndsWithAClass(const pKetrel *p)
     if (!program || !p->named || types.empty())
         return false;
     TypeList::ClassEndings &k = p->types->endings;
-    const char *programname = program->Name() ? program->Name() : "";
-    if (k.program != program || k.generation != generation || strcmp(k.programname.c_str(), programname) != 0) {
+    // The program's name is compared again only after some object was renamed.
+    const char *programname = nullptr;
+    if (k.renames != renames || k.program != program) {
+        programname = program->Name() ? program->Name() : "";
+        if (strcmp(k.programname.c_str(), programname) != 0)
+            k.generation = 0;
+    }
+    if (k.program != program || k.generation != generation) {
+        if (!programname)
+            programname = program->Name() ? program->Name() : "";
         k.program = program;
         k.programname = programname;
         k.generation = generation;
@@ -659,6 +667,7 @@ bool noEntryEndsWithAClass(const pKetrel *p)
             k.none = !kt_internal::someEntryEndsWith(typed.nextClass());
         }
     }
+    k.renames = renames;
     // The full name then ends with the own name, the newest type name,
     // whose class is among the typed ones.
     last = {p, program, renames, generation, k.none && k.plainNewest && p->name == types.back()};

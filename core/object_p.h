@@ -72,6 +72,7 @@ public:
     struct ClassEndings {
         const Ketrel *program = nullptr;
         std::string programname;
+        unsigned long long renames = 0;     // the count when the name was last compared
         unsigned generation = 0;    // 0: never told
         bool plainNewest = false;   // the newest type name is one component
         bool none = false;
