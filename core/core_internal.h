@@ -831,9 +831,10 @@ constexpr int kLastTextColumn = 32767;
 // y, or with `image` as XDrawImageString does (with the background box);
 // `font` is the font of gc and measures.  Only the characters whose glyphs
 // or boxes may reach the columns [clipLeft, clipRight) are sent, in pieces
-// that each fit one request.
+// that each fit one request.  `width`, when the caller has measured the
+// text in `font` already, is its XTextWidth; negative for unknown.
 void drawText(Display *d, Drawable w, GC gc, XFontStruct *font, int x, int y, const char *s, long n,
-              bool image = false, int clipLeft = 0, int clipRight = kLastTextColumn + 1);
+              bool image = false, int clipLeft = 0, int clipRight = kLastTextColumn + 1, long width = -1);
 
 }  // namespace kt_internal
 

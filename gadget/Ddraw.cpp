@@ -311,8 +311,9 @@ void prepareText(gadget *g, const char *text, int adjust)
 {
     static kt_internal::ResourceSet textResource{"text"};
     const char *override = textResource.noneFor(g) ? nullptr : g->GetResource("text");
-    std::string label = override && *override ? override : (text ? text : "");
-    txt().Text(label.c_str());
+    // Text parses the label at once, before anything can reuse the
+    // resource's buffer.
+    txt().Text(override && *override ? override : text);
     txt().Adjust(adjust);
 }
 
