@@ -68,28 +68,29 @@ struct Pens {
 
 enum class Look { Up, Down, Emboss };
 
+// Only the two colours of the chosen pair are asked for.
 Pens levelPens(gadget *g, Look look, int i, int n)
 {
-    Pens raised = {g->col_shine(), g->col_shadow()};
-    Pens raised2 = {g->col_shine2(), g->col_shadow2()};
-    Pens sunken = {g->col_shadow(), g->col_shine()};
-    Pens sunken2 = {g->col_shadow2(), g->col_shine2()};
+    auto raised = [g] { return Pens{g->col_shine(), g->col_shadow()}; };
+    auto raised2 = [g] { return Pens{g->col_shine2(), g->col_shadow2()}; };
+    auto sunken = [g] { return Pens{g->col_shadow(), g->col_shine()}; };
+    auto sunken2 = [g] { return Pens{g->col_shadow2(), g->col_shine2()}; };
     bool innermost = i == n - 1;
     switch (look) {
     case Look::Up:
-        return innermost && n > 1 ? raised2 : raised;
+        return innermost && n > 1 ? raised2() : raised();
     case Look::Down:
         if (defaults.new3D)
-            return innermost ? sunken : sunken2;
-        return innermost && n > 1 ? sunken2 : sunken;
+            return innermost ? sunken() : sunken2();
+        return innermost && n > 1 ? sunken2() : sunken();
     case Look::Emboss: {
         int half = n / 2;
         if (i < half)
-            return (i == half - 1 && i > 0) ? raised2 : raised;
-        return i == half ? sunken2 : sunken;
+            return (i == half - 1 && i > 0) ? raised2() : raised();
+        return i == half ? sunken2() : sunken();
     }
     }
-    return raised;
+    return raised();
 }
 
 // Plain lines, outlines and fills are drawn with the shared pen of their
