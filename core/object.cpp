@@ -362,7 +362,15 @@ void Ketrel::Name(const char *name)
     renames++;
     leaveName(p);
     p->named = name != nullptr;
-    if (!name) {
+    // The type list the last object of a class went on to, named as given:
+    // the name is clean already (what it equals was cleaned), and its list
+    // and bucket are known.  Constructors name every object this way.
+    TypeList *known = name && p->types->names.size() < kMaxTypes ? p->types->recentNamed(name) : nullptr;
+    if (known) {
+        p->name = known->names.back();
+        p->types = known->shared_from_this();
+        enterName(p, known->newestBucket());
+    } else if (!name) {
         p->name.clear();
     } else if (std::less_equal<const char *>()(p->name.data(), name) &&
                std::less_equal<const char *>()(name, p->name.data() + p->name.size())) {
@@ -371,7 +379,7 @@ void Ketrel::Name(const char *name)
     } else {
         p->name = name;     // the full name, which it may be, stays until below
     }
-    if (name) {
+    if (name && !known) {
         TranslateName(&p->name[0]);
         if (p->types->names.size() < kMaxTypes) {
             p->types = p->types->extended(p->name);

@@ -54,6 +54,12 @@ public:
         return next;
     }
 
+    // The list asked for last by extended, when its newest name is `name`.
+    TypeList *recentNamed(const char *name) const
+    {
+        return recent && recent->names.back() == name ? recent : nullptr;
+    }
+
     // The name table's bucket of the newest name, made once per list.
     int newestBucket()
     {
