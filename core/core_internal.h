@@ -91,7 +91,8 @@ bool isRegistered(Ketrel *obj);
 // object when it was not kept already: most objects need their full name
 // only while they are made (window class hints, resource lookups), and a
 // copy kept in every one of them would cost more than building it again.
-std::string fullNameNotKept(Ketrel *obj);
+// The name is good until the next call or the next change of names.
+const std::string &fullNameNotKept(Ketrel *obj);
 
 // Deletes every object whose chain of parents leads to `root` itself (never
 // an object that merely has a name below root's), as a destructor or a Free

@@ -399,16 +399,13 @@ char *Ketrel::Name()
     return p->named ? &p->name[0] : nullptr;
 }
 
-// Built by walking up to the nearest ancestor with a cached name (or the
-// top) and appending the names on the way down, without recursion; only
-// this object's name is cached, so a deep chain costs memory in proportion
-// to the names asked for.
-char *Ketrel::FullName()
-{
-    pKetrel *p = ketrel_private;
-    if (p->hasfullname)
-        return &p->fullname[0];
+namespace {
 
+// Builds p's full name into `name`, reusing its room, by walking up to the
+// nearest ancestor with a cached name (or the top) and appending the names
+// on the way down, without recursion.
+void buildFullName(pKetrel *p, std::string &name)
+{
     RecordChain chain;
     const unsigned stamp = ++walkStamps;
     pKetrel *above = nullptr;   // an ancestor whose cached name starts ours
@@ -436,14 +433,11 @@ char *Ketrel::FullName()
     const std::string &start = above ? above->fullname : chain[top - 1]->name;
     if (!above)
         --top;
-    // Sized before it is built: the cache keeps the name as long as the
-    // object has it, so growing it by doubling would leave spare room in
-    // every object's name.
     size_t length = start.size();
     for (size_t i = top; i-- > 0;)
         if (chain[i]->named)
             length += 1 + chain[i]->name.size();
-    std::string name;
+    name.clear();
     name.reserve(length);
     name = start;
     for (size_t i = top; i-- > 0;) {
@@ -452,21 +446,35 @@ char *Ketrel::FullName()
             name += chain[i]->name;
         }
     }
+}
+
+}  // namespace
+
+// Only this object's name is cached, so a deep chain costs memory in
+// proportion to the names asked for.
+char *Ketrel::FullName()
+{
+    pKetrel *p = ketrel_private;
+    if (p->hasfullname)
+        return &p->fullname[0];
+    // Built in a string of its own, sized before it is built: the cache
+    // keeps the name as long as the object has it, so growing it by
+    // doubling would leave spare room in every object's name.
+    std::string name;
+    buildFullName(p, name);
     p->fullname = std::move(name);
     p->hasfullname = true;
     return &p->fullname[0];
 }
 
-std::string kt_internal::fullNameNotKept(Ketrel *obj)
+const std::string &kt_internal::fullNameNotKept(Ketrel *obj)
 {
     pKetrel *p = pKetrel::of(obj);
     if (p->hasfullname)
         return p->fullname;
-    obj->FullName();
-    std::string name;
-    name.swap(p->fullname);
-    p->hasfullname = false;
-    return name;
+    static std::string *built = new std::string;
+    buildFullName(p, *built);
+    return *built;
 }
 
 void Ketrel::ParentClass(Ketrel *parent)
@@ -569,7 +577,7 @@ ResourceNames &resourceNamesOf(pKetrel *p)
         if (n.used < oldest->used)
             oldest = &n;
     }
-    const std::string fullname = kt_internal::fullNameNotKept(p->owner);
+    const std::string &fullname = kt_internal::fullNameNotKept(p->owner);
     // Another object of the same names (a sibling of the same kind) lends
     // its entry as it is; else the entry asked for longest ago is remade.
     ResourceNames *reuse = oldest;

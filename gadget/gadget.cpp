@@ -417,8 +417,8 @@ int gadget::Create()
         return 0;
     p->eventmask = a.event_mask;
 
-    std::string fullname = kt_internal::fullNameNotKept(this);
-    XClassHint hint = {Name() ? Name() : const_cast<char *>(""), &fullname[0]};
+    const std::string &fullname = kt_internal::fullNameNotKept(this);
+    XClassHint hint = {Name() ? Name() : const_cast<char *>(""), const_cast<char *>(fullname.c_str())};
     XSetClassHint(d, win, &hint);
 
     if (!p->font)
