@@ -5,6 +5,7 @@
 #include <ketrel/Ddraw.h>
 
 #include "core/core_internal.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gadget.h>
 #include <ketrel/gfx_builtin.h>
@@ -383,4 +384,11 @@ int Ddraw::textlength(gadget *g, const char *text, XFontStruct *font)
         prepareText(g, text, 0);
         return txt().width(g);
     });
+}
+
+void kt_internal::labelSize(Ddraw *d, gadget *g, const char *text, XFontStruct *font, int &width, int &height)
+{
+    width = d->textlength(g, text, font);
+    // The shared text holds this label, measured in this font, still.
+    height = withFont(g, font, [&] { return txt().height(g); });
 }
