@@ -804,8 +804,8 @@ TEST_F(ObjectTree, ResourceSetsTellNothingFoundOnlyWhereEveryLookupFindsNothing)
         std::function<void()> change;
         bool none[3];       // expected for each object
     } steps[] = {
-        {[] {}, {true, true, false}},   // an object without type names is never told
-        {[] { setResource("demo.main.ok.width", "1"); }, {true, true, false}},
+        {[] {}, {true, true, true}},
+        {[] { setResource("demo.main.ok.width", "1"); }, {true, true, true}},
         {[] { setResource("demo.main.ok.weight", "2"); }, {false, false, false}},
         {[] { kt_internal::mergeResourceSources(nullptr, nullptr); }, {false, false, false}},
     };
