@@ -5,6 +5,7 @@
 #include <ketrel/button.h>
 
 #include "core/core_internal.h"
+#include "gadget/gadget_internal.h"
 
 #include "controls/controls_internal.h"
 #include <ketrel/eprintf.h>
@@ -137,8 +138,10 @@ int button::Create()
 
 void button::GSetLimits()
 {
-    minwidth = textlength(this, button_private->label.c_str(), gg_font()) + 14;
-    minheight = textheight(this, button_private->label.c_str(), gg_font()) + 10;
+    int w, h;
+    kt_internal::labelSize(this, this, button_private->label.c_str(), gg_font(), w, h);
+    minwidth = w + 14;
+    minheight = h + 10;
     gadget::GSetLimits();
 }
 

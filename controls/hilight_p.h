@@ -6,6 +6,8 @@
 
 #include <ketrel/gadget.h>
 
+#include "core/core_internal.h"
+
 #include <strings.h>
 
 namespace kt_internal {
@@ -13,7 +15,8 @@ namespace kt_internal {
 // Whether the gadget's "hilight" resource is "True", in any case.
 inline bool hilightWanted(gadget *g)
 {
-    const char *hilight = g->GetResource("hilight");
+    static ResourceSet hilightResource{"hilight"};
+    const char *hilight = hilightResource.noneFor(g) ? nullptr : g->GetResource("hilight");
     return hilight && strcasecmp(hilight, "True") == 0;
 }
 

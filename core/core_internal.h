@@ -12,11 +12,13 @@
 #define KETREL_CORE_INTERN_H
 
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 class Ketrel;
 class Xdisplay;
@@ -51,6 +53,28 @@ Ketrel *programObject();
 // Called by the program object's constructor and destructor.
 void setProgramObject(Ketrel *program);
 
+// Resource names, each of one component, that the library asks many objects for
+// in a row (every gadget's creation, every label), told at once to find
+// nothing where no database entry can answer them: then none of them
+// needs a lookup, whose answer would be null.  The names' quarks are made
+// once, and what the entries end with is read again only when the
+// database changes.  Made as a function's static, on first use.
+class ResourceSet {
+public:
+    explicit ResourceSet(std::initializer_list<const char *> names);
+    ResourceSet(const ResourceSet &) = delete;
+    ResourceSet &operator=(const ResourceSet &) = delete;
+
+    // Whether o's lookup of every name of the set finds nothing, as told
+    // without making o's names; false where that cannot be told cheaply.
+    bool noneFor(Ketrel *o);
+
+private:
+    std::vector<XrmQuark> quarks;
+    unsigned generation = 0;            // of the database, when `ending` was read
+    bool ending = false;                // an entry ends with one of the names
+};
+
 // The library's start-up, run once when the first object is made: every
 // layer fills the hooks through which the layers below reach it, lowest
 // first (registerLibraryHooks, defined at the top of the library,
@@ -67,7 +91,8 @@ bool isRegistered(Ketrel *obj);
 // object when it was not kept already: most objects need their full name
 // only while they are made (window class hints, resource lookups), and a
 // copy kept in every one of them would cost more than building it again.
-std::string fullNameNotKept(Ketrel *obj);
+// The name is good until the next call or the next change of names.
+const std::string &fullNameNotKept(Ketrel *obj);
 
 // Deletes every object whose chain of parents leads to `root` itself (never
 // an object that merely has a name below root's), as a destructor or a Free
@@ -807,9 +832,10 @@ constexpr int kLastTextColumn = 32767;
 // y, or with `image` as XDrawImageString does (with the background box);
 // `font` is the font of gc and measures.  Only the characters whose glyphs
 // or boxes may reach the columns [clipLeft, clipRight) are sent, in pieces
-// that each fit one request.
+// that each fit one request.  `width`, when the caller has measured the
+// text in `font` already, is its XTextWidth; negative for unknown.
 void drawText(Display *d, Drawable w, GC gc, XFontStruct *font, int x, int y, const char *s, long n,
-              bool image = false, int clipLeft = 0, int clipRight = kLastTextColumn + 1);
+              bool image = false, int clipLeft = 0, int clipRight = kLastTextColumn + 1, long width = -1);
 
 }  // namespace kt_internal
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -121,6 +122,29 @@ bool wouldLoop(pKetrel *p, Ketrel *parent)
     }
     return false;
 }
+
+// The records of one walk up the tree, in walking order.  Trees are
+// shallow as a rule, so the first levels are kept on the stack and a walk
+// allocates nothing; deeper ones continue in a vector.
+class RecordChain {
+public:
+    void push_back(pKetrel *p)
+    {
+        if (count < kOnStack)
+            first[count] = p;
+        else
+            rest.push_back(p);
+        count++;
+    }
+    size_t size() const { return count; }
+    pKetrel *operator[](size_t i) const { return i < kOnStack ? first[i] : rest[i - kOnStack]; }
+
+private:
+    static constexpr size_t kOnStack = 24;
+    pKetrel *first[kOnStack];
+    std::vector<pKetrel *> rest;
+    size_t count = 0;
+};
 
 // Forgets a parent that is no longer registered.
 void dropLostParent(pKetrel *p)
@@ -335,18 +359,34 @@ void Ketrel::operator delete(void *mem, const std::nothrow_t &) noexcept { Ketre
 void Ketrel::Name(const char *name)
 {
     pKetrel *p = ketrel_private;
-    // The text may be this object's own name or full name, which change
-    // below.
-    std::string given = name ? name : "";
     renames++;
     leaveName(p);
     p->named = name != nullptr;
-    p->name = given;
-    if (name) {
+    // The type list the last object of a class went on to, named as given:
+    // the name is clean already (what it equals was cleaned), and its list
+    // and bucket are known.  Constructors name every object this way.
+    TypeList *known = name && p->types->names.size() < kMaxTypes ? p->types->recentNamed(name) : nullptr;
+    if (known) {
+        p->name = known->names.back();
+        p->types = known->shared_from_this();
+        enterName(p, known->newestBucket());
+    } else if (!name) {
+        p->name.clear();
+    } else if (std::less_equal<const char *>()(p->name.data(), name) &&
+               std::less_equal<const char *>()(name, p->name.data() + p->name.size())) {
+        // A part of the own name: copied before the name changes.
+        p->name = std::string(name);
+    } else {
+        p->name = name;     // the full name, which it may be, stays until below
+    }
+    if (name && !known) {
         TranslateName(&p->name[0]);
-        if (p->types->names.size() < kMaxTypes)
+        if (p->types->names.size() < kMaxTypes) {
             p->types = p->types->extended(p->name);
-        enterName(p);
+            enterName(p, p->types->newestBucket());
+        } else {
+            enterName(p);
+        }
     }
     p->dropFullName();
     goodCache = 0;
@@ -359,17 +399,14 @@ char *Ketrel::Name()
     return p->named ? &p->name[0] : nullptr;
 }
 
-// Built by walking up to the nearest ancestor with a cached name (or the
-// top) and appending the names on the way down, without recursion; only
-// this object's name is cached, so a deep chain costs memory in proportion
-// to the names asked for.
-char *Ketrel::FullName()
-{
-    pKetrel *p = ketrel_private;
-    if (p->hasfullname)
-        return &p->fullname[0];
+namespace {
 
-    std::vector<pKetrel *> chain;
+// Builds p's full name into `name`, reusing its room, by walking up to the
+// nearest ancestor with a cached name (or the top) and appending the names
+// on the way down, without recursion.
+void buildFullName(pKetrel *p, std::string &name)
+{
+    RecordChain chain;
     const unsigned stamp = ++walkStamps;
     pKetrel *above = nullptr;   // an ancestor whose cached name starts ours
     for (pKetrel *at = p;;) {
@@ -391,42 +428,53 @@ char *Ketrel::FullName()
     }
 
     // The name starts with the cached name above, else with the own name
-    // of the top of the chain.
-    auto top = chain.rbegin();
-    const std::string &start = above ? above->fullname : (*top)->name;
+    // of the top of the chain; the chain is read from its top down.
+    size_t top = chain.size();
+    const std::string &start = above ? above->fullname : chain[top - 1]->name;
     if (!above)
-        ++top;
-    // Sized before it is built: the cache keeps the name as long as the
-    // object has it, so growing it by doubling would leave spare room in
-    // every object's name.
+        --top;
     size_t length = start.size();
-    for (auto at = top; at != chain.rend(); ++at)
-        if ((*at)->named)
-            length += 1 + (*at)->name.size();
-    std::string name;
+    for (size_t i = top; i-- > 0;)
+        if (chain[i]->named)
+            length += 1 + chain[i]->name.size();
+    name.clear();
     name.reserve(length);
     name = start;
-    for (; top != chain.rend(); ++top) {
-        if ((*top)->named) {
+    for (size_t i = top; i-- > 0;) {
+        if (chain[i]->named) {
             name += '.';
-            name += (*top)->name;
+            name += chain[i]->name;
         }
     }
+}
+
+}  // namespace
+
+// Only this object's name is cached, so a deep chain costs memory in
+// proportion to the names asked for.
+char *Ketrel::FullName()
+{
+    pKetrel *p = ketrel_private;
+    if (p->hasfullname)
+        return &p->fullname[0];
+    // Built in a string of its own, sized before it is built: the cache
+    // keeps the name as long as the object has it, so growing it by
+    // doubling would leave spare room in every object's name.
+    std::string name;
+    buildFullName(p, name);
     p->fullname = std::move(name);
     p->hasfullname = true;
     return &p->fullname[0];
 }
 
-std::string kt_internal::fullNameNotKept(Ketrel *obj)
+const std::string &kt_internal::fullNameNotKept(Ketrel *obj)
 {
     pKetrel *p = pKetrel::of(obj);
     if (p->hasfullname)
         return p->fullname;
-    obj->FullName();
-    std::string name;
-    name.swap(p->fullname);
-    p->hasfullname = false;
-    return name;
+    static std::string *built = new std::string;
+    buildFullName(p, *built);
+    return *built;
 }
 
 void Ketrel::ParentClass(Ketrel *parent)
@@ -529,7 +577,7 @@ ResourceNames &resourceNamesOf(pKetrel *p)
         if (n.used < oldest->used)
             oldest = &n;
     }
-    const std::string fullname = kt_internal::fullNameNotKept(p->owner);
+    const std::string &fullname = kt_internal::fullNameNotKept(p->owner);
     // Another object of the same names (a sibling of the same kind) lends
     // its entry as it is; else the entry asked for longest ago is remade.
     ResourceNames *reuse = oldest;
@@ -591,8 +639,8 @@ char *search(kt_internal::ResourceSearch &entries, const kt_internal::ResourceKe
 // names: for an object whose own name is its newest type name and plain
 // (one component), those classes are the quarks of the type names joined to
 // the program's name, which objects of one kind share.  The answer is kept
-// per type list and program name for the database's generation; false for
-// any other object, which then takes the full way.
+// per type list and program name for the database's generation;
+// false for any other object, which then takes the full way.
 bool noEntryEndsWithAClass(const pKetrel *p)
 {
     Ketrel *program = kt_internal::programObject();
@@ -611,20 +659,17 @@ bool noEntryEndsWithAClass(const pKetrel *p)
     const std::vector<std::string> &types = p->types->names;
     if (!program || !p->named || types.empty())
         return false;
-    struct Kept {
-        std::shared_ptr<TypeList> types;    // held, so that the address is not reused
-        const Ketrel *program = nullptr;
-        std::string programname;
-        unsigned generation = 0;
-        bool plainNewest = false;   // the newest type name is one component
-        bool none = false;
-    };
-    static Kept *kept = new Kept[8];
-    Kept &k = kept[(reinterpret_cast<uintptr_t>(p->types.get()) >> 4) % 8];
-    const char *programname = program->Name() ? program->Name() : "";
-    if (k.types != p->types || k.program != program || k.generation != generation ||
-        strcmp(k.programname.c_str(), programname) != 0) {
-        k.types = p->types;
+    TypeList::ClassEndings &k = p->types->endings;
+    // The program's name is compared again only after some object was renamed.
+    const char *programname = nullptr;
+    if (k.renames != renames || k.program != program) {
+        programname = program->Name() ? program->Name() : "";
+        if (strcmp(k.programname.c_str(), programname) != 0)
+            k.generation = 0;
+    }
+    if (k.program != program || k.generation != generation) {
+        if (!programname)
+            programname = program->Name() ? program->Name() : "";
         k.program = program;
         k.programname = programname;
         k.generation = generation;
@@ -638,6 +683,7 @@ bool noEntryEndsWithAClass(const pKetrel *p)
             k.none = !kt_internal::someEntryEndsWith(typed.nextClass());
         }
     }
+    k.renames = renames;
     // The full name then ends with the own name, the newest type name,
     // whose class is among the typed ones.
     last = {p, program, renames, generation, k.none && k.plainNewest && p->name == types.back()};
@@ -651,6 +697,25 @@ namespace kt_internal {
 bool noEntryEndsWithAClassOf(Ketrel *o) { return noEntryEndsWithAClass(pKetrel::of(o)); }
 
 }  // namespace kt_internal
+
+kt_internal::ResourceSet::ResourceSet(std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        quarks.push_back(XrmPermStringToQuark(name));
+}
+
+// GetResource answers a name of one component with null at once on the
+// same two conditions.
+bool kt_internal::ResourceSet::noneFor(Ketrel *o)
+{
+    if (generation != resourceGeneration()) {
+        ending = false;
+        for (XrmQuark q : quarks)
+            ending = ending || someEntryEndsWith(q);
+        generation = resourceGeneration();
+    }
+    return !ending && noEntryEndsWithAClass(pKetrel::of(o));
+}
 
 char *Ketrel::GetResource(const char *res)
 {

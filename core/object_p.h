@@ -31,10 +31,18 @@ public:
 
     std::shared_ptr<TypeList> extended(const std::string &name)
     {
+        // Objects are made one class after another, so the list asked for
+        // last is most often asked for again.
+        if (recent && recent->names.back() == name)
+            return recent->shared_from_this();
         auto at = longer.find(name);
-        if (at != longer.end())
+        if (at != longer.end()) {
+            recent = at->second;
             return at->second->shared_from_this();
+        }
         std::shared_ptr<TypeList> next(new TypeList, [](TypeList *t) {
+            if (t->shorter->recent == t)
+                t->shorter->recent = nullptr;
             t->shorter->longer.erase(t->names.back());
             delete t;
         });
@@ -42,15 +50,46 @@ public:
         next->names.push_back(name);
         next->shorter = shared_from_this();
         longer.emplace(name, next.get());
+        recent = next.get();
         return next;
     }
 
+    // The list asked for last by extended, when its newest name is `name`.
+    TypeList *recentNamed(const char *name) const
+    {
+        return recent && recent->names.back() == name ? recent : nullptr;
+    }
+
+    // The name table's bucket of the newest name, made once per list.
+    int newestBucket()
+    {
+        if (bucket < 0)
+            bucket = calcHash(names.back().c_str());
+        return bucket;
+    }
+
     std::vector<std::string> names;
+
+    // Whether no resource entry ends with a class that these type names
+    // give under the program's name, as last told: kept here, with the
+    // program and the database generation it holds for, so that every
+    // object of one class shares one answer and no two classes evict each
+    // other's.
+    struct ClassEndings {
+        const Ketrel *program = nullptr;
+        std::string programname;
+        unsigned long long renames = 0;     // the count when the name was last compared
+        unsigned generation = 0;    // 0: never told
+        bool plainNewest = false;   // the newest type name is one component
+        bool none = false;
+    } endings;
 
 private:
     TypeList() = default;
     std::shared_ptr<TypeList> shorter;
     std::unordered_map<std::string, TypeList *> longer;
+    TypeList *recent = nullptr;     // among `longer`
+    int bucket = -1;
 };
 
 class pKetrel : public kt_internal::pooled<pKetrel> {
@@ -119,6 +158,8 @@ pKetrel *firstObject();
 pKetrel *lastObject();
 // Enters a named object in the name table, or takes it out.
 void enterName(pKetrel *p);
+// The same, for an object whose name's bucket is known.
+void enterName(pKetrel *p, int bucket);
 void leaveName(pKetrel *p);
 
 // Full names (object.cpp).  The change check drops the cached names that a

@@ -262,10 +262,12 @@ void unregisterObject(pKetrel *p)
     objChanged = 1;
 }
 
-void enterName(pKetrel *p)
+void enterName(pKetrel *p) { enterName(p, calcHash(p->name.c_str())); }
+
+void enterName(pKetrel *p, int bucket)
 {
-    p->namebucket = calcHash(p->name.c_str());
-    registry->hash[p->namebucket].append(p);
+    p->namebucket = bucket;
+    registry->hash[bucket].append(p);
 }
 
 void leaveName(pKetrel *p)

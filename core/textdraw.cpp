@@ -28,7 +28,7 @@ int charWidth(XFontStruct *font, const char *c) { return XTextWidth(font, c, 1);
 }  // namespace
 
 void drawText(Display *d, Drawable w, GC gc, XFontStruct *font, int x, int y, const char *s, long n, bool image,
-              int clipLeft, int clipRight)
+              int clipLeft, int clipRight, long width)
 {
     if (!d || !w || !gc || !font || !s || n <= 0)
         return;
@@ -48,7 +48,7 @@ void drawText(Display *d, Drawable w, GC gc, XFontStruct *font, int x, int y, co
     // character (with no glyph narrower than nothing, its pen positions
     // never pass its whole width).
     if (x + reachRight > clipLeft && n <= limit && font->min_bounds.width >= 0 &&
-        x + XTextWidth(font, s, static_cast<int>(n)) + reachLeft < clipRight) {
+        x + (width >= 0 ? width : XTextWidth(font, s, static_cast<int>(n))) + reachLeft < clipRight) {
         if (image)
             XDrawImageString(d, w, gc, x, y, s, static_cast<int>(n));
         else

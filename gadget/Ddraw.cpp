@@ -5,6 +5,7 @@
 #include <ketrel/Ddraw.h>
 
 #include "core/core_internal.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gadget.h>
 #include <ketrel/gfx_builtin.h>
@@ -38,7 +39,8 @@ public:
         if (!gg || (markflags & 2))
             return;
         markflags |= 2;
-        const char *value = gg->GetResource("bordersize");
+        static kt_internal::ResourceSet borderResource{"bordersize"};
+        const char *value = borderResource.noneFor(gg) ? nullptr : gg->GetResource("bordersize");
         if (value && *value) {
             bordersize = kt_internal::boundedInt(value, 0, 100);
         }
@@ -67,28 +69,29 @@ struct Pens {
 
 enum class Look { Up, Down, Emboss };
 
+// Only the two colours of the chosen pair are asked for.
 Pens levelPens(gadget *g, Look look, int i, int n)
 {
-    Pens raised = {g->col_shine(), g->col_shadow()};
-    Pens raised2 = {g->col_shine2(), g->col_shadow2()};
-    Pens sunken = {g->col_shadow(), g->col_shine()};
-    Pens sunken2 = {g->col_shadow2(), g->col_shine2()};
+    auto raised = [g] { return Pens{g->col_shine(), g->col_shadow()}; };
+    auto raised2 = [g] { return Pens{g->col_shine2(), g->col_shadow2()}; };
+    auto sunken = [g] { return Pens{g->col_shadow(), g->col_shine()}; };
+    auto sunken2 = [g] { return Pens{g->col_shadow2(), g->col_shine2()}; };
     bool innermost = i == n - 1;
     switch (look) {
     case Look::Up:
-        return innermost && n > 1 ? raised2 : raised;
+        return innermost && n > 1 ? raised2() : raised();
     case Look::Down:
         if (defaults.new3D)
-            return innermost ? sunken : sunken2;
-        return innermost && n > 1 ? sunken2 : sunken;
+            return innermost ? sunken() : sunken2();
+        return innermost && n > 1 ? sunken2() : sunken();
     case Look::Emboss: {
         int half = n / 2;
         if (i < half)
-            return (i == half - 1 && i > 0) ? raised2 : raised;
-        return i == half ? sunken2 : sunken;
+            return (i == half - 1 && i > 0) ? raised2() : raised();
+        return i == half ? sunken2() : sunken();
     }
     }
-    return raised;
+    return raised();
 }
 
 // Plain lines, outlines and fills are drawn with the shared pen of their
@@ -308,9 +311,11 @@ enum class TextLook { Normal, Selected, Locked };
 // over the program's label, so that measuring and drawing agree.
 void prepareText(gadget *g, const char *text, int adjust)
 {
-    const char *override = g->GetResource("text");
-    std::string label = override && *override ? override : (text ? text : "");
-    txt().Text(label.c_str());
+    static kt_internal::ResourceSet textResource{"text"};
+    const char *override = textResource.noneFor(g) ? nullptr : g->GetResource("text");
+    // Text parses the label at once, before anything can reuse the
+    // resource's buffer.
+    txt().Text(override && *override ? override : text);
     txt().Adjust(adjust);
 }
 
@@ -379,4 +384,11 @@ int Ddraw::textlength(gadget *g, const char *text, XFontStruct *font)
         prepareText(g, text, 0);
         return txt().width(g);
     });
+}
+
+void kt_internal::labelSize(Ddraw *d, gadget *g, const char *text, XFontStruct *font, int &width, int &height)
+{
+    width = d->textlength(g, text, font);
+    // The shared text holds this label, measured in this font, still.
+    height = withFont(g, font, [&] { return txt().height(g); });
 }

@@ -360,13 +360,20 @@ int gadget::Create()
     if (kt_internal::ContextMenu *menu = p->contextPopup())
         menu->createMenu(parentwin);
 
-    if (char *value = GetResource("winbackground"))
+    // Most gadgets have none of these resources, which is told once for
+    // them all.
+    static kt_internal::ResourceSet creationResources{"winbackground", "weight",  "locked",  "backingstore",
+                                                      "button1",       "button2", "button3", "button4", "button5"};
+    const bool none = creationResources.noneFor(this);
+    auto resource = [&](const char *name) { return none ? nullptr : GetResource(name); };
+
+    if (char *value = resource("winbackground"))
         Background(AllocColor(value));
-    if (char *value = GetResource("weight")) {
+    if (char *value = resource("weight")) {
         // A weight of 0 or below would break the groups' sharing of space.
         weight = kt_internal::boundedInt(value, 1);
     }
-    if (isTrue(GetResource("locked")))
+    if (isTrue(resource("locked")))
         Lock();
 
     whitepixel = WhitePixel(d, screen());
@@ -394,7 +401,7 @@ int gadget::Create()
     a.background_pixel = p->background;
     a.border_pixel = p->border;
     a.event_mask = p->eventMask(p->mode);
-    char *backing = GetResource("backingstore");
+    char *backing = resource("backingstore");
     if (!backing || isTrue(backing)) {
         a.backing_store = WhenMapped;
         valuemask |= CWBackingStore;
@@ -410,8 +417,8 @@ int gadget::Create()
         return 0;
     p->eventmask = a.event_mask;
 
-    std::string fullname = kt_internal::fullNameNotKept(this);
-    XClassHint hint = {Name() ? Name() : const_cast<char *>(""), &fullname[0]};
+    const std::string &fullname = kt_internal::fullNameNotKept(this);
+    XClassHint hint = {Name() ? Name() : const_cast<char *>(""), const_cast<char *>(fullname.c_str())};
     XSetClassHint(d, win, &hint);
 
     if (!p->font)
@@ -443,7 +450,7 @@ int gadget::Create()
 
     static const char *const buttonResources[] = {"button1", "button2", "button3", "button4", "button5"};
     for (int n = 1; n <= 5; n++) {
-        if (char *value = GetResource(buttonResources[n - 1])) {
+        if (char *value = resource(buttonResources[n - 1])) {
             int v = kt_internal::boundedInt(value);
             if (v >= 1 && v <= 5)
                 p->buttonmap[n - 1] = static_cast<unsigned char>(v);

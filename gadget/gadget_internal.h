@@ -12,6 +12,8 @@
 #include <ketrel/callback.h>
 #include "core/core_internal.h"
 #include <ketrel/gadget.h>
+
+class Ddraw;
 /* Objects that keep gadgets they do not own (a group its members, a window
  * its content).  C++ destroys objects in the reverse order of their
  * declaration, so a button declared after its group is gone before the
@@ -605,6 +607,10 @@ struct SplitSpan {
 // When no member is left to take a correction the passes end early and
 // the space stays empty (or overfull).
 int splitterClampPasses(std::vector<SplitSpan> &spans);
+
+// A label's width and height as Ddraw's textlength and textheight give
+// them (Ddraw.cpp), with the label set up and measured once for both.
+void labelSize(Ddraw *d, gadget *g, const char *text, XFontStruct *font, int &width, int &height);
 
 }  // namespace kt_internal
 

@@ -146,29 +146,34 @@ public:
 
     // The text the lines were parsed from, and whether underlines were
     // off for it: measuring a label asks for its width and then its height,
-    // each setting the same text again.
+    // each setting the same text again.  A plain text (no markup) is kept
+    // only as its part.
     std::string parsed;
     bool parsedNoUnderline = false;
     bool parsedValid = false;
+    bool parsedPlain = false;
 };
 
 void pgfx_text::parse(const char *s)
 {
-    if (parsedValid && parsedNoUnderline == nounderline && parsed == s) {
+    // A plain text is its one part's text as it is, so that is what it is
+    // compared with and nothing else keeps a copy.
+    if (parsedValid && parsedNoUnderline == nounderline &&
+        (parsedPlain ? lines[0].parts[0].text == s : parsed == s)) {
         nounderline = false;
         textSetAgain = true;
         return;
     }
     width = height = 0;
     textSetAgain = false;
-    parsed = s;
     parsedNoUnderline = nounderline;
     parsedValid = true;
     ownFontOnly = true;
     // Text without markup is one part as it is; its line and part are kept
     // from the last text where they can be, so that setting one plain label
     // after another allocates nothing.
-    if (!strpbrk(s, nounderline ? "\\\n{" : "\\\n{_")) {
+    parsedPlain = !strpbrk(s, nounderline ? "\\\n{" : "\\\n{_");
+    if (parsedPlain) {
         if (lines.size() != 1 || lines[0].parts.size() != 1)
             lines.assign(1, gtxt_line{0, 0, 0, std::vector<gtxt_part>(1)});
         gtxt_part &part = lines[0].parts[0];
@@ -177,6 +182,7 @@ void pgfx_text::parse(const char *s)
         nounderline = false;
         return;
     }
+    parsed = s;
     lines.assign(1, gtxt_line());
     int font = 0;
     auto endSegment = [&](const char *from, const char *to) {
@@ -276,8 +282,11 @@ void pgfx_text::draw(gadget *g, int x, int y, int w, int h, unsigned long colour
             int bottom = top + line.height - 1;
             for (const gtxt_part &part : line.parts) {
                 XFontStruct *f = fonts.select(part.font);
+                // A part measured in this very font need not be measured again.
+                const bool measured = part.font == 0 && f && f == measuredFont && f->fid == measuredFid;
                 kt_internal::drawText(d, win, gc, f, left, top + line.ascent, part.text.data(),
-                                      static_cast<long>(part.text.size()), false, x, x + w);
+                                      static_cast<long>(part.text.size()), false, x, x + w,
+                                      measured ? part.width : -1);
                 if (part.underline)
                     XDrawLine(d, win, gc, left + part.ulstart, bottom, left + part.ulend, bottom);
                 left += part.width;

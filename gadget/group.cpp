@@ -137,8 +137,9 @@ bool pgroup::append(gadget *g)
     groupmember m;
     m.gg = g;
     kt_internal::holdGadget(g, this);
-    group *sub = dynamic_cast<group *>(g);
-    if (sub && strcmp(g->Class(), "group") == 0) {
+    // The class name first: it rules out most members for less than the cast.
+    group *sub = strcmp(g->Class(), "group") == 0 ? dynamic_cast<group *>(g) : nullptr;
+    if (sub) {
         m.subgroup = 1;
         m.own = (of(sub)->mode & CREATED) ? 1 : 0;
         mode |= HASSUB;

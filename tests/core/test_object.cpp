@@ -87,6 +87,34 @@ TEST_F(ObjectTree, NamesAreSanitisedToLettersDigitsAndUnderscores)
     }
 }
 
+// A new name may be given in the object's own name or full name, whole or
+// from the middle: it is read before either changes.
+TEST_F(ObjectTree, ANameTakenFromTheObjectsOwnNamesIsReadBeforeTheyChange)
+{
+    struct Case {
+        std::function<const char *(Ketrel *)> given;
+        const char *stored;
+    } cases[] = {
+        {[](Ketrel *o) { return o->Name(); }, "ok_1"},
+        {[](Ketrel *o) { return o->Name() + 2; }, "_1"},
+        {[](Ketrel *o) { return o->Name() + 4; }, ""},
+        {[](Ketrel *o) { return o->FullName(); }, "demo_main_ok_1"},
+        {[](Ketrel *o) { return o->FullName() + 5; }, "main_ok_1"},
+    };
+    Ketrel *main = make("main");
+    for (const Case &c : cases) {
+        Ketrel *o = make("ok-1", main);
+        o->FullName();
+        o->Name(c.given(o));
+        EXPECT_STREQ(o->Name(), c.stored);
+        std::string fullname = "demo.main." + std::string(c.stored);
+        EXPECT_EQ(o->FullName(), fullname);
+        EXPECT_EQ(FindObject(fullname.c_str()), o) << fullname;
+        EXPECT_TRUE(o->IsClassType(c.stored));
+        delete o;
+    }
+}
+
 TEST_F(ObjectTree, FullNamesStartAtTheProgramObject)
 {
     Ketrel *unnamed = new Ketrel();
@@ -760,6 +788,73 @@ TEST_F(ObjectTree, LookupsLeaveKeptFullNamesAloneAndSeeEveryChange)
             EXPECT_EQ(kept, ok->FullName()) << "step " << i;
         }
     }
+}
+
+// A set of resource names tells "nothing found" for an object only where
+// each of its lookups finds nothing, and follows every change of the
+// database and of the names: entries ending with a name of the set, with
+// a class of the object, merged sources, a renamed program.
+TEST_F(ObjectTree, ResourceSetsTellNothingFoundOnlyWhereEveryLookupFindsNothing)
+{
+    const char *names[] = {"weight", "locked"};
+    kt_internal::ResourceSet set{"weight", "locked"};
+    Ketrel *main = make("main");
+    Ketrel *objects[] = {makeTyped("ok", main), makeTyped("other", main), make("plain", main)};
+    struct Step {
+        std::function<void()> change;
+        bool none[3];       // expected for each object
+    } steps[] = {
+        {[] {}, {true, true, true}},
+        {[] { setResource("demo.main.ok.width", "1"); }, {true, true, true}},
+        {[] { setResource("demo.main.ok.weight", "2"); }, {false, false, false}},
+        {[] { kt_internal::mergeResourceSources(nullptr, nullptr); }, {false, false, false}},
+    };
+    auto check = [&](size_t step, const bool *expected) {
+        for (size_t o = 0; o < 3; o++) {
+            bool found = false;
+            for (const char *name : names)
+                found = found || objects[o]->GetResource(name) != nullptr;
+            bool none = set.noneFor(objects[o]);
+            EXPECT_EQ(none, expected[o]) << "step " << step << ", object " << o;
+            EXPECT_FALSE(none && found) << "step " << step << ", object " << o;
+        }
+    };
+    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; i++) {
+        steps[i].change();
+        check(i, steps[i].none);
+    }
+    EXPECT_STREQ(objects[0]->GetResource("weight"), "2");
+}
+
+// The same, where an entry ends with a class of the object rather than a
+// name of the set, or only under another program name.
+TEST_F(ObjectTree, ResourceSetsFollowClassEntriesAndTheProgramName)
+{
+    kt_internal::ResourceSet set{"weight"};
+    Ketrel *ok = makeTyped("ok", make("main"));
+    struct Step {
+        std::function<void()> change;
+        bool none;
+        const char *value;
+    } steps[] = {
+        {[] {}, true, nullptr},
+        {[] { setResource("prog.gadget.weight", "under prog"); }, false, nullptr},
+        {[&] { program->Name("prog"); }, false, "under prog"},
+    };
+    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; i++) {
+        steps[i].change();
+        EXPECT_EQ(set.noneFor(ok), steps[i].none) << "step " << i;
+        EXPECT_STREQ(ok->GetResource("weight"), steps[i].value) << "step " << i;
+    }
+    // An entry that ends with a class of the object's names: "Xcolors" is
+    // the class a one-component resource of demo.Xcolors is looked up by.
+    Ketrel *fresh = makeTyped("fresh", make("side"));
+    kt_internal::ResourceSet unrelated{"shade"};
+    program->Name("demo");
+    EXPECT_TRUE(unrelated.noneFor(fresh));
+    setResource("demo.Xcolors.Xcolors", "by class");
+    EXPECT_FALSE(unrelated.noneFor(fresh));
+    EXPECT_STREQ(fresh->GetResource("shade"), "by class");
 }
 
 TEST_F(ObjectTree, SetResourceBuildsKeysFromTheFullName)
