@@ -19,6 +19,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 
 Display *G_display = nullptr;
@@ -35,6 +36,10 @@ namespace {
 
 bool xErrorSeen = false;
 unsigned long lastErrorSerial = 0;      // of the latest error; 0 none yet
+// The serials of the latest errors, so that a request's failure can be told
+// after later requests have had errors of their own.
+unsigned long recentErrorSerials[16] = {};
+unsigned recentErrors = 0;
 int quietDepth = 0;
 std::atomic<Display *> ignoredDisplay{nullptr};
 
@@ -45,6 +50,7 @@ int handleXError(Display *d, XErrorEvent *e)
         return 0;
     xErrorSeen = true;
     lastErrorSerial = e->serial;
+    recentErrorSerials[recentErrors++ % std::size(recentErrorSerials)] = e->serial;
     if (quietDepth > 0)
         return 0;
     char text[200] = "";
@@ -83,10 +89,16 @@ bool xRequestFailed(Display *d)
     return failed;
 }
 
-bool xRequestFailedSince(Display *d, unsigned long first)
+bool xRequestFailedAt(Display *d, unsigned long serial)
 {
-    answerOutstanding(d);
-    return lastErrorSerial >= first && lastErrorSerial != 0;
+    // A reply or error of this request or a later one has come: every error
+    // up to it has been handled, and no round trip is needed.
+    if (d && LastKnownRequestProcessed(d) < serial)
+        XSync(d, False);
+    for (unsigned long seen : recentErrorSerials)
+        if (seen == serial && seen != 0)
+            return true;
+    return false;
 }
 
 QuietXErrors::QuietXErrors() { quietDepth++; }
