@@ -280,9 +280,15 @@ public:
     bool opened = false;
     unsigned pendingShape = kDefaultCursorShape;
     // The window's geometry as its own requests left it, while nothing else
-    // can have changed it: before the first map, as a child of the root.
-    // It spares the queries of Size and MakeFit while a window is built.
+    // can have changed it: before the first map, as a child of the root,
+    // and after it until the window is told of a change (a configure or
+    // reparent event since the map, queued or handled), which a window
+    // manager's frame, place or size would bring.  It spares the queries of
+    // Size and MakeFit while a window is built and opened.
     bool sizeKnown = false, placeKnown = false;
+    unsigned long mappedAt = 0;     // the serial of the first map
+    bool geometryKnown();
+    void noteEvent(const XEvent *ev);
     int knownX = 0, knownY = 0, knownWidth = 0, knownHeight = 0, knownBorder = 0;
     int argc = 0;
     char **argv = nullptr;
@@ -756,14 +762,43 @@ void Xwindows::Open()
 }
 
 // Before the first map: from now on the window can be seen, and a window
-// manager may frame, move and size it.
+// manager may frame, move and size it as soon as the server has it.
 void pXwindows::becomeShown()
 {
     if (opened || !window)
         return;
     opened = true;
-    sizeKnown = placeKnown = false;
     showCursor(pendingShape);
+    mappedAt = NextRequest(display());
+}
+
+bool pXwindows::geometryKnown()
+{
+    if (opened && sizeKnown) {
+        // Looks through the queue without taking anything from it.
+        XEvent ev;
+        XCheckIfEvent(
+            display(), &ev,
+            [](Display *, XEvent *e, XPointer self) {
+                reinterpret_cast<pXwindows *>(self)->noteEvent(e);
+                return False;
+            },
+            reinterpret_cast<XPointer>(this));
+    }
+    return sizeKnown;
+}
+
+void pXwindows::noteEvent(const XEvent *ev)
+{
+    if (opened && ev->xany.window == window && ev->xany.serial >= mappedAt &&
+        (ev->type == ConfigureNotify || ev->type == ReparentNotify))
+        sizeKnown = placeKnown = false;
+}
+
+void kt_internal::windowEventHandled(Xwindows *w, const XEvent *ev)
+{
+    if (w && pXwindows::of(w) && ev)
+        pXwindows::of(w)->noteEvent(ev);
 }
 
 void kt_internal::windowMapping(Xwindows *w)
@@ -1138,7 +1173,7 @@ std::string kt_internal::geometryToStore(Xwindows *w)
 void Xwindows::Size(int &w, int &h)
 {
     w = h = 0;
-    if (xwindows_private->window && xwindows_private->sizeKnown) {
+    if (xwindows_private->window && xwindows_private->geometryKnown()) {
         w = xwindows_private->knownWidth;
         h = xwindows_private->knownHeight;
         return;
@@ -1183,7 +1218,7 @@ void Xwindows::MakeFit()
     // query gives the size and the border, one translation the position.
     Window root, child;
     int x = 0, y = 0, w, h;
-    if (p->sizeKnown && p->placeKnown) {
+    if (p->geometryKnown() && p->placeKnown) {
         // The point (border, border) of a child of the root, on the root.
         x = p->knownX + 2 * p->knownBorder;
         y = p->knownY + 2 * p->knownBorder;
