@@ -15,6 +15,7 @@
 #include <X11/Xlocale.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cstdio>
@@ -36,10 +37,15 @@ namespace {
 
 bool xErrorSeen = false;
 unsigned long lastErrorSerial = 0;      // of the latest error; 0 none yet
-// The serials of the latest errors, so that a request's failure can be told
-// after later requests have had errors of their own.
-unsigned long recentErrorSerials[16] = {};
-unsigned recentErrors = 0;
+// The latest errors by connection and serial, so that a request's failure
+// can be told after later requests have had errors of their own.  A new
+// connection numbers its requests from 1 again and starts with none.
+struct RecentError {
+    Display *display;
+    unsigned long serial;
+};
+RecentError recentErrors[16] = {};
+unsigned recentCount = 0;
 int quietDepth = 0;
 std::atomic<Display *> ignoredDisplay{nullptr};
 
@@ -50,7 +56,7 @@ int handleXError(Display *d, XErrorEvent *e)
         return 0;
     xErrorSeen = true;
     lastErrorSerial = e->serial;
-    recentErrorSerials[recentErrors++ % std::size(recentErrorSerials)] = e->serial;
+    recentErrors[recentCount++ % std::size(recentErrors)] = {d, e->serial};
     if (quietDepth > 0)
         return 0;
     char text[200] = "";
@@ -64,7 +70,11 @@ int handleXError(Display *d, XErrorEvent *e)
 
 }  // namespace
 
-void installXErrorHandler() { XSetErrorHandler(handleXError); }
+void installXErrorHandler()
+{
+    XSetErrorHandler(handleXError);
+    std::fill(std::begin(recentErrors), std::end(recentErrors), RecentError{});
+}
 
 void ignoreXErrorsOf(Display *d) { ignoredDisplay.store(d); }
 
@@ -95,8 +105,8 @@ bool xRequestFailedAt(Display *d, unsigned long serial)
     // up to it has been handled, and no round trip is needed.
     if (d && LastKnownRequestProcessed(d) < serial)
         XSync(d, False);
-    for (unsigned long seen : recentErrorSerials)
-        if (seen == serial && seen != 0)
+    for (const RecentError &seen : recentErrors)
+        if (seen.display == d && seen.serial == serial && d)
             return true;
     return false;
 }

@@ -31,6 +31,11 @@
 #include <utility>
 #include <vector>
 
+// For Xlib's queue nodes and counters; last, because it defines min and max.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace {
 
 // state bits
@@ -281,12 +286,15 @@ public:
     unsigned pendingShape = kDefaultCursorShape;
     // The window's geometry as its own requests left it, while nothing else
     // can have changed it: before the first map, as a child of the root,
-    // and after it until the window is told of a change (a configure or
-    // reparent event since the map, queued or handled), which a window
-    // manager's frame, place or size would bring.  It spares the queries of
-    // Size and MakeFit while a window is built and opened.
+    // and after it while every change would be seen: a window no window
+    // manager handles, or one that hears of its changes, until a configure
+    // or reparent event since the map is queued or handled, or any event
+    // queued since the map has left the queue unseen.  It spares the
+    // queries of Size and MakeFit while a window is built and opened.
     bool sizeKnown = false, placeKnown = false;
     unsigned long mappedAt = 0;     // the serial of the first map
+    unsigned long queuedAtMap = 0;  // Xlib's number for the next queued event then
+    long eventMask = 0;
     bool geometryKnown();
     void noteEvent(const XEvent *ev);
     int knownX = 0, knownY = 0, knownWidth = 0, knownHeight = 0, knownBorder = 0;
@@ -769,22 +777,33 @@ void pXwindows::becomeShown()
         return;
     opened = true;
     showCursor(pendingShape);
-    mappedAt = NextRequest(display());
+    Display *d = display();
+    if (!(modeflags & kOverrideRedirect) && !(eventMask & StructureNotifyMask))
+        sizeKnown = placeKnown = false;
+    mappedAt = NextRequest(d);
+    LockDisplay(d);
+    queuedAtMap = d->next_event_serial_num;
+    UnlockDisplay(d);
 }
 
 bool pXwindows::geometryKnown()
 {
-    if (opened && sizeKnown) {
-        // Looks through the queue without taking anything from it.
-        XEvent ev;
-        XCheckIfEvent(
-            display(), &ev,
-            [](Display *, XEvent *e, XPointer self) {
-                reinterpret_cast<pXwindows *>(self)->noteEvent(e);
-                return False;
-            },
-            reinterpret_cast<XPointer>(this));
+    if (!opened || !sizeKnown)
+        return sizeKnown;
+    // Every event queued since the map must still be there, none of them
+    // telling of a change.
+    Display *d = display();
+    LockDisplay(d);
+    unsigned long queued = 0;
+    for (_XQEvent *q = d->head; q; q = q->next) {
+        if (q->qserial_num < queuedAtMap)
+            continue;
+        queued++;
+        noteEvent(&q->event);
     }
+    if (queued != d->next_event_serial_num - queuedAtMap)
+        sizeKnown = placeKnown = false;
+    UnlockDisplay(d);
     return sizeKnown;
 }
 
@@ -853,6 +872,7 @@ void Xwindows::Destroy()
         p->window = 0;
     }
     p->opened = p->sizeKnown = p->placeKnown = false;
+    p->eventMask = 0;
     p->state = 0;
     p->deleteKeyTable();
 }
@@ -1019,8 +1039,10 @@ int Xwindows::UserSized() { return (xwindows_private->sizehints.flags & USSize) 
 void Xwindows::Event(long mask)
 {
     pXwindows *p = xwindows_private;
-    if (p->window)
+    if (p->window) {
         XSelectInput(display(), p->window, mask);
+        p->eventMask = mask;
+    }
 }
 
 void Xwindows::OverrideRedirect()

@@ -870,7 +870,8 @@ bool topLevelAttributes(Display *d, Window w, XWindowAttributes *a);
 
 namespace kt_internal {
 
-// Installs the handler; called when the display opens.
+// Installs the handler and forgets the errors of an earlier connection;
+// called when the display opens.
 void installXErrorHandler();
 
 // Says whether any request failed since the last call (and forgets it);
