@@ -288,8 +288,8 @@ public:
     // can have changed it: before the first map, as a child of the root,
     // and after it while every change would be seen: a window no window
     // manager handles, or one that hears of its changes, until a configure
-    // or reparent event since the map is queued or handled, or any event
-    // queued since the map has left the queue unseen.  It spares the
+    // or reparent event since the map is queued, or any event queued since
+    // the map has left the queue (it may have told of one).  It spares the
     // queries of Size and MakeFit while a window is built and opened.
     bool sizeKnown = false, placeKnown = false;
     unsigned long mappedAt = 0;     // the serial of the first map
@@ -814,11 +814,6 @@ void pXwindows::noteEvent(const XEvent *ev)
         sizeKnown = placeKnown = false;
 }
 
-void kt_internal::windowEventHandled(Xwindows *w, const XEvent *ev)
-{
-    if (w && pXwindows::of(w) && ev)
-        pXwindows::of(w)->noteEvent(ev);
-}
 
 void kt_internal::windowMapping(Xwindows *w)
 {

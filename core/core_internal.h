@@ -462,11 +462,6 @@ void forgetKeyTable(keyclass *k);
 // own requests.
 void windowMapping(Xwindows *w);
 
-// An event of a top-level window that its owner took from the queue: a
-// change of its geometry since it was mapped makes it be asked of the
-// server again.
-void windowEventHandled(Xwindows *w, const XEvent *ev);
-
 // A window its owner moved into another parent: its place on the screen is
 // asked of the server again.
 void windowReparented(Xwindows *w);

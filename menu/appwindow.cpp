@@ -687,8 +687,7 @@ int appwindow::HandleEvent(XEvent *ev)
 {
     pappwindow *p = appwindow_private;
     if (ev->xany.window != window()) {
-        if (ev->type != ConfigureNotify && ev->type != ReparentNotify && ev->type != ClientMessage &&
-            ev->type != DestroyNotify)
+        if (ev->type != ConfigureNotify && ev->type != ClientMessage && ev->type != DestroyNotify)
             return 0;
         // The listed window the event belongs to, if any, handles it.
         dlist &apps = allapps();
@@ -715,8 +714,6 @@ int appwindow::HandleEvent(XEvent *ev)
         DestroyContinue(nullptr);
         return 0;
     }
-    if (ev->type == ConfigureNotify || ev->type == ReparentNotify)
-        kt_internal::windowEventHandled(this, ev);
     if (ev->type == ConfigureNotify) {
         p->relayout(ev->xconfigure.width, ev->xconfigure.height);
         return 0;
