@@ -31,11 +31,6 @@
 #include <utility>
 #include <vector>
 
-// For Xlib's queue nodes and counters; last, because it defines min and max.
-#include <X11/Xlibint.h>
-#undef min
-#undef max
-
 namespace {
 
 // state bits
@@ -285,18 +280,9 @@ public:
     bool opened = false;
     unsigned pendingShape = kDefaultCursorShape;
     // The window's geometry as its own requests left it, while nothing else
-    // can have changed it: before the first map, as a child of the root,
-    // and after it while every change would be seen: a window no window
-    // manager handles, or one that hears of its changes, until a configure
-    // or reparent event since the map is queued, or any event queued since
-    // the map has left the queue (it may have told of one).  It spares the
-    // queries of Size and MakeFit while a window is built and opened.
+    // can have changed it: before the first map, as a child of the root.
+    // It spares the queries of Size and MakeFit while a window is built.
     bool sizeKnown = false, placeKnown = false;
-    unsigned long mappedAt = 0;     // the serial of the first map
-    unsigned long queuedAtMap = 0;  // Xlib's number for the next queued event then
-    long eventMask = 0;
-    bool geometryKnown();
-    void noteEvent(const XEvent *ev);
     int knownX = 0, knownY = 0, knownWidth = 0, knownHeight = 0, knownBorder = 0;
     int argc = 0;
     char **argv = nullptr;
@@ -770,50 +756,15 @@ void Xwindows::Open()
 }
 
 // Before the first map: from now on the window can be seen, and a window
-// manager may frame, move and size it as soon as the server has it.
+// manager may frame, move and size it.
 void pXwindows::becomeShown()
 {
     if (opened || !window)
         return;
     opened = true;
+    sizeKnown = placeKnown = false;
     showCursor(pendingShape);
-    Display *d = display();
-    if (!(modeflags & kOverrideRedirect) && !(eventMask & StructureNotifyMask))
-        sizeKnown = placeKnown = false;
-    mappedAt = NextRequest(d);
-    LockDisplay(d);
-    queuedAtMap = d->next_event_serial_num;
-    UnlockDisplay(d);
 }
-
-bool pXwindows::geometryKnown()
-{
-    if (!opened || !sizeKnown)
-        return sizeKnown;
-    // Every event queued since the map must still be there, none of them
-    // telling of a change.
-    Display *d = display();
-    LockDisplay(d);
-    unsigned long queued = 0;
-    for (_XQEvent *q = d->head; q; q = q->next) {
-        if (q->qserial_num < queuedAtMap)
-            continue;
-        queued++;
-        noteEvent(&q->event);
-    }
-    if (queued != d->next_event_serial_num - queuedAtMap)
-        sizeKnown = placeKnown = false;
-    UnlockDisplay(d);
-    return sizeKnown;
-}
-
-void pXwindows::noteEvent(const XEvent *ev)
-{
-    if (opened && ev->xany.window == window && ev->xany.serial >= mappedAt &&
-        (ev->type == ConfigureNotify || ev->type == ReparentNotify))
-        sizeKnown = placeKnown = false;
-}
-
 
 void kt_internal::windowMapping(Xwindows *w)
 {
@@ -867,7 +818,6 @@ void Xwindows::Destroy()
         p->window = 0;
     }
     p->opened = p->sizeKnown = p->placeKnown = false;
-    p->eventMask = 0;
     p->state = 0;
     p->deleteKeyTable();
 }
@@ -1034,10 +984,8 @@ int Xwindows::UserSized() { return (xwindows_private->sizehints.flags & USSize) 
 void Xwindows::Event(long mask)
 {
     pXwindows *p = xwindows_private;
-    if (p->window) {
+    if (p->window)
         XSelectInput(display(), p->window, mask);
-        p->eventMask = mask;
-    }
 }
 
 void Xwindows::OverrideRedirect()
@@ -1190,7 +1138,7 @@ std::string kt_internal::geometryToStore(Xwindows *w)
 void Xwindows::Size(int &w, int &h)
 {
     w = h = 0;
-    if (xwindows_private->window && xwindows_private->geometryKnown()) {
+    if (xwindows_private->window && xwindows_private->sizeKnown) {
         w = xwindows_private->knownWidth;
         h = xwindows_private->knownHeight;
         return;
@@ -1235,7 +1183,7 @@ void Xwindows::MakeFit()
     // query gives the size and the border, one translation the position.
     Window root, child;
     int x = 0, y = 0, w, h;
-    if (p->geometryKnown() && p->placeKnown) {
+    if (p->sizeKnown && p->placeKnown) {
         // The point (border, border) of a child of the root, on the root.
         x = p->knownX + 2 * p->knownBorder;
         y = p->knownY + 2 * p->knownBorder;

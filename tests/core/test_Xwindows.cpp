@@ -764,7 +764,7 @@ TEST_F(XwindowsTest, BeepRestoresTheDefaultBellDuration)
 // library, or never reached it.
 TEST_F(XwindowsTest, SizeFollowsEveryChangeOfTheWindowWhoeverMadeIt)
 {
-    enum class News { None, Queued, TakenFromTheQueue };
+    enum class News { Nothing, Queued, TakenFromTheQueue };
     struct Case {
         const char *name;
         long mask;          // what the window selects
@@ -773,8 +773,8 @@ TEST_F(XwindowsTest, SizeFollowsEveryChangeOfTheWindowWhoeverMadeIt)
         News news;          // how the library hears of another client's resize
     };
     const Case cases[] = {
-        {"unmapped, own requests only", 0, false, false, News::None},
-        {"mapped, hears nothing", 0, false, true, News::None},
+        {"unmapped, own requests only", 0, false, false, News::Nothing},
+        {"mapped, hears nothing", 0, false, true, News::Nothing},
         {"mapped, the news queued", StructureNotifyMask, false, true, News::Queued},
         {"mapped, the news taken from the queue", StructureNotifyMask, false, true, News::TakenFromTheQueue},
         {"override-redirect, mapped, news queued", StructureNotifyMask, true, true, News::Queued},
