@@ -56,15 +56,18 @@ bench_fltk() {
         $(fltk-config --ldflags) -lX11 || exit 1
 }
 
-# bench_xvfb HEIGHT: a private 1280 x HEIGHT server on a free display,
+# bench_xvfb HEIGHT [tcp]: a private 1280 x HEIGHT server on a free display,
 # without a reset between clients (which would make every start wait for
-# it); DISPLAY, and an empty HOME, for what runs next.
+# it), listening on TCP as well with "tcp"; DISPLAY, and an empty HOME, for
+# what runs next.
 bench_xvfb() {
+    listen="-nolisten tcp"
+    [ "${2:-}" = tcp ] && listen="-listen tcp"
     fontpath=""
     for dir in misc 75dpi 100dpi; do
         [ -d "/usr/share/fonts/X11/$dir" ] && fontpath="$fontpath${fontpath:+,}/usr/share/fonts/X11/$dir"
     done
-    Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "1280x${1}x24" ${fontpath:+-fp "$fontpath"} \
+    Xvfb -displayfd 3 $listen -noreset -screen 0 "1280x${1}x24" ${fontpath:+-fp "$fontpath"} \
         3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
     xvfb=$!
     i=0

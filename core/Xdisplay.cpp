@@ -15,10 +15,12 @@
 #include <X11/Xlocale.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 
 Display *G_display = nullptr;
@@ -35,6 +37,15 @@ namespace {
 
 bool xErrorSeen = false;
 unsigned long lastErrorSerial = 0;      // of the latest error; 0 none yet
+// The latest errors by connection and serial, so that a request's failure
+// can be told after later requests have had errors of their own.  A new
+// connection numbers its requests from 1 again and starts with none.
+struct RecentError {
+    Display *display;
+    unsigned long serial;
+};
+RecentError recentErrors[16] = {};
+unsigned recentCount = 0;
 int quietDepth = 0;
 std::atomic<Display *> ignoredDisplay{nullptr};
 
@@ -45,6 +56,7 @@ int handleXError(Display *d, XErrorEvent *e)
         return 0;
     xErrorSeen = true;
     lastErrorSerial = e->serial;
+    recentErrors[recentCount++ % std::size(recentErrors)] = {d, e->serial};
     if (quietDepth > 0)
         return 0;
     char text[200] = "";
@@ -58,7 +70,11 @@ int handleXError(Display *d, XErrorEvent *e)
 
 }  // namespace
 
-void installXErrorHandler() { XSetErrorHandler(handleXError); }
+void installXErrorHandler()
+{
+    XSetErrorHandler(handleXError);
+    std::fill(std::begin(recentErrors), std::end(recentErrors), RecentError{});
+}
 
 void ignoreXErrorsOf(Display *d) { ignoredDisplay.store(d); }
 
@@ -83,10 +99,16 @@ bool xRequestFailed(Display *d)
     return failed;
 }
 
-bool xRequestFailedSince(Display *d, unsigned long first)
+bool xRequestFailedAt(Display *d, unsigned long serial)
 {
-    answerOutstanding(d);
-    return lastErrorSerial >= first && lastErrorSerial != 0;
+    // A reply or error of this request or a later one has come: every error
+    // up to it has been handled, and no round trip is needed.
+    if (d && LastKnownRequestProcessed(d) < serial)
+        XSync(d, False);
+    for (const RecentError &seen : recentErrors)
+        if (seen.display == d && seen.serial == serial && d)
+            return true;
+    return false;
 }
 
 QuietXErrors::QuietXErrors() { quietDepth++; }

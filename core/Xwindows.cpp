@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -245,15 +246,22 @@ public:
     void clampToSizeHints(int &w, int &h, bool raiseToMin, bool lowerToMax);
     void setDefaultHints();
     void setProtocols();
+    bool finishCreate(unsigned long created);
     void takeIconShare();
     void releaseIconShare();
     void replaceCursor(Cursor c);
+    void showCursor(unsigned shape);
+    void knowGeometry(int x, int y, int w, int h, int border);
+    void knowPlace(int x, int y);
+    void knowSize(int w, int h);
     void placeUnderPointer();
     void sendProperties();
     void deleteKeyTable();
     static std::vector<pXwindows *> &everyWindow();
     static void forgetKeyactive(gadget *g);
     static void forgetKeyTable(keyclass *k);
+    static pXwindows *of(Xwindows *w) { return w->xwindows_private; }
+    void becomeShown();
     Display *display() { return owner->display(); }
 
     Xwindows *owner;
@@ -266,6 +274,16 @@ public:
     Atom protocols[2] = {0, 0};     // WM_DELETE_WINDOW, WM_SAVE_YOURSELF
     Window window = 0;
     Cursor cursor = 0;
+    // Until the window is first mapped its pointer is only a shape: nothing
+    // shows it, and a themed cursor costs the server's cursor queries and,
+    // for an animated one, many images.
+    bool opened = false;
+    unsigned pendingShape = kDefaultCursorShape;
+    // The window's geometry as its own requests left it, while nothing else
+    // can have changed it: before the first map, as a child of the root.
+    // It spares the queries of Size and MakeFit while a window is built.
+    bool sizeKnown = false, placeKnown = false;
+    int knownX = 0, knownY = 0, knownWidth = 0, knownHeight = 0, knownBorder = 0;
     int argc = 0;
     char **argv = nullptr;
     std::string title = "class Xwindows window";
@@ -444,9 +462,42 @@ void pXwindows::replaceCursor(Cursor c)
     cursor = c;
 }
 
+// The shape becomes the window's cursor; before the first map it is only
+// kept, and Open makes it.
+void pXwindows::showCursor(unsigned shape)
+{
+    if (!opened) {
+        pendingShape = shape;
+        return;
+    }
+    Cursor c = kt_internal::holdFontCursor(display(), shape);
+    XDefineCursor(display(), window, c);
+    replaceCursor(c);
+}
+
+// The geometry the server gives the window from the values sent, as the
+// protocol's 16-bit fields carry them.
+void pXwindows::knowGeometry(int x, int y, int w, int h, int border)
+{
+    knowPlace(x, y);
+    knowSize(w, h);
+    knownBorder = static_cast<uint16_t>(border);
+}
+
+void pXwindows::knowPlace(int x, int y)
+{
+    knownX = static_cast<int16_t>(x);
+    knownY = static_cast<int16_t>(y);
+}
+
+void pXwindows::knowSize(int w, int h)
+{
+    knownWidth = static_cast<uint16_t>(w);
+    knownHeight = static_cast<uint16_t>(h);
+}
+
 void pXwindows::setDefaultHints()
 {
-    Display *d = display();
     takeIconShare();
     const DefaultIcon &icon = defaultIcon();
     if (icon.pixmap) {
@@ -454,11 +505,8 @@ void pXwindows::setDefaultHints()
         wmhints.icon_mask = icon.mask;
         wmhints.flags |= IconPixmapHint | IconMaskHint;
     }
-    replaceCursor(kt_internal::holdFontCursor(d, kDefaultCursorShape));
-    XDefineCursor(d, window, cursor);
-    Colormap cmap = owner->Cmap();
-    if (cmap && cmap != DefaultColormap(d, owner->screen()))
-        XSetWindowColormap(d, window, cmap);
+    replaceCursor(0);
+    showCursor(kDefaultCursorShape);
 }
 
 void pXwindows::setProtocols()
@@ -471,7 +519,31 @@ void pXwindows::setProtocols()
     protocols[0] = atoms[0];
     protocols[1] = atoms[1];
     wmProtocols = atoms[2];
+}
+
+// The default hints and the protocols of a window just requested, and its
+// place in the list.  Whether the window was made is told after the icon's
+// and the atoms' replies, which a first window waits for anyway; nothing is
+// sent to the window before.
+bool pXwindows::finishCreate(unsigned long created)
+{
+    Display *d = display();
+    opened = false;
+    setDefaultHints();
+    setProtocols();
+    if (kt_internal::xRequestFailedAt(d, created)) {
+        window = 0;
+        releaseIconShare();
+        return false;
+    }
     XSetWMProtocols(d, window, protocols, 2);
+    Colormap cmap = owner->Cmap();
+    if (cmap && cmap != DefaultColormap(d, owner->screen()))
+        XSetWindowColormap(d, window, cmap);
+    sizeKnown = true;
+    placeKnown = owner->rootwindow() == DefaultRootWindow(d);
+    joinList();
+    return true;
 }
 
 int Xwindows::Create(int x, int y, int w, int h)
@@ -508,10 +580,9 @@ int Xwindows::Create(int x, int y, int w, int h)
     const unsigned long created = NextRequest(d);
     p->window = XCreateSimpleWindow(d, rootwindow(), atx, aty, w, h, 1, BlackPixel(d, screen()),
                                     WhitePixel(d, screen()));
-    if (kt_internal::xRequestFailedSince(d, created)) {
-        p->window = 0;
+    if (!p->finishCreate(created))
         return 0;
-    }
+    p->knowGeometry(atx, aty, w, h, 1);
 
     XSizeHints &hints = p->sizehints;
     hints.x = atx;
@@ -523,10 +594,6 @@ int Xwindows::Create(int x, int y, int w, int h)
         hints.flags |= PPosition;
     if (!(hints.flags & USSize))
         hints.flags |= PSize;
-
-    p->setDefaultHints();
-    p->setProtocols();
-    p->joinList();
     return 1;
 }
 
@@ -543,13 +610,9 @@ int Xwindows::Create()
     const unsigned long created = NextRequest(d);
     p->window = XCreateSimpleWindow(d, rootwindow(), 0, 0, 10, 10, 3, BlackPixel(d, screen()),
                                     WhitePixel(d, screen()));
-    if (kt_internal::xRequestFailedSince(d, created)) {
-        p->window = 0;
+    if (!p->finishCreate(created))
         return 0;
-    }
-    p->setDefaultHints();
-    p->setProtocols();
-    p->joinList();
+    p->knowGeometry(0, 0, 10, 10, 3);
     return 1;
 }
 
@@ -586,8 +649,11 @@ void Xwindows::Geometry(const char *g)
         hints.flags = (hints.flags & ~PSize) | USSize;
     }
     p->state |= kGeometryGiven;
-    if (p->window)
+    if (p->window) {
         XMoveResizeWindow(d, p->window, hints.x, hints.y, atLeastOne(hints.width), atLeastOne(hints.height));
+        p->knowPlace(hints.x, hints.y);
+        p->knowSize(atLeastOne(hints.width), atLeastOne(hints.height));
+    }
 }
 
 void Xwindows::Geometry(int &argc, char **argv)
@@ -648,6 +714,7 @@ void pXwindows::placeUnderPointer()
     sizehints.y = place(py, sizehints.height, sh);
     sizehints.flags = (sizehints.flags & ~PPosition) | USPosition;
     XMoveWindow(d, window, sizehints.x, sizehints.y);
+    knowPlace(sizehints.x, sizehints.y);
 }
 
 // XSetStandardProperties writes the old, shorter size-hints record, which
@@ -684,7 +751,31 @@ void Xwindows::Open()
             XSetWMHints(display(), p->window, &p->wmhints);
         p->state |= kHintsSent;
     }
+    p->becomeShown();
     XMapWindow(display(), p->window);
+}
+
+// Before the first map: from now on the window can be seen, and a window
+// manager may frame, move and size it.
+void pXwindows::becomeShown()
+{
+    if (opened || !window)
+        return;
+    opened = true;
+    sizeKnown = placeKnown = false;
+    showCursor(pendingShape);
+}
+
+void kt_internal::windowMapping(Xwindows *w)
+{
+    if (w && pXwindows::of(w))
+        pXwindows::of(w)->becomeShown();
+}
+
+void kt_internal::windowReparented(Xwindows *w)
+{
+    if (w && pXwindows::of(w))
+        pXwindows::of(w)->placeKnown = false;
 }
 
 void Xwindows::OpenU()
@@ -726,6 +817,7 @@ void Xwindows::Destroy()
         forgetFocusWindow(this);
         p->window = 0;
     }
+    p->opened = p->sizeKnown = p->placeKnown = false;
     p->state = 0;
     p->deleteKeyTable();
 }
@@ -950,8 +1042,10 @@ void Xwindows::TransientFor(Xwindows &other) { TransientFor(&other); }
 void Xwindows::BorderWidth(int width)
 {
     pXwindows *p = xwindows_private;
-    if (p->window)
+    if (p->window) {
         XSetWindowBorderWidth(display(), p->window, static_cast<unsigned>(std::max(width, 0)));
+        p->knownBorder = static_cast<uint16_t>(std::max(width, 0));
+    }
 }
 
 void Xwindows::SaveUnder()
@@ -982,8 +1076,10 @@ void Xwindows::Resize(int w, int h)
     p->clampToSizeHints(w, h, true, true);
     p->sizehints.width = atLeastOne(w);
     p->sizehints.height = atLeastOne(h);
-    if (p->window)
+    if (p->window) {
         XResizeWindow(display(), p->window, p->sizehints.width, p->sizehints.height);
+        p->knowSize(p->sizehints.width, p->sizehints.height);
+    }
 }
 
 void Xwindows::Move(int x, int y)
@@ -992,8 +1088,10 @@ void Xwindows::Move(int x, int y)
     pXwindows *p = xwindows_private;
     p->sizehints.x = x;
     p->sizehints.y = y;
-    if (p->window)
+    if (p->window) {
         XMoveWindow(display(), p->window, x, y);
+        p->knowPlace(x, y);
+    }
 }
 
 void Xwindows::Move(int x, int y, int w, int h)
@@ -1004,8 +1102,11 @@ void Xwindows::Move(int x, int y, int w, int h)
     s.y = y;
     s.width = atLeastOne(w);
     s.height = atLeastOne(h);
-    if (p->window)
+    if (p->window) {
         XMoveResizeWindow(display(), p->window, x, y, s.width, s.height);
+        p->knowPlace(x, y);
+        p->knowSize(s.width, s.height);
+    }
 }
 
 void Xwindows::Position(int &x, int &y)
@@ -1037,6 +1138,11 @@ std::string kt_internal::geometryToStore(Xwindows *w)
 void Xwindows::Size(int &w, int &h)
 {
     w = h = 0;
+    if (xwindows_private->window && xwindows_private->sizeKnown) {
+        w = xwindows_private->knownWidth;
+        h = xwindows_private->knownHeight;
+        return;
+    }
     // The geometry alone: a window's attributes take a second round trip.
     Window root;
     int x, y;
@@ -1076,14 +1182,24 @@ void Xwindows::MakeFit()
     // What Position and Size would ask in three round trips: one geometry
     // query gives the size and the border, one translation the position.
     Window root, child;
-    int x = 0, y = 0, gx, gy;
-    unsigned width, height, border, depth;
-    if (!XGetGeometry(d, p->window, &root, &gx, &gy, &width, &height, &border, &depth))
-        return;
-    const int b = static_cast<int>(border);
-    if (!XTranslateCoordinates(d, p->window, DefaultRootWindow(d), b, b, &x, &y, &child))
-        x = y = 0;
-    int w = static_cast<int>(width), h = static_cast<int>(height);
+    int x = 0, y = 0, w, h;
+    if (p->sizeKnown && p->placeKnown) {
+        // The point (border, border) of a child of the root, on the root.
+        x = p->knownX + 2 * p->knownBorder;
+        y = p->knownY + 2 * p->knownBorder;
+        w = p->knownWidth;
+        h = p->knownHeight;
+    } else {
+        int gx, gy;
+        unsigned width, height, border, depth;
+        if (!XGetGeometry(d, p->window, &root, &gx, &gy, &width, &height, &border, &depth))
+            return;
+        const int b = static_cast<int>(border);
+        if (!XTranslateCoordinates(d, p->window, DefaultRootWindow(d), b, b, &x, &y, &child))
+            x = y = 0;
+        w = static_cast<int>(width);
+        h = static_cast<int>(height);
+    }
     const int x0 = x, y0 = y, w0 = w, h0 = h;
     p->clampToSizeHints(w, h, false, true);
     if (!(p->sizehints.flags & USPosition)) {
@@ -1175,11 +1291,8 @@ void Xwindows::MCursor(int shape)
     pXwindows *p = xwindows_private;
     if (!p->window)
         return;
-    Display *d = display();
-    Cursor c = kt_internal::holdFontCursor(d, shape < 0 ? kDefaultCursorShape : static_cast<unsigned>(shape));
-    XDefineCursor(d, p->window, c);
-    p->replaceCursor(c);
-    XFlush(d);
+    p->showCursor(shape < 0 ? kDefaultCursorShape : static_cast<unsigned>(shape));
+    XFlush(display());
 }
 
 void Xwindows::SetIcon(Pixmap icon, Pixmap mask)

@@ -481,6 +481,16 @@ void forgetKeyactive(gadget *g);
 // deleted.
 void forgetKeyTable(keyclass *k);
 
+// A window that its owner maps itself (XMapRaised) instead of through
+// Open: called before the map, it makes the window's pointer, which a window
+// never shown only records, and stops taking the window's geometry from its
+// own requests.
+void windowMapping(Xwindows *w);
+
+// A window its owner moved into another parent: its place on the screen is
+// asked of the server again.
+void windowReparented(Xwindows *w);
+
 // What the windows tell the gadget layer above, which fills it at start-up
 // (registerGadgetHooks, gadget_keys.cpp).  `hidden` runs with a top-level
 // window's X window when the window stops being shown (closed or
@@ -881,17 +891,18 @@ bool topLevelAttributes(Display *d, Window w, XWindowAttributes *a);
 
 namespace kt_internal {
 
-// Installs the handler; called when the display opens.
+// Installs the handler and forgets the errors of an earlier connection;
+// called when the display opens.
 void installXErrorHandler();
 
 // Says whether any request failed since the last call (and forgets it);
 // waits for the server only when requests were sent after the last answer.
 bool xRequestFailed(Display *d);
 
-// Whether a request from serial `first` on (NextRequest before it was sent)
-// failed; waits as xRequestFailed does.  Needs no earlier call to forget
-// the failures of other requests.
-bool xRequestFailedSince(Display *d, unsigned long first);
+// Whether the one request of `serial` failed.  Waits for the server only
+// when nothing at or after that request has been answered yet, so a check
+// made after a later request's reply costs no round trip.
+bool xRequestFailedAt(Display *d, unsigned long serial);
 
 // Errors of connection d are dropped without a word: a helper thread's own
 // connection, whose errors must neither reach the report nor race with the

@@ -241,6 +241,7 @@ int Xshadow::Create(Xwindows *target)
     p->shadow.Create();
     p->buildMask();
     XReparentWindow(d, target->window(), window(), 0, 0);
+    kt_internal::windowReparented(target);
     return 1;
 }
 
@@ -251,8 +252,10 @@ void Xshadow::Destroy()
         Display *d = display();
         if (p->target && p->target->window()) {
             XWindowAttributes a;
-            if (XGetWindowAttributes(d, window(), &a))
+            if (XGetWindowAttributes(d, window(), &a)) {
                 XReparentWindow(d, p->target->window(), rootwindow(), a.x, a.y);
+                kt_internal::windowReparented(p->target);
+            }
         }
         if (p->shadow.gg_win())
             p->shadow.Free();

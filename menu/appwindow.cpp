@@ -172,8 +172,10 @@ void embedInto(appwindow *w, const char *cls)
 {
     if (!cls)
         return;
-    if (Window host = FindWindowOnServer(w->display(), cls))
+    if (Window host = FindWindowOnServer(w->display(), cls)) {
         XReparentWindow(w->display(), w->window(), host, 0, 0);
+        kt_internal::windowReparented(w);
+    }
 }
 
 void dressWindow(appwindow *w)
@@ -376,7 +378,8 @@ int appwindow::Create()
         p->place();
 
     const char *atonce = GetResource("openatonce");
-    if (atonce && strcasecmp(atonce, "true") == 0)
+    const bool openedEarly = atonce && strcasecmp(atonce, "true") == 0;
+    if (openedEarly)
         Open();
 
     int w, h;
@@ -400,6 +403,10 @@ int appwindow::Create()
         bar->Dimensions(window(), 0, 0, w, p->menuheight);
         bar->Create();
     }
+    // Nothing has shown this window's watch yet: it is mapped with its
+    // normal pointer, and the watch is never made for it.
+    if (!openedEarly && !isBlocked(this))
+        MCursor(-1);
     Open();
     if (!p->listed()) {
         p->listnode.name = reinterpret_cast<char *>(this);
@@ -494,7 +501,10 @@ void pappwindow::relayout(int W, int H)
     if (!content)
         return;
     if (!extra) {
-        content->Resize(owner->window(), menuheight, 0);
+        // The size the event carries, as with an extra group: asking the
+        // server would cost a round trip per event.  A group already laid
+        // out at that size (the window's own first configure) stays as it is.
+        content->Resize(0, menuheight, W, H - menuheight);
     } else if (!(flags & EXTRARIGHT)) {
         int mainh = content->gg_height() + menuheight, extrah = extra->gg_height();
         int top = H, bottom = extrah;

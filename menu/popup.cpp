@@ -456,6 +456,7 @@ void ppopup::openSub(zeilen *head)
             subx = dw - w;
     }
     subwindow.Move(subx, suby);
+    kt_internal::windowMapping(&subwindow);
     XMapRaised(owner->display(), subwindow.window());
     flags |= SUBOPEN;
 }
@@ -551,6 +552,7 @@ int popup::Open(int minwidth)
         p->openx = p->openy = -1;
 
     p->paintChanges();
+    kt_internal::windowMapping(&p->mainwindow);
     XMapRaised(d, p->mainwindow.window());
     p->flags |= ppopup::OPEN;
     Mode(ppopup::kOpenMode);

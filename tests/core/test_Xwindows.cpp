@@ -757,3 +757,75 @@ TEST_F(XwindowsTest, BeepRestoresTheDefaultBellDuration)
     XGetKeyboardControl(G_display, &after);
     EXPECT_EQ(after.bell_duration, before.bell_duration);
 }
+
+// Size and MakeFit answer from what the window's own requests set while
+// nothing else can have changed it; whatever another client (a window
+// manager) changes must still be seen, however its news reached the
+// library, or never reached it.
+TEST_F(XwindowsTest, SizeFollowsEveryChangeOfTheWindowWhoeverMadeIt)
+{
+    enum class News { Nothing, Queued, TakenFromTheQueue };
+    struct Case {
+        const char *name;
+        long mask;          // what the window selects
+        bool overrideRedirect;
+        bool open;
+        News news;          // how the library hears of another client's resize
+    };
+    const Case cases[] = {
+        {"unmapped, own requests only", 0, false, false, News::Nothing},
+        {"mapped, hears nothing", 0, false, true, News::Nothing},
+        {"mapped, the news queued", StructureNotifyMask, false, true, News::Queued},
+        {"mapped, the news taken from the queue", StructureNotifyMask, false, true, News::TakenFromTheQueue},
+        {"override-redirect, mapped, news queued", StructureNotifyMask, true, true, News::Queued},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Xwindows &w = make("sized");
+        ASSERT_EQ(w.Create(20, 30, 200, 100), 1);
+        if (c.overrideRedirect)
+            w.OverrideRedirect();
+        w.Event(c.mask);
+        w.Resize(150, 90);
+        w.Move(40, 50, 160, 80);
+        int width = 0, height = 0;
+        w.Size(width, height);
+        EXPECT_EQ(frame(w), (Rect{40, 50, 160, 80})) << "the requests reached the server";
+        EXPECT_EQ(width, 160);
+        EXPECT_EQ(height, 80);
+        if (!c.open)
+            continue;
+        w.Open();
+        sync();
+        XResizeWindow(obs, w.window(), 210, 120);
+        XSync(obs, False);
+        if (c.news == News::Queued) {
+            // Waits until the event is queued, leaving it there.
+            ASSERT_TRUE(kt_test::waitUntil([&] {
+                XEvent ev;
+                Window target = w.window();
+                bool seen = false;
+                std::pair<Window, bool *> look{target, &seen};
+                XCheckIfEvent(
+                    G_display, &ev,
+                    [](Display *, XEvent *e, XPointer arg) {
+                        auto *l = reinterpret_cast<std::pair<Window, bool *> *>(arg);
+                        if (e->type == ConfigureNotify && e->xconfigure.window == l->first)
+                            *l->second = true;
+                        return False;
+                    },
+                    reinterpret_cast<XPointer>(&look));
+                return seen;
+            }));
+        } else if (c.news == News::TakenFromTheQueue) {
+            XEvent ev;
+            ASSERT_TRUE(kt_test::waitUntil([&] {
+                return XCheckTypedWindowEvent(G_display, w.window(), ConfigureNotify, &ev) == True;
+            }));
+        }
+        w.Size(width, height);
+        EXPECT_EQ(width, 210);
+        EXPECT_EQ(height, 120);
+        w.Destroy();
+    }
+}

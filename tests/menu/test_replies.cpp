@@ -1,7 +1,9 @@
 /* Start-up on a remote display costs a round trip per reply the library
  * waits for: the replies of a new window must not grow with its gadgets.
  * Every reply Xlib waits for passes through its _XReply, which this
- * program interposes to count. */
+ * program interposes to count.  Cursors are counted too, by shape, through
+ * XCreateFontCursor: a themed cursor costs queries and, animated, many
+ * images, so none is made before a window shows it. */
 #include <gtest/gtest.h>
 
 #include <ketrel/KTprogram.h>
@@ -14,12 +16,24 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <X11/cursorfont.h>
+
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 namespace {
 
 unsigned long replies = 0;
+
+// The connection's own set-up, the default icon's colours, the cursor
+// theme's and the font queries, the window-manager atoms and one look at
+// the mapped window's place: nothing per button, no round trip to check a
+// request that a later reply answers anyway, and no query of a geometry
+// the window's own requests set.
+constexpr long kStartupReplies = 14;
+unsigned long cursorsMade[XC_num_glyphs] = {};
 
 }  // namespace
 
@@ -29,6 +43,15 @@ extern "C" int _XReply(Display *d, void *reply, int extra, int discard)
     static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "_XReply"));
     replies++;
     return real(d, reply, extra, discard);
+}
+
+extern "C" Cursor XCreateFontCursor(Display *d, unsigned shape)
+{
+    using Real = Cursor (*)(Display *, unsigned);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "XCreateFontCursor"));
+    if (shape < XC_num_glyphs)
+        cursorsMade[shape]++;
+    return real(d, shape);
 }
 
 namespace {
@@ -75,6 +98,82 @@ long startupReplies(int buttons)
     return counted;
 }
 
+// What a whole start-up costs: from the program's first request until its
+// window's last button is drawn, as a user sees the window complete.
+struct Startup {
+    long replies = -1;          // waited for, the connection's set-up included
+    long arrows = -1, watches = -1;     // cursors made of either shape
+};
+
+class drawnbutton : public button {
+public:
+    static int drawn, total;
+    static int pipeEnd;
+    void GExpose(XEvent *ev) override
+    {
+        button::GExpose(ev);
+        if (seen)
+            return;
+        seen = true;
+        if (++drawn < total)
+            return;
+        // The last one: the figures go to the parent, and the child ends
+        // here, as the window is complete.
+        Startup s;
+        s.replies = static_cast<long>(replies);
+        s.arrows = static_cast<long>(cursorsMade[XC_top_left_arrow]);
+        s.watches = static_cast<long>(cursorsMade[XC_watch]);
+        _exit(write(pipeEnd, &s, sizeof s) == sizeof s ? 0 : 1);
+    }
+    bool seen = false;
+};
+
+int drawnbutton::drawn = 0, drawnbutton::total = 0, drawnbutton::pipeEnd = -1;
+
+Startup wholeStartup(int buttons)
+{
+    Startup counted;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return counted;
+    int status = kt_test::runInChild([&] {
+        replies = 0;
+        std::fill(std::begin(cursorsMade), std::end(cursorsMade), 0);
+        drawnbutton::total = buttons;
+        drawnbutton::pipeEnd = pipeEnds[1];
+        KTprogram program("replies", 0);
+        kt_test::CommandLine line({"replies"});
+        appwindow window;
+        if (!window.Init(line.argc, line.argv.data()))
+            return 1;
+        group column;
+        column.Vert();
+        std::vector<std::unique_ptr<group>> rows;
+        std::vector<std::unique_ptr<drawnbutton>> members;
+        for (int i = 0; i < buttons; i++) {
+            if (i % 10 == 0) {
+                rows.emplace_back(new group);
+                column.Add(rows.back().get());
+            }
+            members.emplace_back(new drawnbutton);
+            members.back()->Text("Button");
+            rows.back()->Add(members.back().get());
+        }
+        window.SetGroup(&column);
+        if (!window.Create())
+            return 1;
+        // Until the last button is drawn; the child's deadline ends a wait
+        // for a drawing that never comes.
+        for (;;)
+            appwindow::NextEvent();
+    });
+    if (status != 0 || read(pipeEnds[0], &counted, sizeof counted) != sizeof counted)
+        counted = Startup{};
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    return counted;
+}
+
 }  // namespace
 
 TEST(StartupReplies, AreCountedAsXlibWaitsForThem)
@@ -95,5 +194,19 @@ TEST(StartupReplies, StayFewAndTheSameAtAnyNumberOfButtons)
     const long few = startupReplies(10), many = startupReplies(200);
     ASSERT_GT(few, 0);
     EXPECT_EQ(many, few);
-    EXPECT_LE(few, 20);
+    EXPECT_LE(few, kStartupReplies);
+}
+
+TEST(StartupReplies, AWholeStartUpWaitsForAFixedFewAndMakesOnlyTheShownPointer)
+{
+    kt_test::TempHome home;
+    kt_test::displayName();
+    for (int buttons : {10, 200}) {
+        SCOPED_TRACE(buttons);
+        const Startup s = wholeStartup(buttons);
+        ASSERT_GE(s.replies, 0) << "the start-up did not complete";
+        EXPECT_EQ(s.replies, kStartupReplies);
+        EXPECT_EQ(s.arrows, 1) << "the window's pointer, made once";
+        EXPECT_EQ(s.watches, 0) << "nothing showed the watch of a window not mapped yet";
+    }
 }
