@@ -335,6 +335,63 @@ TEST_F(ArrivingEvents, TheIndexFollowsAnyChangeBesideIt)
     }
 }
 
+// At start-up the index takes in two events per gadget at once.  Once they
+// are served, however they were taken, it must not keep what it held for
+// them: a long queue served leaves it as small as a short one does.
+TEST_F(EventQueue, AServedQueueLeavesTheIndexAsSmallAsAShortOneDoes)
+{
+    constexpr unsigned long kLong = 1200;
+    struct Case {
+        const char *name;
+        std::function<void(unsigned long count)> serve;
+    };
+    XEvent ev;
+    const Case cases[] = {
+        {"oldest first",
+         [&](unsigned long) {
+             while (eventsQueued(d, QueuedAlready))
+                 nextEvent(d, &ev);
+         }},
+        {"by type, exposures before maps",
+         [&](unsigned long) {
+             while (takeTypedEvent(d, Expose, &ev)) {
+             }
+             while (takeMaskEvent(d, StructureNotifyMask, &ev)) {
+             }
+         }},
+        {"by window, newest window first",
+         [&](unsigned long count) {
+             for (unsigned long serial = count; serial >= 1; serial--)
+                 discardWindowEvents(d, 0x100 + serial, false);
+         }},
+    };
+    // A map and an exposure per window, queued the way arrive() does it but
+    // in one pass: the long queue would cost arrive() a pass per event.
+    auto queue = [&](unsigned long count) {
+        for (unsigned long serial = count; serial >= 1; serial--) {
+            XEvent put = {};
+            put.type = serial % 2 ? MapNotify : Expose;
+            put.xany.display = d;
+            put.xany.window = 0x100 + serial;
+            put.xany.serial = serial;
+            XPutBackEvent(d, &put);
+        }
+        ASSERT_FALSE(takeTypedEvent(d, KeyPress, &ev));   // the index takes them in
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        queue(2);
+        c.serve(2);
+        ASSERT_EQ(QLength(d), 0);
+        const std::size_t small = eventIndexBytes();
+        queue(kLong);
+        const std::size_t full = eventIndexBytes();
+        c.serve(kLong);
+        ASSERT_EQ(QLength(d), 0);
+        EXPECT_LE(eventIndexBytes(), small) << "held for " << kLong << " events: " << full;
+    }
+}
+
 // Xlib never frees a queue node; it keeps each emptied one for reuse.  At
 // start-up the queue holds a map and an exposure per gadget: taken by the
 // library, their nodes must not stay allocated for the rest of the session.
