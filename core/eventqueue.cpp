@@ -74,22 +74,31 @@ using Id = std::uint32_t;
 constexpr Id kNone = ~Id(0);
 
 // One queued event in the index: Xlib's queue node that holds it, and the
-// links of the index's chains.  The type and window are copied from the
-// node, so that an entry whose node someone else has taken meanwhile can
-// still be unlinked without reading the node.  At start-up the queue holds
-// two events per gadget, all indexed at once: the entry is kept small.
+// links of the index's chains.  Searches read the event's type and window
+// from the node, alive while the index matches Xlib's queue; the entry
+// keeps what unlinks it from its chains, so that an entry whose node
+// someone else has taken meanwhile can still go without reading the node.
+// At start-up the queue holds two events per gadget, all indexed at once:
+// the entry is kept small.
 struct Entry {
     _XQEvent *node;
-    Window window;
-    int type;
-    std::uint32_t serial;   // the node's serial when indexed, its low bits
-    std::uint32_t order;    // older compares smaller, see older()
-    Id prev, next;          // all events, in Xlib's order
-    Id typePrev, typeNext;  // events of the same type
-    Id windowPrev, windowNext;  // events of the same window
+    std::uint32_t windowKey;    // see keyOf()
+    std::uint32_t serial;       // the node's serial when indexed, its low bits
+    std::uint32_t order;        // older compares smaller, see older()
+    Id prev, next;              // all events, in Xlib's order
+    Id typePrev, typeNext;      // events of the same type chain
+    Id windowPrev, windowNext;  // events of the same window key
+    std::uint8_t typeChain;     // see typeSlot()
 };
 
 std::uint32_t lowBits(unsigned long serial) { return static_cast<std::uint32_t>(serial); }
+
+// Windows are chained by the 32 bits the protocol gives them; an event put
+// back with a wider value shares a chain, and the searches compare the
+// whole window in the node.
+std::uint32_t keyOf(Window w) { return static_cast<std::uint32_t>(w); }
+
+const XEvent &eventOf(const Entry &e) { return e.node->event; }
 
 // The order numbers count down for put-back events and up for read ones;
 // far fewer than 2^31 events are ever queued at once, so their difference
@@ -100,9 +109,10 @@ bool older(const Entry &a, const Entry &b) { return static_cast<std::int32_t>(a.
 // while one of those buttons is down.
 bool maskMatches(const Entry &e, long mask)
 {
-    if (!(selectingMask(e.type) & mask))
+    const XEvent &ev = eventOf(e);
+    if (!(selectingMask(ev.type) & mask))
         return false;
-    return e.type != MotionNotify || (mask & kAnyMotion) || (mask & kButtonMotions & e.node->event.xmotion.state);
+    return ev.type != MotionNotify || (mask & kAnyMotion) || (mask & kButtonMotions & ev.xmotion.state);
 }
 
 struct Chain {
@@ -160,7 +170,7 @@ private:
 // table of (window, chain), a slot with an empty chain being free.
 class WindowChains {
 public:
-    Chain *find(Window w)
+    Chain *find(std::uint32_t w)
     {
         if (slots.empty())
             return nullptr;
@@ -174,7 +184,7 @@ public:
     }
 
     // w's chain, made empty when w had none; valid until the next change.
-    Chain &at(Window w)
+    Chain &at(std::uint32_t w)
     {
         if (Chain *c = find(w))
             return *c;
@@ -224,11 +234,11 @@ private:
     // turns back into its slot.
     struct Slot {
         Chain chain;
-        Window window = None;
+        std::uint32_t window = 0;
     };
     static constexpr std::size_t kFirst = 16;
 
-    std::size_t home(Window w) const
+    std::size_t home(std::uint32_t w) const
     {
         return static_cast<std::size_t>((static_cast<std::uint64_t>(w) * 0x9E3779B97F4A7C15ull) >> 32) &
                (slots.size() - 1);
@@ -307,7 +317,7 @@ public:
 
     Id firstOfWindow(Window w)
     {
-        Chain *c = windows.find(w);
+        Chain *c = windows.find(keyOf(w));
         return c ? c->head : kNone;
     }
 
@@ -457,11 +467,11 @@ private:
         e.node = n;
         e.serial = lowBits(n->qserial_num);
         e.order = order;
-        e.type = n->event.type;
-        e.window = n->event.xany.window;
+        e.typeChain = static_cast<std::uint8_t>(typeSlot(n->event.type));
+        e.windowKey = keyOf(n->event.xany.window);
         link<&Entry::prev, &Entry::next>(all, id, front);
-        link<&Entry::typePrev, &Entry::typeNext>(types[typeSlot(e.type)], id, front);
-        link<&Entry::windowPrev, &Entry::windowNext>(windows.at(e.window), id, front);
+        link<&Entry::typePrev, &Entry::typeNext>(types[e.typeChain], id, front);
+        link<&Entry::windowPrev, &Entry::windowNext>(windows.at(e.windowKey), id, front);
         count++;
         indexed++;
     }
@@ -470,8 +480,8 @@ private:
     {
         const Entry &e = entries[id];
         unlink<&Entry::prev, &Entry::next>(all, id);
-        unlink<&Entry::typePrev, &Entry::typeNext>(types[typeSlot(e.type)], id);
-        Chain *byWindow = windows.find(e.window);
+        unlink<&Entry::typePrev, &Entry::typeNext>(types[e.typeChain], id);
+        Chain *byWindow = windows.find(e.windowKey);
         unlink<&Entry::windowPrev, &Entry::windowNext>(*byWindow, id);
         if (byWindow->head == kNone)
             windows.erase(byWindow);
@@ -546,7 +556,7 @@ bool takeTypedEvent(Display *d, int type, XEvent *ev)
     if (!q)
         return false;
     for (Id e = q->firstOfType(type); e != kNone; e = (*q)[e].typeNext) {
-        if ((*q)[e].type == type) {
+        if (eventOf((*q)[e]).type == type) {
             q->take(e, ev);
             return true;
         }
@@ -560,7 +570,8 @@ bool takeTypedWindowEvent(Display *d, Window w, int type, XEvent *ev)
     if (!q)
         return false;
     for (Id e = q->firstOfWindow(w); e != kNone; e = (*q)[e].windowNext) {
-        if ((*q)[e].type == type) {
+        const XEvent &queued = eventOf((*q)[e]);
+        if (queued.type == type && queued.xany.window == w) {
             q->take(e, ev);
             return true;
         }
@@ -606,7 +617,8 @@ void discardWindowEvents(Display *d, Window w, bool selectable)
     while (e != kNone) {
         // Read first: taking an entry hands it back for reuse.
         const Id next = (*q)[e].windowNext;
-        if (!selectable || selectingMask((*q)[e].type))
+        const XEvent &queued = eventOf((*q)[e]);
+        if (queued.xany.window == w && (!selectable || selectingMask(queued.type)))
             q->take(e, nullptr);
         e = next;
     }
