@@ -140,14 +140,20 @@ TEST_F(EventQueue, PutBackComesFirstAndNextEventTakesTheOldest)
 TEST_F(EventQueue, DiscardingAWindowsEventsSparesTheOthers)
 {
     const Window w = 0x100;
+    // Put back by an application: wider than the protocol's 32 bits, the
+    // same in those.
+    const Window wide = w + (Window(1) << 32);
     for (bool selectable : {true, false}) {
         SCOPED_TRACE(selectable ? "selectable types" : "every type");
         arrive(Expose, w, 1);
         arrive(ClientMessage, w, 2);        // no event mask selects it
         arrive(Expose, 0x200, 3);
         arrive(ConfigureNotify, w, 4);
+        arrive(Expose, wide, 5);
         discardWindowEvents(d, w, selectable);
-        EXPECT_EQ(xlibQueue(), selectable ? (Serials{2, 3}) : (Serials{3}));
+        XEvent ev;
+        EXPECT_FALSE(takeTypedWindowEvent(d, w, Expose, &ev));
+        EXPECT_EQ(xlibQueue(), selectable ? (Serials{2, 3, 5}) : (Serials{3, 5}));
     }
 }
 
