@@ -643,6 +643,10 @@ void forgetQueuedEvents(Display *d);
 // serving N events indexes each about once, not the whole queue per event.
 unsigned long eventsIndexed();
 
+// The bytes the index holds for its entries and window chains: the tests
+// read it to see that a queue once long is not kept after it is served.
+std::size_t eventIndexBytes();
+
 }  // namespace kt_internal
 
 #endif

@@ -5,8 +5,10 @@
  * are taken. */
 #include "core/core_internal.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <unordered_map>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 // For Xlib's queue nodes and counters; last, because it defines min and max.
@@ -66,71 +68,199 @@ constexpr long kButtonMotions =
 
 long selectingMask(int type) { return type >= 0 && type < GenericEvent ? kSelectingMask[type] : 0; }
 
+// Entries are named by their number in the index's storage: four bytes
+// where a pointer takes eight, in blocks rather than one heap block each.
+using Id = std::uint32_t;
+constexpr Id kNone = ~Id(0);
+
 // One queued event in the index: Xlib's queue node that holds it, and the
-// links of the index's chains.  The type and window are copied from the
-// node, so that an entry whose node someone else has taken meanwhile can
-// still be unlinked without reading the node.
+// links of the index's chains.  Searches read the event's type and window
+// from the node, alive while the index matches Xlib's queue; the entry
+// keeps what unlinks it from its chains, so that an entry whose node
+// someone else has taken meanwhile can still go without reading the node.
+// At start-up the queue holds two events per gadget, all indexed at once:
+// the entry is kept small.
 struct Entry {
     _XQEvent *node;
-    unsigned long serial;               // the node's serial when indexed
-    long long order;                    // smaller is older
-    int type;
-    Window window;
-    Entry *prev, *next;                 // all events, in Xlib's order
-    Entry *typePrev, *typeNext;         // events of the same type
-    Entry *windowPrev, *windowNext;     // events of the same window
+    std::uint32_t windowKey;    // see keyOf()
+    std::uint32_t serial;       // the node's serial when indexed, its low bits
+    std::uint32_t order;        // older compares smaller, see older()
+    Id prev, next;              // all events, in Xlib's order
+    Id typePrev, typeNext;      // events of the same type chain
+    Id windowPrev, windowNext;  // events of the same window key
+    std::uint8_t typeChain;     // see typeSlot()
 };
+
+std::uint32_t lowBits(unsigned long serial) { return static_cast<std::uint32_t>(serial); }
+
+// Windows are chained by the 32 bits the protocol gives them; an event put
+// back with a wider value shares a chain, and the searches compare the
+// whole window in the node.
+std::uint32_t keyOf(Window w) { return static_cast<std::uint32_t>(w); }
+
+const XEvent &eventOf(const Entry &e) { return e.node->event; }
+
+// The order numbers count down for put-back events and up for read ones;
+// far fewer than 2^31 events are ever queued at once, so their difference
+// tells which is older even across a wrap.
+bool older(const Entry &a, const Entry &b) { return static_cast<std::int32_t>(a.order - b.order) < 0; }
 
 // As Xlib matches: a motion event matches a mask of button motions only
 // while one of those buttons is down.
 bool maskMatches(const Entry &e, long mask)
 {
-    if (!(selectingMask(e.type) & mask))
+    const XEvent &ev = eventOf(e);
+    if (!(selectingMask(ev.type) & mask))
         return false;
-    return e.type != MotionNotify || (mask & kAnyMotion) || (mask & kButtonMotions & e.node->event.xmotion.state);
+    return ev.type != MotionNotify || (mask & kAnyMotion) || (mask & kButtonMotions & ev.xmotion.state);
 }
 
 struct Chain {
-    Entry *head = nullptr;
-    Entry *tail = nullptr;
+    Id head = kNone;
+    Id tail = kNone;
 };
 
-template <Entry *Entry::*Prev, Entry *Entry::*Next>
-void linkBack(Chain &c, Entry *e)
-{
-    e->*Prev = c.tail;
-    e->*Next = nullptr;
-    if (c.tail)
-        c.tail->*Next = e;
-    else
-        c.head = e;
-    c.tail = e;
-}
+// The entries, in blocks of a few hundred; the emptied ones are reused.
+// Once nothing is indexed every block but the first goes, so that the
+// start-up's queue does not stay allocated for the rest of the session.
+class Entries {
+public:
+    Entry &operator[](Id id) { return blocks[id >> kShift][id & kMask]; }
+    const Entry &operator[](Id id) const { return blocks[id >> kShift][id & kMask]; }
 
-template <Entry *Entry::*Prev, Entry *Entry::*Next>
-void linkFront(Chain &c, Entry *e)
-{
-    e->*Prev = nullptr;
-    e->*Next = c.head;
-    if (c.head)
-        c.head->*Prev = e;
-    else
-        c.tail = e;
-    c.head = e;
-}
+    Id make()
+    {
+        if (unused != kNone) {
+            Id id = unused;
+            unused = (*this)[id].next;
+            return id;
+        }
+        if ((fresh >> kShift) == blocks.size())
+            blocks.emplace_back(new Entry[kBlock]);
+        return fresh++;
+    }
 
-template <Entry *Entry::*Prev, Entry *Entry::*Next>
-void unlink(Chain &c, Entry *e)
-{
-    if (e->*Prev)
-        (e->*Prev)->*Next = e->*Next;
-    else
-        c.head = e->*Next;
-    if (e->*Next)
-        (e->*Next)->*Prev = e->*Prev;
-    else
-        c.tail = e->*Prev;
-}
+    void release(Id id)
+    {
+        (*this)[id].next = unused;
+        unused = id;
+    }
+
+    std::size_t bytes() const { return blocks.size() * kBlock * sizeof(Entry); }
+
+    // With no entry in use.
+    void reset()
+    {
+        if (blocks.size() > 1)
+            blocks.resize(1);
+        fresh = 0;
+        unused = kNone;
+    }
+
+private:
+    static constexpr unsigned kShift = 8;
+    static constexpr Id kBlock = Id(1) << kShift;
+    static constexpr Id kMask = kBlock - 1;
+    std::vector<std::unique_ptr<Entry[]>> blocks;
+    Id fresh = 0;           // entries below it have been handed out
+    Id unused = kNone;      // the released ones, linked by `next`
+};
+
+// The chains of the windows that have events queued: an open-addressed
+// table of (window, chain), a slot with an empty chain being free.
+class WindowChains {
+public:
+    Chain *find(std::uint32_t w)
+    {
+        if (slots.empty())
+            return nullptr;
+        for (std::size_t i = home(w);; i = (i + 1) & (slots.size() - 1)) {
+            Slot &s = slots[i];
+            if (s.chain.head == kNone)
+                return nullptr;
+            if (s.window == w)
+                return &s.chain;
+        }
+    }
+
+    // w's chain, made empty when w had none; valid until the next change.
+    Chain &at(std::uint32_t w)
+    {
+        if (Chain *c = find(w))
+            return *c;
+        if ((used + 1) * 4 > slots.size() * 3)
+            grow();
+        used++;
+        std::size_t i = home(w);
+        while (slots[i].chain.head != kNone)
+            i = (i + 1) & (slots.size() - 1);
+        slots[i].window = w;
+        return slots[i].chain;
+    }
+
+    // Frees the slot of a chain find() gave, which has just become empty:
+    // the slots after it that would no longer be reached move back into
+    // the gap.
+    void erase(Chain *emptied)
+    {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t gap = static_cast<std::size_t>(reinterpret_cast<Slot *>(emptied) - slots.data());
+        for (std::size_t i = (gap + 1) & mask; slots[i].chain.head != kNone; i = (i + 1) & mask) {
+            std::size_t want = home(slots[i].window);
+            // Moves unless its home lies cyclically within (gap, i].
+            if (((i - want) & mask) >= ((i - gap) & mask)) {
+                slots[gap] = slots[i];
+                gap = i;
+            }
+        }
+        slots[gap] = Slot();
+        used--;
+    }
+
+    std::size_t bytes() const { return slots.size() * sizeof(Slot); }
+
+    // Every chain emptied, the table back to its first size.
+    void reset()
+    {
+        if (slots.size() > kFirst)
+            std::vector<Slot>().swap(slots);
+        else
+            std::fill(slots.begin(), slots.end(), Slot());
+        used = 0;
+    }
+
+private:
+    // The chain first: find() hands out a pointer to it, which erase()
+    // turns back into its slot.
+    struct Slot {
+        Chain chain;
+        std::uint32_t window = 0;
+    };
+    static constexpr std::size_t kFirst = 16;
+
+    std::size_t home(std::uint32_t w) const
+    {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(w) * 0x9E3779B97F4A7C15ull) >> 32) &
+               (slots.size() - 1);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(slots.empty() ? kFirst : slots.size() * 2);
+        old.swap(slots);
+        for (const Slot &s : old) {
+            if (s.chain.head == kNone)
+                continue;
+            std::size_t i = home(s.window);
+            while (slots[i].chain.head != kNone)
+                i = (i + 1) & (slots.size() - 1);
+            slots[i] = s;
+        }
+    }
+
+    std::vector<Slot> slots;    // a power of two of them, at most 3/4 used
+    std::size_t used = 0;
+};
 
 // Xlib keeps every queue node it ever allocated on a list of spare nodes
 // and never gives one back.  At start-up its queue holds a map and an
@@ -180,24 +310,27 @@ public:
         UnlockDisplay(d);
     }
 
-    Entry *first() const { return all.head; }
-    Entry *firstOfType(int type) const { return types[typeSlot(type)].head; }
+    const Entry &operator[](Id id) const { return entries[id]; }
 
-    Entry *firstOfWindow(Window w) const
+    Id first() const { return all.head; }
+    Id firstOfType(int type) const { return types[typeSlot(type)].head; }
+
+    Id firstOfWindow(Window w)
     {
-        auto at = windows.find(w);
-        return at == windows.end() ? nullptr : at->second.head;
+        Chain *c = windows.find(keyOf(w));
+        return c ? c->head : kNone;
     }
 
     // Takes e's event out of Xlib's queue, into `out` unless that is null.
-    void take(Entry *e, XEvent *out)
+    void take(Id id, XEvent *out)
     {
         XEvent ev;
         LockDisplay(dpy);
-        ev = e->node->event;
-        _XDeq(dpy, e->prev ? e->prev->node : nullptr, e->node);
+        const Entry &e = entries[id];
+        ev = e.node->event;
+        _XDeq(dpy, e.prev != kNone ? entries[e.prev].node : nullptr, e.node);
         _XStoreEventCookie(dpy, &ev);
-        drop(e);
+        drop(id);
         record();
         UnlockDisplay(dpy);
         releaseSpareNodes(dpy);
@@ -228,6 +361,8 @@ public:
         dpy = nullptr;
     }
 
+    std::size_t bytes() const { return entries.bytes() + windows.bytes(); }
+
     unsigned long indexed = 0;
 
 private:
@@ -241,20 +376,20 @@ private:
         if (removed < 0 || (removed > 0 && static_cast<std::size_t>(removed) >= count))
             return false;
         if (removed > 0) {
-            Entry *e = all.head;
+            Id e = all.head;
             for (long i = 0; i < removed; i++)
-                e = e->next;
+                e = entries[e].next;
             // The node compared first is the queue's head, alive: its
             // serial tells whether it still holds the event indexed.
-            if (dpy->head != e->node || e->node->qserial_num != e->serial)
+            if (dpy->head != entries[e].node || lowBits(entries[e].node->qserial_num) != entries[e].serial)
                 return false;
             while (all.head != e)
                 drop(all.head);
-        } else if (all.head && dpy->head != all.head->node) {
+        } else if (all.head != kNone && dpy->head != entries[all.head].node) {
             return false;
         }
         long added = 0;
-        for (_XQEvent *n = all.tail ? all.tail->node->next : dpy->head; n; n = n->next, added++)
+        for (_XQEvent *n = all.tail != kNone ? entries[all.tail].node->next : dpy->head; n; n = n->next, added++)
             add(n, ++newest, false);
         if (added != inserted)
             return false;
@@ -276,54 +411,93 @@ private:
         knownLength = dpy->qlen;
     }
 
-    void add(_XQEvent *n, long long order, bool front)
+    template <Id Entry::*Prev, Id Entry::*Next>
+    void linkBack(Chain &c, Id id)
     {
-        Entry *e;
-        if (spare.empty()) {
-            e = new Entry;
-        } else {
-            e = spare.back();
-            spare.pop_back();
-        }
-        e->node = n;
-        e->serial = n->qserial_num;
-        e->order = order;
-        e->type = n->event.type;
-        e->window = n->event.xany.window;
-        if (front) {
-            linkFront<&Entry::prev, &Entry::next>(all, e);
-            linkFront<&Entry::typePrev, &Entry::typeNext>(types[typeSlot(e->type)], e);
-            linkFront<&Entry::windowPrev, &Entry::windowNext>(windows[e->window], e);
-        } else {
-            linkBack<&Entry::prev, &Entry::next>(all, e);
-            linkBack<&Entry::typePrev, &Entry::typeNext>(types[typeSlot(e->type)], e);
-            linkBack<&Entry::windowPrev, &Entry::windowNext>(windows[e->window], e);
-        }
+        Entry &e = entries[id];
+        e.*Prev = c.tail;
+        e.*Next = kNone;
+        if (c.tail != kNone)
+            entries[c.tail].*Next = id;
+        else
+            c.head = id;
+        c.tail = id;
+    }
+
+    template <Id Entry::*Prev, Id Entry::*Next>
+    void linkFront(Chain &c, Id id)
+    {
+        Entry &e = entries[id];
+        e.*Prev = kNone;
+        e.*Next = c.head;
+        if (c.head != kNone)
+            entries[c.head].*Prev = id;
+        else
+            c.tail = id;
+        c.head = id;
+    }
+
+    template <Id Entry::*Prev, Id Entry::*Next>
+    void unlink(Chain &c, Id id)
+    {
+        const Entry &e = entries[id];
+        if (e.*Prev != kNone)
+            entries[e.*Prev].*Next = e.*Next;
+        else
+            c.head = e.*Next;
+        if (e.*Next != kNone)
+            entries[e.*Next].*Prev = e.*Prev;
+        else
+            c.tail = e.*Prev;
+    }
+
+    template <Id Entry::*Prev, Id Entry::*Next>
+    void link(Chain &c, Id id, bool front)
+    {
+        if (front)
+            linkFront<Prev, Next>(c, id);
+        else
+            linkBack<Prev, Next>(c, id);
+    }
+
+    void add(_XQEvent *n, std::uint32_t order, bool front)
+    {
+        const Id id = entries.make();
+        Entry &e = entries[id];
+        e.node = n;
+        e.serial = lowBits(n->qserial_num);
+        e.order = order;
+        e.typeChain = static_cast<std::uint8_t>(typeSlot(n->event.type));
+        e.windowKey = keyOf(n->event.xany.window);
+        link<&Entry::prev, &Entry::next>(all, id, front);
+        link<&Entry::typePrev, &Entry::typeNext>(types[e.typeChain], id, front);
+        link<&Entry::windowPrev, &Entry::windowNext>(windows.at(e.windowKey), id, front);
         count++;
         indexed++;
     }
 
-    void drop(Entry *e)
+    void drop(Id id)
     {
-        unlink<&Entry::prev, &Entry::next>(all, e);
-        unlink<&Entry::typePrev, &Entry::typeNext>(types[typeSlot(e->type)], e);
-        auto at = windows.find(e->window);
-        unlink<&Entry::windowPrev, &Entry::windowNext>(at->second, e);
-        if (!at->second.head)
-            windows.erase(at);
-        count--;
-        spare.push_back(e);
+        const Entry &e = entries[id];
+        unlink<&Entry::prev, &Entry::next>(all, id);
+        unlink<&Entry::typePrev, &Entry::typeNext>(types[e.typeChain], id);
+        Chain *byWindow = windows.find(e.windowKey);
+        unlink<&Entry::windowPrev, &Entry::windowNext>(*byWindow, id);
+        if (byWindow->head == kNone)
+            windows.erase(byWindow);
+        entries.release(id);
+        if (--count == 0)
+            clear();
     }
 
     // Never reads the nodes: they may be gone.
     void clear()
     {
-        for (Entry *e = all.head; e; e = e->next)
-            spare.push_back(e);
         all = Chain();
         for (Chain &c : types)
             c = Chain();
-        windows.clear();
+        entries.reset();
+        windows.reset();
         count = 0;
         oldest = newest = 0;
     }
@@ -331,10 +505,10 @@ private:
     Display *dpy = nullptr;
     Chain all;
     Chain types[LASTEvent + 1];
-    std::unordered_map<Window, Chain> windows;
-    std::vector<Entry *> spare;
+    Entries entries;
+    WindowChains windows;
     std::size_t count = 0;
-    long long oldest = 0, newest = 0;
+    std::uint32_t oldest = 0, newest = 0;
     unsigned long knownSerial = 0;      // Xlib's next serial and queue length
     long knownLength = 0;               // when the index last matched it
 };
@@ -381,8 +555,8 @@ bool takeTypedEvent(Display *d, int type, XEvent *ev)
     Index *q = indexOf(d);
     if (!q)
         return false;
-    for (Entry *e = q->firstOfType(type); e; e = e->typeNext) {
-        if (e->type == type) {
+    for (Id e = q->firstOfType(type); e != kNone; e = (*q)[e].typeNext) {
+        if (eventOf((*q)[e]).type == type) {
             q->take(e, ev);
             return true;
         }
@@ -395,8 +569,9 @@ bool takeTypedWindowEvent(Display *d, Window w, int type, XEvent *ev)
     Index *q = indexOf(d);
     if (!q)
         return false;
-    for (Entry *e = q->firstOfWindow(w); e; e = e->windowNext) {
-        if (e->type == type) {
+    for (Id e = q->firstOfWindow(w); e != kNone; e = (*q)[e].windowNext) {
+        const XEvent &queued = eventOf((*q)[e]);
+        if (queued.type == type && queued.xany.window == w) {
             q->take(e, ev);
             return true;
         }
@@ -410,17 +585,17 @@ bool takeMaskEvent(Display *d, long mask, XEvent *ev)
     if (!q)
         return false;
     // The oldest of the first matching events of every selected type.
-    Entry *found = nullptr;
+    Id found = kNone;
     for (int type = 0; type < GenericEvent; type++) {
         if (!(kSelectingMask[type] & mask))
             continue;
-        Entry *e = q->firstOfType(type);
-        while (e && !maskMatches(*e, mask))
-            e = e->typeNext;
-        if (e && (!found || e->order < found->order))
+        Id e = q->firstOfType(type);
+        while (e != kNone && !maskMatches((*q)[e], mask))
+            e = (*q)[e].typeNext;
+        if (e != kNone && (found == kNone || older((*q)[e], (*q)[found])))
             found = e;
     }
-    if (!found)
+    if (found == kNone)
         return false;
     q->take(found, ev);
     return true;
@@ -438,10 +613,12 @@ void discardWindowEvents(Display *d, Window w, bool selectable)
     Index *q = indexOf(d);
     if (!q)
         return;
-    Entry *e = q->firstOfWindow(w);
-    while (e) {
-        Entry *next = e->windowNext;
-        if (!selectable || selectingMask(e->type))
+    Id e = q->firstOfWindow(w);
+    while (e != kNone) {
+        // Read first: taking an entry hands it back for reuse.
+        const Id next = (*q)[e].windowNext;
+        const XEvent &queued = eventOf((*q)[e]);
+        if (queued.xany.window == w && (!selectable || selectingMask(queued.type)))
             q->take(e, nullptr);
         e = next;
     }
@@ -450,5 +627,7 @@ void discardWindowEvents(Display *d, Window w, bool selectable)
 void forgetQueuedEvents(Display *d) { theIndex().forget(d); }
 
 unsigned long eventsIndexed() { return theIndex().indexed; }
+
+std::size_t eventIndexBytes() { return theIndex().bytes(); }
 
 }  // namespace kt_internal

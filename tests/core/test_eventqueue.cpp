@@ -140,14 +140,20 @@ TEST_F(EventQueue, PutBackComesFirstAndNextEventTakesTheOldest)
 TEST_F(EventQueue, DiscardingAWindowsEventsSparesTheOthers)
 {
     const Window w = 0x100;
+    // Put back by an application: wider than the protocol's 32 bits, the
+    // same in those.
+    const Window wide = w + (Window(1) << 32);
     for (bool selectable : {true, false}) {
         SCOPED_TRACE(selectable ? "selectable types" : "every type");
         arrive(Expose, w, 1);
         arrive(ClientMessage, w, 2);        // no event mask selects it
         arrive(Expose, 0x200, 3);
         arrive(ConfigureNotify, w, 4);
+        arrive(Expose, wide, 5);
         discardWindowEvents(d, w, selectable);
-        EXPECT_EQ(xlibQueue(), selectable ? (Serials{2, 3}) : (Serials{3}));
+        XEvent ev;
+        EXPECT_FALSE(takeTypedWindowEvent(d, w, Expose, &ev));
+        EXPECT_EQ(xlibQueue(), selectable ? (Serials{2, 3, 5}) : (Serials{3, 5}));
     }
 }
 
@@ -332,6 +338,63 @@ TEST_F(ArrivingEvents, TheIndexFollowsAnyChangeBesideIt)
         send(10, 12);
         EXPECT_EQ(takeAll(), c.left);
         EXPECT_EQ(XPending(d), 0);
+    }
+}
+
+// At start-up the index takes in two events per gadget at once.  Once they
+// are served, however they were taken, it must not keep what it held for
+// them: a long queue served leaves it as small as a short one does.
+TEST_F(EventQueue, AServedQueueLeavesTheIndexAsSmallAsAShortOneDoes)
+{
+    constexpr unsigned long kLong = 1200;
+    struct Case {
+        const char *name;
+        std::function<void(unsigned long count)> serve;
+    };
+    XEvent ev;
+    const Case cases[] = {
+        {"oldest first",
+         [&](unsigned long) {
+             while (eventsQueued(d, QueuedAlready))
+                 nextEvent(d, &ev);
+         }},
+        {"by type, exposures before maps",
+         [&](unsigned long) {
+             while (takeTypedEvent(d, Expose, &ev)) {
+             }
+             while (takeMaskEvent(d, StructureNotifyMask, &ev)) {
+             }
+         }},
+        {"by window, newest window first",
+         [&](unsigned long count) {
+             for (unsigned long serial = count; serial >= 1; serial--)
+                 discardWindowEvents(d, 0x100 + serial, false);
+         }},
+    };
+    // A map and an exposure per window, queued the way arrive() does it but
+    // in one pass: the long queue would cost arrive() a pass per event.
+    auto queue = [&](unsigned long count) {
+        for (unsigned long serial = count; serial >= 1; serial--) {
+            XEvent put = {};
+            put.type = serial % 2 ? MapNotify : Expose;
+            put.xany.display = d;
+            put.xany.window = 0x100 + serial;
+            put.xany.serial = serial;
+            XPutBackEvent(d, &put);
+        }
+        ASSERT_FALSE(takeTypedEvent(d, KeyPress, &ev));   // the index takes them in
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        queue(2);
+        c.serve(2);
+        ASSERT_EQ(QLength(d), 0);
+        const std::size_t small = eventIndexBytes();
+        queue(kLong);
+        const std::size_t full = eventIndexBytes();
+        c.serve(kLong);
+        ASSERT_EQ(QLength(d), 0);
+        EXPECT_LE(eventIndexBytes(), small) << "held for " << kLong << " events: " << full;
     }
 }
 
