@@ -5,6 +5,7 @@
 
 #include "core/core_internal.h"
 #include <ketrel/eprintf.h>
+#include <ketrel/ketrel_config.h>
 #include <ketrel/version.h>
 
 #include <X11/Xresource.h>
@@ -182,6 +183,9 @@ KTprogram::~KTprogram()
         ktprogram_private->credits = c->next;
         delete c;
     }
+    // prgname points into the name, which goes with the object.
+    if (prgname && prgname == Name())
+        prgname = nullptr;
     if (thisProgram == ktprogram_private) {
         thisProgram = nullptr;
         kt_internal::setProgramObject(nullptr);

@@ -11,6 +11,7 @@
 #include "core/resource_key_p.h"
 #include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>
+#include <ketrel/ketrel_config.h>
 #include <ketrel/resource.h>
 
 #include <cstdint>
@@ -359,6 +360,9 @@ void Ketrel::operator delete(void *mem, const std::nothrow_t &) noexcept { Ketre
 void Ketrel::Name(const char *name)
 {
     pKetrel *p = ketrel_private;
+    // The program's name is read through prgname, which points into the
+    // name: it follows the name's new storage.
+    const bool programName = prgname && p->named && prgname == &p->name[0];
     renames++;
     leaveName(p);
     p->named = name != nullptr;
@@ -391,6 +395,8 @@ void Ketrel::Name(const char *name)
     p->dropFullName();
     goodCache = 0;
     p->flags |= kChanged;
+    if (programName)
+        prgname = Name();
 }
 
 char *Ketrel::Name()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ketrel/KTprogram.h>
+#include <ketrel/ketrel_config.h>
 #include "core/core_internal.h"
 #include "kt_test.h"
 #include <ketrel/version.h>
@@ -46,6 +47,29 @@ TEST(Program, RootsFullNamesAndCarriesTheServiceObject)
     Ketrel after("after");
     EXPECT_STREQ(after.FullName(), "after");
     delete before;
+}
+
+// The display's start-up points prgname at the program object's name, and
+// the resource files are found by it later: it must never outlive the name.
+TEST(Program, ThePrognameFollowsRenamesAndGoesWithTheProgram)
+{
+    char *before = prgname;
+    {
+        KTprogram program("/bin/demo", 0);
+        prgname = program.Name();
+        const std::string longer(200, 'n');   // beyond any short-string storage
+        for (const char *name : {longer.c_str(), "short", "s"}) {
+            program.Name(name);
+            ASSERT_NE(prgname, nullptr) << name;
+            EXPECT_STREQ(prgname, name);
+        }
+        Ketrel other("other");
+        prgname = program.Name();
+        other.Name(longer.c_str());     // another object's rename leaves it alone
+        EXPECT_EQ(prgname, program.Name());
+    }
+    EXPECT_EQ(prgname, nullptr);
+    prgname = before;
 }
 
 TEST(Program, ReadsEveryTagOfItsList)
