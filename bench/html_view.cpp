@@ -12,6 +12,7 @@
 #include <ketrel/ketrel.h>
 
 #include "bench_support.h"
+#include "server_cpu.h"
 
 #include <X11/keysym.h>
 
@@ -49,29 +50,6 @@ long windowsBelow(Display *d, Window w)
     return count;
 }
 
-// The CPU time in ms that the X server process named by BENCH_SERVER_PID
-// has used so far (its user and system time); 0 when unknown.
-double serverMilliseconds()
-{
-    const char *pid = getenv("BENCH_SERVER_PID");
-    if (!pid || !*pid)
-        return 0;
-    char path[64];
-    snprintf(path, sizeof path, "/proc/%s/stat", pid);
-    FILE *f = fopen(path, "r");
-    if (!f)
-        return 0;
-    char line[1024];
-    const bool read = fgets(line, sizeof line, f) != nullptr;
-    fclose(f);
-    const char *after = read ? strrchr(line, ')') : nullptr;
-    unsigned long user = 0, system = 0;
-    // Fields 14 and 15 (utime, stime) follow the name's closing parenthesis.
-    if (!after || sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
-        return 0;
-    return 1000.0 * static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 // The same document as bench/fltk/html_view.cxx builds.
 std::string document()
 {
@@ -103,7 +81,7 @@ std::string document()
 void phase(Display *d, Window top, const char *name, int steps, const std::function<void()> &body)
 {
     const unsigned long first = XNextRequest(d);
-    const double server = serverMilliseconds();
+    const double server = bench::serverMilliseconds();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < steps; i++) {
         body();
@@ -112,7 +90,7 @@ void phase(Display *d, Window top, const char *name, int steps, const std::funct
     const auto end = std::chrono::steady_clock::now();
     const unsigned long requests = XNextRequest(d) - first;
     const double ms = std::chrono::duration<double, std::milli>(end - start).count();
-    const double serverMs = serverMilliseconds() - server;
+    const double serverMs = bench::serverMilliseconds() - server;
     printf("%-8s %10.1f ms %10ld KB peak %8ld windows %10lu requests %8.0f server-ms\n", name, ms, peakKilobytes(),
            windowsBelow(d, top), requests, serverMs);
 }

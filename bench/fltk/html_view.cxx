@@ -7,6 +7,7 @@
 #include <FL/Fl_Help_View.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
+#include "../server_cpu.h"
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -51,29 +52,6 @@ static void settle()
     XSync(fl_display, False);
 }
 
-// The CPU time in ms that the X server process named by BENCH_SERVER_PID
-// has used so far (its user and system time); 0 when unknown.
-static double serverMilliseconds()
-{
-    const char *pid = getenv("BENCH_SERVER_PID");
-    if (!pid || !*pid)
-        return 0;
-    char path[64];
-    snprintf(path, sizeof path, "/proc/%s/stat", pid);
-    FILE *f = fopen(path, "r");
-    if (!f)
-        return 0;
-    char line[1024];
-    const bool read = fgets(line, sizeof line, f) != nullptr;
-    fclose(f);
-    const char *after = read ? strrchr(line, ')') : nullptr;
-    unsigned long user = 0, system = 0;
-    // Fields 14 and 15 (utime, stime) follow the name's closing parenthesis.
-    if (!after || sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
-        return 0;
-    return 1000.0 * static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 // The same document as bench/html_view.cpp builds.
 static std::string document()
 {
@@ -106,7 +84,7 @@ static Fl_Window *top;
 static void phase(const char *name, int steps, const std::function<void()> &body)
 {
     const unsigned long first = XNextRequest(fl_display);
-    const double server = serverMilliseconds();
+    const double server = bench::serverMilliseconds();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < steps; i++) {
         body();
@@ -114,7 +92,7 @@ static void phase(const char *name, int steps, const std::function<void()> &body
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const unsigned long requests = XNextRequest(fl_display) - first;
-    const double serverMs = serverMilliseconds() - server;
+    const double serverMs = bench::serverMilliseconds() - server;
     printf("%-8s %10.1f ms %10ld KB peak %8ld windows %10lu requests %8.0f server-ms\n", name, ms, peakKilobytes(),
            windowsBelow(fl_display, fl_xid(top)), requests, serverMs);
 }
