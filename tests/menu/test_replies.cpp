@@ -56,6 +56,27 @@ extern "C" Cursor XCreateFontCursor(Display *d, unsigned shape)
 
 namespace {
 
+// The measured window: rows of ten buttons labelled "Button" in a column.
+template <class Button>
+struct ButtonRows {
+    explicit ButtonRows(int buttons)
+    {
+        column.Vert();
+        for (int i = 0; i < buttons; i++) {
+            if (i % 10 == 0) {
+                rows.emplace_back(new group);
+                column.Add(rows.back().get());
+            }
+            members.emplace_back(new Button);
+            members.back()->Text("Button");
+            rows.back()->Add(members.back().get());
+        }
+    }
+    group column;
+    std::vector<std::unique_ptr<group>> rows;
+    std::vector<std::unique_ptr<Button>> members;
+};
+
 // The replies waited for from the window's Init to the end of its Create,
 // in a process of its own so that no cache of an earlier window (fonts,
 // atoms, extensions) helps; -1 on failure.
@@ -72,20 +93,8 @@ long startupReplies(int buttons)
         appwindow window;
         if (!window.Init(line.argc, line.argv.data()))
             return 1;
-        group column;
-        column.Vert();
-        std::vector<std::unique_ptr<group>> rows;
-        std::vector<std::unique_ptr<button>> members;
-        for (int i = 0; i < buttons; i++) {
-            if (i % 10 == 0) {
-                rows.emplace_back(new group);
-                column.Add(rows.back().get());
-            }
-            members.emplace_back(new button);
-            members.back()->Text("Button");
-            rows.back()->Add(members.back().get());
-        }
-        window.SetGroup(&column);
+        ButtonRows<button> grid(buttons);
+        window.SetGroup(&grid.column);
         if (!window.Create())
             return 1;
         long n = static_cast<long>(replies - before);
@@ -146,20 +155,8 @@ Startup wholeStartup(int buttons)
         appwindow window;
         if (!window.Init(line.argc, line.argv.data()))
             return 1;
-        group column;
-        column.Vert();
-        std::vector<std::unique_ptr<group>> rows;
-        std::vector<std::unique_ptr<drawnbutton>> members;
-        for (int i = 0; i < buttons; i++) {
-            if (i % 10 == 0) {
-                rows.emplace_back(new group);
-                column.Add(rows.back().get());
-            }
-            members.emplace_back(new drawnbutton);
-            members.back()->Text("Button");
-            rows.back()->Add(members.back().get());
-        }
-        window.SetGroup(&column);
+        ButtonRows<drawnbutton> grid(buttons);
+        window.SetGroup(&grid.column);
         if (!window.Create())
             return 1;
         // Until the last button is drawn; the child's deadline ends a wait
