@@ -714,11 +714,8 @@ void Xcolors::FreeColor(unsigned long pixel)
 {
     // Only pixels this object allocated: a pixel of an inherited palette
     // or of another object must not lose a reference it never had.
-    std::vector<unsigned long> &pixels = xcolors_private->pixels;
-    auto at = std::find(pixels.begin(), pixels.end(), pixel);
-    if (at == pixels.end())
+    if (!xcolors_private->pixels.eraseOne(pixel))
         return;
-    pixels.erase(at);
     ::FreeColor(this, pixel);
 }
 

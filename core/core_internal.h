@@ -243,8 +243,11 @@ void readGlobalConfig(const char *display);
 #ifndef KETREL_CORE_POOL_H
 #define KETREL_CORE_POOL_H
 
+#include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <new>
+#include <vector>
 
 namespace kt_internal {
 
@@ -271,6 +274,54 @@ public:
         return takeSlot(size);
     }
     static void operator delete(void *slot, std::size_t size) noexcept { giveSlot(slot, size); }
+};
+
+// A list that most objects never fill (the pixels an object allocated, the
+// gadgets that forward to one): a pointer until the first entry, and no
+// storage again once the last goes.
+template <class T> class sparseList {
+public:
+    using value_type = T;
+    using const_iterator = const T *;
+    using iterator = const_iterator;
+
+    std::size_t size() const { return items ? items->size() : 0; }
+    std::size_t capacity() const { return items ? items->capacity() : 0; }
+    bool empty() const { return size() == 0; }
+    const_iterator begin() const { return items ? items->data() : nullptr; }
+    const_iterator end() const { return items ? items->data() + items->size() : nullptr; }
+
+    void push_back(const T &value)
+    {
+        if (!items)
+            items.reset(new std::vector<T>);
+        items->push_back(value);
+    }
+    // Takes out the first entry equal to value; false when there is none.
+    bool eraseOne(const T &value)
+    {
+        if (!items)
+            return false;
+        auto at = std::find(items->begin(), items->end(), value);
+        if (at == items->end())
+            return false;
+        items->erase(at);
+        if (items->empty())
+            items.reset();
+        return true;
+    }
+    void clear() { items.reset(); }
+
+    friend bool operator==(const sparseList &a, const std::vector<T> &b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+    friend bool operator==(const std::vector<T> &a, const sparseList &b) { return b == a; }
+    friend bool operator!=(const sparseList &a, const std::vector<T> &b) { return !(a == b); }
+    friend bool operator!=(const std::vector<T> &a, const sparseList &b) { return !(b == a); }
+
+private:
+    std::unique_ptr<std::vector<T>> items;
 };
 
 }  // namespace kt_internal
@@ -393,7 +444,7 @@ public:
     int pixelcap() const { return static_cast<int>(pixels.capacity()); }
 
     Xcolors *owner;
-    std::vector<unsigned long> pixels;   // allocated by this object, released at Close
+    kt_internal::sparseList<unsigned long> pixels;     // allocated by this object, released at Close
     // Own palette, built on the first colour query.  Most objects keep the
     // palette they inherit unchanged, so they share its record; a record is
     // copied when one of its holders changes it.

@@ -455,6 +455,34 @@ TEST_F(XcolorsTest, SharedColourStaysAllocatedUntilItsLastUserFreesIt)
     EXPECT_EQ(entries - 1, kt_internal::colourTableSize());
 }
 
+// Most objects allocate no pixel of their own, or give back what they did:
+// every object carries the list, so an empty one must hold no room.
+TEST_F(XcolorsTest, AnEmptiedListOfAllocatedPixelsHoldsNoStorage)
+{
+    ASSERT_TRUE(start());
+    const struct {
+        const char *name;
+        bool close;     // else each pixel is freed
+    } cases[] = {{"freed", false}, {"closed", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Xcolors *o = make(c.name);
+        EXPECT_EQ(0, pXcolors::of(o)->pixelcap()) << "a new object";
+        unsigned long x = o->AllocColor(0x1111, 0x2222, 0x3333);
+        unsigned long y = o->AllocColor(0x4444, 0x5555, 0x6666);
+        ASSERT_EQ(2, npixels(o));
+        if (c.close) {
+            o->Close();
+        } else {
+            o->FreeColor(y);
+            EXPECT_EQ((std::vector<unsigned long>{x}), pXcolors::of(o)->pixels);
+            o->FreeColor(x);
+        }
+        EXPECT_EQ(0, npixels(o));
+        EXPECT_EQ(0, pXcolors::of(o)->pixelcap());
+    }
+}
+
 TEST_F(XcolorsTest, FreeColorRemovesExactlyOneEntryOfTheObjectsList)
 {
     ASSERT_TRUE(start());
