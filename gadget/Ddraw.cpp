@@ -21,11 +21,13 @@ class pDdraw : public kt_internal::pooled<pDdraw> {
 public:
     explicit pDdraw(Ddraw *o, gadget *g) : owner(o), gg(g) {}
 
+    // The pointers first and the small fields packed after them: every
+    // drawing gadget has this part.
     Ddraw *owner;
-    int bordersize = 1;
-    int keyborder = 0;
-    unsigned char markflags = 0;    // bit 0 striped focus mark; bit 1 "bordersize" read
     gadget *gg;
+    int bordersize = 1;
+    unsigned char keyborder = 0;    // 0 or 1
+    unsigned char markflags = 0;    // bit 0 striped focus mark; bit 1 "bordersize" read
 
     // A gadget that draws without its focus border drops it for good.
     void dropKeyBorderFor(gadget *g)

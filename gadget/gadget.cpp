@@ -124,10 +124,8 @@ namespace {
 void setForwarding(gadget *g, gadget *owner)
 {
     pgadget *p = pgadget::of(g);
-    if (p->sendto) {
-        std::vector<gadget *> &list = pgadget::of(p->sendto)->forwarders;
-        list.erase(std::remove(list.begin(), list.end(), g), list.end());
-    }
+    if (p->sendto)
+        pgadget::of(p->sendto)->forwarders.eraseOne(g);
     p->sendto = owner;
     if (owner)
         pgadget::of(owner)->forwarders.push_back(g);
@@ -312,8 +310,8 @@ void gadget::Resize(int w, int h)
     int serverw = serverSize(width), serverh = serverSize(height);
     if (win && (serverw != p->winwidth || serverh != p->winheight)) {
         XResizeWindow(display(), win, static_cast<unsigned>(serverw), static_cast<unsigned>(serverh));
-        p->winwidth = serverw;
-        p->winheight = serverh;
+        p->winwidth = static_cast<std::int16_t>(serverw);
+        p->winheight = static_cast<std::int16_t>(serverh);
     }
 }
 
@@ -325,8 +323,8 @@ void gadget::Move(int nx, int ny)
     int serverx = serverPosition(x), servery = serverPosition(y);
     if (win && (serverx != p->winx || servery != p->winy)) {
         XMoveWindow(display(), win, serverx, servery);
-        p->winx = serverx;
-        p->winy = servery;
+        p->winx = static_cast<std::int16_t>(serverx);
+        p->winy = static_cast<std::int16_t>(servery);
     }
 }
 
@@ -406,16 +404,16 @@ int gadget::Create()
         a.backing_store = WhenMapped;
         valuemask |= CWBackingStore;
     }
-    p->winx = serverPosition(x);
-    p->winy = serverPosition(y);
-    p->winwidth = serverSize(width);
-    p->winheight = serverSize(height);
+    p->winx = static_cast<std::int16_t>(serverPosition(x));
+    p->winy = static_cast<std::int16_t>(serverPosition(y));
+    p->winwidth = static_cast<std::int16_t>(serverSize(width));
+    p->winheight = static_cast<std::int16_t>(serverSize(height));
     win = XCreateWindow(d, parentwin, p->winx, p->winy, static_cast<unsigned>(p->winwidth),
                         static_cast<unsigned>(p->winheight), 0, CopyFromParent, InputOutput, CopyFromParent,
                         valuemask, &a);
     if (!win)
         return 0;
-    p->eventmask = a.event_mask;
+    p->eventmask = static_cast<unsigned>(a.event_mask);
 
     const std::string &fullname = kt_internal::fullNameNotKept(this);
     XClassHint hint = {Name() ? Name() : const_cast<char *>(""), const_cast<char *>(fullname.c_str())};
@@ -748,7 +746,7 @@ void gadget::Mode(unsigned m)
     long mask = p->eventMask(m);
     // The window selects the mask it was made with or last given.
     bool changed = mask != p->eventmask;
-    p->eventmask = mask;
+    p->eventmask = static_cast<unsigned>(mask);
     if (win) {
         if (changed)
             XSelectInput(display(), win, mask);

@@ -59,6 +59,7 @@ template <class T> void keepGadget(T *&slot, T *g, gadgetHolder *h)
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -78,18 +79,23 @@ public:
 
     static pgadget *of(gadget *g) { return g->gadget_private; }
 
+    // Fields of one size side by side: every gadget has this part, so
+    // padding between them would cost every gadget.
     gadget *owner;
     int id = 0;
     int cursorshape = -1;
     Cursor cursor = 0;
     unsigned mode = 0;
     int button = 0;
-    long eventmask = 0;
-    int winx = 0, winy = 0, winwidth = 0, winheight = 0;   // the window's geometry as last requested
-    unsigned long background = ~0UL;
-    unsigned long border = ~0UL;
+    unsigned eventmask = 0;         // what the window selects; X's masks take 25 bits
     unsigned state = 0;
     int keyhandler = KH_ACTIVATE;   // KH_* kind
+    int fontnumber = 1;
+    // The window's geometry as last requested, in what the protocol
+    // carries: 16-bit positions and sizes.
+    std::int16_t winx = 0, winy = 0, winwidth = 0, winheight = 0;
+    unsigned long background = ~0UL;
+    unsigned long border = ~0UL;
     // Shortcuts given before the window exists, bound when it is made;
     // most gadgets never have one, so the record comes with the first.
     struct keyqueues {
@@ -130,19 +136,18 @@ public:
     ggs *ggsrecord = nullptr;
     XIC ic = nullptr;
     gadget *sendto = nullptr;
-    std::vector<gadget *> forwarders;   // the gadgets whose sendto is this one
+    kt_internal::sparseList<gadget *> forwarders;  // the gadgets whose sendto is this one; each once
     // The oldest holding: nearly every gadget is held once, by its group,
     // so only later holdings go to the list in `more`.  Null only while no
     // one holds the gadget.
     kt_internal::gadgetHolder *holder = nullptr;
     XFontStruct *font = nullptr;
-    int fontnumber = 1;
+    class message *message = nullptr;
+    Atom clipatom = 0;
     unsigned char flags = 0;        // 0x01 lock pending, 0x02 holds the grab, 0x04 busy requested, 0x08 busy
     bool tickidle = false;          // ticked always, with nothing to do on ticks for now
     unsigned char tickcount = 0;    // how it counts among the gadgets ticked always: 0 not, 1 idle, 2 live
     unsigned char buttonmap[5] = {1, 2, 3, 4, 5};
-    class message *message = nullptr;
-    Atom clipatom = 0;
 
     enum : unsigned char { LOCKPENDING = 0x01, GRABBED = 0x02, BUSYREQUESTED = 0x04, BUSY = 0x08 };
 

@@ -504,6 +504,35 @@ TEST(GadgetForwarding, ADeletedOwnerLeavesItsMembersAndADeletedMemberItsOwner)
     EXPECT_EQ(pgadget::of(&other)->forwarders, std::vector<gadget *>{&a});
 }
 
+// Few gadgets are forwarded to, and every gadget carries the list of its
+// forwarding members: once the last one leaves, it holds no room.
+TEST(GadgetForwarding, AnOwnerWhoseLastMemberLeftHoldsNoListStorage)
+{
+    const struct {
+        const char *how;
+        void (*leave)(gadget *&member, gadget &elsewhere);
+    } cases[] = {
+        {"the member is deleted", [](gadget *&member, gadget &) { delete member; member = nullptr; }},
+        {"the member forwards elsewhere", [](gadget *&member, gadget &elsewhere) { member->SendEventTo(&elsewhere); }},
+        {"the member forwards nowhere", [](gadget *&member, gadget &) { member->SendEventTo(nullptr); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        gadget keeper, elsewhere, stays;
+        EXPECT_EQ(pgadget::of(&keeper)->forwarders.capacity(), 0u) << "a new gadget";
+        gadget *member = new gadget;
+        member->SendEventTo(&keeper);
+        stays.SendEventTo(&keeper);
+        stays.SendEventTo(&elsewhere);
+        EXPECT_EQ(pgadget::of(&keeper)->forwarders, std::vector<gadget *>{member});
+        c.leave(member, elsewhere);
+        EXPECT_TRUE(pgadget::of(&keeper)->forwarders.empty());
+        EXPECT_EQ(pgadget::of(&keeper)->forwarders.capacity(), 0u);
+        stays.SendEventTo(nullptr);
+        delete member;
+    }
+}
+
 namespace {
 
 // A holder that notes each time it is told that a gadget went.
