@@ -21,6 +21,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using kt_internal::enterName;
@@ -267,7 +268,7 @@ void pKetrel::dropFullName()
 {
     renames++;
     hasfullname = false;
-    fullname.clear();
+    fullname.reset();
 }
 
 namespace kt_internal {
@@ -436,7 +437,7 @@ void buildFullName(pKetrel *p, std::string &name)
     // The name starts with the cached name above, else with the own name
     // of the top of the chain; the chain is read from its top down.
     size_t top = chain.size();
-    const std::string &start = above ? above->fullname : chain[top - 1]->name;
+    const std::string_view start = above ? above->keptFullName() : std::string_view(chain[top - 1]->name);
     if (!above)
         --top;
     size_t length = start.size();
@@ -445,7 +446,7 @@ void buildFullName(pKetrel *p, std::string &name)
             length += 1 + chain[i]->name.size();
     name.clear();
     name.reserve(length);
-    name = start;
+    name.assign(start.data(), start.size());
     for (size_t i = top; i-- > 0;) {
         if (chain[i]->named) {
             name += '.';
@@ -462,24 +463,26 @@ char *Ketrel::FullName()
 {
     pKetrel *p = ketrel_private;
     if (p->hasfullname)
-        return &p->fullname[0];
-    // Built in a string of its own, sized before it is built: the cache
-    // keeps the name as long as the object has it, so growing it by
-    // doubling would leave spare room in every object's name.
-    std::string name;
-    buildFullName(p, name);
-    p->fullname = std::move(name);
+        return p->fullname.get();
+    // Built in a reused buffer and kept in a block of exactly its length:
+    // the cache keeps the name as long as the object has it, so spare room
+    // would stay in every object's name.
+    static std::string *building = new std::string;
+    buildFullName(p, *building);
+    p->fullname.reset(new char[building->size() + 1]);
+    memcpy(p->fullname.get(), building->c_str(), building->size() + 1);
     p->hasfullname = true;
-    return &p->fullname[0];
+    return p->fullname.get();
 }
 
 const std::string &kt_internal::fullNameNotKept(Ketrel *obj)
 {
     pKetrel *p = pKetrel::of(obj);
-    if (p->hasfullname)
-        return p->fullname;
     static std::string *built = new std::string;
-    buildFullName(p, *built);
+    if (p->hasfullname)
+        built->assign(p->fullname.get());
+    else
+        buildFullName(p, *built);
     return *built;
 }
 

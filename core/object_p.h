@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -103,7 +104,10 @@ public:
     pKetrel *nextnamed = nullptr, *prevnamed = nullptr;
     unsigned long long serial = 0;  // creation order
     std::string name;
-    std::string fullname;
+    // The full name, once asked for and while hasfullname: a block exactly
+    // as long as the name, so that the many objects never asked carry a
+    // pointer only.
+    std::unique_ptr<char[]> fullname;
     std::shared_ptr<TypeList> types = TypeList::empty();   // at most ten
 
     // The parent as it was given, which may outlive its object until the
@@ -141,6 +145,12 @@ public:
 
     // Drops the cached full name; counted as a rename.
     void dropFullName();
+
+    // The cached full name; empty while there is none.
+    std::string_view keptFullName() const
+    {
+        return hasfullname ? std::string_view(fullname.get()) : std::string_view();
+    }
 };
 
 namespace kt_internal {

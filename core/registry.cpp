@@ -15,6 +15,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using kt_internal::checkFullNames;
@@ -145,7 +146,7 @@ Registry *registry = nullptr;
 int objChanged = 0;
 unsigned long long serials = 0;
 
-bool startsWith(const std::string &s, const char *prefix)
+bool startsWith(std::string_view s, const char *prefix)
 {
     return s.compare(0, strlen(prefix), prefix) == 0;
 }
@@ -165,10 +166,10 @@ bool parentExists(const Ketrel *obj)
 
 // Objects under the library's service object: "internals" is the second
 // component of their full names.
-bool isInternal(const std::string &fullname)
+bool isInternal(std::string_view fullname)
 {
     size_t dot = fullname.find('.');
-    if (dot == std::string::npos)
+    if (dot == std::string_view::npos)
         return false;
     return fullname.compare(dot + 1, 9, "internals") == 0 &&
            (fullname.size() == dot + 10 || fullname[dot + 10] == '.');
@@ -300,7 +301,7 @@ Ketrel *Ketrel::ScanObjects(const char *prefixtext, Ketrel *after)
         p = pKetrel::of(after)->nextobject;
     }
     for (; p; p = p->nextobject) {
-        if (!isInternal(p->fullname) && startsWith(p->fullname, prefix.c_str()))
+        if (!isInternal(p->keptFullName()) && startsWith(p->keptFullName(), prefix.c_str()))
             return p->owner;
     }
     return nullptr;
@@ -364,7 +365,7 @@ void DeleteObjectTree(const char *pathtext, int onlybelow)
     const unsigned stamp = kt_internal::newWalkStamp();
     std::vector<pKetrel *> list;
     for (pKetrel *p = registry->allObjects.first; p; p = p->nextobject) {
-        const std::string &fullname = p->fullname;
+        const std::string_view fullname = p->keptFullName();
         if (isInternal(fullname) || !startsWith(fullname, path.c_str()))
             continue;
         bool below = fullname.size() > len && fullname[len] == '.';
@@ -433,7 +434,7 @@ void writeObjectTree(const char *path)
             return true;
         for (pKetrel *p = registry->allObjects.first; p; p = p->nextobject) {
             fprintf(f, "object:\n%s\nP%s\n", p->named ? p->name.c_str() : "unnamed",
-                    p->fullname.c_str());
+                    p->hasfullname ? p->fullname.get() : "");
             for (const std::string &type : p->types->names)
                 fprintf(f, ">%s", type.c_str());
             if (!p->types->names.empty())
