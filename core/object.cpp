@@ -37,7 +37,7 @@ short OBJDEBUGMODE = 0;
 namespace {
 
 constexpr int kMaxTypes = 10;
-constexpr int kChanged = 1;     // pKetrel::flags: name or parent changed
+constexpr unsigned char kChanged = 1;     // pKetrel::flags: name or parent changed
 
 // Counts the dropped full names, the new type names and the deletions: a
 // record of names made for an object holds while the count is unchanged.
@@ -174,7 +174,7 @@ bool checkObject(pKetrel *p)
         if (lost) {
             // Only a cached name shows the old parent; an object without
             // one learns of the loss when its name is next built.
-            if (at->hasfullname)
+            if (at->fullname)
                 dropLostParent(at);
             above = true;
             break;
@@ -267,7 +267,6 @@ void forgetBlock(void *mem)
 void pKetrel::dropFullName()
 {
     renames++;
-    hasfullname = false;
     fullname.reset();
 }
 
@@ -427,7 +426,7 @@ void buildFullName(pKetrel *p, std::string &name)
         }
         if (!up || up->walk == stamp)
             break;
-        if (up->hasfullname) {
+        if (up->fullname) {
             above = up;
             break;
         }
@@ -462,7 +461,7 @@ void buildFullName(pKetrel *p, std::string &name)
 char *Ketrel::FullName()
 {
     pKetrel *p = ketrel_private;
-    if (p->hasfullname)
+    if (p->fullname)
         return p->fullname.get();
     // Built in a reused buffer and kept in a block of exactly its length:
     // the cache keeps the name as long as the object has it, so spare room
@@ -471,7 +470,6 @@ char *Ketrel::FullName()
     buildFullName(p, *building);
     p->fullname.reset(new char[building->size() + 1]);
     memcpy(p->fullname.get(), building->c_str(), building->size() + 1);
-    p->hasfullname = true;
     return p->fullname.get();
 }
 
@@ -479,7 +477,7 @@ const std::string &kt_internal::fullNameNotKept(Ketrel *obj)
 {
     pKetrel *p = pKetrel::of(obj);
     static std::string *built = new std::string;
-    if (p->hasfullname)
+    if (p->fullname)
         built->assign(p->fullname.get());
     else
         buildFullName(p, *built);

@@ -104,9 +104,9 @@ public:
     pKetrel *nextnamed = nullptr, *prevnamed = nullptr;
     unsigned long long serial = 0;  // creation order
     std::string name;
-    // The full name, once asked for and while hasfullname: a block exactly
-    // as long as the name, so that the many objects never asked carry a
-    // pointer only.
+    // The full name once asked for, null until then and after a change: a
+    // block exactly as long as the name, so that the many objects never
+    // asked carry a pointer only.
     std::unique_ptr<char[]> fullname;
     std::shared_ptr<TypeList> types = TypeList::empty();   // at most ten
 
@@ -124,7 +124,6 @@ public:
     pKetrel **doomed = nullptr;
 
     int namebucket = -1;
-    int flags = 0;
 
     // Result of this object in the change check numbered checkpass, so that
     // every child of a changed parent sees the change, not only the first.
@@ -135,10 +134,10 @@ public:
     unsigned walk = 0;
 
     // The flags side by side, so that one object costs no padding.
+    unsigned char flags = 0;
     bool checkresult = false;
     bool heap = false;          // made by the class's operator new
     bool named = false;
-    bool hasfullname = false;
 
     // The private part of any object (pKetrel is the root class's friend).
     static pKetrel *of(Ketrel *o) { return o->ketrel_private; }
@@ -149,7 +148,7 @@ public:
     // The cached full name; empty while there is none.
     std::string_view keptFullName() const
     {
-        return hasfullname ? std::string_view(fullname.get()) : std::string_view();
+        return fullname ? std::string_view(fullname.get()) : std::string_view();
     }
 };
 

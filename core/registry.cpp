@@ -434,7 +434,7 @@ void writeObjectTree(const char *path)
             return true;
         for (pKetrel *p = registry->allObjects.first; p; p = p->nextobject) {
             fprintf(f, "object:\n%s\nP%s\n", p->named ? p->name.c_str() : "unnamed",
-                    p->hasfullname ? p->fullname.get() : "");
+                    p->fullname ? p->fullname.get() : "");
             for (const std::string &type : p->types->names)
                 fprintf(f, ">%s", type.c_str());
             if (!p->types->names.empty())
