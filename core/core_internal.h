@@ -94,6 +94,11 @@ bool isRegistered(Ketrel *obj);
 // The name is good until the next call or the next change of names.
 const std::string &fullNameNotKept(Ketrel *obj);
 
+// Sets WM_CLASS on window `w` to the object's name and its full name, as
+// XSetClassHint would, built in one reused buffer: a window per gadget
+// costs no allocation and no copy of the names for its class hint.
+void setClassHint(Display *d, Window w, Ketrel *obj);
+
 // Deletes every object whose chain of parents leads to `root` itself (never
 // an object that merely has a name below root's), as a destructor or a Free
 // that takes its objects along must: objects not made with new are detached
@@ -667,6 +672,12 @@ int eventsQueued(Display *d, int mode);
 // XNextEvent: the oldest pending event; waits for one when none is queued.
 void nextEvent(Display *d, XEvent *ev);
 
+// The event loop's next event: a queued EnterNotify first, then a
+// ButtonPress, then the oldest event; waits for one when none is queued.
+// One search, where taking by type twice and then the oldest would
+// search three times.
+void nextPriorityEvent(Display *d, XEvent *ev);
+
 // Copies the oldest queued event into `ev` without taking it; false when
 // nothing is queued.  Never reads from the connection.
 bool peekQueuedEvent(Display *d, XEvent *ev);
@@ -680,6 +691,11 @@ bool takeMaskEvent(Display *d, long mask, XEvent *ev);
 
 // XPutBackEvent: `ev` becomes the oldest pending event.
 void putBackEvent(Display *d, XEvent *ev);
+
+// XFilterEvent(ev, None), without holding the display's lock when no
+// input method has asked to filter anything on it: so it is for every
+// event until a window first gets an input context.
+bool filterEvent(XEvent *ev);
 
 // Drops the queued events of window `w`: every one, or with `selectable`
 // only those of a type that an event mask selects (what XCheckWindowEvent

@@ -264,14 +264,12 @@ private:
 
 // Xlib keeps every queue node it ever allocated on a list of spare nodes
 // and never gives one back.  At start-up its queue holds a map and an
-// exposure event per gadget: the nodes are given back as their events are
-// taken, so that they do not stay allocated for the rest of the session.
-void releaseSpareNodes(Display *d)
+// exposure event per gadget: once the queue is served the spare nodes are
+// given back, so that they do not stay allocated for the rest of the
+// session.  While events still wait, Xlib reuses them for the events it
+// reads next, which spares an allocation per event.
+void freeNodes(_XQEvent *spare)
 {
-    LockDisplay(d);
-    _XQEvent *spare = d->qfree;
-    d->qfree = nullptr;
-    UnlockDisplay(d);
     while (spare) {
         _XQEvent *next = spare->next;
         Xfree(spare);
@@ -298,16 +296,15 @@ int typeSlot(int type) { return type >= 0 && type < LASTEvent ? type : LASTEvent
  * beside the library causes. */
 class Index {
 public:
+    // With d locked.
     void sync(Display *d)
     {
         if (d != dpy) {
             clear();
             dpy = d;
         }
-        LockDisplay(d);
         if (!catchUp())
             rebuild();
-        UnlockDisplay(d);
     }
 
     const Entry &operator[](Id id) const { return entries[id]; }
@@ -315,30 +312,49 @@ public:
     Id first() const { return all.head; }
     Id firstOfType(int type) const { return types[typeSlot(type)].head; }
 
+    // The window chains are built on the first search by window: the
+    // loop's own searches go by type and by age, and most queues are served
+    // without one.  Once built they follow every change until the index
+    // is emptied.
     Id firstOfWindow(Window w)
     {
+        if (!byWindow)
+            chainWindows();
         Chain *c = windows.find(keyOf(w));
         return c ? c->head : kNone;
     }
 
     // Takes e's event out of Xlib's queue, into `out` unless that is null.
+    // With the display locked.
     void take(Id id, XEvent *out)
     {
-        XEvent ev;
-        LockDisplay(dpy);
         const Entry &e = entries[id];
-        ev = e.node->event;
+        if (out) {
+            *out = e.node->event;
+            _XStoreEventCookie(dpy, out);
+        } else {
+            XEvent ev = e.node->event;
+            _XStoreEventCookie(dpy, &ev);
+        }
         _XDeq(dpy, e.prev != kNone ? entries[e.prev].node : nullptr, e.node);
-        _XStoreEventCookie(dpy, &ev);
         drop(id);
         record();
-        UnlockDisplay(dpy);
-        releaseSpareNodes(dpy);
-        if (out)
-            *out = ev;
     }
 
-    // XPutBackEvent, with the new head indexed in front.
+    // Xlib's spare nodes once its queue is empty, taken from it for the
+    // caller to free after unlocking; null while events wait.  With the
+    // display locked.
+    _XQEvent *spareWhenServed()
+    {
+        if (!dpy || dpy->qlen != 0)
+            return nullptr;
+        _XQEvent *spare = dpy->qfree;
+        dpy->qfree = nullptr;
+        return spare;
+    }
+
+    // XPutBackEvent, with the new head indexed in front.  With the display
+    // unlocked: Xlib locks it for the put-back.
     void putBack(XEvent *ev)
     {
         const unsigned long serial = dpy->next_event_serial_num;
@@ -471,9 +487,18 @@ private:
         e.windowKey = keyOf(n->event.xany.window);
         link<&Entry::prev, &Entry::next>(all, id, front);
         link<&Entry::typePrev, &Entry::typeNext>(types[e.typeChain], id, front);
-        link<&Entry::windowPrev, &Entry::windowNext>(windows.at(e.windowKey), id, front);
+        if (byWindow)
+            link<&Entry::windowPrev, &Entry::windowNext>(windows.at(e.windowKey), id, front);
         count++;
         indexed++;
+    }
+
+    // Every indexed event into its window's chain, oldest first.
+    void chainWindows()
+    {
+        for (Id id = all.head; id != kNone; id = entries[id].next)
+            linkBack<&Entry::windowPrev, &Entry::windowNext>(windows.at(entries[id].windowKey), id);
+        byWindow = true;
     }
 
     void drop(Id id)
@@ -481,10 +506,12 @@ private:
         const Entry &e = entries[id];
         unlink<&Entry::prev, &Entry::next>(all, id);
         unlink<&Entry::typePrev, &Entry::typeNext>(types[e.typeChain], id);
-        Chain *byWindow = windows.find(e.windowKey);
-        unlink<&Entry::windowPrev, &Entry::windowNext>(*byWindow, id);
-        if (byWindow->head == kNone)
-            windows.erase(byWindow);
+        if (byWindow) {
+            Chain *chain = windows.find(e.windowKey);
+            unlink<&Entry::windowPrev, &Entry::windowNext>(*chain, id);
+            if (chain->head == kNone)
+                windows.erase(chain);
+        }
         entries.release(id);
         if (--count == 0)
             clear();
@@ -498,6 +525,7 @@ private:
             c = Chain();
         entries.reset();
         windows.reset();
+        byWindow = false;
         count = 0;
         oldest = newest = 0;
     }
@@ -507,6 +535,7 @@ private:
     Chain types[LASTEvent + 1];
     Entries entries;
     WindowChains windows;
+    bool byWindow = false;      // whether `windows` chains the entries
     std::size_t count = 0;
     std::uint32_t oldest = 0, newest = 0;
     unsigned long knownSerial = 0;      // Xlib's next serial and queue length
@@ -519,15 +548,34 @@ Index &theIndex()
     return *index;
 }
 
-// The index of d's queue, up to date; null when nothing is queued.  Never
-// reads from the connection.
-Index *indexOf(Display *d)
+// Runs search(index) on d's queue, indexed and up to date, with d locked
+// once for the whole search and its take; false without a call when
+// nothing is queued.  Never reads from the connection.
+template <class Search>
+bool withIndex(Display *d, Search search)
 {
     if (!d || QLength(d) == 0)
-        return nullptr;
+        return false;
     Index &q = theIndex();
+    LockDisplay(d);
     q.sync(d);
-    return &q;
+    const bool found = search(q);
+    _XQEvent *spare = q.spareWhenServed();
+    UnlockDisplay(d);
+    freeNodes(spare);
+    return found;
+}
+
+// The oldest queued event of a type, taken.  With the display locked.
+bool takeOfType(Index &q, int type, XEvent *ev)
+{
+    for (Id e = q.firstOfType(type); e != kNone; e = q[e].typeNext) {
+        if (eventOf(q[e]).type == type) {
+            q.take(e, ev);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -536,9 +584,20 @@ int eventsQueued(Display *d, int mode) { return mode == QueuedAlready ? QLength(
 
 void nextEvent(Display *d, XEvent *ev)
 {
-    if (Index *q = indexOf(d))
-        q->take(q->first(), ev);
-    else
+    if (!withIndex(d, [&](Index &q) {
+            q.take(q.first(), ev);
+            return true;
+        }))
+        XNextEvent(d, ev);
+}
+
+void nextPriorityEvent(Display *d, XEvent *ev)
+{
+    if (!withIndex(d, [&](Index &q) {
+            if (!takeOfType(q, EnterNotify, ev) && !takeOfType(q, ButtonPress, ev))
+                q.take(q.first(), ev);
+            return true;
+        }))
         XNextEvent(d, ev);
 }
 
@@ -552,76 +611,75 @@ bool peekQueuedEvent(Display *d, XEvent *ev)
 
 bool takeTypedEvent(Display *d, int type, XEvent *ev)
 {
-    Index *q = indexOf(d);
-    if (!q)
-        return false;
-    for (Id e = q->firstOfType(type); e != kNone; e = (*q)[e].typeNext) {
-        if (eventOf((*q)[e]).type == type) {
-            q->take(e, ev);
-            return true;
-        }
-    }
-    return false;
+    return withIndex(d, [&](Index &q) { return takeOfType(q, type, ev); });
 }
 
 bool takeTypedWindowEvent(Display *d, Window w, int type, XEvent *ev)
 {
-    Index *q = indexOf(d);
-    if (!q)
-        return false;
-    for (Id e = q->firstOfWindow(w); e != kNone; e = (*q)[e].windowNext) {
-        const XEvent &queued = eventOf((*q)[e]);
-        if (queued.type == type && queued.xany.window == w) {
-            q->take(e, ev);
-            return true;
+    return withIndex(d, [&](Index &q) {
+        for (Id e = q.firstOfWindow(w); e != kNone; e = q[e].windowNext) {
+            const XEvent &queued = eventOf(q[e]);
+            if (queued.type == type && queued.xany.window == w) {
+                q.take(e, ev);
+                return true;
+            }
         }
-    }
-    return false;
+        return false;
+    });
 }
 
 bool takeMaskEvent(Display *d, long mask, XEvent *ev)
 {
-    Index *q = indexOf(d);
-    if (!q)
-        return false;
-    // The oldest of the first matching events of every selected type.
-    Id found = kNone;
-    for (int type = 0; type < GenericEvent; type++) {
-        if (!(kSelectingMask[type] & mask))
-            continue;
-        Id e = q->firstOfType(type);
-        while (e != kNone && !maskMatches((*q)[e], mask))
-            e = (*q)[e].typeNext;
-        if (e != kNone && (found == kNone || older((*q)[e], (*q)[found])))
-            found = e;
-    }
-    if (found == kNone)
-        return false;
-    q->take(found, ev);
-    return true;
+    return withIndex(d, [&](Index &q) {
+        // The oldest of the first matching events of every selected type.
+        Id found = kNone;
+        for (int type = 0; type < GenericEvent; type++) {
+            if (!(kSelectingMask[type] & mask))
+                continue;
+            Id e = q.firstOfType(type);
+            while (e != kNone && !maskMatches(q[e], mask))
+                e = q[e].typeNext;
+            if (e != kNone && (found == kNone || older(q[e], q[found])))
+                found = e;
+        }
+        if (found == kNone)
+            return false;
+        q.take(found, ev);
+        return true;
+    });
 }
 
 void putBackEvent(Display *d, XEvent *ev)
 {
     Index &q = theIndex();
+    LockDisplay(d);
     q.sync(d);
+    UnlockDisplay(d);
     q.putBack(ev);
+}
+
+bool filterEvent(XEvent *ev)
+{
+    Display *d = ev->xany.display;
+    if (d && !d->im_filters)
+        return false;
+    return XFilterEvent(ev, None) != False;
 }
 
 void discardWindowEvents(Display *d, Window w, bool selectable)
 {
-    Index *q = indexOf(d);
-    if (!q)
-        return;
-    Id e = q->firstOfWindow(w);
-    while (e != kNone) {
-        // Read first: taking an entry hands it back for reuse.
-        const Id next = (*q)[e].windowNext;
-        const XEvent &queued = eventOf((*q)[e]);
-        if (queued.xany.window == w && (!selectable || selectingMask(queued.type)))
-            q->take(e, nullptr);
-        e = next;
-    }
+    withIndex(d, [&](Index &q) {
+        Id e = q.firstOfWindow(w);
+        while (e != kNone) {
+            // Read first: taking an entry hands it back for reuse.
+            const Id next = q[e].windowNext;
+            const XEvent &queued = eventOf(q[e]);
+            if (queued.xany.window == w && (!selectable || selectingMask(queued.type)))
+                q.take(e, nullptr);
+            e = next;
+        }
+        return true;
+    });
 }
 
 void forgetQueuedEvents(Display *d) { theIndex().forget(d); }

@@ -14,6 +14,9 @@
 #include <ketrel/ketrel_config.h>
 #include <ketrel/resource.h>
 
+#include <X11/Xatom.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -407,11 +410,42 @@ char *Ketrel::Name()
 
 namespace {
 
-// Builds p's full name into `name`, reusing its room, by walking up to the
+// The full name of the parent above the object whose full name was built
+// last, while no name, parent or object has changed since: the gadgets of
+// a group, made one after another, start from it instead of walking up
+// again.
+struct ParentName {
+    const pKetrel *parent = nullptr;
+    const Ketrel *program = nullptr;
+    unsigned long long renames = 0;
+    std::string name;
+};
+
+ParentName &lastParentName()
+{
+    static ParentName *kept = new ParentName;
+    return *kept;
+}
+
+// Appends p's full name to `name`, reusing its room, by walking up to the
 // nearest ancestor with a cached name (or the top) and appending the names
 // on the way down, without recursion.
-void buildFullName(pKetrel *p, std::string &name)
+void appendFullName(pKetrel *p, std::string &name)
 {
+    ParentName &parentName = lastParentName();
+    const Ketrel *program = kt_internal::programObject();
+    bool lost;
+    const pKetrel *parent = recordAbove(p, lost);
+    if (!lost && parent && parent == parentName.parent && parentName.renames == renames &&
+        parentName.program == program) {
+        name += parentName.name;
+        if (p->named) {
+            name += '.';
+            name += p->name;
+        }
+        return;
+    }
+    const std::size_t from = name.size();
     RecordChain chain;
     const unsigned stamp = ++walkStamps;
     pKetrel *above = nullptr;   // an ancestor whose cached name starts ours
@@ -421,8 +455,10 @@ void buildFullName(pKetrel *p, std::string &name)
         bool lost;
         pKetrel *up = recordAbove(at, lost);
         if (lost) {
+            // Without its parent the object hangs below the program
+            // object, as any object without a parent does.
             dropLostParent(at);
-            break;
+            up = recordAbove(at, lost);
         }
         if (!up || up->walk == stamp)
             break;
@@ -443,15 +479,34 @@ void buildFullName(pKetrel *p, std::string &name)
     for (size_t i = top; i-- > 0;)
         if (chain[i]->named)
             length += 1 + chain[i]->name.size();
-    name.clear();
-    name.reserve(length);
-    name.assign(start.data(), start.size());
-    for (size_t i = top; i-- > 0;) {
+    name.reserve(name.size() + length);
+    name += start;
+    for (size_t i = top; i-- > 1;) {
         if (chain[i]->named) {
             name += '.';
             name += chain[i]->name;
         }
     }
+    // Up to here, the name of what lies above p, unless p is the top.
+    if (top > 0 || above) {
+        parentName.parent = chain.size() > 1 ? chain[1] : above;
+        parentName.program = program;
+        parentName.renames = renames;
+        parentName.name.assign(name, from, std::string::npos);
+    } else {
+        parentName.parent = nullptr;
+    }
+    if (top > 0 && p->named) {
+        name += '.';
+        name += p->name;
+    }
+}
+
+// Builds p's full name into `name`, reusing its room.
+void buildFullName(pKetrel *p, std::string &name)
+{
+    name.clear();
+    appendFullName(p, name);
 }
 
 }  // namespace
@@ -482,6 +537,27 @@ const std::string &kt_internal::fullNameNotKept(Ketrel *obj)
     else
         buildFullName(p, *built);
     return *built;
+}
+
+void kt_internal::setClassHint(Display *d, Window w, Ketrel *obj)
+{
+    // The property holds the name and the class, each ended by a NUL.
+    static std::string *hint = new std::string;
+    pKetrel *p = pKetrel::of(obj);
+    // Each part ends at its first NUL, as the C strings XSetClassHint reads.
+    hint->clear();
+    if (p->named)
+        hint->append(p->name.c_str());
+    hint->push_back('\0');
+    const std::size_t classAt = hint->size();
+    if (p->fullname)
+        hint->append(p->fullname.get());
+    else
+        appendFullName(p, *hint);
+    hint->resize(std::min(hint->size(), hint->find('\0', classAt)));
+    hint->push_back('\0');
+    XChangeProperty(d, w, XA_WM_CLASS, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(hint->data()), static_cast<int>(hint->size()));
 }
 
 void Ketrel::ParentClass(Ketrel *parent)

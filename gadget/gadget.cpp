@@ -415,9 +415,7 @@ int gadget::Create()
         return 0;
     p->eventmask = static_cast<unsigned>(a.event_mask);
 
-    const std::string &fullname = kt_internal::fullNameNotKept(this);
-    XClassHint hint = {Name() ? Name() : const_cast<char *>(""), const_cast<char *>(fullname.c_str())};
-    XSetClassHint(d, win, &hint);
+    kt_internal::setClassHint(d, win, this);
 
     if (!p->font)
         p->font = p->fontnumber ? p->configFont(p->fontnumber) : p->dfont();

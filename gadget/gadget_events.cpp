@@ -681,7 +681,7 @@ int gadget::HandleEvent(XEvent *ev)
     if (ev->type == KeyPress || ev->type == KeyRelease)
         if (gadget *g = gadgetOf(ev->xkey.window))
             pgadget::of(g)->inputContext();
-    if (XFilterEvent(ev, None))
+    if (kt_internal::filterEvent(ev))
         return 0;
 
     if (onlywindow) {

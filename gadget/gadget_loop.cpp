@@ -202,10 +202,13 @@ bool readConnection(Display *d)
 }
 
 // Before the loop returns a result: XFlush reads the connection after it
-// writes, so the next entry need not read again before it sleeps.
+// writes, so the next entry need not read again before it sleeps.  With
+// nothing written since the last read there is nothing to send, and what
+// the server sent meanwhile select() still sees: an event served without
+// drawing (a gadget window's map) costs no flush and no read.
 void flushBeforeReturn(Display *d)
 {
-    if (!d)
+    if (!d || !writtenSinceRead(d))
         return;
     XFlush(d);
     markRead(d);
@@ -247,9 +250,7 @@ int HEvent(XEvent *ev, int mode)
         }
 
         while (d && eventWaiting(d, readable)) {
-            if (!kt_internal::takeTypedEvent(d, EnterNotify, buffer) &&
-                !kt_internal::takeTypedEvent(d, ButtonPress, buffer))
-                kt_internal::nextEvent(d, buffer);
+            kt_internal::nextPriorityEvent(d, buffer);
             int result = gadget::HandleEvent(buffer);
             if (result > 0 || (result == 0 && ev)) {
                 flushBeforeReturn(G_display);

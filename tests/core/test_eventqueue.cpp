@@ -115,6 +115,90 @@ TEST_F(EventQueue, SearchesTakeTheOldestMatchAndKeepTheRestInOrder)
     }
 }
 
+// The loop serves a pending pointer entry first, then a button press, then
+// the oldest event, and leaves the rest in order.
+TEST_F(EventQueue, TheLoopsNextEventIsAnEntryThenAPressThenTheOldest)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> types;     // queued with serials 1, 2, ...
+        unsigned long taken;
+    };
+    const Case cases[] = {
+        {"an entry behind a press", {MapNotify, ButtonPress, EnterNotify, EnterNotify}, 3},
+        {"two presses", {MapNotify, ButtonPress, Expose, ButtonPress}, 2},
+        {"neither", {MapNotify, Expose, LeaveNotify}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Serials expected;
+        for (std::size_t i = 0; i < c.types.size(); i++) {
+            arrive(c.types[i], 0x100, i + 1);
+            if (i + 1 != c.taken)
+                expected.push_back(i + 1);
+        }
+        XEvent ev = {};
+        nextPriorityEvent(d, &ev);
+        EXPECT_EQ(ev.xany.serial, c.taken);
+        EXPECT_EQ(ev.type, c.types[c.taken - 1]);
+        EXPECT_EQ(xlibQueue(), expected);
+    }
+}
+
+namespace {
+
+int displayLocks = 0;
+void (*xlibLock)(Display *) = nullptr;
+
+void countingLock(Display *d)
+{
+    displayLocks++;
+    xlibLock(d);
+}
+
+}  // namespace
+
+// At start-up the loop takes two events per gadget: each take, the one
+// that empties the queue too, holds the display's lock once, not once for
+// bringing the index up to date, once for the take and once for Xlib's
+// spare nodes.
+TEST_F(EventQueue, EachTakeHoldsTheDisplayLockOnce)
+{
+    if (!d->lock_fns)
+        GTEST_SKIP() << "this Xlib does not lock its displays";
+    struct Case {
+        const char *name;
+        std::function<void()> take;
+    };
+    XEvent ev;
+    const Case cases[] = {
+        {"the oldest", [&] { nextEvent(d, &ev); }},
+        {"the loop's next", [&] { nextPriorityEvent(d, &ev); }},
+        {"by type", [&] { ASSERT_TRUE(takeTypedEvent(d, Expose, &ev)); }},
+        {"by window", [&] { ASSERT_TRUE(takeTypedWindowEvent(d, 0x100, Expose, &ev)); }},
+        {"by mask", [&] { ASSERT_TRUE(takeMaskEvent(d, ExposureMask, &ev)); }},
+        {"a window's events", [&] { discardWindowEvents(d, 0x100, false); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (unsigned long serial = 1; serial <= 3; serial++)
+            arrive(Expose, 0x100, serial);
+        for (int i = 0; i < 3 && eventsQueued(d, QueuedAlready); i++) {
+            const int queued = eventsQueued(d, QueuedAlready);
+            xlibLock = d->lock_fns->lock_display;
+            d->lock_fns->lock_display = countingLock;
+            displayLocks = 0;
+            c.take();
+            d->lock_fns->lock_display = xlibLock;
+            EXPECT_EQ(displayLocks, 1) << queued << " queued";
+        }
+        int spare = 0;
+        for (_XQEvent *q = d->qfree; q; q = q->next)
+            spare++;
+        EXPECT_EQ(spare, 0);
+    }
+}
+
 TEST_F(EventQueue, PutBackComesFirstAndNextEventTakesTheOldest)
 {
     arrive(MapNotify, 0x100, 1);

@@ -186,6 +186,48 @@ TEST_F(ObjectTree, WithoutAProgramObjectFullNamesStartAtTheTopObject)
     EXPECT_STREQ(fresh->FullName(), "demo.fresh");
 }
 
+// Siblings' full names are built one after another as a group's gadgets
+// are made, and the later ones may start from what the first one found
+// above it.  Whatever changes above between two of them shows in the next
+// one's name, whether it is kept in the object or built anew each time.
+TEST_F(ObjectTree, ASiblingsFullNameFollowsEveryChangeAboveSinceTheLastSibling)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Ketrel *main, Ketrel *other)> change;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"nothing", [](Ketrel *, Ketrel *) {}, "demo.main.b"},
+        {"the parent renamed", [](Ketrel *main, Ketrel *) { main->Name("top"); }, "demo.top.b"},
+        {"the parent moved below another", [](Ketrel *main, Ketrel *other) { main->ParentClass(other); },
+         "demo.other.main.b"},
+        {"the program renamed", [this](Ketrel *, Ketrel *) { program->Name("prog"); }, "prog.main.b"},
+        {"no program object", [](Ketrel *, Ketrel *) { kt_internal::setProgramObject(nullptr); }, "main.b"},
+        {"the parent deleted", [](Ketrel *main, Ketrel *) { delete main; }, "demo.b"},
+    };
+    for (bool kept : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (kept ? ", kept" : ", built anew"));
+            program->Name("demo");
+            kt_internal::setProgramObject(program);
+            Ketrel *other = make("other");
+            Ketrel *main = make("main");
+            Ketrel *a = make("a", main);
+            Ketrel *b = make("b", main);
+            EXPECT_EQ(kt_internal::fullNameNotKept(a), "demo.main.a");
+            c.change(main, other);
+            EXPECT_EQ(kept ? std::string(b->FullName()) : kt_internal::fullNameNotKept(b), c.expected);
+            kt_internal::setProgramObject(program);
+            if (std::string(c.name) != "the parent deleted")
+                delete main;
+            delete a;
+            delete b;
+            delete other;
+        }
+    }
+}
+
 TEST_F(ObjectTree, OnlyTheFirstTenNamesAreTypeNames)
 {
     Ketrel *o = new Ketrel("t0");
