@@ -488,11 +488,13 @@ void gadget::Free()
     }
     p->RemGG();
     if (d) {
+        // No waiting for the server: freeing a tree of gadgets would cost
+        // a round trip per window.  The window's events, queued or still
+        // to come, never reach anyone.
         XDestroyWindow(d, win);
-        XSync(d, False);
+        kt_internal::windowDestroyed(d, win, false);
         if (gc)
             XFreeGC(d, gc);
-        kt_internal::discardWindowEvents(d, win, false);
     }
     gc = nullptr;
     win = 0;
