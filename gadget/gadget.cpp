@@ -473,9 +473,9 @@ void gadget::Free()
         menu->freeMenu();
         p->more->contextpopup = nullptr;
     }
+    // A window's cursor goes with the window, which is destroyed below:
+    // no request to undefine it first.
     if (p->cursor) {
-        if (win && d)
-            XUndefineCursor(d, win);
         kt_internal::releaseCursor(d, p->cursor);
         p->cursor = 0;
     }
