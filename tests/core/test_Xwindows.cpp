@@ -516,9 +516,11 @@ TEST_F(XwindowsTest, DestroyDropsTheWindowsSelectedEventsAndKeepsItsClientMessag
         sync();
         std::vector<int> left;
         XEvent ev;
-        while (XCheckIfEvent(
-            G_display, &ev, [](Display *, XEvent *e, XPointer of) { return Bool(e->xany.window == *(Window *)of); },
-            reinterpret_cast<XPointer>(const_cast<Window *>(&first))))
+        Window gone = first;
+        auto ofGone = [](Display *, XEvent *e, XPointer w) {
+            return Bool(e->xany.window == *reinterpret_cast<Window *>(w));
+        };
+        while (XCheckIfEvent(G_display, &ev, ofGone, reinterpret_cast<XPointer>(&gone)))
             left.push_back(ev.type);
         EXPECT_EQ(left, std::vector<int>{ClientMessage});
     }
