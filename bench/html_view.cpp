@@ -1,8 +1,9 @@
 /* The HTML view with a large document: about 1 MB of generated HTML
  * (headings, paragraphs, bullet and numbered lists, a link every few
  * lines, entities) parsed, laid out and shown; the view resized 20 times;
- * then scrolled to the end with the End key.  For each phase (load,
- * resize, end): the wall time, the peak memory of the process so far, the
+ * then scrolled to the end with the End key; at last the view deleted
+ * with its thousands of windows.  For each phase (load, resize, end,
+ * close): the wall time, the peak memory of the process so far, the
  * X windows below the top-level window after the phase, the X requests
  * sent, counted by request sequence numbers, and the CPU time the server
  * spent (when BENCH_SERVER_PID names it).  bench/html_view.sh
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -116,13 +118,13 @@ int main(int argc, char **argv)
     std::string html = document();
     printf("document: %zu bytes; %ld KB peak before the view\n", html.size(), peakKilobytes());
 
-    html_gadget view;
-    view.ParentClass(&window);
+    std::unique_ptr<html_gadget> view(new html_gadget);
+    view->ParentClass(&window);
     phase(d, window.window(), "load", 1, [&] {
-        view.Text(html.c_str());
-        view.GSetLimits();
-        view.Dimensions(window.window(), 10, 10, 640, 500);
-        view.Create();
+        view->Text(html.c_str());
+        view->GSetLimits();
+        view->Dimensions(window.window(), 10, 10, 640, 500);
+        view->Create();
     });
     html.clear();
     html.shrink_to_fit();
@@ -131,12 +133,13 @@ int main(int argc, char **argv)
     phase(d, window.window(), "resize", kResizes, [&] {
         // Narrower and wider by turns, so that every step wraps the lines anew.
         step++;
-        view.Resize(step % 2 ? 420 + step * 5 : 640 - step * 3, 500 - step * 5);
+        view->Resize(step % 2 ? 420 + step * 5 : 640 - step * 3, 500 - step * 5);
     });
 
     XSetInputFocus(d, window.window(), RevertToParent, CurrentTime);
-    view.ActivateKey();
+    view->ActivateKey();
     drain(d);
     phase(d, window.window(), "end", 1, [&] { key(d, window.window(), XK_End); });
+    phase(d, window.window(), "close", 1, [&] { view.reset(); });
     return 0;
 }

@@ -2,10 +2,11 @@
 # The HTML view benchmark beside FLTK's help view on one private Xvfb: a
 # generated document of about 1 MB (headings, paragraphs, lists, a link
 # every few lines, entities) parsed, laid out and shown; the view resized
-# 20 times; scrolled to the end.  Prints each program's phases (time, peak
-# memory, X windows, X requests, the server's CPU time) and one table of
-# medians over RUNS runs with the ratios library / FLTK, then the same for
-# the bare-Xlib floor of the view's window model (bench/xlib/html_view.c);
+# 20 times; scrolled to the end; deleted with its windows.  Prints each
+# program's phases (time, peak memory, X windows, X requests, the server's
+# CPU time) and one table of medians over RUNS runs with the ratios
+# library / FLTK, then the same for the bare-Xlib floor of the view's
+# window model (bench/xlib/html_view.c);
 # the order of the three programs is rotated from run to run.
 #
 #   sh bench/html_view.sh          BUILD=build/bench-compare RUNS=5 by default
@@ -52,7 +53,7 @@ echo
 echo "medians of $RUNS runs; $(uptime | sed 's/.*load/load/')"
 printf "%-7s %10s %10s %8s | %9s %9s %8s | %8s %8s | %10s %10s %8s | %9s %9s\n" phase "lib ms" "FLTK ms" "ratio" \
     "lib KB" "FLTK KB" "ratio" "lib win" "FLTK win" "lib req" "FLTK req" "ratio" "lib srv" "FLTK srv"
-for phase in load resize end; do
+for phase in load resize end close; do
     printf "%-7s %10s %10s %8s | %9s %9s %8s | %8s %8s | %10s %10s %8s | %9s %9s\n" "$phase" \
         "$(get lib "$phase" 2)" "$(get fltk "$phase" 2)" "$(ratio "$(get lib "$phase" 2)" "$(get fltk "$phase" 2)")" \
         "$(get lib "$phase" 4)" "$(get fltk "$phase" 4)" "$(ratio "$(get lib "$phase" 4)" "$(get fltk "$phase" 4)")" \

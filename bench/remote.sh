@@ -7,8 +7,11 @@
 # Only this script's own connections pass the proxy; the loopback device is
 # not touched.  Wall time from the process's start until the last button
 # is drawn, medians of RUNS rotated runs, with the load average around them.
+# Then closing that window and deleting its buttons, at CLOSE_SIZES: from
+# the close until the server has processed it, measured by the programs.
 #
-#   sh bench/remote.sh      RUNS=5 SIZES="10 100 1000" DELAY_MS=25 by default
+#   sh bench/remote.sh      RUNS=5 SIZES="10 100 1000" CLOSE_SIZES="100 1000"
+#                           DELAY_MS=25 by default
 #
 # Builds outside the source tree and installs what it needs when run as
 # root, like the other comparison scripts; no part of the build or tests.
@@ -16,6 +19,7 @@ set -u
 cd "$(dirname "$0")/.."
 RUNS=${RUNS:-5}
 SIZES=${SIZES:-"10 100 1000"}
+CLOSE_SIZES=${CLOSE_SIZES:-"100 1000"}
 DELAY_MS=${DELAY_MS:-25}
 
 . bench/common.sh
@@ -51,8 +55,23 @@ startup() {
     fi
 }
 
-run_lib() { for n in $SIZES; do startup "$lib_startup" "$n"; done; }
-run_fltk() { for n in $SIZES; do startup "$fltk_startup" "$n"; done; }
+# closing PROGRAM N: "closeN <ms>" as the program measured it; "-" when it failed.
+closing() {
+    if DISPLAY=$remote timeout 600 "$1" "$2" -close >"$tmp/out" 2>/dev/null && grep -q '^close' "$tmp/out"; then
+        awk '$1 == "close" { print "close" $2, $3 }' "$tmp/out"
+    else
+        echo "close$2 -"
+    fi
+}
+
+run_lib() {
+    for n in $SIZES; do startup "$lib_startup" "$n"; done
+    for n in $CLOSE_SIZES; do closing "$lib_startup" "$n"; done
+}
+run_fltk() {
+    for n in $SIZES; do startup "$fltk_startup" "$n"; done
+    for n in $CLOSE_SIZES; do closing "$fltk_startup" "$n"; done
+}
 
 bench_runs lib fltk
 bench_show lib fltk
@@ -63,5 +82,14 @@ printf '%-8s %10s %10s %14s\n' N library FLTK library/FLTK
 for n in $SIZES; do
     l=$(figure lib "startup$n" 2)
     f=$(figure fltk "startup$n" 2)
+    printf '%-8s %10s %10s %14s\n' "$n" "$l" "$f" "$(ratio "$l" "$f")"
+done
+
+echo
+echo "closing the window of N buttons and deleting them, same delay, medians of $RUNS runs, ms"
+printf '%-8s %10s %10s %14s\n' N library FLTK library/FLTK
+for n in $CLOSE_SIZES; do
+    l=$(figure lib "close$n" 2)
+    f=$(figure fltk "close$n" 2)
     printf '%-8s %10s %10s %14s\n' "$n" "$l" "$f" "$(ratio "$l" "$f")"
 done

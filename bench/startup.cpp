@@ -9,7 +9,10 @@
  * is pending" loop does, calling appwindow::UpdateEvent until it reports
  * nothing left: prints "serve N <ms> <calls>", the time of that loop alone.
  *
- *   bench_startup N [-display D] [-serve] */
+ * With -close the window, once drawn, is closed and its buttons deleted:
+ * prints "close N <ms>", until the server has processed it all.
+ *
+ *   bench_startup N [-display D] [-serve] [-close] */
 #include <ketrel/ketrel.h>
 
 #include <sys/resource.h>
@@ -29,6 +32,8 @@ const auto start = std::chrono::steady_clock::now();
 int drawn = 0;
 int total = 0;
 bool serving = false;
+bool closing = false;
+bool drawnAll = false;
 
 double cpuMs()
 {
@@ -44,6 +49,10 @@ void finish(Display *d)
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     printf("startup %d %.2f %.2f\n", total, ms, cpuMs());
     fflush(stdout);
+    if (closing) {
+        drawnAll = true;
+        return;
+    }
     _exit(0);
 }
 
@@ -68,8 +77,10 @@ int main(int argc, char **argv)
     total = argc > 1 ? atoi(argv[1]) : 100;
     if (total < 1)
         return 2;
-    for (int i = 2; i < argc; i++)
+    for (int i = 2; i < argc; i++) {
         serving = serving || strcmp(argv[i], "-serve") == 0;
+        closing = closing || strcmp(argv[i], "-close") == 0;
+    }
     KTprogram program(argv[0], 0);
     appwindow window("startup");
     if (!window.Init(argc, argv))
@@ -104,7 +115,21 @@ int main(int argc, char **argv)
         printf("serve %d %.2f %ld\n", total, ms, calls);
         return 0;
     }
-    // The last button's first drawing ends the program.
-    for (;;)
-        appwindow::NextEvent();
+    // The last button's first drawing ends the program, or with -close
+    // starts the closing: NextEvent returns only with a selection,
+    // TickEvent after at most a tick.
+    if (!closing)
+        for (;;)
+            appwindow::NextEvent();
+    while (!drawnAll)
+        appwindow::TickEvent();
+    Display *d = window.display();
+    auto t0 = std::chrono::steady_clock::now();
+    window.Close();
+    buttons.clear();
+    rows.clear();
+    XSync(d, False);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    printf("close %d %.2f\n", total, ms);
+    return 0;
 }

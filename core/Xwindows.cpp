@@ -809,11 +809,11 @@ void Xwindows::Destroy()
         if (p->cursor)
             XUndefineCursor(d, p->window);
         XDestroyWindow(d, p->window);
-        XSync(d, False);
+        // Its events go, queued or still to come, without a round trip.
+        kt_internal::windowDestroyed(d, p->window, true);
         p->replaceCursor(0);
         p->releaseIconShare();
-        XSync(d, False);
-        discardPendingEvents(d, p->window);
+        XFlush(d);
         forgetFocusWindow(this);
         p->window = 0;
     }

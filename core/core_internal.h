@@ -702,6 +702,12 @@ bool filterEvent(XEvent *ev);
 // with every mask takes).
 void discardWindowEvents(Display *d, Window w, bool selectable);
 
+// Window `w` was just destroyed (its XDestroyWindow written, no round trip
+// needed): its queued events go now, as discardWindowEvents drops them,
+// and those the server still sends are dropped as Xlib reads them, so that
+// no reader ever meets an event of the window again.
+void windowDestroyed(Display *d, Window w, bool selectable);
+
 // The connection closes: the index of its events is dropped.
 void forgetQueuedEvents(Display *d);
 

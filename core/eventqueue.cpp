@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // For Xlib's queue nodes and counters; last, because it defines min and max.
@@ -682,7 +683,110 @@ void discardWindowEvents(Display *d, Window w, bool selectable)
     });
 }
 
-void forgetQueuedEvents(Display *d) { theIndex().forget(d); }
+/* ---- windows destroyed without waiting ---- */
+
+namespace {
+
+/* Waiting for the server after each destroyed window would cost a round
+ * trip per window: freeing a view of thousands of windows would wait for
+ * thousands of replies.  Instead, the events of a destroyed window that are
+ * queued go at once, and those the server still sends are dropped where
+ * Xlib converts them from the wire, before they enter its queue: no reader,
+ * neither the library's loop nor an application's own, ever meets one.
+ * An event stamped with a later request than every destroying request was
+ * sent after everything the server had to say about those windows, so the
+ * record empties itself then; a window identifier used again later (which
+ * Xlib avoids) is thus never mistaken for the old one. */
+using WireToEvent = Bool (*)(Display *, XEvent *, xEvent *);
+
+struct Destroyed {
+    Display *display = nullptr;
+    WireToEvent previous[GenericEvent] = {};
+    // Window -> whether only the events an event mask selects are dropped.
+    std::unordered_map<Window, bool> windows;
+    unsigned long until = 0;    // the last request that destroyed one of them
+};
+
+std::vector<std::unique_ptr<Destroyed>> &destroyedRecords()
+{
+    static auto *records = new std::vector<std::unique_ptr<Destroyed>>;
+    return *records;
+}
+
+Destroyed *destroyedOf(Display *d)
+{
+    for (auto &r : destroyedRecords())
+        if (r->display == d)
+            return r.get();
+    return nullptr;
+}
+
+// Xlib's converter for every core event, with the display locked.
+Bool dropDestroyedWindowEvents(Display *d, XEvent *ev, xEvent *wire)
+{
+    const int type = wire->u.u.type & 0x7f;
+    Destroyed *r = destroyedOf(d);
+    if (!r)     // the connection closing
+        return _XWireToEvent(d, ev, wire);
+    if (type >= GenericEvent || !r->previous[type] || !r->previous[type](d, ev, wire))
+        return False;
+    // A keymap event names no window and carries no request number.
+    if (r->windows.empty() || type == KeymapNotify)
+        return True;
+    if (ev->xany.serial > r->until) {
+        r->windows.clear();
+        return True;
+    }
+    auto it = r->windows.find(ev->xany.window);
+    if (it == r->windows.end())
+        return True;
+    return it->second && !selectingMask(type);
+}
+
+// d's record, its converters in place.  A connection opened where a closed
+// one was is told apart by its converters, which are Xlib's again.
+Destroyed &destroyedRecord(Display *d)
+{
+    Destroyed *r = destroyedOf(d);
+    if (r && d->event_vec[Expose] == dropDestroyedWindowEvents)
+        return *r;
+    if (!r) {
+        destroyedRecords().emplace_back(new Destroyed);
+        r = destroyedRecords().back().get();
+    }
+    *r = Destroyed();
+    r->display = d;
+    for (int type = KeyPress; type < GenericEvent; type++)
+        r->previous[type] = XESetWireToEvent(d, type, dropDestroyedWindowEvents);
+    return *r;
+}
+
+}  // namespace
+
+void windowDestroyed(Display *d, Window w, bool selectable)
+{
+    if (!d || !w)
+        return;
+    Destroyed &r = destroyedRecord(d);
+    LockDisplay(d);
+    if (LastKnownRequestProcessed(d) > r.until)
+        r.windows.clear();
+    r.until = d->request;
+    auto placed = r.windows.emplace(w, selectable);
+    if (!placed.second)
+        placed.first->second = placed.first->second && selectable;
+    UnlockDisplay(d);
+    discardWindowEvents(d, w, selectable);
+}
+
+void forgetQueuedEvents(Display *d)
+{
+    theIndex().forget(d);
+    auto &records = destroyedRecords();
+    records.erase(std::remove_if(records.begin(), records.end(),
+                                 [d](const std::unique_ptr<Destroyed> &r) { return r->display == d; }),
+                  records.end());
+}
 
 unsigned long eventsIndexed() { return theIndex().indexed; }
 

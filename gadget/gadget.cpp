@@ -469,9 +469,9 @@ void gadget::Free()
         menu->freeMenu();
         p->more->contextpopup = nullptr;
     }
+    // A window's cursor goes with the window, which is destroyed below:
+    // no request to undefine it first.
     if (p->cursor) {
-        if (win && d)
-            XUndefineCursor(d, win);
         kt_internal::releaseCursor(d, p->cursor);
         p->cursor = 0;
     }
@@ -484,11 +484,13 @@ void gadget::Free()
     }
     p->RemGG();
     if (d) {
+        // No waiting for the server: freeing a tree of gadgets would cost
+        // a round trip per window.  The window's events, queued or still
+        // to come, never reach anyone.
         XDestroyWindow(d, win);
-        XSync(d, False);
+        kt_internal::windowDestroyed(d, win, false);
         if (gc)
             XFreeGC(d, gc);
-        kt_internal::discardWindowEvents(d, win, false);
     }
     gc = nullptr;
     win = 0;

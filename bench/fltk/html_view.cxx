@@ -1,6 +1,6 @@
 // FLTK's help view with the HTML view benchmark's workload: the same
 // generated document of about 1 MB parsed, laid out and shown; the view
-// resized 20 times; scrolled to the end.  Prints the same lines as
+// resized 20 times; scrolled to the end; deleted.  Prints the same lines as
 // bench_html_view: phase, time, peak memory, X windows below the
 // top-level window, X requests, the server's CPU time.
 #include <FL/Fl.H>
@@ -102,7 +102,7 @@ int main()
     fl_open_display();
     Fl_Window window(660, 520, "bench");
     top = &window;
-    Fl_Help_View view(10, 10, 640, 500);
+    Fl_Help_View *view = new Fl_Help_View(10, 10, 640, 500);
     window.end();
     window.show();
     settle();
@@ -111,8 +111,8 @@ int main()
     printf("document: %zu bytes; %ld KB peak before the view\n", html.size(), peakKilobytes());
 
     phase("load", 1, [&] {
-        view.value(html.c_str());
-        view.redraw();
+        view->value(html.c_str());
+        view->redraw();
     });
     html.clear();
     html.shrink_to_fit();
@@ -120,9 +120,14 @@ int main()
     int step = 0;
     phase("resize", kResizes, [&] {
         step++;
-        view.resize(10, 10, step % 2 ? 420 + step * 5 : 640 - step * 3, 500 - step * 5);
+        view->resize(10, 10, step % 2 ? 420 + step * 5 : 640 - step * 3, 500 - step * 5);
         window.redraw();
     });
-    phase("end", 1, [&] { view.topline(view.size()); });
+    phase("end", 1, [&] { view->topline(view->size()); });
+    phase("close", 1, [&] {
+        window.remove(view);
+        delete view;
+        window.redraw();
+    });
     return 0;
 }

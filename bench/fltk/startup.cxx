@@ -2,9 +2,11 @@
  * of N labelled push buttons in rows of 10, each row a horizontal pack in
  * a vertical one, every button as wide as its label needs.  From the start
  * of main until the server has drawn the last button, then exit at once.
- * Prints "startup N <wall ms> <cpu ms>".  Built by bench/compare.sh only.
+ * Prints "startup N <wall ms> <cpu ms>".  With -close the window, once
+ * drawn, is hidden and its buttons deleted: prints "close N <ms>", until
+ * the server has processed it all.  Built by the bench scripts only.
  *
- *   fltk_startup N */
+ *   fltk_startup N [-close] */
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Pack.H>
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,8 @@ namespace {
 const auto start = std::chrono::steady_clock::now();
 int drawn = 0;
 int total = 0;
+bool closing = false;
+bool drawnAll = false;
 
 double cpuMs()
 {
@@ -41,6 +46,10 @@ void finish()
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     printf("startup %d %.2f %.2f\n", total, ms, cpuMs());
     fflush(stdout);
+    if (closing) {
+        drawnAll = true;
+        return;
+    }
     _exit(0);
 }
 
@@ -66,6 +75,7 @@ int main(int argc, char **argv)
     total = argc > 1 ? atoi(argv[1]) : 100;
     if (total < 1)
         return 2;
+    closing = argc > 2 && strcmp(argv[2], "-close") == 0;
     fl_open_display();
     fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
     std::vector<std::string> labels;
@@ -96,6 +106,19 @@ int main(int argc, char **argv)
     column.end();
     window.end();
     window.show(argc > 1 ? 1 : argc, argv);
-    // The last button's first drawing ends the program.
-    return Fl::run();
+    // The last button's first drawing ends the program, or with -close
+    // starts the closing.
+    if (!closing)
+        return Fl::run();
+    // Fl::wait() draws, then sleeps until an event comes: with a timeout it
+    // returns once the last button is drawn.
+    while (!drawnAll)
+        Fl::wait(0.01);
+    auto t0 = std::chrono::steady_clock::now();
+    window.hide();
+    column.clear();
+    XSync(fl_display, False);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    printf("close %d %.2f\n", total, ms);
+    return 0;
 }

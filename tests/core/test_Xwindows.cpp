@@ -488,6 +488,44 @@ TEST_F(XwindowsTest, TransientWindowsWithoutProgramPositionMoveOntoTheirOwner)
     EXPECT_EQ(transientFor, owner.window());
 }
 
+// What the server had sent for a window when it was destroyed, read by
+// Xlib already or still on its way, is gone for every reader of the queue,
+// except a client message, which no event mask selects.
+TEST_F(XwindowsTest, DestroyDropsTheWindowsSelectedEventsAndKeepsItsClientMessages)
+{
+    for (bool read : {true, false}) {
+        SCOPED_TRACE(read ? "read by Xlib when destroyed" : "on their way when destroyed");
+        Xwindows &w = make("gone");
+        ASSERT_EQ(w.Create(10, 10, 100, 100), 1);
+        w.Event(ExposureMask | StructureNotifyMask);
+        w.Open();
+        sync();
+        const Window first = w.window();
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = first;
+        message.xclient.message_type = XInternAtom(obs, "KT_TEST_MESSAGE", False);
+        message.xclient.format = 32;
+        XSendEvent(obs, first, False, NoEventMask, &message);
+        XClearArea(obs, first, 0, 0, 0, 0, True);
+        XSync(obs, False);
+        if (read)
+            sync();
+
+        w.Destroy();
+        sync();
+        std::vector<int> left;
+        XEvent ev;
+        Window gone = first;
+        auto ofGone = [](Display *, XEvent *e, XPointer w) {
+            return Bool(e->xany.window == *reinterpret_cast<Window *>(w));
+        };
+        while (XCheckIfEvent(G_display, &ev, ofGone, reinterpret_cast<XPointer>(&gone)))
+            left.push_back(ev.type);
+        EXPECT_EQ(left, std::vector<int>{ClientMessage});
+    }
+}
+
 TEST_F(XwindowsTest, DestroyThenCreateAndOpenSendsThePropertiesAgain)
 {
     Xwindows &w = make("again");

@@ -14,8 +14,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <new>
 
 // Applications pass the protocol's numbers: the names must keep them.
 static_assert(GM_BUTTON1 == 0x01 && GM_BUTTON2 == 0x02 && GM_BUTTON3 == 0x04 && GM_BUTTON4 == 0x08 &&
@@ -252,6 +254,77 @@ TEST_F(GadgetTest, FreeGivesEverythingBackAndCreateMakesItAgain)
     XGetWindowAttributes(d, g->gg_win(), &a);
     EXPECT_TRUE(a.your_event_mask & ButtonMotionMask) << "options survive";
     EXPECT_EQ(kt_test::pixel(d, g->gg_win(), 1, 1), 0x405060u);
+}
+
+namespace {
+
+// Offered every other event; records the client messages by first word.
+class MessageProbe : public Probe {
+public:
+    explicit MessageProbe(const char *name) : Probe(name) { Mode(GM_OTHEREVENTS); }
+    int GActivate(XEvent *ev, int type) override
+    {
+        if (type == GT_OTHER && ev->type == ClientMessage)
+            calls.push_back("message " + std::to_string(ev->xclient.data.l[0]));
+        return gadget::GActivate(ev, type);
+    }
+};
+
+void sendMessage(Display *from, Window to, long word)
+{
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = to;
+    ev.xclient.message_type = XInternAtom(from, "KT_TEST_MESSAGE", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = word;
+    XSendEvent(from, to, False, NoEventMask, &ev);
+}
+
+}  // namespace
+
+// Events of a freed gadget's window, whether Xlib had read them already or
+// they were still on their way from the server, reach neither the
+// application nor the gadget made next in the same storage.
+TEST_F(GadgetTest, NoEventOfAFreedWindowIsHandedOnLater)
+{
+    Display *other = kt_test::openDisplay();
+    ASSERT_NE(other, nullptr);
+    for (bool read : {true, false}) {
+        SCOPED_TRACE(read ? "read by Xlib when freed" : "on their way when freed");
+        alignas(MessageProbe) unsigned char storage[sizeof(MessageProbe)];
+        MessageProbe *old = place(new (storage) MessageProbe("old"));
+        const Window first = old->gg_win();
+        XSync(d, False);
+        // Another client's message and an exposure, both sent by the server
+        // before the window goes.
+        sendMessage(other, first, 1);
+        XClearArea(other, first, 0, 0, 0, 0, True);
+        XSync(other, False);
+        if (read)
+            XSync(d, False);
+        old->~MessageProbe();
+
+        MessageProbe *fresh = place(new (storage) MessageProbe("fresh"));
+        XSync(d, False);    // the new window exists before the other client names it
+        sendMessage(other, fresh->gg_win(), 2);
+        XSync(other, False);
+
+        std::vector<Window> handedOn;
+        auto seen = [&](const char *call) {
+            return std::find(fresh->calls.begin(), fresh->calls.end(), call) != fresh->calls.end();
+        };
+        EXPECT_TRUE(kt_test::waitUntil([&] {
+            XEvent ev;
+            while (gadget::UpdateEvent(&ev) >= 0)
+                handedOn.push_back(ev.xany.window);
+            return seen("message 2");
+        })) << "the later message reached the new gadget";
+        EXPECT_EQ(std::count(handedOn.begin(), handedOn.end(), first), 0) << "handed to the application";
+        EXPECT_FALSE(seen("message 1")) << "the old window's message reached the new gadget";
+        fresh->~MessageProbe();
+    }
+    XCloseDisplay(other);
 }
 
 TEST_F(GadgetTest, ASizeOfZeroOrNoParentCreatesNothing)

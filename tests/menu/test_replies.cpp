@@ -35,6 +35,11 @@ unsigned long replies = 0;
 constexpr long kStartupReplies = 14;
 unsigned long cursorsMade[XC_num_glyphs] = {};
 
+// Closing a window asks for its frame (the top-level ancestor's place)
+// and its size, to store its geometry; its gadgets' windows and its own
+// go without waiting for anything.
+constexpr long kClosingReplies = 3;
+
 }  // namespace
 
 extern "C" int _XReply(Display *d, void *reply, int extra, int discard)
@@ -171,6 +176,42 @@ Startup wholeStartup(int buttons)
     return counted;
 }
 
+// The replies waited for while a created window of buttons goes, in a
+// process of its own: its group freed alone, or the whole window closed
+// (which frees the group too); -1 on failure.
+enum class Teardown { freeGroup, closeWindow };
+
+long teardownReplies(int buttons, Teardown how)
+{
+    long counted = -1;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    int status = kt_test::runInChild([&] {
+        KTprogram program("replies", 0);
+        kt_test::CommandLine line({"replies"});
+        appwindow window;
+        if (!window.Init(line.argc, line.argv.data()))
+            return 1;
+        ButtonRows<button> grid(buttons);
+        window.SetGroup(&grid.column);
+        if (!window.Create())
+            return 1;
+        const unsigned long before = replies;
+        if (how == Teardown::freeGroup)
+            grid.column.Free();
+        else
+            window.Close();
+        long n = static_cast<long>(replies - before);
+        return write(pipeEnds[1], &n, sizeof n) == sizeof n ? 0 : 1;
+    });
+    if (status != 0 || read(pipeEnds[0], &counted, sizeof counted) != sizeof counted)
+        counted = -1;
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    return counted;
+}
+
 }  // namespace
 
 TEST(StartupReplies, AreCountedAsXlibWaitsForThem)
@@ -206,4 +247,16 @@ TEST(StartupReplies, AWholeStartUpWaitsForAFixedFewAndMakesOnlyTheShownPointer)
         EXPECT_EQ(s.arrows, 1) << "the window's pointer, made once";
         EXPECT_EQ(s.watches, 0) << "nothing showed the watch of a window not mapped yet";
     }
+}
+
+TEST(TeardownReplies, FreeingButtonsWaitsForNoneAndClosingTheirWindowForTheSameFewAtAnyNumber)
+{
+    kt_test::TempHome home;
+    kt_test::displayName();
+    EXPECT_EQ(teardownReplies(10, Teardown::freeGroup), 0);
+    EXPECT_EQ(teardownReplies(200, Teardown::freeGroup), 0);
+    const long few = teardownReplies(10, Teardown::closeWindow);
+    ASSERT_GE(few, 0) << "the window was not made";
+    EXPECT_EQ(teardownReplies(200, Teardown::closeWindow), few);
+    EXPECT_LE(few, kClosingReplies);
 }
