@@ -412,6 +412,10 @@ int colourTableSize();
 // The shared palette record.
 const palette_record &sharedPalette();
 
+// `o` as a colour object (dynamic_cast, remembered for the last few
+// objects); null for none.
+Xcolors *asColours(Ketrel *o);
+
 // On a TrueColor screen of eight bits per primary the pixel of a colour is
 // its high bytes in place, exactly what the server would answer: computed
 // here, it costs no round trip.  False where that does not hold.

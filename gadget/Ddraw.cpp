@@ -131,7 +131,7 @@ void fill(gadget *g, unsigned long pixel, int x, int y, int w, int h)
 // colour object at all.
 unsigned long parentBackground(gadget *g)
 {
-    Xcolors *parent = dynamic_cast<Xcolors *>(g->ParentClass());
+    Xcolors *parent = kt_internal::asColours(g->ParentClass());
     return parent ? parent->col_background() : g->col_background();
 }
 
