@@ -885,6 +885,10 @@ AppwindowHooks setAppwindowHooks(const AppwindowHooks &hooks);
 // when the walk up or the request fails.
 bool topLevelAttributes(Display *d, Window w, XWindowAttributes *a);
 
+// Counts the changes of the font cache (fontAdd, FreeFonts): while it
+// stays, FindFont answers every name as it did.
+unsigned long fontCacheGeneration();
+
 }  // namespace kt_internal
 
 #endif
