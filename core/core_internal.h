@@ -826,6 +826,9 @@ void releaseCursor(Display *d, Cursor cursor);
 // gadget's fonts far more often than anything is drawn.
 void setFontOnUse(Display *d, GC gc, Font font);
 
+// XSetForeground, but nothing at all when the GC has that colour already.
+void setForeground(Display *d, GC gc, unsigned long pixel);
+
 }  // namespace kt_internal
 
 #endif

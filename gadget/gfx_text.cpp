@@ -306,7 +306,7 @@ void pgfx_text::draw(gadget *g, int x, int y, int w, int h, unsigned long colour
     GC gc = g->gg_gc();
     if (!d || !win || !gc)
         return;
-    XSetForeground(d, gc, colour);
+    kt_internal::setForeground(d, gc, colour);
 
     int top = textTop(adjust, y, h, height);
     fontSwitch fonts(g);
@@ -426,7 +426,7 @@ void kt_internal::drawPlainLabel(gfx_text &colours, LabelLook look, gadget *g, X
     const int height = font->ascent + font->descent;
     const long length = static_cast<long>(strlen(text));
     inLook(colours, look, x, y, [&](int px, int py, unsigned long colour) {
-        XSetForeground(d, gc, colour);
+        kt_internal::setForeground(d, gc, colour);
         const int top = textTop(adjust, py, h, height);
         if (lineFits(py, h, w, top, width, height))
             drawText(d, win, gc, font, lineLeft(adjust, px, w, width), top + font->ascent, text, length, false, px,
