@@ -23,6 +23,7 @@ public:
 
     button *owner;
     std::string label;          // never null: empty until Text
+    kt_internal::LabelWidth measured;   // the label's, from the last GSetLimits
 
     // Centred horizontally and vertically.
     static constexpr int kCentred = 5;
@@ -31,6 +32,13 @@ public:
     void drawPressed();
     void drawReleased();
     void drawLit();
+
+    // The label in one of its looks, over the whole window.
+    void text(kt_internal::LabelLook look)
+    {
+        kt_internal::labelText(owner, owner, look, 0, 0, owner->gg_width(), owner->gg_height(), label.c_str(),
+                               kCentred, owner->gg_font(), measured);
+    }
 };
 
 class pfbutton {
@@ -39,12 +47,6 @@ public:
     fbutton *owner;
 };
 
-namespace {
-
-const char *nameOf(const std::string &s) { return s.c_str(); }
-
-}  // namespace
-
 /* ---- the looks ---- */
 
 void pbutton::drawRaised()
@@ -52,10 +54,10 @@ void pbutton::drawRaised()
     button *b = owner;
     int w = b->gg_width(), h = b->gg_height();
     b->borderUpFill(b, 0, 0, w, h);
-    b->bordertext(b, 0, 0, w, h, nameOf(label), kCentred, b->gg_font());
+    text(kt_internal::LabelLook::Normal);
     if (b->gg_locked()) {
         b->borderlocked(b, 0, 0, w, h, 0);
-        b->borderlockedtext(b, 0, 0, w, h, nameOf(label), kCentred, b->gg_font());
+        text(kt_internal::LabelLook::Locked);
     }
     if (b->gg_active() & GA_FOCUS)
         b->bordermark(b, 0, 0, w, h);
@@ -68,9 +70,9 @@ void pbutton::drawPressed()
     button *b = owner;
     int w = b->gg_width(), h = b->gg_height();
     b->borderDownFill(b, 0, 0, w, h);
-    b->borderselectedtext(b, 0, 0, w, h, nameOf(label), kCentred, b->gg_font());
+    text(kt_internal::LabelLook::Selected);
     if (b->gg_locked()) {
-        b->borderlockedtext(b, 0, 0, w, h, nameOf(label), kCentred, b->gg_font());
+        text(kt_internal::LabelLook::Locked);
         b->borderlocked(b, 0, 0, w, h, 0);
     }
 }
@@ -80,9 +82,9 @@ void pbutton::drawReleased()
     button *b = owner;
     int w = b->gg_width(), h = b->gg_height();
     b->borderUpFill(b, 0, 0, w, h);
-    b->bordertext(b, 0, 0, w, h, nameOf(label), kCentred, b->gg_font());
+    text(kt_internal::LabelLook::Normal);
     if (b->gg_locked()) {
-        b->borderlockedtext(b, 0, 0, w, h, nameOf(label), kCentred, b->gg_font());
+        text(kt_internal::LabelLook::Locked);
         b->borderlocked(b, 0, 0, w, h, 0);
     }
 }
@@ -92,7 +94,7 @@ void pbutton::drawLit()
     button *b = owner;
     int w = b->gg_width(), h = b->gg_height();
     b->borderUpShineFill(b, 0, 0, w, h);
-    b->bordertext(b, 0, 0, w, h, nameOf(label), kCentred, b->gg_font());
+    text(kt_internal::LabelLook::Normal);
 }
 
 /* ---- button ---- */
@@ -121,6 +123,7 @@ char *button::Class()
 void button::Text(const char *label)
 {
     button_private->label = label ? label : "";
+    button_private->measured = kt_internal::LabelWidth{};
     if (char key = gfx_text::ShortCut(button_private->label.c_str()))
         ApplyKey(key, 0);
 }
@@ -139,7 +142,7 @@ int button::Create()
 void button::GSetLimits()
 {
     int w, h;
-    kt_internal::labelSize(this, this, button_private->label.c_str(), gg_font(), w, h);
+    kt_internal::labelSize(this, this, button_private->label.c_str(), gg_font(), w, h, &button_private->measured);
     minwidth = w + 14;
     minheight = h + 10;
     gadget::GSetLimits();
@@ -188,8 +191,7 @@ int button::GSelected(XEvent *, int type, int inside)
 {
     if (type == GT_CROSSING) {
         borderUpFill(this, 0, 0, gg_width(), gg_height());
-        bordertext(this, 0, 0, gg_width(), gg_height(), button_private->label.c_str(), pbutton::kCentred,
-                   gg_font());
+        button_private->text(kt_internal::LabelLook::Normal);
         return 0;
     }
     return (type == GT_KEY || inside) ? GR_SELECTED | GR_NOTIFY : 0;

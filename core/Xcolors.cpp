@@ -412,23 +412,39 @@ std::shared_ptr<P> sharedPaletteRecord()
 
 // dynamic_cast to Xcolors, remembered for the last few objects by address
 // and dynamic type (which fix the result): the parents of a window's
-// gadgets are the same few groups.
-Xcolors *asColours(Ketrel *o)
+// gadgets are the same few groups.  Whether the object's types name
+// "Xcolors" is remembered once it does: an object's types are only ever
+// added to.
+struct ColourCast {
+    const Ketrel *from;
+    const std::type_info *type;
+    Xcolors *to;
+    bool named;
+};
+
+ColourCast &colourCast(Ketrel *o)
 {
-    struct Cast {
-        const Ketrel *from;
-        const std::type_info *type;
-        Xcolors *to;
-    };
-    static Cast kept[8] = {};
-    Cast &c = kept[(reinterpret_cast<uintptr_t>(o) >> 4) % std::size(kept)];
+    static ColourCast kept[8] = {};
+    ColourCast &c = kept[(reinterpret_cast<uintptr_t>(o) >> 4) % std::size(kept)];
     const std::type_info *type = &typeid(*o);
     if (c.from != o || c.type != type)
-        c = {o, type, dynamic_cast<Xcolors *>(o)};
-    return c.to;
+        c = {o, type, dynamic_cast<Xcolors *>(o), false};
+    return c;
+}
+
+// The colour object an ancestor is for palette inheritance: an Xcolors
+// whose types name "Xcolors".
+Xcolors *inheritsFrom(Ketrel *o)
+{
+    ColourCast &c = colourCast(o);
+    if (c.to && !c.named)
+        c.named = o->IsClassType("Xcolors");
+    return c.named ? c.to : nullptr;
 }
 
 }  // namespace
+
+Xcolors *kt_internal::asColours(Ketrel *o) { return o ? colourCast(o).to : nullptr; }
 
 std::shared_ptr<palette_record> pXcolors::inherited()
 {
@@ -446,12 +462,11 @@ std::shared_ptr<palette_record> pXcolors::inherited()
         }
         if (!objectExists(up))
             break;
-        if (Xcolors *colours = asColours(up))
-            if (up->IsClassType("Xcolors")) {
-                pXcolors *above = of(colours);
-                above->genPens();
-                return above->palette;
-            }
+        if (Xcolors *colours = inheritsFrom(up)) {
+            pXcolors *above = of(colours);
+            above->genPens();
+            return above->palette;
+        }
         if (nearCount < std::size(near))
             near[nearCount++] = up;
         else

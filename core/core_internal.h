@@ -468,6 +468,10 @@ int colourTableSize();
 // The shared palette record.
 const palette_record &sharedPalette();
 
+// `o` as a colour object (dynamic_cast, remembered for the last few
+// objects); null for none.
+Xcolors *asColours(Ketrel *o);
+
 // On a TrueColor screen of eight bits per primary the pixel of a colour is
 // its high bytes in place, exactly what the server would answer: computed
 // here, it costs no round trip.  False where that does not hold.
@@ -895,6 +899,9 @@ void releaseCursor(Display *d, Cursor cursor);
 // gadget's fonts far more often than anything is drawn.
 void setFontOnUse(Display *d, GC gc, Font font);
 
+// XSetForeground, but nothing at all when the GC has that colour already.
+void setForeground(Display *d, GC gc, unsigned long pixel);
+
 }  // namespace kt_internal
 
 #endif
@@ -953,6 +960,10 @@ AppwindowHooks setAppwindowHooks(const AppwindowHooks &hooks);
 // manager's frame, or `w` itself while no window manager holds it.  False
 // when the walk up or the request fails.
 bool topLevelAttributes(Display *d, Window w, XWindowAttributes *a);
+
+// Counts the changes of the font cache (fontAdd, FreeFonts): while it
+// stays, FindFont answers every name as it did.
+unsigned long fontCacheGeneration();
 
 }  // namespace kt_internal
 

@@ -127,6 +127,14 @@ void releaseCursor(Display *d, Cursor cursor)
     XFreeCursor(d, cursor);
 }
 
+void setForeground(Display *d, GC gc, unsigned long pixel)
+{
+    // As setFontOnUse: the GC's cached colour is read before the lock, and
+    // a label drawn in the colour its GC has costs no locking.
+    if (d && gc && gc->values.foreground != pixel)
+        XSetForeground(d, gc, pixel);
+}
+
 void setFontOnUse(Display *d, GC gc, Font font)
 {
     // The GC belongs to the calling thread's gadget, so its cached font can

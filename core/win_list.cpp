@@ -48,6 +48,7 @@ struct fontrecord {
 };
 
 fontrecord *falle[kBuckets];
+unsigned long fontChanges = 0;
 
 int fontBucket(const char *name)
 {
@@ -214,7 +215,10 @@ void fontAdd(const char *name, XFontStruct *font)
 {
     int bucket = fontBucket(name);
     falle[bucket] = new fontrecord{falle[bucket], font, name};
+    fontChanges++;
 }
+
+unsigned long kt_internal::fontCacheGeneration() { return fontChanges; }
 
 XFontStruct *FindFont(const char *name)
 {
@@ -229,6 +233,7 @@ void FreeFonts(Display *d)
     // A fallback font is cached under every name it stands in for, so each
     // distinct font is freed once.
     std::vector<XFontStruct *> freed;
+    fontChanges++;
     for (fontrecord *&head : falle) {
         while (fontrecord *r = head) {
             head = r->next;

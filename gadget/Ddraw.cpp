@@ -13,13 +13,17 @@
 #include <ketrel/ketrel_config.h>
 #include <ketrel/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
 class pDdraw : public kt_internal::pooled<pDdraw> {
 public:
     explicit pDdraw(Ddraw *o, gadget *g) : owner(o), gg(g) {}
+
+    static pDdraw *of(Ddraw *d) { return d->ddraw_private; }
 
     // The pointers first and the small fields packed after them: every
     // drawing gadget has this part.
@@ -129,7 +133,7 @@ void fill(gadget *g, unsigned long pixel, int x, int y, int w, int h)
 // colour object at all.
 unsigned long parentBackground(gadget *g)
 {
-    Xcolors *parent = dynamic_cast<Xcolors *>(g->ParentClass());
+    Xcolors *parent = kt_internal::asColours(g->ParentClass());
     return parent ? parent->col_background() : g->col_background();
 }
 
@@ -307,14 +311,21 @@ void Ddraw::borderlocked(gadget *g, int x, int y, int w, int h, int flags)
 
 namespace {
 
-enum class TextLook { Normal, Selected, Locked };
+using TextLook = kt_internal::LabelLook;
+
+// Whether g can have no "text" resource, which wins over the program's
+// label wherever a label is measured or drawn.
+bool noTextResource(gadget *g)
+{
+    static kt_internal::ResourceSet textResource{"text"};
+    return textResource.noneFor(g);
+}
 
 // The shared text object set up for g: the gadget's "text" resource wins
 // over the program's label, so that measuring and drawing agree.
 void prepareText(gadget *g, const char *text, int adjust)
 {
-    static kt_internal::ResourceSet textResource{"text"};
-    const char *override = textResource.noneFor(g) ? nullptr : g->GetResource("text");
+    const char *override = noTextResource(g) ? nullptr : g->GetResource("text");
     // Text parses the label at once, before anything can reuse the
     // resource's buffer.
     txt().Text(override && *override ? override : text);
@@ -332,13 +343,30 @@ auto withFont(gadget *g, XFontStruct *font, F use)
     return result;
 }
 
-void drawText(pDdraw *p, gadget *g, TextLook look, int x, int y, int w, int h, const char *text, int adjust,
-              XFontStruct *font)
+// Whether the label `text`, about to be measured or drawn in `font`, is
+// one part in g's own font, which is `font`: then it needs no parsing.  The
+// GC gets g's font as it would when the font were set for the label.
+bool plainInOwnFont(gadget *g, const char *text, XFontStruct *font)
+{
+    if (!font || !text || pgadget::of(g)->font != font || !noTextResource(g))
+        return false;
+    kt_internal::setFontOnUse(g->display(), g->gg_gc(), font->fid);
+    return true;
+}
+
+void drawLabelText(pDdraw *p, gadget *g, TextLook look, int x, int y, int w, int h, const char *text, int adjust,
+                   XFontStruct *font, const kt_internal::LabelWidth *kept = nullptr)
 {
     p->dropKeyBorderFor(g);
     if (!g->gg_win())
         return;
     int k = p->keyborder;
+    if (kept && kept->width >= 0 && font && kept->font == font && kept->fid == font->fid &&
+        plainInOwnFont(g, text, font)) {
+        kt_internal::drawPlainLabel(txt(), look, g, font, text, kept->width, adjust, x + k, y + k, w - 2 * k,
+                                    h - 2 * k);
+        return;
+    }
     withFont(g, font, [&] {
         prepareText(g, text, adjust);
         if (look == TextLook::Normal)
@@ -355,19 +383,19 @@ void drawText(pDdraw *p, gadget *g, TextLook look, int x, int y, int w, int h, c
 
 void Ddraw::bordertext(gadget *g, int x, int y, int w, int h, const char *text, int adjust, XFontStruct *font)
 {
-    drawText(ddraw_private, g, TextLook::Normal, x, y, w, h, text, adjust, font);
+    drawLabelText(ddraw_private, g, TextLook::Normal, x, y, w, h, text, adjust, font);
 }
 
 void Ddraw::borderselectedtext(gadget *g, int x, int y, int w, int h, const char *text, int adjust,
                                XFontStruct *font)
 {
-    drawText(ddraw_private, g, TextLook::Selected, x, y, w, h, text, adjust, font);
+    drawLabelText(ddraw_private, g, TextLook::Selected, x, y, w, h, text, adjust, font);
 }
 
 void Ddraw::borderlockedtext(gadget *g, int x, int y, int w, int h, const char *text, int adjust,
                              XFontStruct *font)
 {
-    drawText(ddraw_private, g, TextLook::Locked, x, y, w, h, text, adjust, font);
+    drawLabelText(ddraw_private, g, TextLook::Locked, x, y, w, h, text, adjust, font);
 }
 
 int Ddraw::textheight(gadget *g, const char *text, XFontStruct *font)
@@ -388,9 +416,28 @@ int Ddraw::textlength(gadget *g, const char *text, XFontStruct *font)
     });
 }
 
-void kt_internal::labelSize(Ddraw *d, gadget *g, const char *text, XFontStruct *font, int &width, int &height)
+void kt_internal::labelSize(Ddraw *d, gadget *g, const char *text, XFontStruct *font, int &width, int &height,
+                            LabelWidth *kept)
 {
+    if (kept)
+        *kept = LabelWidth{};
+    if (plainInOwnFont(g, text, font) && plainLabel(text)) {
+        pDdraw::of(d)->dropKeyBorderFor(g);
+        const int measured = XTextWidth(font, text, static_cast<int>(strlen(text)));
+        // As gfx_text measures: never narrower than 1.
+        width = std::max(1, measured);
+        height = font->ascent + font->descent;
+        if (kept)
+            *kept = LabelWidth{font, font->fid, measured};
+        return;
+    }
     width = d->textlength(g, text, font);
     // The shared text holds this label, measured in this font, still.
     height = withFont(g, font, [&] { return txt().height(g); });
+}
+
+void kt_internal::labelText(Ddraw *d, gadget *g, LabelLook look, int x, int y, int w, int h, const char *text,
+                            int adjust, XFontStruct *font, const LabelWidth &kept)
+{
+    drawLabelText(pDdraw::of(d), g, look, x, y, w, h, text, adjust, font, &kept);
 }

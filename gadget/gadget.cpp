@@ -576,11 +576,46 @@ XFontStruct *pgadget::dfont()
     return f;
 }
 
+namespace {
+
+// The font each configuration font name found last, on which display and
+// as of which state of the font cache: every gadget of a kind resolves the
+// same name, and while neither the name nor the cache changed, the cache
+// would answer the same font again.
+struct FoundFont {
+    Display *display = nullptr;
+    unsigned long generation = 0;
+    std::string name;
+    XFontStruct *font = nullptr;
+};
+
+FoundFont &foundFont(int number)
+{
+    static FoundFont *found = new FoundFont[8];
+    return found[number];
+}
+
+}  // namespace
+
 XFontStruct *pgadget::configFont(int number)
 {
     if (number < 1 || number > 7)
         return dfont();
-    XFontStruct *f = owner->Font(defaults.font[number]);
+    const char *name = defaults.font[number];
+    FoundFont &found = foundFont(number);
+    Display *d = owner->display();
+    XFontStruct *f;
+    if (found.font && d && found.display == d && found.generation == kt_internal::fontCacheGeneration() &&
+        found.name == name) {
+        // What Font(name) does when the cache has the name.
+        f = found.font;
+        font = f;
+        kt_internal::setFontOnUse(d, owner->gc, f->fid);
+    } else {
+        f = owner->Font(name);
+        if (f && FindFont(name) == f)
+            found = FoundFont{d, kt_internal::fontCacheGeneration(), name, f};
+    }
     fontnumber = number;
     return f;
 }

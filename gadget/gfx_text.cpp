@@ -118,7 +118,45 @@ private:
     int number;
 };
 
+// Where the lines go in the box: the top of the first line of a text
+// `height` high, and the left end of a line `width` wide.
+int textTop(int adjust, int y, int h, int height)
+{
+    const int vertical = adjust & 12;
+    return vertical == 4 ? y + (h - height) / 2 : vertical == 8 ? y + h - height : y;
+}
+
+int lineLeft(int adjust, int x, int w, int width)
+{
+    const int horizontal = adjust & 3;
+    return horizontal == 1 ? x + (w - width) / 2 : horizontal == 2 ? x + w - width : x;
+}
+
+// A line that does not fit is left out whole; the next keeps its place.
+bool lineFits(int y, int h, int w, int top, int width, int height) { return w >= width && y + h - top >= height; }
+
+// The passes of a look: its offset from the box and the colour of each.
+template <class Pass>
+void inLook(gfx_text &t, kt_internal::LabelLook look, int x, int y, Pass pass)
+{
+    switch (look) {
+    case kt_internal::LabelLook::Normal:
+        pass(x, y, t.col_text());
+        break;
+    case kt_internal::LabelLook::Selected:
+        pass(x + 1, y + 1, t.col_selectedtext());
+        break;
+    case kt_internal::LabelLook::Locked:
+        // Engraved: a light copy one pixel down and right under the dark one.
+        pass(x + 1, y + 1, t.col_shine2());
+        pass(x, y, t.col_shadow2());
+        break;
+    }
+}
+
 }  // namespace
+
+bool kt_internal::plainLabel(const char *text) { return !strpbrk(text, "\\\n{_"); }
 
 class pgfx_text {
 public:
@@ -172,7 +210,7 @@ void pgfx_text::parse(const char *s)
     // Text without markup is one part as it is; its line and part are kept
     // from the last text where they can be, so that setting one plain label
     // after another allocates nothing.
-    parsedPlain = !strpbrk(s, nounderline ? "\\\n{" : "\\\n{_");
+    parsedPlain = nounderline ? !strpbrk(s, "\\\n{") : kt_internal::plainLabel(s);
     if (parsedPlain) {
         if (lines.size() != 1 || lines[0].parts.size() != 1)
             lines.assign(1, gtxt_line{0, 0, 0, std::vector<gtxt_part>(1)});
@@ -268,17 +306,13 @@ void pgfx_text::draw(gadget *g, int x, int y, int w, int h, unsigned long colour
     GC gc = g->gg_gc();
     if (!d || !win || !gc)
         return;
-    XSetForeground(d, gc, colour);
+    kt_internal::setForeground(d, gc, colour);
 
-    int vertical = adjust & 12, horizontal = adjust & 3;
-    int top = vertical == 4 ? y + (h - height) / 2 : vertical == 8 ? y + h - height : y;
+    int top = textTop(adjust, y, h, height);
     fontSwitch fonts(g);
     for (const gtxt_line &line : lines) {
-        // A line that does not fit is left out whole; the next keeps its place.
-        if (w >= line.width && y + h - top >= line.height) {
-            int left = horizontal == 1   ? x + (w - line.width) / 2
-                       : horizontal == 2 ? x + w - line.width
-                                         : x;
+        if (lineFits(y, h, w, top, line.width, line.height)) {
+            int left = lineLeft(adjust, x, w, line.width);
             int bottom = top + line.height - 1;
             for (const gtxt_part &part : line.parts) {
                 XFontStruct *f = fonts.select(part.font);
@@ -361,19 +395,41 @@ int gfx_text::height(gadget *g)
 
 void gfx_text::draw_normal(gadget *g, int x, int y, int w, int h)
 {
-    gfx_text_private->draw(g, x, y, w, h, col_text());
+    inLook(*this, kt_internal::LabelLook::Normal, x, y,
+           [&](int px, int py, unsigned long colour) { gfx_text_private->draw(g, px, py, w, h, colour); });
 }
 
 void gfx_text::draw_selected(gadget *g, int x, int y, int w, int h)
 {
-    gfx_text_private->draw(g, x + 1, y + 1, w, h, col_selectedtext());
+    inLook(*this, kt_internal::LabelLook::Selected, x, y,
+           [&](int px, int py, unsigned long colour) { gfx_text_private->draw(g, px, py, w, h, colour); });
 }
 
-// Engraved: a light copy one pixel down and right under the dark one.
 void gfx_text::draw_locked(gadget *g, int x, int y, int w, int h)
 {
-    gfx_text_private->draw(g, x + 1, y + 1, w, h, col_shine2());
-    gfx_text_private->draw(g, x, y, w, h, col_shadow2());
+    inLook(*this, kt_internal::LabelLook::Locked, x, y,
+           [&](int px, int py, unsigned long colour) { gfx_text_private->draw(g, px, py, w, h, colour); });
 }
 
 void gfx_text::draw_selectedlocked(gadget *g, int x, int y, int w, int h) { draw_locked(g, x, y, w, h); }
+
+// What draw does for a text of one part in the gadget's own font, whose
+// width is known.
+void kt_internal::drawPlainLabel(gfx_text &colours, LabelLook look, gadget *g, XFontStruct *font, const char *text,
+                                 int width, int adjust, int x, int y, int w, int h)
+{
+    Display *d = g->display();
+    Window win = g->gg_win();
+    GC gc = g->gg_gc();
+    if (!d || !win || !gc || !font)
+        return;
+    const int height = font->ascent + font->descent;
+    const long length = static_cast<long>(strlen(text));
+    inLook(colours, look, x, y, [&](int px, int py, unsigned long colour) {
+        kt_internal::setForeground(d, gc, colour);
+        const int top = textTop(adjust, py, h, height);
+        if (lineFits(py, h, w, top, width, height))
+            drawText(d, win, gc, font, lineLeft(adjust, px, w, width), top + font->ascent, text, length, false, px,
+                     px + w, width);
+    });
+}

@@ -116,6 +116,60 @@ TEST_F(ButtonTest, ALabelLongerThanOneRequestShowsItsStart)
     EXPECT_TRUE(XGetWindowAttributes(d, longer->gg_win(), &a));
 }
 
+// A label is drawn with the width its layout measured until the label,
+// the button's font or its "text" resource changes; from then on the
+// button shows what a button made that way from the start shows, in each
+// of its looks.
+TEST_F(ButtonTest, AChangeAfterTheLayoutIsDrawnAsAButtonMadeWithItDrawsIt)
+{
+    struct Case {
+        const char *what;
+        void (*change)(button *b);
+        void (*asMade)(button *b);
+    } cases[] = {
+        {"label", [](button *b) { b->Text("Cancel"); }, [](button *b) { b->Text("Cancel"); }},
+        {"font", [](button *b) { b->Font("9x15"); }, [](button *b) { b->Font("9x15"); }},
+        {"configuration font", [](button *b) { b->Font(1); }, [](button *b) { b->Font(1); }},
+        {"label with a shortcut", [](button *b) { b->Text("O_ther"); }, [](button *b) { b->Text("O_ther"); }},
+        // Last: the resource stays for the rest of the run.
+        {"text resource", [](button *) { setResource("demo.main.changed.text", "Apply"); },
+         [](button *) { setResource("demo.main.made.text", "Apply"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<button> changed(make("changed", "OK"));
+        drain();
+        const std::vector<unsigned long> before = kt_test::pixels(d, changed->gg_win(), 0, 0, 80, 30);
+        c.change(changed.get());
+
+        button *b = new button;
+        b->Name("made");
+        b->Text("OK");
+        b->Font("6x13");
+        c.asMade(b);
+        b->GSetLimits();
+        std::unique_ptr<button> made(place(b, 100, 20, 80, 30));
+        drain();
+        changed->GExpose(nullptr);
+        made->GExpose(nullptr);
+        auto looks = [&](button *x) {
+            std::vector<unsigned long> all = kt_test::pixels(d, x->gg_win(), 0, 0, 80, 30);
+            x->GActionPress(0, 0, 0, 0, 0, 0, GT_MOUSE);
+            std::vector<unsigned long> pressed = kt_test::pixels(d, x->gg_win(), 0, 0, 80, 30);
+            x->Lock();
+            x->GExpose(nullptr);
+            std::vector<unsigned long> locked = kt_test::pixels(d, x->gg_win(), 0, 0, 80, 30);
+            x->Unlock();
+            all.insert(all.end(), pressed.begin(), pressed.end());
+            all.insert(all.end(), locked.begin(), locked.end());
+            return all;
+        };
+        const std::vector<unsigned long> shown = looks(changed.get());
+        EXPECT_NE(std::vector<unsigned long>(shown.begin(), shown.begin() + 80 * 30), before) << "the change shows";
+        EXPECT_TRUE(shown == looks(made.get()));
+    }
+}
+
 TEST_F(ButtonTest, ReleasingOutsideDoesNotSelect)
 {
     std::unique_ptr<button> ok(make("ok", "OK"));
