@@ -104,9 +104,17 @@ int pmultilistview::nameColumn() const
 // One block: the record, n text pointers, then the texts with their NULs.
 lvnode *pmultilistview::buildRow(const char *const *texts, int n, int namecolumn)
 {
+    // Each text is measured once: the lengths of the first columns are
+    // kept for the copy.
+    constexpr int kKept = 16;
+    size_t lengths[kKept];
     size_t bytes = sizeof(lvnode) + sizeof(char *) * static_cast<size_t>(n);
-    for (int i = 0; i < n; ++i)
-        bytes += (texts && texts[i] ? strlen(texts[i]) : 0) + 1;
+    for (int i = 0; i < n; ++i) {
+        const size_t len = (texts && texts[i] ? strlen(texts[i]) : 0) + 1;
+        if (i < kKept)
+            lengths[i] = len;
+        bytes += len;
+    }
     void *block = malloc(bytes);
     if (!block)
         return nullptr;
@@ -119,7 +127,7 @@ lvnode *pmultilistview::buildRow(const char *const *texts, int n, int namecolumn
     char *at = reinterpret_cast<char *>(row->texts + n);
     for (int i = 0; i < n; ++i) {
         const char *t = texts && texts[i] ? texts[i] : "";
-        size_t len = strlen(t) + 1;
+        const size_t len = i < kKept ? lengths[i] : strlen(t) + 1;
         memcpy(at, t, len);
         row->texts[i] = at;
         at += len;

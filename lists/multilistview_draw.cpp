@@ -470,8 +470,12 @@ void pmultilistview::drawRowsFrom(int nr, mlvcolumn *only, int end)
     const int stop = end < 0 ? visible : std::min(end, visible);
     if (start - top >= stop)
         return;
-    unsigned gen = generation;
     lvnode *n = row(start);
+    if (!hooked(only)) {
+        drawPlainRows(start - top, stop - (start - top), n, only);
+        return;
+    }
+    unsigned gen = generation;
     for (int i = start - top; i < stop; ++i) {
         if (!n) {
             // Past the last row: what is left is cleared at once.
@@ -482,6 +486,64 @@ void pmultilistview::drawRowsFrom(int nr, mlvcolumn *only, int end)
             return;
         n = following(n, top + i, gen);
     }
+}
+
+bool pmultilistview::hooked(mlvcolumn *only) const
+{
+    for (const auto &col : columns)
+        if ((!only || only == col.get()) && (col->shape.flags & LV_HOOK))
+            return true;
+    return false;
+}
+
+// Window rows i to i + count - 1 from row n on, when no draw hook can run:
+// column by column, one fill for each band of rows on the same background
+// and the texts after it, so that the GC changes only where the colours
+// do.  Window rows past the last row are part of the list's background
+// band.
+void pmultilistview::drawPlainRows(int i, int count, lvnode *n, mlvcolumn *only)
+{
+    passrows.clear();
+    for (int k = 0; k < count; ++k) {
+        passrows.push_back(n);
+        if (n)
+            n = n->next && n->next->next ? static_cast<lvnode *>(n->next) : nullptr;
+    }
+    Display *d = owner->display();
+    const int p = pitch();
+    const unsigned long plain = static_cast<unsigned long>(listBackground());
+    for (int c = 0; c < columncount; ++c) {
+        mlvcolumn &col = *columns[c];
+        gadget &f = col.field;
+        if ((only && only != &col) || !f.gg_win())
+            continue;
+        GC gc = f.gg_gc();
+        auto background = [&](lvnode *r) {
+            unsigned long fg = 0, bg = plain;
+            if (r)
+                cellColours(r, col, fg, bg);
+            return bg;
+        };
+        for (int k = 0; k < count;) {
+            const unsigned long bg = background(passrows[k]);
+            int end = k + 1;
+            while (end < count && background(passrows[end]) == bg)
+                ++end;
+            XSetForeground(d, gc, bg);
+            XFillRectangle(d, f.gg_win(), gc, 0, (i + k) * p, f.gg_width(), (end - k) * p);
+            k = end;
+        }
+        for (int k = 0; k < count && passrows[k]; ++k) {
+            unsigned long fg, bg;
+            cellColours(passrows[k], col, fg, bg);
+            XSetForeground(d, gc, fg);
+            XSetBackground(d, gc, bg);
+            drawCellText(passrows[k], c, 0, (i + k) * p);
+        }
+    }
+    if (owner->gg_locked())
+        for (int k = i; k < i + count; ++k)
+            lockOverlay(k * p, p, only);
 }
 
 void pmultilistview::drawRow(int nr)
@@ -579,24 +641,8 @@ void pmultilistview::drawCell(lvnode *n, int nr, int windowrow, int c)
     Display *d = owner->display();
     const int p = pitch(), y = windowrow * p, fw = f.gg_width();
     const int flags = col.shape.flags;
-    const bool selectedHere = n == selnode && (flags & LV_SELECTABLE);
     unsigned long fg, bg;
-    if (selectedHere && n->marked) {
-        fg = f.col_hitext();
-        bg = f.col_selected();
-    } else if (selectedHere) {
-        fg = f.col_selectedtext();
-        bg = f.col_selected();
-    } else if (n->locked) {
-        fg = f.col_shadow2();
-        bg = static_cast<unsigned long>(listBackground());
-    } else if (n->marked) {
-        fg = f.col_text();
-        bg = f.col_markbackground();
-    } else {
-        fg = f.col_text();
-        bg = static_cast<unsigned long>(listBackground());
-    }
+    cellColours(n, col, fg, bg);
     XSetForeground(d, f.gg_gc(), bg);
     XFillRectangle(d, f.gg_win(), f.gg_gc(), 0, y, fw, p);
     XSetForeground(d, f.gg_gc(), fg);
@@ -636,12 +682,48 @@ void pmultilistview::drawCell(lvnode *n, int nr, int windowrow, int c)
             x = -x;
         }
     }
+    drawCellText(n, c, x, y);
+}
+
+// The colours of row n's cell in column col.
+void pmultilistview::cellColours(lvnode *n, mlvcolumn &col, unsigned long &fg, unsigned long &bg)
+{
+    gadget &f = col.field;
+    const bool selectedHere = n == selnode && (col.shape.flags & LV_SELECTABLE);
+    if (selectedHere && n->marked) {
+        fg = f.col_hitext();
+        bg = f.col_selected();
+    } else if (selectedHere) {
+        fg = f.col_selectedtext();
+        bg = f.col_selected();
+    } else if (n->locked) {
+        fg = f.col_shadow2();
+        bg = static_cast<unsigned long>(listBackground());
+    } else if (n->marked) {
+        fg = f.col_text();
+        bg = f.col_markbackground();
+    } else {
+        fg = f.col_text();
+        bg = static_cast<unsigned long>(listBackground());
+    }
+}
+
+// Row n's text in column c, in the colours the field's GC has, placed
+// from x (where a draw hook left room) in the window row at y.
+void pmultilistview::drawCellText(lvnode *n, int c, int x, int y)
+{
+    mlvcolumn &col = *columns[c];
+    gadget &f = col.field;
+    const int flags = col.shape.flags;
     const char *text = c < n->ntexts ? n->texts[c] : "";
     const int len = static_cast<int>(strlen(text));
+    const int fw = f.gg_width();
     XFontStruct *font = f.gg_font();
     const int align = (flags & LV_ALIGNMENT) ? col.alignment : 0;
+    long measured = -1;
     if (align == 1 || align == 2 || (flags & LV_CONTENTWIDTH)) {
         int tw = font ? XTextWidth(font, text, len) : 0;
+        measured = tw;
         if ((flags & LV_CONTENTWIDTH) && col.shape.userwidth <= 0) {
             if ((flags & LV_TITLE) && col.titlegadget.minwidth > tw)
                 tw = col.titlegadget.minwidth;
@@ -658,8 +740,8 @@ void pmultilistview::drawCell(lvnode *n, int nr, int windowrow, int c)
         else if (align == 2)
             x = fw - x - tw;
     }
-    kt_internal::drawText(d, f.gg_win(), f.gg_gc(), font, x, y + (font ? font->ascent : 0), text, len, true, 0,
-                          f.gg_width());
+    kt_internal::drawText(owner->display(), f.gg_win(), f.gg_gc(), font, x, y + (font ? font->ascent : 0), text, len,
+                          true, 0, fw, measured);
 }
 
 /* ---- rows changed ---- */

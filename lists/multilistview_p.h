@@ -105,6 +105,7 @@ public:
     // that changed them under it.
     unsigned generation = 0;
     unsigned columnset = 0;     // counts the replacements of the column records
+    std::vector<lvnode *> passrows;     // the rows of a draw pass, kept for its next one
 
     /* model (multilistview.cpp) */
     static lvnode *buildRow(const char *const *texts, int n, int namecolumn);
@@ -135,6 +136,10 @@ public:
     lvnode *following(lvnode *n, int nr, unsigned &gen);
     void clearWindowRows(int i, int count, mlvcolumn *only);
     void drawCell(lvnode *n, int nr, int windowrow, int c);
+    void cellColours(lvnode *n, mlvcolumn &col, unsigned long &fg, unsigned long &bg);
+    void drawCellText(lvnode *n, int c, int x, int y);
+    bool hooked(mlvcolumn *only) const;
+    void drawPlainRows(int i, int count, lvnode *n, mlvcolumn *only);
     void drawRowsFrom(int nr, mlvcolumn *only = nullptr, int end = -1);
     void drawAll(mlvcolumn *only = nullptr) { drawRowsFrom(top, only); }
     void drawRow(int nr);

@@ -1179,3 +1179,84 @@ TEST_F(ListTest, WindowRowsLeftEmptyAreClearedTogether)
                                         << " at 450";
     }
 }
+
+namespace {
+
+int drawNothing(hook_data *) { return 0; }
+
+}  // namespace
+
+TEST_F(ListTest, ColumnsDrawnInBandsShowWhatCellByCellDrawingShows)
+{
+    // A draw hook that draws nothing makes the list draw cell by cell, as
+    // it must around hooks; without hooks it draws column by column.
+    struct Case {
+        const char *what;
+        std::function<void(multilistview &)> change;
+    } cases[] = {
+        {"rows scrolled to", [](multilistview &l) { l.Top(40); }},
+        {"selected, marked and locked rows",
+         [](multilistview &l) {
+             l.Top(40);
+             l.Selected(42);
+             l.MarkItem(42);
+             l.MarkItem(44);
+             l.MarkItem(45);
+             l.LockItem(47);
+             l.Top(38);
+         }},
+        {"rows that end above the last window row", [](multilistview &l) { l.Remove(6, l.Count()); }},
+        {"a locked list", [](multilistview &l) { l.Lock(); }},
+    };
+    for (const Case &c : cases) {
+        std::vector<unsigned long> changed[2], exposed[2];
+        for (int hooked : {0, 1}) {
+            std::vector<column_spec> specs(3);
+            for (column_spec &s : specs) {
+                s.flags = LV_SELECTABLE | LV_ALIGNMENT | (hooked ? LV_HOOK : 0);
+                s.hookfunction = hooked ? drawNothing : nullptr;
+            }
+            specs[1].alignment = 1;
+            specs[2].alignment = 2;
+            make(100, specs);
+            c.change(*list);
+            drain();
+            changed[hooked] = fields();
+            list->Free();
+            ASSERT_EQ(list->Create(), 1);
+            drain();
+            exposed[hooked] = fields();
+        }
+        EXPECT_EQ(changed[0], changed[1]) << c.what << ", drawn as they changed";
+        EXPECT_EQ(exposed[0], exposed[1]) << c.what << ", drawn when exposed";
+        EXPECT_EQ(changed[0], exposed[0]) << c.what;
+    }
+}
+
+TEST_F(ListTest, EachCellOfAPlainViewTakesOneRequest)
+{
+    // A row inserted near the bottom of the view redraws a few window rows,
+    // one near the top nearly all of them, with the same work on the
+    // scroll bar: the difference is the cells' own, one request each (the
+    // fill and the colours go once per band of a column).
+    unsigned long sent[2];
+    int cells[2];
+    int n = 0;
+    const char *texts[] = {"new", "new", "new"};
+    for (int fromBottom : {2, 0}) {
+        make(200, {}, nullptr, 300, 300);
+        list->Top(50);
+        drain();
+        ASSERT_EQ(list->Top(), 50);
+        const int v = visibleRows();
+        const int at = fromBottom ? 50 + v - fromBottom : 52;
+        const unsigned long before = NextRequest(d);
+        list->AddBefore(at, texts);
+        sent[n] = NextRequest(d) - before;
+        cells[n++] = 3 * (50 + v - at);
+        drain();
+    }
+    ASSERT_GT(cells[1], cells[0] + 30);
+    EXPECT_LE(sent[1] - sent[0], static_cast<unsigned long>(cells[1] - cells[0]))
+        << sent[0] << " requests for " << cells[0] << " cells, " << sent[1] << " for " << cells[1];
+}
