@@ -7,13 +7,17 @@
 # first run (time, peak memory growth, X requests), then the medians of
 # RUNS rotated runs and the ratios library / peer for time and memory;
 # paging is timed per page, since the three show different numbers of rows
-# a page.  The peers are built or run by this script only.
+# a page.  Beside them runs the floor of "show" (bench/xlib/list_show.c):
+# the library's list window built with bare Xlib, the same windows, backing
+# store, event masks and drawing, which is what the window model alone
+# costs; its line shows library / floor.  The peers and the floor are built
+# or run by this script only.
 #
 #   sh bench/list_rows.sh          ROWS=100000 RUNS=5; BUILD: a configured build directory
 #                                  (default: build/bench-compare, configured here)
 #   BACKINGSTORE=false sh bench/list_rows.sh   the library with "*backingstore: false":
 #                                  "show" then leaves out the backing store the server
-#                                  makes for each of the list's windows
+#                                  makes for each of the list's windows (the floor's too)
 set -u
 cd "$(dirname "$0")/.."
 ROWS=${ROWS:-100000}
@@ -23,18 +27,21 @@ bench_need fltk-config:libfltk1.3-dev wish:tk
 bench_tmp list_rows
 bench_build bench_list_rows
 bench_fltk list_rows
+gcc -O2 bench/xlib/list_show.c -o "$tmp/xlib_list_show" -lX11 || exit 1
 bench_xvfb 1024
 
 if [ "$BACKINGSTORE" = false ]; then
     echo "*backingstore: false" >"$tmp/resources"
     run_lib() { XENVIRONMENT="$tmp/resources" timeout 600 "$build/bench/bench_list_rows" "$ROWS"; }
+    run_floor() { timeout 600 "$tmp/xlib_list_show" "$ROWS" -nobackingstore; }
 else
     run_lib() { timeout 600 "$build/bench/bench_list_rows" "$ROWS"; }
+    run_floor() { timeout 600 "$tmp/xlib_list_show" "$ROWS"; }
 fi
 run_fltk() { timeout 600 "$tmp/fltk_list_rows" "$ROWS"; }
 run_tk() { timeout 600 wish bench/tk/list_rows.tcl "$ROWS"; }
-bench_runs lib fltk tk
-bench_show lib fltk tk
+bench_runs lib fltk tk floor
+bench_show lib fltk tk floor
 
 # get SIDE PHASE COLUMN: 2 ms (a page's when paging), 4 kB.
 get() {
@@ -57,4 +64,8 @@ for phase in fill show append pages end clear; do
         "$(ratio "$(get lib "$phase" 4)" "$(get tk "$phase" 4)")"
 done
 echo "(pages: ms a page; memory: growth of the peak during the phase)"
+echo "window model floor: show $(get floor show 2) ms;" \
+    "library / floor: show $(ratio "$(get lib show 2)" "$(get floor show 2)");" \
+    "floor / FLTK: show $(ratio "$(get floor show 2)" "$(get fltk show 2)");" \
+    "requests: library $(get lib show 6), floor $(get floor show 6)"
 echo "requests a page: library $(figure lib perpage 2), FLTK $(figure fltk perpage 2)"
