@@ -19,12 +19,11 @@ void trackLook(gadget *g, Ddraw *d, int emboss)
 
 int createTrack(gadget *g, bool &highlight)
 {
-    if (!g->gadget::Create())
-        return 0;
+    // The mode goes first, so that the window is made with its events.
     highlight = hilightWanted(g);
     g->Mode(withHilight(
         GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_LASTMOTION | GM_FOCUS | GM_MOTION | GM_BUTTON2 | GM_BUTTON1, highlight));
-    return 1;
+    return g->gadget::Create();
 }
 
 void orientTrack(gadget *g, unsigned char &flags, unsigned char horizontal, bool on)

@@ -187,12 +187,13 @@ int multilistview::Create()
         mlvcolumn &col = *p->columns[i];
         col.field.Background(background);
         col.field.CopyFont(this);
+        col.field.Mode(fieldmode);     // the window is made with its events
         bool ok = col.field.Create();
         if (ok && (col.shape.flags & LV_RESIZABLE)) {
             col.scalebutton.Background(background);
+            col.scalebutton.Mode(GM_COMPRESSEXPOSE | GM_LASTMOTION | GM_MOTION | GM_BUTTON1);
             ok = col.scalebutton.Create();
             if (ok) {
-                col.scalebutton.Mode(GM_COMPRESSEXPOSE | GM_LASTMOTION | GM_MOTION | GM_BUTTON1);
                 col.scalebutton.SendEventTo(this);
                 col.scalebutton.ID(kScaleButtonId + i);
                 col.scalebutton.MCursor(kHorizontalDoubleArrow);
@@ -207,7 +208,6 @@ int multilistview::Create()
             gadget::Free();
             return 0;
         }
-        col.field.Mode(fieldmode);
         col.field.SendEventTo(this);
         col.field.ID(i + 1);
     }
@@ -218,14 +218,15 @@ int multilistview::Create()
     p->bar.CopyFont(this);
     p->barvisible = p->visible;
     p->bar.Visible(p->visible);
-    p->bar.Items(Count());
+    // The scroll bar takes its place before its window is made: its
+    // exposure draws the knob there.
+    p->syncScroll();
     if (!p->bar.Create()) {
         p->freeSubWindows(p->columncount);
         gadget::Free();
         return 0;
     }
     p->bar.SendEventTo(this);
-    p->syncScroll();
     return 1;
 }
 
