@@ -5,9 +5,11 @@
  * last row is selected from the top of the list, and the rows are
  * cleared.  The selection moves through the list's interface, as the
  * peers' do (their browsers have no page keys).  Each phase prints its
- * time, the growth of the peak memory and the X requests it sent (counted
+ * time, the growth of the peak memory, the X requests it sent (counted
  * by request sequence numbers, without the synchronisations that end a
- * step); the page steps also the pages and the requests per page, which
+ * step), and the CPU time of this process and of the X server (when
+ * BENCH_SERVER_PID names it); the page steps also the pages and the
+ * requests per page, which
  * must depend on the rows shown only.  bench/list_rows.sh runs it beside
  * FLTK's browser and Tk's listbox with the same steps.
  *
@@ -15,6 +17,7 @@
 #include <ketrel/ketrel.h>
 
 #include "bench_support.h"
+#include "server_cpu.h"
 
 #include <algorithm>
 #include <chrono>
@@ -37,13 +40,15 @@ void drain(Display *d)
 class Phase {
 public:
     Phase(Display *d, const char *name) : d(d), name(name), first(XNextRequest(d)), kb(peakKilobytes()),
+                                          cpu(bench::processMilliseconds()), server(bench::serverMilliseconds()),
                                           start(std::chrono::steady_clock::now()) {}
     void done(const char *extra = "")
     {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        printf("%-8s %10.1f ms %10ld kB %10lu requests %s\n", name, ms, peakKilobytes() - kb,
-               XNextRequest(d) - first, extra);
+        printf("%-8s %10.1f ms %10ld kB %10lu requests %8.2f cpu %8.2f server %s\n", name, ms, peakKilobytes() - kb,
+               XNextRequest(d) - first, bench::processMilliseconds() - cpu, bench::serverMilliseconds() - server,
+               extra);
     }
 
 private:
@@ -51,6 +56,7 @@ private:
     const char *name;
     unsigned long first;
     long kb;
+    double cpu, server;
     std::chrono::steady_clock::time_point start;
 };
 

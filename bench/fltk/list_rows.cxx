@@ -4,12 +4,14 @@
 // is shown, the selection moved a page at a time from the first row to the
 // last, the last row selected from the top, the rows cleared.  Prints the
 // same lines as bench_list_rows: phase, time, peak memory growth, X
-// requests.
+// requests, the CPU time of this process and of the X server.
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <sys/resource.h>
+
+#include "../server_cpu.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,13 +38,15 @@ struct Phase {
     const char *name;
     unsigned long first = XNextRequest(fl_display);
     long kb = peakKilobytes();
+    double cpu = bench::processMilliseconds(), server = bench::serverMilliseconds();
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     explicit Phase(const char *n) : name(n) {}
     void done()
     {
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        printf("%-8s %10.1f ms %10ld kB %10lu requests\n", name, ms, peakKilobytes() - kb,
-               XNextRequest(fl_display) - first);
+        printf("%-8s %10.1f ms %10ld kB %10lu requests %8.2f cpu %8.2f server\n", name, ms, peakKilobytes() - kb,
+               XNextRequest(fl_display) - first, bench::processMilliseconds() - cpu,
+               bench::serverMilliseconds() - server);
     }
 };
 

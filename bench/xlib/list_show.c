@@ -11,14 +11,17 @@
  * visible rows' texts, the scroll bar's frame, track and knob, and the
  * arrows' raised look and triangles.  The timed part starts before the font
  * is opened, as the library's show does, and ends when the server has drawn
- * every window.  Prints "show <ms> ms <kB> kB <requests> requests" like the
- * benchmark's own lines.  With -nobackingstore the windows have no backing
+ * every window.  Prints "show <ms> ms <kB> kB <requests> requests <ms> cpu
+ * <ms> server" like the benchmark's own lines (the last two: this
+ * process's CPU time and the X server's, when BENCH_SERVER_PID names it).  With -nobackingstore the windows have no backing
  * store, as the library's with the resource "*backingstore: false".  Built
  * and run by bench/list_rows.sh.
  *
  *   xlib_list_show ROWS [-nobackingstore] */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "../server_cpu.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -103,11 +106,33 @@ int main(int argc, char **argv)
         if (ev.type == Expose && ev.xexpose.window == top)
             break;
     }
+    // Xlib's paths for what follows are run once, on the window already
+    // there, as the library's have been when it made that window: a class
+    // hint, a GC, a child window and the kinds of drawing.
+    {
+        XClassHint hint = {(char *)"Xwindows", (char *)"xlib_list_show.Xwindows"};
+        XSetClassHint(d, top, &hint);
+        XSetWindowAttributes a;
+        a.background_pixel = WhitePixel(d, screen);
+        Window child = XCreateWindow(d, top, 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel,
+                                     &a);
+        GC gc = XCreateGC(d, child, 0, NULL);
+        XSetForeground(d, gc, WhitePixel(d, screen));
+        XSetBackground(d, gc, WhitePixel(d, screen));
+        XFillRectangle(d, top, gc, 0, 0, 1, 1);
+        segments(d, top, gc, 0, 0, 0, 0, 0, 0, 0, 0);
+        XDrawRectangle(d, top, gc, 0, 0, 1, 1);
+        XDrawImageString(d, top, gc, 0, 0, " ", 1);
+        XPoint point = {0, 0};
+        XFillPolygon(d, top, gc, &point, 1, Nonconvex, CoordModeOrigin);
+        XFreeGC(d, gc);
+        XDestroyWindow(d, child);
+    }
     XSync(d, False);
 
     const unsigned long first = XNextRequest(d);
     const long kb = peakKilobytes();
-    const double start = nowMs();
+    const double start = nowMs(), cpu = benchProcessMilliseconds(), server = benchServerMilliseconds();
     XFontStruct *font = XLoadQueryFont(d, "-*-helvetica-medium-r-*-*-11-*-*-*-*-*-*-*");
     if (!font)
         font = XLoadQueryFont(d, "fixed");
@@ -220,8 +245,9 @@ int main(int argc, char **argv)
         }
     }
     XSync(d, False);
-    printf("%-8s %10.1f ms %10ld kB %10lu requests\n", "show", nowMs() - start, peakKilobytes() - kb,
-           XNextRequest(d) - first);
+    printf("%-8s %10.1f ms %10ld kB %10lu requests %8.2f cpu %8.2f server\n", "show", nowMs() - start,
+           peakKilobytes() - kb, XNextRequest(d) - first, benchProcessMilliseconds() - cpu,
+           benchServerMilliseconds() - server);
     free(texts);
     XCloseDisplay(d);
     return 0;
