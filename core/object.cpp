@@ -45,6 +45,9 @@ constexpr unsigned char kChanged = 1;     // pKetrel::flags: name or parent chan
 // Counts the dropped full names, the new type names and the deletions: a
 // record of names made for an object holds while the count is unchanged.
 unsigned long long renames = 0;
+// Counts the renames and deletions of the program object: what the program
+// name that resource classes start with may have changed by.
+unsigned long long programRenames = 0;
 
 int goodCache = 0;
 unsigned checkPasses = 0;
@@ -60,7 +63,7 @@ int asciiUpper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 void reportLostParent(pKetrel *p)
 {
     if (OBJDEBUGMODE)
-        fprintf(stderr, "Parent object not found:\nName: %s\n", p->named ? p->name.c_str() : "");
+        fprintf(stderr, "Parent object not found:\nName: %s\n", p->named ? p->ownName().c_str() : "");
 }
 
 // The program object's record when it is registered and is not p itself:
@@ -277,6 +280,9 @@ namespace kt_internal {
 
 void forgetCachedFullNames()
 {
+    // Called when the program object changes, which may change the program
+    // name as well.
+    programRenames++;
     if (!firstObject())
         return;
     for (pKetrel *p = firstObject(); p; p = p->nextobject)
@@ -367,32 +373,38 @@ void Ketrel::Name(const char *name)
     // name: it follows the name's new storage.
     const bool programName = prgname && p->named && prgname == &p->name[0];
     renames++;
-    leaveName(p);
+    if (this == kt_internal::programObject())
+        programRenames++;
     p->named = name != nullptr;
     // The type list the last object of a class went on to, named as given:
     // the name is clean already (what it equals was cleaned), and its list
-    // and bucket are known.  Constructors name every object this way.
+    // and bucket are known.  Constructors name every object this way, one
+    // class after another, so the name stays in the list until asked for.
     TypeList *known = name && p->types->names.size() < kMaxTypes ? p->types->recentNamed(name) : nullptr;
     if (known) {
-        p->name = known->names.back();
         p->types = known->shared_from_this();
-        enterName(p, known->newestBucket());
-    } else if (!name) {
-        p->name.clear();
-    } else if (std::less_equal<const char *>()(p->name.data(), name) &&
-               std::less_equal<const char *>()(name, p->name.data() + p->name.size())) {
-        // A part of the own name: copied before the name changes.
-        p->name = std::string(name);
+        p->nameIsType = true;
+        kt_internal::enterUnsortedName(p);
     } else {
-        p->name = name;     // the full name, which it may be, stays until below
-    }
-    if (name && !known) {
-        TranslateName(&p->name[0]);
-        if (p->types->names.size() < kMaxTypes) {
-            p->types = p->types->extended(p->name);
-            enterName(p, p->types->newestBucket());
+        leaveName(p);
+        p->nameIsType = false;
+        if (!name) {
+            p->name.clear();
+        } else if (std::less_equal<const char *>()(p->name.data(), name) &&
+                   std::less_equal<const char *>()(name, p->name.data() + p->name.size())) {
+            // A part of the own name: copied before the name changes.
+            p->name = std::string(name);
         } else {
-            enterName(p);
+            p->name = name;     // the full name, which it may be, stays until below
+        }
+        if (name) {
+            TranslateName(&p->name[0]);
+            if (p->types->names.size() < kMaxTypes) {
+                p->types = p->types->extended(p->name);
+                enterName(p, p->types->newestBucket());
+            } else {
+                enterName(p);
+            }
         }
     }
     p->dropFullName();
@@ -405,7 +417,10 @@ void Ketrel::Name(const char *name)
 char *Ketrel::Name()
 {
     pKetrel *p = ketrel_private;
-    return p->named ? &p->name[0] : nullptr;
+    if (!p->named)
+        return nullptr;
+    p->settleName();
+    return &p->name[0];
 }
 
 namespace {
@@ -441,7 +456,7 @@ void appendFullName(pKetrel *p, std::string &name)
         name += parentName.name;
         if (p->named) {
             name += '.';
-            name += p->name;
+            name += p->ownName();
         }
         return;
     }
@@ -472,19 +487,19 @@ void appendFullName(pKetrel *p, std::string &name)
     // The name starts with the cached name above, else with the own name
     // of the top of the chain; the chain is read from its top down.
     size_t top = chain.size();
-    const std::string_view start = above ? above->keptFullName() : std::string_view(chain[top - 1]->name);
+    const std::string_view start = above ? above->keptFullName() : std::string_view(chain[top - 1]->ownName());
     if (!above)
         --top;
     size_t length = start.size();
     for (size_t i = top; i-- > 0;)
         if (chain[i]->named)
-            length += 1 + chain[i]->name.size();
+            length += 1 + chain[i]->ownName().size();
     name.reserve(name.size() + length);
     name += start;
     for (size_t i = top; i-- > 1;) {
         if (chain[i]->named) {
             name += '.';
-            name += chain[i]->name;
+            name += chain[i]->ownName();
         }
     }
     // Up to here, the name of what lies above p, unless p is the top.
@@ -498,7 +513,7 @@ void appendFullName(pKetrel *p, std::string &name)
     }
     if (top > 0 && p->named) {
         name += '.';
-        name += p->name;
+        name += p->ownName();
     }
 }
 
@@ -547,7 +562,7 @@ void kt_internal::setClassHint(Display *d, Window w, Ketrel *obj)
     // Each part ends at its first NUL, as the C strings XSetClassHint reads.
     hint->clear();
     if (p->named)
-        hint->append(p->name.c_str());
+        hint->append(p->ownName().c_str());
     hint->push_back('\0');
     const std::size_t classAt = hint->size();
     if (p->fullname)
@@ -716,36 +731,28 @@ char *search(kt_internal::ResourceSearch &entries, const kt_internal::ResourceKe
     return entries.find(res);
 }
 
-// Whether no entry of the database ends with a class that one of the
-// object's names gives its last component (what
-// ResourceNames::anEntryEndsWithAClass answers), told without making the
-// names: for an object whose own name is its newest type name and plain
-// (one component), those classes are the quarks of the type names joined to
-// the program's name, which objects of one kind share.  The answer is kept
-// per type list and program name for the database's generation;
-// false for any other object, which then takes the full way.
-bool noEntryEndsWithAClass(const pKetrel *p)
+// The last answer of noEntryEndsWithAClass, and what it holds for.
+struct ClassAnswer {
+    const TypeList *types = nullptr;
+    unsigned long long serial = 0;      // of the list, made anew at an address
+    const Ketrel *program = nullptr;
+    unsigned long long programRenames = 0;
+    unsigned generation = 0;
+    bool none = false;
+};
+ClassAnswer lastClassAnswer;
+
+// The answer for objects of type list `list` other than the last one told.
+__attribute__((noinline)) bool tellClassAnswer(const TypeList *list, Ketrel *program, unsigned generation)
 {
-    Ketrel *program = kt_internal::programObject();
-    const unsigned generation = kt_internal::resourceGeneration();
-    // An object is asked for several resources in a row; its answer holds
-    // while no object was renamed or deleted and the database is the same.
-    static struct {
-        const pKetrel *object = nullptr;
-        const Ketrel *program = nullptr;
-        unsigned long long renames = 0;
-        unsigned generation = 0;
-        bool none = false;
-    } last;
-    if (last.object == p && last.program == program && last.renames == renames && last.generation == generation)
-        return last.none;
-    const std::vector<std::string> &types = p->types->names;
-    if (!program || !p->named || types.empty())
+    const std::vector<std::string> &types = list->names;
+    if (!program || types.empty())
         return false;
-    TypeList::ClassEndings &k = p->types->endings;
-    // The program's name is compared again only after some object was renamed.
+    TypeList::ClassEndings &k = const_cast<TypeList *>(list)->endings;
+    // The program's name is compared again only after the program object was
+    // renamed or replaced.
     const char *programname = nullptr;
-    if (k.renames != renames || k.program != program) {
+    if (k.renames != programRenames || k.program != program) {
         programname = program->Name() ? program->Name() : "";
         if (strcmp(k.programname.c_str(), programname) != 0)
             k.generation = 0;
@@ -766,11 +773,38 @@ bool noEntryEndsWithAClass(const pKetrel *p)
             k.none = !kt_internal::someEntryEndsWith(typed.nextClass());
         }
     }
-    k.renames = renames;
+    k.renames = programRenames;
     // The full name then ends with the own name, the newest type name,
     // whose class is among the typed ones.
-    last = {p, program, renames, generation, k.none && k.plainNewest && p->name == types.back()};
-    return last.none;
+    lastClassAnswer = {list, list->serial, program, programRenames, generation, k.none && k.plainNewest};
+    return lastClassAnswer.none;
+}
+
+// Whether no entry of the database ends with a class that one of the
+// object's names gives its last component (what
+// ResourceNames::anEntryEndsWithAClass answers), told without making the
+// names: for an object whose own name is its newest type name and plain
+// (one component), those classes are the quarks of the type names joined to
+// the program's name, which objects of one kind share.  The answer is kept
+// per type list and program name for the database's generation;
+// false for any other object, which then takes the full way.
+bool noEntryEndsWithAClass(const pKetrel *p)
+{
+    if (!p->named)
+        return false;
+    const TypeList *list = p->types.get();
+    if (!p->nameIsType && (list->names.empty() || p->name != list->names.back()))
+        return false;
+    Ketrel *program = kt_internal::programObject();
+    const unsigned generation = kt_internal::resourceGeneration();
+    // Objects of one kind are asked for several resources each, one after
+    // another: the answer holds for all of them while the list, the
+    // program object and its name and the database are the same.
+    const ClassAnswer &last = lastClassAnswer;
+    if (last.types == list && last.serial == list->serial && last.program == program &&
+        last.programRenames == programRenames && last.generation == generation)
+        return last.none;
+    return tellClassAnswer(list, program, generation);
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ public:
         });
         next->names = names;
         next->names.push_back(name);
+        static unsigned long long made = 0;
+        next->serial = ++made;
         next->shorter = shared_from_this();
         longer.emplace(name, next.get());
         recent = next.get();
@@ -58,7 +60,16 @@ public:
     // The list asked for last by extended, when its newest name is `name`.
     TypeList *recentNamed(const char *name) const
     {
-        return recent && recent->names.back() == name ? recent : nullptr;
+        if (!recent)
+            return nullptr;
+        // Compared in place: a name is short, and this runs at every
+        // constructor of every object.
+        const std::string &newest = recent->names.back();
+        const std::size_t size = newest.size();
+        for (std::size_t i = 0; i < size; i++)
+            if (newest[i] != name[i])
+                return nullptr;
+        return name[size] == '\0' ? recent : nullptr;
     }
 
     // The name table's bucket of the newest name, made once per list.
@@ -70,6 +81,7 @@ public:
     }
 
     std::vector<std::string> names;
+    unsigned long long serial = 0;      // tells lists made at one address apart
 
     // Whether no resource entry ends with a class that these type names
     // give under the program's name, as last told: kept here, with the
@@ -79,7 +91,7 @@ public:
     struct ClassEndings {
         const Ketrel *program = nullptr;
         std::string programname;
-        unsigned long long renames = 0;     // the count when the name was last compared
+        unsigned long long renames = 0;     // the program's renames when its name was last compared
         unsigned generation = 0;    // 0: never told
         bool plainNewest = false;   // the newest type name is one component
         bool none = false;
@@ -95,7 +107,7 @@ private:
 
 class pKetrel : public kt_internal::pooled<pKetrel> {
 public:
-    explicit pKetrel(Ketrel *o) : owner(o) {}
+    explicit pKetrel(Ketrel *o) : owner(o), named(false), nameIsType(false) {}
 
     Ketrel *owner;
     // The registry's links: every object in creation order, and the named
@@ -103,6 +115,8 @@ public:
     pKetrel *nextobject = nullptr, *prevobject = nullptr;
     pKetrel *nextnamed = nullptr, *prevnamed = nullptr;
     unsigned long long serial = 0;  // creation order
+    // The own name, unless `nameIsType`: then the name is the newest type
+    // name and `name` is stale (see ownName).
     std::string name;
     // The full name once asked for, null until then and after a change: a
     // block exactly as long as the name, so that the many objects never
@@ -137,10 +151,27 @@ public:
     unsigned char flags = 0;
     bool checkresult = false;
     bool heap = false;          // made by the class's operator new
-    bool named = false;
+    bool named : 1;
+    // Set by a rename to the name that the class's type list has last
+    // gone on with, which every constructor makes and the next one of a
+    // derived class replaces at once: such a rename copies no string and
+    // leaves the object in the name table's list of unsorted names.
+    bool nameIsType : 1;
 
     // The private part of any object (pKetrel is the root class's friend).
     static pKetrel *of(Ketrel *o) { return o->ketrel_private; }
+
+    // The own name (valid while `named`).
+    const std::string &ownName() const { return nameIsType ? types->names.back() : name; }
+
+    // Makes `name` hold the own name, for a caller that needs it writable.
+    void settleName()
+    {
+        if (nameIsType) {
+            name = types->names.back();
+            nameIsType = false;
+        }
+    }
 
     // Drops the cached full name; counted as a rename.
     void dropFullName();
@@ -170,6 +201,11 @@ void enterName(pKetrel *p);
 // The same, for an object whose name's bucket is known.
 void enterName(pKetrel *p, int bucket);
 void leaveName(pKetrel *p);
+// Puts a named object on the list of unsorted names instead, until
+// sortNames sorts every one of them into its bucket: before any walk of
+// the name table, and any report of an object's bucket.
+void enterUnsortedName(pKetrel *p);
+void sortNames();
 
 // Full names (object.cpp).  The change check drops the cached names that a
 // rename, a new parent or a deleted parent made stale; the rebuild makes

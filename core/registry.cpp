@@ -136,7 +136,9 @@ template <pKetrel *pKetrel::*Next, pKetrel *pKetrel::*Prev> struct Chain {
 
 struct Registry {
     Chain<&pKetrel::nextobject, &pKetrel::prevobject> allObjects;
-    Chain<&pKetrel::nextnamed, &pKetrel::prevnamed> hash[kBuckets];
+    // The buckets of the name table, and after them the list of named
+    // objects not sorted into a bucket yet.
+    Chain<&pKetrel::nextnamed, &pKetrel::prevnamed> hash[kBuckets + 1];
     AddressSet live;
     int count = 0;
 };
@@ -265,8 +267,11 @@ void unregisterObject(pKetrel *p)
 
 void enterName(pKetrel *p) { enterName(p, calcHash(p->name.c_str())); }
 
+// Every bucket keeps its objects in the order they were last named: the
+// unsorted ones, named earlier, go in first.
 void enterName(pKetrel *p, int bucket)
 {
+    sortNames();
     p->namebucket = bucket;
     registry->hash[bucket].append(p);
 }
@@ -276,6 +281,28 @@ void leaveName(pKetrel *p)
     if (p->namebucket >= 0) {
         registry->hash[p->namebucket].remove(p);
         p->namebucket = -1;
+    }
+}
+
+void enterUnsortedName(pKetrel *p)
+{
+    auto &unsorted = registry->hash[kBuckets];
+    if (unsorted.last == p)
+        return;
+    leaveName(p);
+    p->namebucket = kBuckets;
+    unsorted.append(p);
+}
+
+void sortNames()
+{
+    if (!registry)
+        return;
+    auto &unsorted = registry->hash[kBuckets];
+    while (pKetrel *p = unsorted.first) {
+        unsorted.remove(p);
+        p->namebucket = p->nameIsType ? p->types->newestBucket() : calcHash(p->name.c_str());
+        registry->hash[p->namebucket].append(p);
     }
 }
 
@@ -314,6 +341,7 @@ Ketrel *FindObject(const char *nametext)
     const std::string copy = nametext;
     const char *name = copy.c_str();
     checkFullNames();
+    kt_internal::sortNames();
     bool suffix = name[0] == '.';
     for (pKetrel *p = registry->hash[calcHash(splitLastName(name))].first; p; p = p->nextnamed) {
         const char *fullname = p->owner->FullName();
@@ -333,6 +361,7 @@ Ketrel *FindObject(const char *basetext, const char *nametext)
     const char *base = basecopy.c_str(), *name = namecopy.c_str();
     checkFullNames();
     size_t baselen = basecopy.size();
+    kt_internal::sortNames();
     for (pKetrel *p = registry->hash[calcHash(splitLastName(name))].first; p; p = p->nextnamed) {
         const char *fullname = p->owner->FullName();
         if (strncmp(fullname, base, baselen) != 0)
@@ -426,6 +455,7 @@ void writeObjectTree(const char *path)
 {
     checkFullNames();
     rebuildFullNames();
+    kt_internal::sortNames();
     bool saved = kt_internal::replaceFile(path, [](const char *, FILE *f) {
         int count = registry ? registry->count : 0;
         fprintf(f, "## Ketrel objects list file\n#version: 1.0\n#program: %s\n#objects: %d\n",
@@ -433,7 +463,7 @@ void writeObjectTree(const char *path)
         if (!registry)
             return true;
         for (pKetrel *p = registry->allObjects.first; p; p = p->nextobject) {
-            fprintf(f, "object:\n%s\nP%s\n", p->named ? p->name.c_str() : "unnamed",
+            fprintf(f, "object:\n%s\nP%s\n", p->named ? p->ownName().c_str() : "unnamed",
                     p->fullname ? p->fullname.get() : "");
             for (const std::string &type : p->types->names)
                 fprintf(f, ">%s", type.c_str());

@@ -521,6 +521,48 @@ TEST_F(ObjectTree, LookupsRightAfterARenameFindTheRenamedObject)
     EXPECT_NE(FindObject("demo.top.other"), nullptr);
 }
 
+// Objects of one class are named alike along their constructors, the later
+// ones without the work of the first: a lookup that several of them answer
+// finds the one named first, and any rename, of either kind, makes an
+// object the newest of its name.
+TEST_F(ObjectTree, AmongNamesakesALookupFindsTheOneNamedFirst)
+{
+    struct Step {
+        const char *what;
+        int renamed;        // index of the object renamed, or -1
+        std::vector<const char *> names;
+        int found;          // index of the object FindObject(".c") answers
+    };
+    // Every object goes through the chain a, b, c, as a class hierarchy's
+    // constructors name it; the first made its type list, the others reuse
+    // it, as the second and third reuse the first's renames.
+    const Step steps[] = {
+        {"made in order", -1, {}, 0},
+        {"the first renamed away and back", 0, {"x", "c"}, 1},
+        {"the second the same way after it", 1, {"x", "c"}, 2},
+        {"the third the same way after it", 2, {"x", "c"}, 0},
+        {"the first named by a new chain", 0, {"a", "b", "c"}, 1},
+    };
+    std::vector<Ketrel *> objects;
+    for (int i = 0; i < 3; i++) {
+        Ketrel *o = make("a");
+        o->Name("b");
+        o->Name("c");
+        objects.push_back(o);
+    }
+    for (const Step &step : steps) {
+        if (step.renamed >= 0)
+            for (const char *name : step.names)
+                objects[step.renamed]->Name(name);
+        EXPECT_EQ(FindObject(".c"), objects[step.found]) << step.what;
+        EXPECT_EQ(FindObject("demo", ".c"), objects[step.found]) << step.what;
+        for (Ketrel *o : objects) {
+            EXPECT_STREQ(o->Name(), "c") << step.what;
+            EXPECT_STREQ(o->FullName(), "demo.c") << step.what;
+        }
+    }
+}
+
 // Full names, the change check, the cycle check and deletion walk the chain
 // without recursion and each object once; a quadratic step would not end
 // within the test's time limit.
