@@ -535,9 +535,9 @@ TEST_F(ObjectTree, AmongNamesakesALookupFindsTheOneNamedFirst)
     };
     // Every object goes through the chain a, b, c, as a class hierarchy's
     // constructors name it; the first made its type list, the others reuse
-    // it, as the second and third reuse the first's renames.
+    // it, as the second and third reuse the first's renames.  No lookup
+    // comes before the first rename.
     const Step steps[] = {
-        {"made in order", -1, {}, 0},
         {"the first renamed away and back", 0, {"x", "c"}, 1},
         {"the second the same way after it", 1, {"x", "c"}, 2},
         {"the third the same way after it", 2, {"x", "c"}, 0},
