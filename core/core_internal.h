@@ -551,6 +551,11 @@ void windowMapping(Xwindows *w);
 // asked of the server again.
 void windowReparented(Xwindows *w);
 
+// The place of `w` on the root as its own requests left it, without asking
+// the server: true with x and y set while nothing else can have moved it
+// (a child of the root that no window manager handles); false otherwise.
+bool knownPlace(Xwindows *w, int &x, int &y);
+
 // What the windows tell the gadget layer above, which fills it at start-up
 // (registerGadgetHooks, gadget_keys.cpp).  `hidden` runs with a top-level
 // window's X window when the window stops being shown (closed or
@@ -960,6 +965,10 @@ AppwindowHooks setAppwindowHooks(const AppwindowHooks &hooks);
 // manager's frame, or `w` itself while no window manager holds it.  False
 // when the walk up or the request fails.
 bool topLevelAttributes(Display *d, Window w, XWindowAttributes *a);
+
+// The child of the root that holds `w` (`w` itself while it is one); false
+// when `w` or an ancestor is gone.
+bool topLevelWindow(Display *d, Window w, Window *top);
 
 // Counts the changes of the font cache (fontAdd, FreeFonts): while it
 // stays, FindFont answers every name as it did.
