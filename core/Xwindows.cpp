@@ -762,10 +762,7 @@ void pXwindows::becomeShown()
     if (opened || !window)
         return;
     opened = true;
-    // No window manager frames, moves or sizes an override-redirect window:
-    // what its own requests left stays true after the map.
-    if (!(modeflags & kOverrideRedirect))
-        sizeKnown = placeKnown = false;
+    sizeKnown = placeKnown = false;
     showCursor(pendingShape);
 }
 
@@ -779,16 +776,6 @@ void kt_internal::windowReparented(Xwindows *w)
 {
     if (w && pXwindows::of(w))
         pXwindows::of(w)->placeKnown = false;
-}
-
-bool kt_internal::knownPlace(Xwindows *w, int &x, int &y)
-{
-    pXwindows *p = w ? pXwindows::of(w) : nullptr;
-    if (!p || !p->window || !p->placeKnown)
-        return false;
-    x = p->knownX;
-    y = p->knownY;
-    return true;
 }
 
 void Xwindows::OpenU()

@@ -551,11 +551,6 @@ void windowMapping(Xwindows *w);
 // asked of the server again.
 void windowReparented(Xwindows *w);
 
-// The place of `w` on the root as its own requests left it, without asking
-// the server: true with x and y set while nothing else can have moved it
-// (a child of the root that no window manager handles); false otherwise.
-bool knownPlace(Xwindows *w, int &x, int &y);
-
 // What the windows tell the gadget layer above, which fills it at start-up
 // (registerGadgetHooks, gadget_keys.cpp).  `hidden` runs with a top-level
 // window's X window when the window stops being shown (closed or

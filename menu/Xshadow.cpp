@@ -251,18 +251,9 @@ void Xshadow::Destroy()
     if (window()) {
         Display *d = display();
         if (p->target && p->target->window()) {
-            // The shadow is override-redirect: only its own moves place it,
-            // so its place is known without asking.
-            int x = 0, y = 0;
-            bool placed = kt_internal::knownPlace(this, x, y);
             XWindowAttributes a;
-            if (!placed && XGetWindowAttributes(d, window(), &a)) {
-                x = a.x;
-                y = a.y;
-                placed = true;
-            }
-            if (placed) {
-                XReparentWindow(d, p->target->window(), rootwindow(), x, y);
+            if (XGetWindowAttributes(d, window(), &a)) {
+                XReparentWindow(d, p->target->window(), rootwindow(), a.x, a.y);
                 kt_internal::windowReparented(p->target);
             }
         }

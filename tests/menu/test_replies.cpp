@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <ketrel/KTprogram.h>
-#include <ketrel/Xshadow.h>
 #include <ketrel/appwindow.h>
 #include <ketrel/button.h>
 #include <ketrel/group.h>
@@ -263,40 +262,3 @@ TEST(TeardownReplies, FreeingButtonsWaitsForNoneAndClosingTheirWindowForTheSameF
     EXPECT_LE(few, kClosingReplies);
 }
 
-// A drop shadow gives its mapped, moved target back to the root at its own
-// place, which only its own requests set: nothing to ask the server.
-TEST(TeardownReplies, DestroyingAShadowWaitsForNone)
-{
-    kt_test::TempHome home;
-    kt_test::displayName();
-    long counted = -1;
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    int status = kt_test::runInChild([&] {
-        KTprogram program("replies", 0);
-        if (program.Init(kt_test::displayName()) != 1)
-            return 1;
-        Xwindows target;
-        if (!target.Create(40, 30, 100, 50))
-            return 1;
-        target.OverrideRedirect();
-        Xshadow shadow;
-        shadow.ParentClass(&target);
-        shadow.SetResource("shadow", "true");
-        if (shadow.Create(&target) != 1 || !shadow.window())
-            return 1;
-        shadow.Move(250, 120);
-        shadow.OpenU();
-        XSync(shadow.display(), False);
-        const unsigned long before = replies;
-        shadow.Destroy();
-        long n = static_cast<long>(replies - before);
-        return write(pipeEnds[1], &n, sizeof n) == sizeof n ? 0 : 1;
-    });
-    if (status != 0 || read(pipeEnds[0], &counted, sizeof counted) != sizeof counted)
-        counted = -1;
-    close(pipeEnds[0]);
-    close(pipeEnds[1]);
-    ASSERT_GE(counted, 0) << "the shadow was not made";
-    EXPECT_EQ(counted, 0);
-}
