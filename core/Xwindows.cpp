@@ -1125,13 +1125,28 @@ void Xwindows::WMPosition(int &x, int &y)
 
 std::string kt_internal::geometryToStore(Xwindows *w)
 {
-    XWindowAttributes top;
-    if (!w->window() || !topLevelAttributes(w->display(), w->window(), &top))
+    Display *d = w->display();
+    Window top;
+    if (!w->window() || !topLevelWindow(d, w->window(), &top))
         return "";
-    int width, height;
-    w->Size(width, height);
+    // One geometry query of the top-level window gives the frame's place,
+    // and the size too when no frame holds the window.
+    Window root;
+    int x, y;
+    unsigned topWidth, topHeight, border, depth;
+    bool ok;
+    {
+        QuietXErrors quiet;
+        ok = XGetGeometry(d, top, &root, &x, &y, &topWidth, &topHeight, &border, &depth) != 0;
+        ok = !xRequestFailed(d) && ok;
+    }
+    if (!ok)
+        return "";
+    int width = static_cast<int>(topWidth), height = static_cast<int>(topHeight);
+    if (top != w->window())
+        w->Size(width, height);
     char geometry[64];
-    snprintf(geometry, sizeof geometry, "%dx%d+%d+%d", width, height, top.x, top.y);
+    snprintf(geometry, sizeof geometry, "%dx%d+%d+%d", width, height, x, y);
     return geometry;
 }
 

@@ -961,6 +961,10 @@ AppwindowHooks setAppwindowHooks(const AppwindowHooks &hooks);
 // when the walk up or the request fails.
 bool topLevelAttributes(Display *d, Window w, XWindowAttributes *a);
 
+// The child of the root that holds `w` (`w` itself while it is one); false
+// when `w` or an ancestor is gone.
+bool topLevelWindow(Display *d, Window w, Window *top);
+
 // Counts the changes of the font cache (fontAdd, FreeFonts): while it
 // stays, FindFont answers every name as it did.
 unsigned long fontCacheGeneration();

@@ -349,19 +349,24 @@ void DisplaySize(Display *d, int &w, int &h)
     h = DisplayHeight(d, DefaultScreen(d));
 }
 
-bool kt_internal::topLevelAttributes(Display *d, Window w, XWindowAttributes *a)
+bool kt_internal::topLevelWindow(Display *d, Window w, Window *top)
 {
     Window root = DefaultRootWindow(d);
-    Window top = w;
+    *top = w;
     for (;;) {
-        Window parent = GetParentWindow(d, top);
+        Window parent = GetParentWindow(d, *top);
         if (!parent)
             return false;
         if (parent == root)
-            break;
-        top = parent;
+            return true;
+        *top = parent;
     }
-    return windowAttributes(d, top, a);
+}
+
+bool kt_internal::topLevelAttributes(Display *d, Window w, XWindowAttributes *a)
+{
+    Window top;
+    return topLevelWindow(d, w, &top) && windowAttributes(d, top, a);
 }
 
 void WMPosition(Display *d, Window w, int &x, int &y)

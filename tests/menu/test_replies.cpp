@@ -35,10 +35,11 @@ unsigned long replies = 0;
 constexpr long kStartupReplies = 14;
 unsigned long cursorsMade[XC_num_glyphs] = {};
 
-// Closing a window asks for its frame (the top-level ancestor's place)
-// and its size, to store its geometry; its gadgets' windows and its own
-// go without waiting for anything.
-constexpr long kClosingReplies = 3;
+// Closing a window finds its top-level ancestor (the frame, or the window
+// itself) and asks for that one's geometry, which gives the place to store
+// and, with no frame, the size too; its gadgets' windows and its own go
+// without waiting for anything.
+constexpr long kClosingReplies = 2;
 
 }  // namespace
 
@@ -260,3 +261,4 @@ TEST(TeardownReplies, FreeingButtonsWaitsForNoneAndClosingTheirWindowForTheSameF
     EXPECT_EQ(teardownReplies(200, Teardown::closeWindow), few);
     EXPECT_LE(few, kClosingReplies);
 }
+

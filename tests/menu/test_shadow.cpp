@@ -247,6 +247,36 @@ TEST_F(ShadowTest, DestroyPutsTheTargetBackOntoTheRootWhereTheShadowWas)
     EXPECT_EQ(geometryOf(d, target->window()).x, 250);
 }
 
+// Shown, the shadow is still placed only by its own moves, whichever moved
+// it last: the target lands where the shadow was at the end.
+TEST_F(ShadowTest, DestroyAfterShowingPutsTheTargetWhereTheLastMoveLeftTheShadow)
+{
+    struct Case {
+        const char *what;
+        bool withSize;
+        int x, y;
+    };
+    const Case cases[] = {{"place only", false, 260, 140}, {"place and size", true, 30, 210}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        shadow->SetResource("shadow", "true");
+        ASSERT_EQ(shadow->Create(target.get()), 1);
+        shadow->Move(10, 10);
+        shadow->OpenU();
+        XSync(d, False);
+        if (c.withSize)
+            shadow->Move(c.x, c.y, 70, 40);
+        else
+            shadow->Move(c.x, c.y);
+        shadow->Destroy();
+        XSync(d, False);
+        EXPECT_EQ(parentOf(d, target->window()), DefaultRootWindow(d));
+        Geometry g = geometryOf(d, target->window());
+        EXPECT_EQ(g.x, c.x);
+        EXPECT_EQ(g.y, c.y);
+    }
+}
+
 TEST_F(ShadowTest, WithoutTheShapeExtensionOneWarningAndUnshapedShadows)
 {
     kt_internal::setShadowShapeQuery([](Display *) { return false; });
