@@ -76,20 +76,17 @@ run_fltk() {
 bench_runs lib fltk
 bench_show lib fltk
 
-echo
-echo "start-up through a ${DELAY_MS} ms delay each way (round trip $((2 * DELAY_MS)) ms), medians of $RUNS runs, ms"
-printf '%-8s %10s %10s %14s\n' N library FLTK library/FLTK
-for n in $SIZES; do
-    l=$(figure lib "startup$n" 2)
-    f=$(figure fltk "startup$n" 2)
-    printf '%-8s %10s %10s %14s\n' "$n" "$l" "$f" "$(ratio "$l" "$f")"
-done
-
-echo
-echo "closing the window of N buttons and deleting them, same delay, medians of $RUNS runs, ms"
-printf '%-8s %10s %10s %14s\n' N library FLTK library/FLTK
-for n in $CLOSE_SIZES; do
-    l=$(figure lib "close$n" 2)
-    f=$(figure fltk "close$n" 2)
-    printf '%-8s %10s %10s %14s\n' "$n" "$l" "$f" "$(ratio "$l" "$f")"
-done
+# table TITLE PHASE SIZES: one row per N of the phase's medians and ratio.
+table() {
+    echo
+    echo "$1"
+    printf '%-8s %10s %10s %14s\n' N library FLTK library/FLTK
+    for n in $3; do
+        l=$(figure lib "$2$n" 2)
+        f=$(figure fltk "$2$n" 2)
+        printf '%-8s %10s %10s %14s\n' "$n" "$l" "$f" "$(ratio "$l" "$f")"
+    done
+}
+table "start-up through a ${DELAY_MS} ms delay each way (round trip $((2 * DELAY_MS)) ms), medians of $RUNS runs, ms" \
+    startup "$SIZES"
+table "closing the window of N buttons and deleting them, same delay, medians of $RUNS runs, ms" close "$CLOSE_SIZES"

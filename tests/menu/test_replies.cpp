@@ -83,16 +83,30 @@ struct ButtonRows {
     std::vector<std::unique_ptr<Button>> members;
 };
 
+// Runs `body` in a process of its own, handing it the pipe end to write
+// its figures to, and reads them back; `failed` when the child fails or
+// writes nothing.
+template <class T, class Body>
+T readFromChild(Body body, T failed)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return failed;
+    T result = failed;
+    const int status = kt_test::runInChild([&] { return body(pipeEnds[1]); });
+    if (status != 0 || read(pipeEnds[0], &result, sizeof result) != sizeof result)
+        result = failed;
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    return result;
+}
+
 // The replies waited for from the window's Init to the end of its Create,
 // in a process of its own so that no cache of an earlier window (fonts,
 // atoms, extensions) helps; -1 on failure.
 long startupReplies(int buttons)
 {
-    long counted = -1;
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return -1;
-    int status = kt_test::runInChild([&] {
+    return readFromChild([&](int pipeEnd) {
         KTprogram program("replies", 0);
         kt_test::CommandLine line({"replies"});
         const unsigned long before = replies;
@@ -104,13 +118,8 @@ long startupReplies(int buttons)
         if (!window.Create())
             return 1;
         long n = static_cast<long>(replies - before);
-        return write(pipeEnds[1], &n, sizeof n) == sizeof n ? 0 : 1;
-    });
-    if (status == 0 && read(pipeEnds[0], &counted, sizeof counted) != sizeof counted)
-        counted = -1;
-    close(pipeEnds[0]);
-    close(pipeEnds[1]);
-    return counted;
+        return write(pipeEnd, &n, sizeof n) == sizeof n ? 0 : 1;
+    }, -1L);
 }
 
 // What a whole start-up costs: from the program's first request until its
@@ -147,15 +156,11 @@ int drawnbutton::drawn = 0, drawnbutton::total = 0, drawnbutton::pipeEnd = -1;
 
 Startup wholeStartup(int buttons)
 {
-    Startup counted;
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return counted;
-    int status = kt_test::runInChild([&] {
+    return readFromChild([&](int pipeEnd) {
         replies = 0;
         std::fill(std::begin(cursorsMade), std::end(cursorsMade), 0);
         drawnbutton::total = buttons;
-        drawnbutton::pipeEnd = pipeEnds[1];
+        drawnbutton::pipeEnd = pipeEnd;
         KTprogram program("replies", 0);
         kt_test::CommandLine line({"replies"});
         appwindow window;
@@ -169,12 +174,7 @@ Startup wholeStartup(int buttons)
         // for a drawing that never comes.
         for (;;)
             appwindow::NextEvent();
-    });
-    if (status != 0 || read(pipeEnds[0], &counted, sizeof counted) != sizeof counted)
-        counted = Startup{};
-    close(pipeEnds[0]);
-    close(pipeEnds[1]);
-    return counted;
+    }, Startup{});
 }
 
 // The replies waited for while a created window of buttons goes, in a
@@ -184,11 +184,7 @@ enum class Teardown { freeGroup, closeWindow };
 
 long teardownReplies(int buttons, Teardown how)
 {
-    long counted = -1;
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return -1;
-    int status = kt_test::runInChild([&] {
+    return readFromChild([&](int pipeEnd) {
         KTprogram program("replies", 0);
         kt_test::CommandLine line({"replies"});
         appwindow window;
@@ -204,13 +200,8 @@ long teardownReplies(int buttons, Teardown how)
         else
             window.Close();
         long n = static_cast<long>(replies - before);
-        return write(pipeEnds[1], &n, sizeof n) == sizeof n ? 0 : 1;
-    });
-    if (status != 0 || read(pipeEnds[0], &counted, sizeof counted) != sizeof counted)
-        counted = -1;
-    close(pipeEnds[0]);
-    close(pipeEnds[1]);
-    return counted;
+        return write(pipeEnd, &n, sizeof n) == sizeof n ? 0 : 1;
+    }, -1L);
 }
 
 }  // namespace
