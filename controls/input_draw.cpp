@@ -205,7 +205,7 @@ int pinput::press(XEvent *ev)
     // In invisible mode the position is measured on the asterisks, so a
     // stale end can never put the cursor past the text.
     markfrom = positionAt(x);
-    if (ev && ev->type == ButtonPress && ev->xbutton.button == 2) {
+    if (ev && ev->type == ButtonPress && ev->xbutton.button == Button2) {
         owner->ClipRequest();
         return 0;
     }

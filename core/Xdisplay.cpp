@@ -138,7 +138,10 @@ Ketrel *displayObject(Xdisplay *d) { return d; }
 
 XIMStyle pXdisplay::ChooseBetterStyle(XIMStyle a, XIMStyle b)
 {
-    constexpr XIMStyle preedit = 0x1f, status = 0xf00;
+    // Every pre-edit bit and every status bit: a style has one of each.
+    constexpr XIMStyle preedit =
+        XIMPreeditArea | XIMPreeditCallbacks | XIMPreeditPosition | XIMPreeditNothing | XIMPreeditNone;
+    constexpr XIMStyle status = XIMStatusArea | XIMStatusCallbacks | XIMStatusNothing | XIMStatusNone;
     if (!a)
         return b;
     if (!b)

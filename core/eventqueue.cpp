@@ -721,10 +721,15 @@ Destroyed *destroyedOf(Display *d)
     return nullptr;
 }
 
+// A wire event's type byte: the event's code in the low seven bits, and in
+// the top bit whether another client sent it (SendEvent).  The mask clears
+// that top bit, so a sent event is converted by its own type's converter.
+constexpr int kEventCodeMask = 0x7f;
+
 // Xlib's converter for every core event, with the display locked.
 Bool dropDestroyedWindowEvents(Display *d, XEvent *ev, xEvent *wire)
 {
-    const int type = wire->u.u.type & 0x7f;
+    const int type = wire->u.u.type & kEventCodeMask;
     Destroyed *r = destroyedOf(d);
     if (!r)     // the connection closing
         return _XWireToEvent(d, ev, wire);

@@ -402,7 +402,7 @@ void answerSelectionRequest(Display *d, const XSelectionRequestEvent &request, c
         if (!xRequestFailed(d))
             reply.xselection.property = property;
     }
-    XSendEvent(d, request.requestor, False, 0, &reply);
+    XSendEvent(d, request.requestor, False, NoEventMask, &reply);
     // What failed here is no failure of anyone else's requests.
     xRequestFailed(d);
 }
@@ -419,7 +419,7 @@ void tellPreviousSelectionOwner(Display *d, Window self)
     ev.xselectionclear.window = current;
     ev.xselectionclear.selection = XA_PRIMARY;
     ev.xselectionclear.time = CurrentTime;
-    XSendEvent(d, current, False, 0, &ev);
+    XSendEvent(d, current, False, NoEventMask, &ev);
 }
 
 bool continueSelectionReads()

@@ -349,7 +349,7 @@ int buttonPress(XEvent *ev)
     int accepted = p->ButtonAllowed(button);
     ev->xbutton.button = button;
     if (!accepted) {
-        if (button == 3)
+        if (button == Button3)
             openContextPopup(g, ev);
         return -1;
     }
