@@ -9,8 +9,6 @@
  * bench/compare.sh only.
  *
  *   xlib_click */
-#include <X11/Xlib.h>
-
 #include "window_model.h"
 
 #include <stdio.h>
@@ -18,13 +16,6 @@
 #include <unistd.h>
 
 enum { kWidth = 60, kHeight = 30 };
-
-static GC pen(Display *d, Window w, unsigned long pixel)
-{
-    XGCValues v;
-    v.foreground = pixel;
-    return XCreateGC(d, w, GCForeground, &v);
-}
 
 static GC light, shadow, light2, shadow2, face, pressedface;
 
@@ -45,24 +36,22 @@ static void look(Display *d, Window w, GC gc, int pressed)
 
 int main(void)
 {
-    Display *d = XOpenDisplay(NULL);
+    Display *d = floorOpenDisplay("xlib_click");
     if (!d)
         return 1;
-    int screen = DefaultScreen(d);
-    Window top = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, 80, 40, 1, BlackPixel(d, screen),
-                                     WhitePixel(d, screen));
+    Window top = floorTopWindow(d, 80, 40, 1, WhitePixel(d, DefaultScreen(d)));
     XSetWindowAttributes a;
     const unsigned long mask = gadgetWindowAttributes(d, &a);
     Window group = XCreateWindow(d, top, 0, 0, 80, 40, 0, CopyFromParent, InputOutput, CopyFromParent, mask, &a);
     Window b = XCreateWindow(d, group, 10, 5, kWidth, kHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
                              mask, &a);
     GC gc = XCreateGC(d, b, 0, NULL);
-    light = pen(d, top, 0xffffff);
-    shadow = pen(d, top, 0x505050);
-    light2 = pen(d, top, 0xd0d0d0);
-    shadow2 = pen(d, top, 0x787878);
-    face = pen(d, top, 0xb4b4b4);
-    pressedface = pen(d, top, 0x9a9a9a);
+    light = floorPen(d, top, 0xffffff);
+    shadow = floorPen(d, top, 0x505050);
+    light2 = floorPen(d, top, 0xd0d0d0);
+    shadow2 = floorPen(d, top, 0x787878);
+    face = floorPen(d, top, 0xb4b4b4);
+    pressedface = floorPen(d, top, 0x9a9a9a);
     XMapWindow(d, group);
     XMapWindow(d, b);
     XMapWindow(d, top);
@@ -79,7 +68,7 @@ int main(void)
                 XSync(d, False);
                 Window child;
                 int x, y;
-                XTranslateCoordinates(d, b, RootWindow(d, screen), kWidth / 2, kHeight / 2, &x, &y, &child);
+                XTranslateCoordinates(d, b, DefaultRootWindow(d), kWidth / 2, kHeight / 2, &x, &y, &child);
                 printf("ready %d %d\n", x, y);
                 fflush(stdout);
             }

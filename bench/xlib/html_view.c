@@ -14,24 +14,16 @@
  * alone costs client and server.  Prints "load <ms>" and "end <ms>".
  *
  *   xlib_html_view [LINKS [DOCUMENT_HEIGHT]]     6601 and 450000 by default */
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "window_model.h"
+
 #include <X11/cursorfont.h>
 
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <time.h>
 
 enum { kWidth = 616, kHeight = 476, kBand = 16384, kLinkWidth = 150, kLinkHeight = 17 };
-
-static double nowMs(void)
-{
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 
 static Display *d;
 static Window top, content, master;
@@ -88,16 +80,15 @@ int main(int argc, char **argv)
 {
     count = argc > 1 ? atoi(argv[1]) : 6601;
     height = argc > 2 ? atoi(argv[2]) : 450000;
-    d = XOpenDisplay(NULL);
-    if (!d || count <= 0 || height <= kBand) {
-        fprintf(stderr, "xlib_html_view: no display or bad arguments\n");
+    if (count <= 0 || height <= kBand) {
+        fprintf(stderr, "xlib_html_view: bad arguments\n");
         return 1;
     }
-    font = XLoadQueryFont(d, "-*-times-medium-r-*-*-*-120-*-*-*-*-*-*");
-    if (!font)
-        font = XLoadQueryFont(d, "fixed");
-    const int screen = DefaultScreen(d);
-    top = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, 660, 520, 0, 0, 0xcccccc);
+    d = floorOpenDisplay("xlib_html_view");
+    if (!d)
+        return 1;
+    font = floorLoadFont(d, "-*-times-medium-r-*-*-*-120-*-*-*-*-*-*");
+    top = floorTopWindow(d, 660, 520, 0, 0xcccccc);
     XSelectInput(d, top, ExposureMask);
     XMapWindow(d, top);
     XSync(d, False);
@@ -108,7 +99,7 @@ int main(int argc, char **argv)
     XGCValues values;
     values.font = font->fid;
 
-    double start = nowMs();
+    double start = floorNowMs();
     XSetWindowAttributes a;
     a.background_pixel = 0xcccccc;
     a.border_pixel = 0;
@@ -136,13 +127,13 @@ int main(int argc, char **argv)
     }
     XMapWindow(d, content);
     drawExposed();
-    printf("load %10.1f\n", nowMs() - start);
+    printf("load %10.1f\n", floorNowMs() - start);
 
-    start = nowMs();
+    start = floorNowMs();
     XUnmapWindow(d, content);
     place(height - kBand);
     XMapWindow(d, content);
     drawExposed();
-    printf("end %10.1f\n", nowMs() - start);
+    printf("end %10.1f\n", floorNowMs() - start);
     return 0;
 }

@@ -18,8 +18,7 @@
  * and run by bench/list_rows.sh.
  *
  *   xlib_list_show ROWS [-nobackingstore] */
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "window_model.h"
 
 #include "../server_cpu.h"
 
@@ -27,29 +26,14 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
-#include <time.h>
 
 enum { kWindows = 7, kListX = 10, kListY = 10, kListSize = 400, kBar = 20 };
-
-static double nowMs(void)
-{
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 
 static long peakKilobytes(void)
 {
     struct rusage u;
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
-}
-
-static GC pen(Display *d, Window w, unsigned long pixel)
-{
-    XGCValues v;
-    v.foreground = pixel;
-    return XCreateGC(d, w, GCForeground, &v);
 }
 
 static Window made[kWindows];
@@ -60,23 +44,13 @@ static Window gadgetWindow(Display *d, Window parent, int x, int y, int w, int h
                            int motion, int backing, const char *name, const char *fullname, Font font)
 {
     XSetWindowAttributes a;
-    unsigned long mask = CWBackPixel | CWBorderPixel | CWEventMask;
+    unsigned long mask = gadgetWindowAttributes(d, &a);
     a.background_pixel = background;
-    a.border_pixel = BlackPixel(d, DefaultScreen(d));
-    a.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
-                   ExposureMask | StructureNotifyMask | (motion ? ButtonMotionMask : 0);
-    if (backing) {
-        a.backing_store = WhenMapped;
-        mask |= CWBackingStore;
-    }
-    Window win = XCreateWindow(d, parent, x, y, (unsigned)w, (unsigned)h, 0, CopyFromParent, InputOutput,
-                               CopyFromParent, mask, &a);
-    XClassHint hint = {(char *)name, (char *)fullname};
-    XSetClassHint(d, win, &hint);
-    XGCValues v;
-    v.font = font;
-    gcs[count] = XCreateGC(d, win, GCFont, &v);
-    XMapWindow(d, win);
+    if (motion)
+        a.event_mask |= ButtonMotionMask;
+    if (!backing)
+        mask &= ~CWBackingStore;
+    Window win = floorGadgetWindow(d, parent, x, y, w, h, mask, &a, name, fullname, font, &gcs[count]);
     made[count++] = win;
     return win;
 }
@@ -92,13 +66,12 @@ int main(int argc, char **argv)
 {
     const int rows = argc > 1 && atoi(argv[1]) > 0 ? atoi(argv[1]) : 100000;
     const int backing = !(argc > 2 && strcmp(argv[2], "-nobackingstore") == 0);
-    Display *d = XOpenDisplay(NULL);
+    Display *d = floorOpenDisplay("xlib_list_show");
     if (!d)
         return 1;
     const int screen = DefaultScreen(d);
     // The window already on the screen, as the benchmark's.
-    Window top = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, 420, 420, 0, BlackPixel(d, screen),
-                                     WhitePixel(d, screen));
+    Window top = floorTopWindow(d, 420, 420, 0, WhitePixel(d, screen));
     XSelectInput(d, top, ExposureMask | StructureNotifyMask);
     XMapWindow(d, top);
     for (XEvent ev;;) {
@@ -132,10 +105,8 @@ int main(int argc, char **argv)
 
     const unsigned long first = XNextRequest(d);
     const long kb = peakKilobytes();
-    const double start = nowMs(), cpu = benchProcessMilliseconds(), server = benchServerMilliseconds();
-    XFontStruct *font = XLoadQueryFont(d, "-*-helvetica-medium-r-*-*-11-*-*-*-*-*-*-*");
-    if (!font)
-        font = XLoadQueryFont(d, "fixed");
+    const double start = floorNowMs(), cpu = benchProcessMilliseconds(), server = benchServerMilliseconds();
+    XFontStruct *font = floorLoadFont(d, "-*-helvetica-medium-r-*-*-11-*-*-*-*-*-*-*");
     if (!font)
         return 1;
     const int pitch = font->ascent + font->descent;
@@ -185,11 +156,11 @@ int main(int argc, char **argv)
         GC gc = gcs[k];
         if (!shadow2) {
             // The shared pens of the looks, made at their first use.
-            shadow2 = pen(d, RootWindow(d, screen), 0x6d6d6d);
-            shine2 = pen(d, RootWindow(d, screen), 0xd3d3d3);
-            shadow = pen(d, RootWindow(d, screen), 0x3a3a3a);
-            shine = pen(d, RootWindow(d, screen), 0xffffff);
-            face = pen(d, RootWindow(d, screen), 0xa0a0a0);
+            shadow2 = floorPen(d, RootWindow(d, screen), 0x6d6d6d);
+            shine2 = floorPen(d, RootWindow(d, screen), 0xd3d3d3);
+            shadow = floorPen(d, RootWindow(d, screen), 0x3a3a3a);
+            shine = floorPen(d, RootWindow(d, screen), 0xffffff);
+            face = floorPen(d, RootWindow(d, screen), 0xa0a0a0);
         }
         if (w == list) {
             const short e = kListSize - kBar, h = kListSize;
@@ -245,7 +216,7 @@ int main(int argc, char **argv)
         }
     }
     XSync(d, False);
-    printf("%-8s %10.1f ms %10ld kB %10lu requests %8.2f cpu %8.2f server\n", "show", nowMs() - start,
+    printf("%-8s %10.1f ms %10ld kB %10lu requests %8.2f cpu %8.2f server\n", "show", floorNowMs() - start,
            peakKilobytes() - kb, XNextRequest(d) - first, benchProcessMilliseconds() - cpu,
            benchServerMilliseconds() - server);
     free(texts);

@@ -22,26 +22,15 @@
  * the resource "*backingstore: false".  Built by bench/compare.sh only.
  *
  *   xlib_startup N [-nobackingstore] */
-#include <X11/Xlib.h>
-
 #include "window_model.h"
-#include <X11/Xutil.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 
 enum { kPerRow = 10, kPadX = 14, kPadY = 10, kMinWidth = 100, kMinHeight = 60 };
-
-static double nowMs(void)
-{
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 
 static double cpuMs(void)
 {
@@ -58,19 +47,6 @@ struct button {
     char label[24];
     int drawn;
 };
-
-static GC pen(Display *d, Window w, unsigned long pixel)
-{
-    XGCValues v;
-    v.foreground = pixel;
-    return XCreateGC(d, w, GCForeground, &v);
-}
-
-static XFontStruct *loadFont(Display *d, const char *name)
-{
-    XFontStruct *font = XLoadQueryFont(d, name);
-    return font ? font : XLoadQueryFont(d, "fixed");
-}
 
 /* `total` shared out among n members that need need[i] each: a member
  * that needs more than an even share takes what it needs, the others
@@ -103,33 +79,18 @@ static void share(int total, const int *need, int n, int *size)
     free(fixed);
 }
 
-static Window gadgetWindow(Display *d, Window parent, int x, int y, int w, int h, unsigned long mask,
-                           XSetWindowAttributes *a, const char *name, const char *fullname, Font font, GC *gc)
-{
-    Window win = XCreateWindow(d, parent, x, y, (unsigned)w, (unsigned)h, 0, CopyFromParent, InputOutput,
-                               CopyFromParent, mask, a);
-    XClassHint hint = {(char *)name, (char *)fullname};
-    XSetClassHint(d, win, &hint);
-    XGCValues v;
-    v.font = font;
-    *gc = XCreateGC(d, win, GCFont, &v);
-    XMapWindow(d, win);
-    return win;
-}
-
 int main(int argc, char **argv)
 {
-    const double start = nowMs();
+    const double start = floorNowMs();
     int total = argc > 1 ? atoi(argv[1]) : 100;
     if (total < 1)
         return 2;
     const int backing = !(argc > 2 && strcmp(argv[2], "-nobackingstore") == 0);
-    Display *d = XOpenDisplay(NULL);
+    Display *d = floorOpenDisplay("xlib_startup");
     if (!d)
         return 1;
-    int screen = DefaultScreen(d);
-    XFontStruct *font = loadFont(d, "-*-helvetica-medium-r-*-*-11-*-*-*-*-*-*-*");
-    XFontStruct *groupFont = loadFont(d, "-*-helvetica-medium-r-*-*-10-*-*-*-*-*-*-*");
+    XFontStruct *font = floorLoadFont(d, "-*-helvetica-medium-r-*-*-11-*-*-*-*-*-*-*");
+    XFontStruct *groupFont = floorLoadFont(d, "-*-helvetica-medium-r-*-*-10-*-*-*-*-*-*-*");
     if (!font || !groupFont)
         return 1;
     struct button *buttons = calloc((size_t)total, sizeof *buttons);
@@ -155,25 +116,25 @@ int main(int argc, char **argv)
     const int height = rows * h > kMinHeight ? rows * h : kMinHeight;
     share(height, rowHeight, rows, rowHeight);
 
-    Window top = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, (unsigned)width, (unsigned)height, 1,
-                                     BlackPixel(d, screen), WhitePixel(d, screen));
+    Window top = floorTopWindow(d, width, height, 1, WhitePixel(d, DefaultScreen(d)));
     XSetWindowAttributes a;
     unsigned long mask = gadgetWindowAttributes(d, &a);
     if (!backing)
         mask &= ~CWBackingStore;
     GC columnGC, rowGC;
-    Window column = gadgetWindow(d, top, 0, 0, width, height, mask, &a, "group", "xlib_startup.startup.group",
-                                 groupFont->fid, &columnGC);
+    Window column = floorGadgetWindow(d, top, 0, 0, width, height, mask, &a, "group",
+                                      "xlib_startup.startup.group", groupFont->fid, &columnGC);
     // The shared pens of the raised look, in the library's colours from
     // its grey base: the face (and the outline, in the row's colour), the
     // lit and shaded lines of the outer and the inner level.
-    GC face = pen(d, top, 0xa0a0a0), shine = pen(d, top, 0xffffff), shadow = pen(d, top, 0x3a3a3a),
-       shine2 = pen(d, top, 0xd3d3d3), shadow2 = pen(d, top, 0x6d6d6d);
+    GC face = floorPen(d, top, 0xa0a0a0), shine = floorPen(d, top, 0xffffff),
+       shadow = floorPen(d, top, 0x3a3a3a), shine2 = floorPen(d, top, 0xd3d3d3),
+       shadow2 = floorPen(d, top, 0x6d6d6d);
     XContext context = XUniqueContext();
     int need[kPerRow], size[kPerRow];
     for (int r = 0, y = 0; r < rows; y += rowHeight[r], r++) {
-        Window row = gadgetWindow(d, column, 0, y, width, rowHeight[r], mask, &a, "group",
-                                  "xlib_startup.startup.group.group", groupFont->fid, &rowGC);
+        Window row = floorGadgetWindow(d, column, 0, y, width, rowHeight[r], mask, &a, "group",
+                                       "xlib_startup.startup.group.group", groupFont->fid, &rowGC);
         const int first = r * kPerRow, n = total - first < kPerRow ? total - first : kPerRow;
         for (int i = 0; i < n; i++)
             need[i] = buttons[first + i].w;
@@ -182,8 +143,8 @@ int main(int argc, char **argv)
             struct button *b = &buttons[first + i];
             b->w = size[i];
             b->h = rowHeight[r];
-            b->win = gadgetWindow(d, row, x, 0, b->w, b->h, mask, &a, "button",
-                                  "xlib_startup.startup.group.group.button", font->fid, &b->gc);
+            b->win = floorGadgetWindow(d, row, x, 0, b->w, b->h, mask, &a, "button",
+                                       "xlib_startup.startup.group.group.button", font->fid, &b->gc);
             XSaveContext(d, b->win, context, (XPointer)b);
         }
     }
@@ -214,7 +175,7 @@ int main(int argc, char **argv)
             b->drawn = 1;
             if (++drawn == total) {
                 XSync(d, False);
-                printf("startup %d %.2f %.2f\n", total, nowMs() - start, cpuMs());
+                printf("startup %d %.2f %.2f\n", total, floorNowMs() - start, cpuMs());
                 fflush(stdout);
                 _exit(0);
             }
