@@ -23,7 +23,13 @@ namespace {
 
 class Connection : public ::testing::Test {
 protected:
-    void SetUp() override { server = kt_test::displayName(); }
+    void SetUp() override
+    {
+        server = kt_test::displayName();
+        // The chosen input style outlives the connection, as in a program
+        // that closes and opens again: each test starts as a new process.
+        best_style = 0;
+    }
     void TearDown() override
     {
         // Deleting the program object, the last display object, ends the session.

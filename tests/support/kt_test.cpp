@@ -54,6 +54,7 @@ XServer::XServer(const std::string &screen, const std::vector<std::string> &extr
                                      "-noreset", "-screen", "0", screen,
                                      "-fp", fontpath.empty() ? bitmapFontPath() : fontpath};
     args.insert(args.end(), extra.begin(), extra.end());
+    owner = getpid();
     pid = fork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -87,7 +88,10 @@ XServer::XServer(const std::string &screen, const std::vector<std::string> &extr
 
 XServer::~XServer()
 {
-    if (pid > 0) {
+    // A forked child that ends through exit() (a death test, say) runs the
+    // destructors of its copy too: only the process that started the
+    // server stops it, or the tests after the child would find none.
+    if (pid > 0 && getpid() == owner) {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }

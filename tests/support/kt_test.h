@@ -34,6 +34,7 @@ public:
 private:
     std::string display;
     int pid = -1;
+    int owner = -1;     // the process that started the server
 };
 
 // The bitmap font directories that exist here, comma-separated.
