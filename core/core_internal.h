@@ -145,6 +145,12 @@ void mergeResourceSources(const char *fallback, const char *server);
 void shareResourceDatabase(Display *d);
 void unshareResourceDatabase(Display *d);
 
+// Empties the resource databases (the merged one, the run-time stores and
+// the command line's) as they are when the process starts, so that a test
+// sees nothing an earlier one stored.  No connection may share the merged
+// database then.  For tests.
+void resetResourcesForTests();
+
 // Prints the fill of a hash table's buckets for the diagnostics: the bucket
 // numbers, the count of each, and the totals.  Returns the difference
 // between the fullest and the emptiest bucket.

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -431,6 +432,17 @@ void shareResourceDatabase(Display *d)
 }
 
 void unshareResourceDatabase(Display *d) { XrmSetDatabase(d, nullptr); }
+
+void resetResourcesForTests()
+{
+    for (XrmDatabase *db : {&resBase, &runBase, &resCommand}) {
+        if (*db)
+            XrmDestroyDatabase(*db);
+        *db = nullptr;
+    }
+    runBaseChanged = false;
+    resBaseGeneration++;    // what was found before no longer holds
+}
 
 }  // namespace kt_internal
 

@@ -156,6 +156,9 @@ protected:
         // connection, so one connection of their own stays open throughout.
         static Display *keepServerUp = kt_test::openDisplay();
         ASSERT_NE(nullptr, keepServerUp);
+        // Palettes follow the resource database, which keeps what an
+        // earlier test stored.
+        kt_internal::resetResourcesForTests();
         program = new KTprogram("demo", 0);
     }
     void TearDown() override

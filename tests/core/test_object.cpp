@@ -26,6 +26,8 @@ class ObjectTree : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // What an earlier test stored stays in the process's database.
+        kt_internal::resetResourcesForTests();
         program = new Ketrel("demo");
         kt_internal::setProgramObject(program);
     }
