@@ -74,6 +74,10 @@ void installXErrorHandler()
 {
     XSetErrorHandler(handleXError);
     std::fill(std::begin(recentErrors), std::end(recentErrors), RecentError{});
+    // An error of the closed connection that nobody asked about must not
+    // pass for a failure of the new one's first request.
+    xErrorSeen = false;
+    lastErrorSerial = 0;
 }
 
 void ignoreXErrorsOf(Display *d) { ignoredDisplay.store(d); }

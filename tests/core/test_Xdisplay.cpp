@@ -153,6 +153,22 @@ TEST_F(Connection, ProtocolErrorsAreReportedAndTheProgramGoesOn)
     EXPECT_EQ(quietly.text(), "");
 }
 
+TEST_F(Connection, AnErrorNobodyAskedAboutEndsWithItsConnection)
+{
+    {
+        Xdisplay first;
+        ASSERT_EQ(first.Init(server.c_str()), 1);
+        kt_internal::QuietXErrors quiet;
+        XMapWindow(G_display, 0x7fffff);
+        XSync(G_display, False);
+    }
+    ASSERT_EQ(G_display, nullptr);
+    Xdisplay second;
+    ASSERT_EQ(second.Init(server.c_str()), 1);
+    XNoOp(G_display);
+    EXPECT_FALSE(kt_internal::xRequestFailed(G_display));
+}
+
 namespace {
 
 void writeText(const std::string &path, const std::string &text)
