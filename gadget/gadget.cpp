@@ -118,6 +118,12 @@ bool isTrue(const char *value) { return value && strcasecmp(value, "True") == 0;
 
 }  // namespace
 
+void kt_internal::resetObsoleteWarningsForTests()
+{
+    obsoleteWarnings = 0;
+    obsoleteIdWarned = false;
+}
+
 namespace {
 
 // Sets g's owner, keeping the owners' lists of their forwarding members.

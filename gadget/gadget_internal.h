@@ -232,6 +232,10 @@ const LoopHooks &loopHooks();
 using WaitObserver = void (*)(const struct timeval *timeout);
 void setWaitObserver(WaitObserver observer);
 
+// The obsolete callback setters warn a limited number of times in a
+// process; this starts their count again.  For tests.
+void resetObsoleteWarningsForTests();
+
 // The pressed gadget: it accepted the last button press and has not seen
 // its release.
 extern gadget *tickactive;

@@ -506,6 +506,10 @@ TEST(GadgetCallback, ObsoleteFormsWarnWithinTheirLimits)
 {
     EXPECT_EXIT(
         {
+            // The limits last for the whole process: the child counts
+            // from a fresh start whatever the tests before it set.
+            kt_internal::resetObsoleteWarningsForTests();
+            old_callway = 0;
             gadget g;
             int data = 0;
             kt_test::StderrCapture capture;
