@@ -57,6 +57,9 @@ protected:
     void SetUp() override
     {
         kt_test::displayName();
+        // Sizes and stored geometries are resources: none of an earlier
+        // test may size this one's windows.
+        kt_internal::resetResourcesForTests();
         program = new KTprogram("demo", 0);
     }
     void TearDown() override
@@ -341,7 +344,8 @@ TEST_F(AppWindowTest, AClickOnAButtonComesBackFromTheApplicationsLoop)
     button hello;
     hello.Text("_Hello");
     hello.ID(12);
-    static int called = 0;
+    static int called;      // the callback cannot capture: counted from 0 at every run
+    called = 0;
     hello.Callback(+[](gadget *, int) { called++; });
     row.Add(&hello);
     w->SetGroup(&row);
@@ -884,18 +888,30 @@ TEST_F(AppWindowTest, FifosAsTheUsersDefaultsFilesDoNotStopTheBusyPointersStart)
 {
     for (const std::string &name : {std::string("/.Xdefaults"), std::string("/.Xdefaults-") + kt_gethostname()})
         ASSERT_EQ(mkfifo((home.path() + name).c_str(), 0600), 0) << name;
-    kt_test::StderrCapture warnings;
-    int result = kt_test::runInChild([&] {
-        unsetenv("XENVIRONMENT");
-        setResource("demo.timeoutpointer", "True");
-        usealarm = -1;
-        appwindow *w = open();
-        w->SetGroup(content);
-        if (w->Create() != 1)
-            return 2;
-        drain();
-        return usealarm == 2 ? 0 : 3;
-    });
-    EXPECT_EQ(result, 0) << "-1: start-up hung on a FIFO";
-    warnings.text();
+    // The start-up must open the connection.  Once an earlier test in this
+    // process has drawn, the library's static objects keep its connection
+    // open, and a child forked here would write into that one: the test
+    // runs again in a process of its own, started afresh.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            kt_test::StderrCapture warnings;
+            int result = kt_test::runInChild([&] {
+                unsetenv("XENVIRONMENT");
+                setResource("demo.timeoutpointer", "True");
+                usealarm = -1;
+                appwindow *w = open();
+                w->SetGroup(content);
+                if (w->Create() != 1)
+                    return 2;
+                drain();
+                return usealarm == 2 ? 0 : 3;
+            });
+            warnings.text();
+            exit(result);
+        },
+        testing::ExitedWithCode(0), "")
+        << "255: start-up hung on a FIFO";
+    GTEST_FLAG_SET(death_test_style, style);
 }
