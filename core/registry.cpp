@@ -265,7 +265,7 @@ void unregisterObject(pKetrel *p)
     objChanged = 1;
 }
 
-void enterName(pKetrel *p) { enterName(p, calcHash(p->name.c_str())); }
+void enterName(pKetrel *p) { enterName(p, calcHash(p->ownName().c_str())); }
 
 // Every bucket keeps its objects in the order they were last named: the
 // unsorted ones, named earlier, go in first.
@@ -301,7 +301,7 @@ void sortNames()
     auto &unsorted = registry->hash[kBuckets];
     while (pKetrel *p = unsorted.first) {
         unsorted.remove(p);
-        p->namebucket = p->nameIsType ? p->types->newestBucket() : calcHash(p->name.c_str());
+        p->namebucket = p->nameIsType ? p->types->newestBucket() : calcHash(p->ownName().c_str());
         registry->hash[p->namebucket].append(p);
     }
 }
