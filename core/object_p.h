@@ -147,10 +147,6 @@ public:
     pKetrel *nextsibling = nullptr;
     pKetrel *prevsibling = nullptr;
 
-    // While a deletion has this object on its list: the entry, which is
-    // emptied when the object goes away by other means first.
-    pKetrel **doomed = nullptr;
-
     int namebucket = -1;
 
     // Result of this object in the change check numbered checkpass, so that
