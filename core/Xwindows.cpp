@@ -254,6 +254,7 @@ public:
     void knowGeometry(int x, int y, int w, int h, int border);
     void knowPlace(int x, int y);
     void knowSize(int w, int h);
+    bool fitsFromKnowledge();
     void placeUnderPointer();
     void sendProperties();
     void deleteKeyTable();
@@ -283,6 +284,11 @@ public:
     // can have changed it: before the first map, as a child of the root.
     // It spares the queries of Size and MakeFit while a window is built.
     bool sizeKnown = false, placeKnown = false;
+    // The first request after which the window could be seen, and a window
+    // manager frame, move or size it, and Xlib's event number then (see
+    // fitsFromKnowledge).
+    unsigned long shownFrom = 0, eventsFrom = 0;
+    long selected = 0;      // the events selected through Event
     int knownX = 0, knownY = 0, knownWidth = 0, knownHeight = 0, knownBorder = 0;
     int argc = 0;
     char **argv = nullptr;
@@ -542,6 +548,7 @@ bool pXwindows::finishCreate(unsigned long created)
         XSetWindowColormap(d, window, cmap);
     sizeKnown = true;
     placeKnown = owner->rootwindow() == DefaultRootWindow(d);
+    selected = 0;
     joinList();
     return true;
 }
@@ -762,8 +769,35 @@ void pXwindows::becomeShown()
     if (opened || !window)
         return;
     opened = true;
-    sizeKnown = placeKnown = false;
+    // Making the pointer may wait for replies; the map comes after it.
     showCursor(pendingShape);
+    shownFrom = NextRequest(display());
+    eventsFrom = kt_internal::nextEventNumber(display());
+}
+
+// Whether MakeFit may take the geometry from the window's own requests.
+// Before the first map nothing else changes it.  After the map a window
+// manager reacts to it, and whatever it does to the window is stamped
+// after the map in every event and reply the server sends from then on.
+// While nothing stamped so late has been read, the server's own answer
+// would be one it can give before the window manager acts: the known
+// geometry.  A window that selects its structure events hears of every
+// move, resize and framing as ConfigureNotify or ReparentNotify; while
+// none stamped after the map has been read, and nothing read since has
+// left the queue unseen, the known geometry is still the server's as far
+// as anything read can tell.  Later changes arrive as those events, as
+// they would after a query made that early.
+bool pXwindows::fitsFromKnowledge()
+{
+    if (!sizeKnown || !placeKnown)
+        return false;
+    if (!opened)
+        return true;
+    Display *d = display();
+    if (static_cast<long>(LastKnownRequestProcessed(d) - shownFrom) < 0)
+        return true;
+    return (selected & StructureNotifyMask) &&
+           !kt_internal::mayHaveHeardOfNewGeometry(d, window, shownFrom, eventsFrom);
 }
 
 void kt_internal::windowMapping(Xwindows *w)
@@ -984,8 +1018,10 @@ int Xwindows::UserSized() { return (xwindows_private->sizehints.flags & USSize) 
 void Xwindows::Event(long mask)
 {
     pXwindows *p = xwindows_private;
-    if (p->window)
+    if (p->window) {
         XSelectInput(display(), p->window, mask);
+        p->selected = mask;
+    }
 }
 
 void Xwindows::OverrideRedirect()
@@ -1153,7 +1189,7 @@ std::string kt_internal::geometryToStore(Xwindows *w)
 void Xwindows::Size(int &w, int &h)
 {
     w = h = 0;
-    if (xwindows_private->window && xwindows_private->sizeKnown) {
+    if (xwindows_private->window && xwindows_private->sizeKnown && !xwindows_private->opened) {
         w = xwindows_private->knownWidth;
         h = xwindows_private->knownHeight;
         return;
@@ -1198,7 +1234,7 @@ void Xwindows::MakeFit()
     // query gives the size and the border, one translation the position.
     Window root, child;
     int x = 0, y = 0, w, h;
-    if (p->sizeKnown && p->placeKnown) {
+    if (p->fitsFromKnowledge()) {
         // The point (border, border) of a child of the root, on the root.
         x = p->knownX + 2 * p->knownBorder;
         y = p->knownY + 2 * p->knownBorder;

@@ -679,6 +679,17 @@ namespace kt_internal {
 // XEventsQueued; QueuedAlready is read as QLength reads it.
 int eventsQueued(Display *d, int mode);
 
+// The number Xlib gives the next event it queues: the events queued since
+// are the difference to a later value.
+unsigned long nextEventNumber(Display *d);
+
+// Whether what Xlib has read since its event number `since` may tell of a
+// change of w's place or size made after request `after`: such an event
+// (ConfigureNotify, ReparentNotify, GravityNotify of w) is queued, or an
+// event queued since has left the queue already, unseen here.  Never
+// reads from the connection.
+bool mayHaveHeardOfNewGeometry(Display *d, Window w, unsigned long after, unsigned long since);
+
 // XNextEvent: the oldest pending event; waits for one when none is queued.
 void nextEvent(Display *d, XEvent *ev);
 

@@ -583,6 +583,37 @@ bool takeOfType(Index &q, int type, XEvent *ev)
 
 int eventsQueued(Display *d, int mode) { return mode == QueuedAlready ? QLength(d) : XEventsQueued(d, mode); }
 
+unsigned long nextEventNumber(Display *d)
+{
+    LockDisplay(d);
+    const unsigned long n = d->next_event_serial_num;
+    UnlockDisplay(d);
+    return n;
+}
+
+bool mayHaveHeardOfNewGeometry(Display *d, Window w, unsigned long after, unsigned long since)
+{
+    LockDisplay(d);
+    const unsigned long queuedSince = d->next_event_serial_num - since;
+    unsigned long stillQueued = 0;
+    bool heard = false;
+    for (_XQEvent *n = d->head; n && !heard; n = n->next) {
+        if (static_cast<long>(n->qserial_num - since) >= 0)
+            stillQueued++;
+        const XEvent &e = n->event;
+        Window changed = None;
+        if (e.type == ConfigureNotify)
+            changed = e.xconfigure.window;
+        else if (e.type == ReparentNotify)
+            changed = e.xreparent.window;
+        else if (e.type == GravityNotify)
+            changed = e.xgravity.window;
+        heard = changed == w && static_cast<long>(e.xany.serial - after) >= 0;
+    }
+    UnlockDisplay(d);
+    return heard || stillQueued != queuedSince;
+}
+
 void nextEvent(Display *d, XEvent *ev)
 {
     if (!withIndex(d, [&](Index &q) {

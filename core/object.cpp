@@ -371,7 +371,7 @@ void Ketrel::Name(const char *name)
     pKetrel *p = ketrel_private;
     // The program's name is read through prgname, which points into the
     // name: it follows the name's new storage.
-    const bool programName = prgname && p->named && prgname == &p->name[0];
+    const bool programName = prgname && p->named && prgname == p->nameChars();
     renames++;
     if (this == kt_internal::programObject())
         programRenames++;
@@ -380,7 +380,14 @@ void Ketrel::Name(const char *name)
     // the name is clean already (what it equals was cleaned), and its list
     // and bucket are known.  Constructors name every object this way, one
     // class after another, so the name stays in the list until asked for.
-    TypeList *known = name && p->types->names.size() < kMaxTypes ? p->types->recentNamed(name) : nullptr;
+    TypeList *known = nullptr;
+    if (name && p->types->names.size() < kMaxTypes) {
+        // Classes made in turn (a group, then its buttons) take another
+        // list than the last one, but one in use already.
+        known = p->types->recentNamed(name);
+        if (!known)
+            known = p->types->extensionNamed(name);
+    }
     if (known) {
         p->types = known->shared_from_this();
         p->nameIsType = true;
@@ -388,19 +395,16 @@ void Ketrel::Name(const char *name)
     } else {
         leaveName(p);
         p->nameIsType = false;
-        if (!name) {
-            p->name.clear();
-        } else if (std::less_equal<const char *>()(p->name.data(), name) &&
-                   std::less_equal<const char *>()(name, p->name.data() + p->name.size())) {
-            // A part of the own name: copied before the name changes.
-            p->name = std::string(name);
-        } else {
-            p->name = name;     // the full name, which it may be, stays until below
-        }
+        // A part of the own name is copied before the name changes; the
+        // full name, which it may be, stays until below.
+        if (!name)
+            p->name.reset();
+        else
+            p->setName(name);
         if (name) {
-            TranslateName(&p->name[0]);
+            TranslateName(p->nameChars());
             if (p->types->names.size() < kMaxTypes) {
-                p->types = p->types->extended(p->name);
+                p->types = p->types->extended(*p->name);
                 enterName(p, p->types->newestBucket());
             } else {
                 enterName(p);
@@ -420,7 +424,7 @@ char *Ketrel::Name()
     if (!p->named)
         return nullptr;
     p->settleName();
-    return &p->name[0];
+    return p->nameChars();
 }
 
 namespace {
@@ -793,7 +797,7 @@ bool noEntryEndsWithAClass(const pKetrel *p)
     if (!p->named)
         return false;
     const TypeList *list = p->types.get();
-    if (!p->nameIsType && (list->names.empty() || p->name != list->names.back()))
+    if (!p->nameIsType && (list->names.empty() || p->ownName() != list->names.back()))
         return false;
     Ketrel *program = kt_internal::programObject();
     const unsigned generation = kt_internal::resourceGeneration();

@@ -9,6 +9,7 @@
 
 #include "core/core_internal.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,6 +73,17 @@ public:
         return name[size] == '\0' ? recent : nullptr;
     }
 
+    // The list one name longer whose newest name is `name`, when one is in
+    // use: its names are clean already.  It becomes the recent one.
+    TypeList *extensionNamed(const char *name)
+    {
+        auto at = longer.find(name);
+        if (at == longer.end())
+            return nullptr;
+        recent = at->second;
+        return recent;
+    }
+
     // The name table's bucket of the newest name, made once per list.
     int newestBucket()
     {
@@ -116,8 +128,10 @@ public:
     pKetrel *nextnamed = nullptr, *prevnamed = nullptr;
     unsigned long long serial = 0;  // creation order
     // The own name, unless `nameIsType`: then the name is the newest type
-    // name and `name` is stale (see ownName).
-    std::string name;
+    // name and `name` is stale (see ownName).  Most objects are named by
+    // their class only and never asked for a name of their own: a pointer
+    // until one is.
+    std::unique_ptr<std::string> name;
     // The full name once asked for, null until then and after a change: a
     // block exactly as long as the name, so that the many objects never
     // asked carry a pointer only.
@@ -132,10 +146,6 @@ public:
     pKetrel *firstchild = nullptr;
     pKetrel *nextsibling = nullptr;
     pKetrel *prevsibling = nullptr;
-
-    // While a deletion has this object on its list: the entry, which is
-    // emptied when the object goes away by other means first.
-    pKetrel **doomed = nullptr;
 
     int namebucket = -1;
 
@@ -162,15 +172,32 @@ public:
     static pKetrel *of(Ketrel *o) { return o->ketrel_private; }
 
     // The own name (valid while `named`).
-    const std::string &ownName() const { return nameIsType ? types->names.back() : name; }
+    const std::string &ownName() const
+    {
+        static const std::string none;
+        return nameIsType ? types->names.back() : name ? *name : none;
+    }
+
+    // The own name's characters, null without one of its own.
+    char *nameChars() const { return name ? &(*name)[0] : nullptr; }
 
     // Makes `name` hold the own name, for a caller that needs it writable.
     void settleName()
     {
         if (nameIsType) {
-            name = types->names.back();
+            setName(types->names.back().c_str());
             nameIsType = false;
         }
+    }
+
+    // The own name becomes a copy of `text`, which may point into it.
+    void setName(const char *text)
+    {
+        if (name && !(std::less_equal<const char *>()(name->data(), text) &&
+                      std::less_equal<const char *>()(text, name->data() + name->size())))
+            *name = text;
+        else
+            name = std::make_unique<std::string>(text);
     }
 
     // Drops the cached full name; counted as a rename.

@@ -16,6 +16,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 using kt_internal::checkFullNames;
@@ -193,24 +194,35 @@ std::string programName()
 
 /* ---- deleting groups of objects ---- */
 
+// The entry of each object on a deletion's list, kept apart from the
+// objects: only those being deleted have one.
+std::unordered_map<pKetrel *, pKetrel **> &doomedEntries()
+{
+    static auto *entries = new std::unordered_map<pKetrel *, pKetrel **>;
+    return *entries;
+}
+
 // Deletes the listed objects in creation order, or detaches those that were
 // not made with new (their storage is not ours to free).  Every entry is
 // emptied when its object goes away by other means first, for example in
 // the destructor of an object deleted earlier; a deletion started inside
 // such a destructor takes over the entries of the objects it lists.
+
 void deleteListed(std::vector<pKetrel *> &list, bool report)
 {
     std::sort(list.begin(), list.end(), [](pKetrel *a, pKetrel *b) { return a->serial < b->serial; });
+    auto &doomed = doomedEntries();
     for (pKetrel *&entry : list) {
-        if (entry->doomed)
-            *entry->doomed = nullptr;
-        entry->doomed = &entry;
+        pKetrel **&listed = doomed[entry];
+        if (listed)
+            *listed = nullptr;
+        listed = &entry;
     }
     for (pKetrel *&entry : list) {
         pKetrel *p = entry;
         if (!p)
             continue;
-        p->doomed = nullptr;
+        doomed.erase(p);
         entry = nullptr;
         if (!p->heap) {
             p->owner->ParentClass(nullptr);
@@ -220,6 +232,9 @@ void deleteListed(std::vector<pKetrel *> &list, bool report)
             fprintf(stderr, "Delete object %s\n", p->owner->FullName());
         delete p->owner;
     }
+    // A large deletion's table goes with it.
+    if (doomed.empty())
+        doomed.rehash(0);
 }
 
 }  // namespace
@@ -251,9 +266,13 @@ void registerObject(pKetrel *p)
 
 void unregisterObject(pKetrel *p)
 {
-    if (p->doomed) {
-        *p->doomed = nullptr;
-        p->doomed = nullptr;
+    auto &doomed = doomedEntries();
+    if (!doomed.empty()) {
+        auto at = doomed.find(p);
+        if (at != doomed.end()) {
+            *at->second = nullptr;
+            doomed.erase(at);
+        }
     }
     registry->live.erase(p->owner);
     registry->allObjects.remove(p);
@@ -265,7 +284,7 @@ void unregisterObject(pKetrel *p)
     objChanged = 1;
 }
 
-void enterName(pKetrel *p) { enterName(p, calcHash(p->name.c_str())); }
+void enterName(pKetrel *p) { enterName(p, calcHash(p->ownName().c_str())); }
 
 // Every bucket keeps its objects in the order they were last named: the
 // unsorted ones, named earlier, go in first.
@@ -301,7 +320,7 @@ void sortNames()
     auto &unsorted = registry->hash[kBuckets];
     while (pKetrel *p = unsorted.first) {
         unsorted.remove(p);
-        p->namebucket = p->nameIsType ? p->types->newestBucket() : calcHash(p->name.c_str());
+        p->namebucket = p->nameIsType ? p->types->newestBucket() : calcHash(p->ownName().c_str());
         registry->hash[p->namebucket].append(p);
     }
 }

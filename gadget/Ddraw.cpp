@@ -428,7 +428,7 @@ void kt_internal::labelSize(Ddraw *d, gadget *g, const char *text, XFontStruct *
         width = std::max(1, measured);
         height = font->ascent + font->descent;
         if (kept)
-            *kept = LabelWidth{font, font->fid, measured};
+            *kept = LabelWidth{font, static_cast<std::uint32_t>(font->fid), measured};
         return;
     }
     width = d->textlength(g, text, font);

@@ -84,7 +84,10 @@ public:
     gadget *owner;
     int id = 0;
     int cursorshape = -1;
-    Cursor cursor = 0;
+    // X's ids (cursors, atoms, fonts) take 29 bits: kept in 32, beside the
+    // other 32-bit fields.
+    std::uint32_t cursor = 0;
+    std::uint32_t clipatom = 0;
     unsigned mode = 0;
     int button = 0;
     unsigned eventmask = 0;         // what the window selects; X's masks take 25 bits
@@ -143,7 +146,6 @@ public:
     kt_internal::gadgetHolder *holder = nullptr;
     XFontStruct *font = nullptr;
     class message *message = nullptr;
-    Atom clipatom = 0;
     unsigned char flags = 0;        // 0x01 lock pending, 0x02 holds the grab, 0x04 busy requested, 0x08 busy
     bool tickidle = false;          // ticked always, with nothing to do on ticks for now
     unsigned char tickcount = 0;    // how it counts among the gadgets ticked always: 0 not, 1 idle, 2 live
@@ -627,7 +629,7 @@ bool plainLabel(const char *text);
 // is kept; the owner clears it when its label changes.
 struct LabelWidth {
     const XFontStruct *font = nullptr;
-    Font fid = 0;
+    std::uint32_t fid = 0;      // X's ids take 29 bits
     int width = -1;
 };
 

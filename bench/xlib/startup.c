@@ -19,10 +19,17 @@
  * From the start of main until the server has drawn the last button, then
  * exit at once.  Prints "startup N <wall ms> <cpu ms>".  With
  * -nobackingstore the windows have no backing store, as the library's with
- * the resource "*backingstore: false".  Built by bench/compare.sh only.
+ * the resource "*backingstore: false".  Built by bench/compare.sh, and by
+ * bench/heap.sh also with -DKETREL_OBJECT_MODEL: then it keeps, besides,
+ * the objects of the library's model that each button and group needs
+ * (object_model.h), so that its memory is the least the model allows.
  *
  *   xlib_startup N [-nobackingstore] */
 #include "window_model.h"
+#ifdef KETREL_OBJECT_MODEL
+#include "object_model.h"
+#endif
+#include <X11/Xutil.h>
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -46,6 +53,9 @@ struct button {
     int textw;
     char label[24];
     int drawn;
+#ifdef KETREL_OBJECT_MODEL
+    struct buttonRecord *model;
+#endif
 };
 
 /* `total` shared out among n members that need need[i] each: a member
@@ -99,11 +109,28 @@ int main(int argc, char **argv)
     if (!buttons || !rowNeed || !rowHeight)
         return 1;
     const int h = font->ascent + font->descent + kPadY;
+#ifdef KETREL_OBJECT_MODEL
+    // The objects first, as the application makes them before the window.
+    modelTables((size_t)(total + rows + 1));
+    struct groupRecord *columnModel = modelGroup(NULL, (unsigned short)rows);
+    struct groupRecord **rowModels = calloc((size_t)rows, sizeof *rowModels);
+    if (!rowModels)
+        return 1;
+#endif
     int width = kMinWidth;
     for (int r = 0; r < rows; r++) {
+#ifdef KETREL_OBJECT_MODEL
+        const int members = total - r * kPerRow < kPerRow ? total - r * kPerRow : kPerRow;
+        rowModels[r] = modelGroup(columnModel->object.owner, (unsigned short)members);
+        columnModel->members[r] = rowModels[r]->object.owner;
+#endif
         for (int i = r * kPerRow; i < total && i < (r + 1) * kPerRow; i++) {
             struct button *b = &buttons[i];
             snprintf(b->label, sizeof b->label, "Button %d", i + 1);
+#ifdef KETREL_OBJECT_MODEL
+            b->model = modelButton(rowModels[r]->object.owner, b->label);
+            rowModels[r]->members[i - r * kPerRow] = b->model->object.owner;
+#endif
             b->textw = XTextWidth(font, b->label, (int)strlen(b->label));
             b->w = b->textw + kPadX;
             b->h = h;
@@ -124,17 +151,28 @@ int main(int argc, char **argv)
     GC columnGC, rowGC;
     Window column = floorGadgetWindow(d, top, 0, 0, width, height, mask, &a, "group",
                                       "xlib_startup.startup.group", groupFont->fid, &columnGC);
+    XContext context = XUniqueContext();
+#ifdef KETREL_OBJECT_MODEL
+    // The window table holds every gadget window; the groups' entries go
+    // under a context of their own, in the same table of Xlib's.
+    XContext groupContext = XUniqueContext();
+    modelGadget(&columnModel->gadget, column, groupFont, mask);
+    XSaveContext(d, column, groupContext, (XPointer)columnModel);
+#endif
     // The shared pens of the raised look, in the library's colours from
     // its grey base: the face (and the outline, in the row's colour), the
     // lit and shaded lines of the outer and the inner level.
     GC face = floorPen(d, top, 0xa0a0a0), shine = floorPen(d, top, 0xffffff),
        shadow = floorPen(d, top, 0x3a3a3a), shine2 = floorPen(d, top, 0xd3d3d3),
        shadow2 = floorPen(d, top, 0x6d6d6d);
-    XContext context = XUniqueContext();
     int need[kPerRow], size[kPerRow];
     for (int r = 0, y = 0; r < rows; y += rowHeight[r], r++) {
         Window row = floorGadgetWindow(d, column, 0, y, width, rowHeight[r], mask, &a, "group",
                                        "xlib_startup.startup.group.group", groupFont->fid, &rowGC);
+#ifdef KETREL_OBJECT_MODEL
+        modelGadget(&rowModels[r]->gadget, row, groupFont, mask);
+        XSaveContext(d, row, groupContext, (XPointer)rowModels[r]);
+#endif
         const int first = r * kPerRow, n = total - first < kPerRow ? total - first : kPerRow;
         for (int i = 0; i < n; i++)
             need[i] = buttons[first + i].w;
@@ -146,6 +184,9 @@ int main(int argc, char **argv)
             b->win = floorGadgetWindow(d, row, x, 0, b->w, b->h, mask, &a, "button",
                                        "xlib_startup.startup.group.group.button", font->fid, &b->gc);
             XSaveContext(d, b->win, context, (XPointer)b);
+#ifdef KETREL_OBJECT_MODEL
+            modelGadget(&b->model->gadget, b->win, font, mask);
+#endif
         }
     }
     XMapWindow(d, top);

@@ -468,6 +468,93 @@ TEST_F(XwindowsTest, MakeFitBringsTheWindowBackOntoTheScreen)
     }
 }
 
+// MakeFit after the map needs no reply while nothing the library read can
+// tell of a change since: nothing was read since the map, or the window
+// hears of its structure changes and heard of none.  A change another
+// client made (as a window manager does) must still be seen, however its
+// news reached the library, or when it never could.  Either way the window
+// ends where MakeFit puts it after asking the server.
+TEST_F(XwindowsTest, MakeFitAfterTheMapAsksOnlyWhenItMayHaveMissedAChange)
+{
+    const int sw = screenw, sh = screenh;
+    enum class Way {
+        AtOnce,                 // nothing read since the map
+        ReadButHeardNothing,    // hears its structure events, a reply read since
+        OtherClientUnheard,     // another client's move; hears nothing
+        OtherClientQueued,      // its ConfigureNotify read into the queue
+        OtherClientTaken,       // and taken from the queue by someone
+    };
+    const struct {
+        Way way;
+        const char *name;
+        bool asksNothing;
+    } ways[] = {
+        {Way::AtOnce, "at once", true},
+        {Way::ReadButHeardNothing, "read, heard nothing", true},
+        {Way::OtherClientUnheard, "another client's, unheard", false},
+        {Way::OtherClientQueued, "another client's, queued", false},
+        {Way::OtherClientTaken, "another client's, taken", false},
+    };
+    struct Case {
+        const char *name;
+        int border;     // -1: the border Create gives
+        Rect placed;
+    } cases[] = {
+        {"pastright", 0, {sw - 100, 30, 300, 100}},
+        {"pastright_bordered", -1, {sw - 100, 30, 300, 100}},
+        {"wide_bordered", -1, {0, 10, sw + 176, 100}},
+        {"pastbottom", 2, {30, sh - 20, 100, 200}},
+        {"inside", -1, {40, 30, 300, 100}},
+    };
+    auto build = [&](const Case &c, const Rect &at, long mask) -> Xwindows & {
+        Xwindows &w = make(c.name);
+        EXPECT_EQ(w.Create(0, 0, 10, 10), 1);
+        if (c.border >= 0)
+            w.BorderWidth(c.border);
+        w.Move(at.x, at.y, at.w, at.h);
+        w.Event(mask);
+        return w;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // What MakeFit does when it asks the server.
+        Xwindows &asked = build(c, c.placed, 0);
+        asked.Open();
+        sync();
+        asked.MakeFit();
+        const Rect fitted = frame(asked);
+        asked.Destroy();
+        for (const auto &way : ways) {
+            SCOPED_TRACE(way.name);
+            const bool other = !way.asksNothing;
+            const long mask = way.way == Way::AtOnce || way.way == Way::OtherClientUnheard ? 0 : StructureNotifyMask;
+            // Another client's change starts elsewhere: a move to where
+            // the window is already is no change, and tells nothing.
+            Xwindows &w = build(c, other ? Rect{7, 7, 77, 77} : c.placed, mask);
+            w.Open();
+            if (way.way != Way::AtOnce)
+                sync();
+            if (other) {
+                XMoveResizeWindow(obs, w.window(), c.placed.x, c.placed.y, c.placed.w, c.placed.h);
+                XSync(obs, False);
+                // The reply comes after the event on the same connection.
+                sync();
+                XEvent ev;
+                if (way.way == Way::OtherClientTaken) {
+                    EXPECT_TRUE(XCheckTypedWindowEvent(G_display, w.window(), ConfigureNotify, &ev));
+                }
+            }
+            const unsigned long read = LastKnownRequestProcessed(G_display);
+            w.MakeFit();
+            if (way.asksNothing) {
+                EXPECT_EQ(LastKnownRequestProcessed(G_display), read) << "MakeFit waited for a reply";
+            }
+            EXPECT_EQ(frame(w), fitted);
+            w.Destroy();
+        }
+    }
+}
+
 TEST_F(XwindowsTest, TransientWindowsWithoutProgramPositionMoveOntoTheirOwner)
 {
     Xwindows &owner = make("owner");

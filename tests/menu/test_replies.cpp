@@ -28,11 +28,12 @@ namespace {
 unsigned long replies = 0;
 
 // The connection's own set-up, the default icon's colours, the cursor
-// theme's and the font queries, the window-manager atoms and one look at
-// the mapped window's place: nothing per button, no round trip to check a
-// request that a later reply answers anyway, and no query of a geometry
-// the window's own requests set.
-constexpr long kStartupReplies = 14;
+// theme's and the font queries and the window-manager atoms: nothing per
+// button, no round trip to check a request that a later reply answers
+// anyway, and no query of a geometry the window's own requests set, not
+// even right after the map, where a query would make Xlib read every
+// button's map and exposure into its queue before the first is served.
+constexpr long kStartupReplies = 12;
 unsigned long cursorsMade[XC_num_glyphs] = {};
 
 // Closing a window finds its top-level ancestor (the frame, or the window
