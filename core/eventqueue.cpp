@@ -705,6 +705,10 @@ struct Destroyed {
     // Window -> whether only the events an event mask selects are dropped.
     std::unordered_map<Window, bool> windows;
     unsigned long until = 0;    // the last request that destroyed one of them
+    // The windows whose trees are going (WindowTreeGoes), innermost last:
+    // while there is one, `windows` holds windows that the server has not
+    // yet been asked to destroy, and `until` is not yet their last request.
+    std::vector<Window> going;
 };
 
 std::vector<std::unique_ptr<Destroyed>> &destroyedRecords()
@@ -733,7 +737,7 @@ Bool dropDestroyedWindowEvents(Display *d, XEvent *ev, xEvent *wire)
     // A keymap event names no window and carries no request number.
     if (r->windows.empty() || type == KeymapNotify)
         return True;
-    if (ev->xany.serial > r->until) {
+    if (ev->xany.serial > r->until && r->going.empty()) {
         r->windows.clear();
         return True;
     }
@@ -769,7 +773,7 @@ void windowDestroyed(Display *d, Window w, bool selectable)
         return;
     Destroyed &r = destroyedRecord(d);
     LockDisplay(d);
-    if (LastKnownRequestProcessed(d) > r.until)
+    if (LastKnownRequestProcessed(d) > r.until && r.going.empty())
         r.windows.clear();
     r.until = d->request;
     auto placed = r.windows.emplace(w, selectable);
@@ -777,6 +781,36 @@ void windowDestroyed(Display *d, Window w, bool selectable)
         placed.first->second = placed.first->second && selectable;
     UnlockDisplay(d);
     discardWindowEvents(d, w, selectable);
+}
+
+void windowTreeGoes(Display *d, Window w)
+{
+    if (d && w)
+        destroyedRecord(d).going.push_back(w);
+}
+
+void windowTreeGone(Display *d, Window w)
+{
+    Destroyed *r = d && w ? destroyedOf(d) : nullptr;
+    // A connection closed meanwhile took its record along.
+    if (!r || r->going.empty() || r->going.back() != w)
+        return;
+    r->going.pop_back();
+    if (r->going.empty()) {
+        // The outermost container's request has been written by now: the
+        // last of everything the server says about the windows inside it.
+        LockDisplay(d);
+        r->until = d->request;
+        UnlockDisplay(d);
+    }
+}
+
+bool windowsGoWith(Display *d, Window parent)
+{
+    if (!d || !parent)
+        return false;
+    const Destroyed *r = destroyedOf(d);
+    return r && std::find(r->going.begin(), r->going.end(), parent) != r->going.end();
 }
 
 void forgetQueuedEvents(Display *d)

@@ -285,6 +285,7 @@ void html_box::FreeBox()
 {
     // Every link's window takes its queued events along when it is freed,
     // each finding its own by window in the library's index of the queue.
+    target->FreeStart();
     for (html_item *item = first; item; item = item->next)
         item->Free();
     target->Free();
