@@ -65,6 +65,7 @@ echo "(resize: all 20 steps together; memory: peak of the process after the phas
 echo " srv: the server's CPU time in ms during the phase)"
 echo
 # The window model alone (bench/xlib/html_view.c): one window per link.
-echo "window model floor: load $(get floor load 2) ms, end $(get floor end 2) ms;" \
-    "library / floor: load $(ratio "$(get lib load 2)" "$(get floor load 2)"), end $(ratio "$(get lib end 2)" "$(get floor end 2)");" \
-    "floor / FLTK: end $(ratio "$(get floor end 2)" "$(get fltk end 2)")"
+echo "window model floor: load $(get floor load 2) ms, end $(get floor end 2) ms, close $(get floor close 2) ms;" \
+    "library / floor: load $(ratio "$(get lib load 2)" "$(get floor load 2)"), end $(ratio "$(get lib end 2)" "$(get floor end 2)")," \
+    "close $(ratio "$(get lib close 2)" "$(get floor close 2)");" \
+    "floor / FLTK: end $(ratio "$(get floor end 2)" "$(get fltk end 2)"), close $(ratio "$(get floor close 2)" "$(get fltk close 2)")"

@@ -729,6 +729,34 @@ void discardWindowEvents(Display *d, Window w, bool selectable);
 // no reader ever meets an event of the window again.
 void windowDestroyed(Display *d, Window w, bool selectable);
 
+// Destroying a window destroys every window inside it.  A container that
+// frees its members before its own window opens a scope on that window
+// first and closes it once its own window is destroyed: the members'
+// windows then go with it in that one request, and each member asks
+// windowsGoWith whether its window needs a request of its own.  Scopes
+// nest (a group in a group) and close innermost first; until the outermost
+// one closes, the events of the windows given to windowDestroyed are
+// dropped whatever request they follow, since those windows live on the
+// server until the container's request.  A window of 0 opens nothing.
+void windowTreeGoes(Display *d, Window w);
+void windowTreeGone(Display *d, Window w);
+
+class WindowTreeGoes {
+public:
+    WindowTreeGoes(Display *d, Window w) : display(d), window(w) { windowTreeGoes(d, w); }
+    ~WindowTreeGoes() { windowTreeGone(display, window); }
+    WindowTreeGoes(const WindowTreeGoes &) = delete;
+    WindowTreeGoes &operator=(const WindowTreeGoes &) = delete;
+
+private:
+    Display *display;
+    Window window;
+};
+
+// Whether a window made in `parent` goes with a window whose scope is
+// open: then it needs no XDestroyWindow of its own.
+bool windowsGoWith(Display *d, Window parent);
+
 // The connection closes: the index of its events is dropped.
 void forgetQueuedEvents(Display *d);
 

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 // For Xlib's queue nodes and counters; last, because it defines min and max.
@@ -730,12 +729,71 @@ namespace {
  * Xlib avoids) is thus never mistaken for the old one. */
 using WireToEvent = Bool (*)(Display *, XEvent *, xEvent *);
 
+// Destroyed windows, each with whether only the events an event mask
+// selects are dropped.  A view freed adds thousands at once, and they are
+// searched only while events arrive before the record empties itself: so
+// they are appended as they come and sorted when first searched.
+class DestroyedWindows {
+public:
+    bool empty() const { return all.empty(); }
+    void add(Window w, bool selectable) { all.push_back({w, selectable}); }
+    void clear()
+    {
+        all.clear();
+        sorted = 0;
+        if (all.capacity() > kKept)
+            std::vector<Entry>().swap(all);
+    }
+    // Whether w is one, and then in `selectable` whether only selectable
+    // events of it go (a window given twice: only when both said so).
+    bool find(Window w, bool &selectable)
+    {
+        sort();
+        auto it = std::lower_bound(all.begin(), all.end(), w,
+                                   [](const Entry &e, Window v) { return e.window < v; });
+        if (it == all.end() || it->window != w)
+            return false;
+        selectable = it->selectable;
+        return true;
+    }
+
+private:
+    struct Entry {
+        Window window;
+        bool selectable;
+    };
+    static constexpr std::size_t kKept = 256;
+    void sort()
+    {
+        if (sorted == all.size())
+            return;
+        auto byWindow = [](const Entry &a, const Entry &b) { return a.window < b.window; };
+        const auto middle = all.begin() + static_cast<std::ptrdiff_t>(sorted);
+        std::sort(middle, all.end(), byWindow);
+        std::inplace_merge(all.begin(), middle, all.end(), byWindow);
+        auto out = all.begin();
+        for (auto in = all.begin(); in != all.end(); ++in) {
+            if (out != all.begin() && (out - 1)->window == in->window)
+                (out - 1)->selectable = (out - 1)->selectable && in->selectable;
+            else
+                *out++ = *in;
+        }
+        all.erase(out, all.end());
+        sorted = all.size();
+    }
+    std::vector<Entry> all;
+    std::size_t sorted = 0;     // the sorted, distinct front of `all`
+};
+
 struct Destroyed {
     Display *display = nullptr;
     WireToEvent previous[GenericEvent] = {};
-    // Window -> whether only the events an event mask selects are dropped.
-    std::unordered_map<Window, bool> windows;
+    DestroyedWindows windows;
     unsigned long until = 0;    // the last request that destroyed one of them
+    // The windows whose trees are going (WindowTreeGoes), innermost last:
+    // while there is one, `windows` holds windows that the server has not
+    // yet been asked to destroy, and `until` is not yet their last request.
+    std::vector<Window> going;
 };
 
 std::vector<std::unique_ptr<Destroyed>> &destroyedRecords()
@@ -769,14 +827,14 @@ Bool dropDestroyedWindowEvents(Display *d, XEvent *ev, xEvent *wire)
     // A keymap event names no window and carries no request number.
     if (r->windows.empty() || type == KeymapNotify)
         return True;
-    if (ev->xany.serial > r->until) {
+    if (ev->xany.serial > r->until && r->going.empty()) {
         r->windows.clear();
         return True;
     }
-    auto it = r->windows.find(ev->xany.window);
-    if (it == r->windows.end())
+    bool selectable = false;
+    if (!r->windows.find(ev->xany.window, selectable))
         return True;
-    return it->second && !selectingMask(type);
+    return selectable && !selectingMask(type);
 }
 
 // d's record, its converters in place.  A connection opened where a closed
@@ -805,14 +863,42 @@ void windowDestroyed(Display *d, Window w, bool selectable)
         return;
     Destroyed &r = destroyedRecord(d);
     LockDisplay(d);
-    if (LastKnownRequestProcessed(d) > r.until)
+    if (LastKnownRequestProcessed(d) > r.until && r.going.empty())
         r.windows.clear();
     r.until = d->request;
-    auto placed = r.windows.emplace(w, selectable);
-    if (!placed.second)
-        placed.first->second = placed.first->second && selectable;
+    r.windows.add(w, selectable);
     UnlockDisplay(d);
     discardWindowEvents(d, w, selectable);
+}
+
+void windowTreeGoes(Display *d, Window w)
+{
+    if (d && w)
+        destroyedRecord(d).going.push_back(w);
+}
+
+void windowTreeGone(Display *d, Window w)
+{
+    Destroyed *r = d && w ? destroyedOf(d) : nullptr;
+    // A connection closed meanwhile took its record along.
+    if (!r || r->going.empty() || r->going.back() != w)
+        return;
+    r->going.pop_back();
+    if (r->going.empty()) {
+        // The outermost container's request has been written by now: the
+        // last of everything the server says about the windows inside it.
+        LockDisplay(d);
+        r->until = d->request;
+        UnlockDisplay(d);
+    }
+}
+
+bool windowsGoWith(Display *d, Window parent)
+{
+    if (!d || !parent)
+        return false;
+    const Destroyed *r = destroyedOf(d);
+    return r && std::find(r->going.begin(), r->going.end(), parent) != r->going.end();
 }
 
 void forgetQueuedEvents(Display *d)

@@ -13,6 +13,7 @@
 #include <X11/keysym.h>
 
 #include <new>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -60,6 +61,41 @@ void activate(gadget *g)
 }
 
 pkeyclass *privateOf(node *n) { return reinterpret_cast<pkeyclass *>(n->name); }
+
+// How many live bindings name each gadget or object (as target, handler or
+// hook object): a gadget going away searches the tables only when one
+// names it, not all 256 entries of every table for each of thousands of
+// gadgets.
+std::unordered_map<const void *, unsigned> &namedByBindings()
+{
+    static auto *named = new std::unordered_map<const void *, unsigned>;
+    return *named;
+}
+
+void countNames(const pkeyclass::entry &e, bool bound)
+{
+    if (e.mode < pkeyclass::SELECT)
+        return;
+    auto &named = namedByBindings();
+    for (const void *p : {static_cast<const void *>(e.target), static_cast<const void *>(e.hook.handler),
+                          static_cast<const void *>(e.hook.object)}) {
+        if (!p)
+            continue;
+        if (bound) {
+            named[p]++;
+        } else if (auto it = named.find(p); it != named.end() && --it->second == 0) {
+            named.erase(it);
+        }
+    }
+}
+
+// Entry e of a table becomes `value`.
+void setEntry(pkeyclass::entry &e, const pkeyclass::entry &value)
+{
+    countNames(e, false);
+    e = value;
+    countNames(e, true);
+}
 
 pkeyclass *tableServing(Ketrel *window)
 {
@@ -132,6 +168,8 @@ keyclass::~keyclass()
 {
     kt_internal::allkeys().Remove(&keyclass_private->listnode);
     kt_internal::forgetKeyTable(this);
+    for (const pkeyclass::entry &e : keyclass_private->entries)
+        countNames(e, false);
     delete keyclass_private;
 }
 
@@ -194,7 +232,7 @@ void pkeyclass::store(int mode, unsigned long keysym, unsigned qual, gadget *tar
         warn_printf("No free space found for key binding in hash table.", owner);
         return;
     }
-    entries[i] = {mode, keysym, qual, target, argument, hook};
+    setEntry(entries[i], {mode, keysym, qual, target, argument, hook});
 }
 
 void pkeyclass::SendTo(int mode, unsigned long keysym, unsigned qual, gadget *target,
@@ -209,7 +247,7 @@ void pkeyclass::FreeKey(unsigned long keysym, unsigned qual)
 {
     int i = FindHash(keysym, qual);
     if (i >= 0)
-        entries[i] = tombstone();
+        setEntry(entries[i], tombstone());
     if (unsigned long twin = sunTwin(keysym))
         FreeKey(twin, qual);
 }
@@ -508,12 +546,14 @@ keyclass *GetKeyclass(Ketrel *obj)
 void kt_internal::forgetKeyBindings(gadget *g)
 {
     callable *asObject = gadgetHooks.asObject ? gadgetHooks.asObject(g) : nullptr;
+    const auto &named = namedByBindings();
     dlist &tables = allkeys();
-    for (node *n = tables.head; n->next; n = n->next)
-        for (pkeyclass::entry &e : privateOf(n)->entries)
-            if (e.mode >= pkeyclass::SELECT &&
-                (e.target == g || e.hook.handler == g || (asObject && e.hook.object == asObject)))
-                e = pkeyclass::tombstone();
+    if (named.count(g) || (asObject && named.count(asObject)))
+        for (node *n = tables.head; n->next; n = n->next)
+            for (pkeyclass::entry &e : privateOf(n)->entries)
+                if (e.mode >= pkeyclass::SELECT &&
+                    (e.target == g || e.hook.handler == g || (asObject && e.hook.object == asObject)))
+                    setEntry(e, pkeyclass::tombstone());
     for (TargetWatch *w = TargetWatch::innermost; w; w = w->outer)
         if (w->target == g)
             w->target = nullptr;

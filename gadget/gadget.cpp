@@ -492,8 +492,10 @@ void gadget::Free()
     if (d) {
         // No waiting for the server: freeing a tree of gadgets would cost
         // a round trip per window.  The window's events, queued or still
-        // to come, never reach anyone.
-        XDestroyWindow(d, win);
+        // to come, never reach anyone.  A window inside one that its
+        // container destroys next goes with that one.
+        if (!kt_internal::windowsGoWith(d, parentwin))
+            XDestroyWindow(d, win);
         kt_internal::windowDestroyed(d, win, false);
         if (gc)
             XFreeGC(d, gc);

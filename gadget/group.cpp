@@ -496,6 +496,8 @@ void pgroup::freeOne()
 {
     mode &= ~BEFOREX;
     owner->before_x = 0;
+    // The members' windows are inside the group's, destroyed last.
+    kt_internal::WindowTreeGoes going(owner->display(), owner->win);
     for (groupmember &m : members)
         m.gg->Free();
     if (group_free_clear)

@@ -285,8 +285,16 @@ void html_box::FreeBox()
 {
     // Every link's window takes its queued events along when it is freed,
     // each finding its own by window in the library's index of the queue.
-    for (html_item *item = first; item; item = item->next)
-        item->Free();
+    // Only sub-boxes have windows to free: a laid-out box knows them
+    // without a walk over every word.
+    target->FreeStart();
+    if (subBoxesKnown) {
+        for (html_item *item : subBoxes)
+            item->Free();
+    } else {
+        for (html_item *item = first; item; item = item->next)
+            item->Free();
+    }
     target->Free();
 }
 

@@ -24,6 +24,7 @@
 html_drawspec::~html_drawspec() = default;
 void html_drawspec::Create(html_drawspec *, int, int, int, int) {}
 void html_drawspec::Move(int, int, int, int) {}
+void html_drawspec::FreeStart() {}
 void html_drawspec::Free() {}
 void html_drawspec::Cursor(int, int) {}
 void html_drawspec::Text(const char *) {}
@@ -199,10 +200,22 @@ void html_drawspecKetrel::place(int x, int y, int width, int height, bool creati
     parked = false;
 }
 
-void html_drawspecKetrel::Free()
+// The items' windows are inside the box's, which goes after them and takes
+// them along: one request for a box of any number of links.
+void html_drawspecKetrel::FreeStart()
 {
     if (flags & OWNS_GADGET)
-        content->Free();
+        kt_internal::windowTreeGoes(content->display(), content->gg_win());
+}
+
+void html_drawspecKetrel::Free()
+{
+    if (!(flags & OWNS_GADGET))
+        return;
+    Display *d = content->display();
+    const Window w = content->gg_win();
+    content->Free();
+    kt_internal::windowTreeGone(d, w);
 }
 
 void html_drawspecKetrel::Cursor(int x, int y)

@@ -42,6 +42,9 @@ public:
 
     virtual void Create(html_drawspec *parent, int x, int y, int width, int height);
     virtual void Move(int x, int y, int width, int height);
+    // Free() frees the target's window; FreeStart() comes first, before the
+    // windows of the box's items are freed.
+    virtual void FreeStart();
     virtual void Free();
     virtual void Cursor(int x, int y);
     virtual void Text(const char *s);
@@ -87,6 +90,7 @@ public:
 
     void Create(html_drawspec *parent, int x, int y, int width, int height) override;
     void Move(int x, int y, int width, int height) override;
+    void FreeStart() override;
     void Free() override;
     void Cursor(int x, int y) override;
     void Text(const char *s) override;

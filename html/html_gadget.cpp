@@ -87,6 +87,16 @@ void phtml_gadget::freeContent()
         content->Free();
 }
 
+// The boxes' windows are inside the content window, which goes with them.
+void phtml_gadget::freeDocument()
+{
+    const Window w = content ? content->gg_win() : 0;
+    kt_internal::WindowTreeGoes going(owner->display(), w);
+    if (parser)
+        parser->Free();
+    freeContent();
+}
+
 // A new content gadget and view target in the view's window, the document
 // laid out at the top, and the windows of all boxes made inside it where
 // that layout puts them: laid out once, and no window moved after it is
@@ -269,7 +279,7 @@ void html_gadget::Text(const char *html)
 {
     phtml_gadget *p = html_gadget_private;
     if (p->parser) {
-        p->parser->Free();
+        p->freeDocument();
         delete p->parser;
     }
     p->parser = new html_parser(html ? html : "");
@@ -330,9 +340,9 @@ int html_gadget::Create()
 void html_gadget::Free()
 {
     phtml_gadget *p = html_gadget_private;
-    if (p->parser)
-        p->parser->Free();
-    p->freeContent();
+    // Every window of the view is inside its own, destroyed last.
+    kt_internal::WindowTreeGoes going(display(), win);
+    p->freeDocument();
     p->hscroller.Free();
     p->vscroller.Free();
     gadget::Free();

@@ -71,6 +71,7 @@ public:
     int contentWidth() const;
     int contentHeight() const;
     void freeContent();
+    void freeDocument();    // the boxes' windows and the content's
     int key(XEvent *ev);
     void linkClicked(callable *, char *target);
 };

@@ -9,9 +9,12 @@
  * the band to the document's end the way the view does when the End key
  * leaves it: the content window unmapped, the old band's link windows
  * unmapped, the new band's mapped, the master moved, the content mapped,
- * and the exposures drawn.  No parsing and no layout: the links' places
- * are spread evenly over the document.  What this costs is what the model
- * alone costs client and server.  Prints "load <ms>" and "end <ms>".
+ * and the exposures drawn; "close" frees every window's GC and destroys
+ * the content window, which takes every window inside it along in one
+ * request, and waits until the server has done it.  No parsing and no
+ * layout: the links' places are spread evenly over the document.  What
+ * this costs is what the model alone costs client and server.  Prints
+ * "load <ms>", "end <ms>" and "close <ms>".
  *
  *   xlib_html_view [LINKS [DOCUMENT_HEIGHT]]     6601 and 450000 by default */
 #include "window_model.h"
@@ -135,5 +138,17 @@ int main(int argc, char **argv)
     XMapWindow(d, content);
     drawExposed();
     printf("end %10.1f\n", floorNowMs() - start);
+
+    start = floorNowMs();
+    for (int i = 0; i < count; i++) {
+        XDeleteContext(d, links[i], linkContext);
+        XFreeGC(d, gcs[i]);
+    }
+    XFreeGC(d, masterGc);
+    XDestroyWindow(d, content);
+    drawExposed();
+    printf("close %10.1f\n", floorNowMs() - start);
+    free(links);
+    free(gcs);
     return 0;
 }

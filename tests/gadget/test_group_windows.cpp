@@ -13,6 +13,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -399,6 +400,111 @@ TEST_F(GroupWindows, MembersDestroyedBeforeTheirGroupLeaveIt)
     g.Resize(150, 80);
     g.Lock();
     EXPECT_TRUE(kept.gg_locked());
+}
+
+namespace {
+
+// Every window below w on the server, depth first.
+std::vector<Window> windowsBelow(Display *d, Window w)
+{
+    std::vector<Window> all;
+    for (Window child : kt_test::children(d, w)) {
+        all.push_back(child);
+        for (Window below : windowsBelow(d, child))
+            all.push_back(below);
+    }
+    return all;
+}
+
+// A member that, once its own window is freed, has another client send a
+// message to an older member's window and waits for it: the group's window,
+// and the older member's inside it, still exist on the server then.
+class SendsToOlder : public Probe {
+public:
+    SendsToOlder(Display *from, Window &to) : Probe("sender"), other(from), target(to) {}
+    void Free() override
+    {
+        const bool had = gg_win() != 0;
+        Display *d = display();
+        gadget::Free();
+        if (!had)
+            return;
+        XSync(d, False);    // the message follows every request so far
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = target;
+        ev.xclient.format = 32;
+        XSendEvent(other, target, False, NoEventMask, &ev);
+        XClearArea(other, target, 0, 0, 0, 0, True);
+        XSync(other, False);
+        XSync(d, False);    // read by Xlib while the group is being freed
+    }
+
+private:
+    Display *other;
+    Window &target;
+};
+
+}  // namespace
+
+// However a member's window goes, alone or with its group, it is gone on
+// the server; freed with its group, it goes with the group's window and
+// takes no request of its own: one per GC and one for the whole tree.
+TEST_F(GroupWindows, AFreedMembersWindowIsGoneOnTheServerAloneOrWithItsGroup)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> free;
+        unsigned long requests;
+    } cases[] = {
+        {"freed alone", [&] { a.Free(); }, 2},
+        {"freed with its group", [&] { top.Free(); }, 5 + 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        ASSERT_NE(top.Create(window->window()), 0);
+        XSync(d, False);
+        const Window member = a.gg_win();
+        const unsigned long before = XNextRequest(d);
+        c.free();
+        EXPECT_EQ(XNextRequest(d) - before, c.requests);
+        XSync(d, False);
+        const std::vector<Window> left = windowsBelow(d, window->window());
+        EXPECT_EQ(std::count(left.begin(), left.end(), member), 0);
+        EXPECT_EQ(left.size(), top.gg_win() ? 4u : 0u) << "the others stay while their group does";
+        top.Free();
+        EXPECT_TRUE(windowsBelow(d, window->window()).empty());
+    }
+}
+
+// Between a member's free and its group's window going, the member's
+// window still exists and may be sent events; none reaches anyone, even
+// when Xlib reads it after later requests than the member's free.
+TEST_F(GroupWindows, NoEventOfAMemberFreedWithItsGroupIsHandedOn)
+{
+    Display *other = kt_test::openDisplay();
+    ASSERT_NE(other, nullptr);
+    Window older = 0;
+    group g, inner;
+    g.Name("form");
+    g.ParentClass(window);
+    Probe first("first");
+    SendsToOlder last(other, older);
+    inner.Add(&first);
+    g.Add(&inner)->Add(&last);
+    ASSERT_NE(g.Create(window->window()), 0);
+    kt_test::drain();
+    older = first.gg_win();
+    g.Free();
+
+    std::vector<Window> handedOn;
+    XEvent ev;
+    XSync(d, False);
+    while (gadget::UpdateEvent(&ev) >= 0)
+        handedOn.push_back(ev.xany.window);
+    EXPECT_EQ(std::count(handedOn.begin(), handedOn.end(), older), 0);
+    XCloseDisplay(other);
 }
 
 namespace {

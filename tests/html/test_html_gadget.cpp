@@ -691,3 +691,60 @@ TEST_F(HtmlViewTest, ShowingADocumentLaysItOutOnceAndMakesEachWindowWhereItStays
         EXPECT_EQ(links, 80);
     }
 }
+
+namespace {
+
+// Every window below w on the server, depth first.
+std::vector<Window> windowsBelow(Display *d, Window w)
+{
+    std::vector<Window> all;
+    for (Window child : kt_test::children(d, w)) {
+        all.push_back(child);
+        for (Window below : windowsBelow(d, child))
+            all.push_back(below);
+    }
+    return all;
+}
+
+}  // namespace
+
+// Every box's window is inside its enclosing box's, and all of them inside
+// the view's: freeing the view or its document leaves none of them on the
+// server, and deleting the view takes one request for its whole tree
+// besides one for each window's GC, not one more for each window.
+TEST_F(HtmlViewTest, FreeingTheViewOrItsDocumentLeavesNoneOfItsWindows)
+{
+    std::string doc = "<body>";
+    for (int i = 0; i < 30; i++)
+        doc += "<a name=n" + std::to_string(i) + ">anchor <a href=x>nested link</a></a> and <a href=y>a link</a> ";
+    struct Case {
+        const char *name;
+        std::function<void()> free;
+        bool counted;
+    } cases[] = {
+        {"the document replaced", [&] { view->Text("<body>plain words"); }, false},
+        {"the view deleted", [&] { view.reset(); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        make(doc);
+        XSync(d, False);
+        const std::vector<Window> all = windowsBelow(d, view->gg_win());
+        std::vector<Window> old = windowsBelow(d, part()->content->gg_win());
+        ASSERT_GT(old.size(), 90u) << "a window for each link and anchor";
+        old.push_back(part()->content->gg_win());
+        const unsigned long before = XNextRequest(d);
+        c.free();
+        const unsigned long requests = XNextRequest(d) - before;
+        if (c.counted) {
+            // Each window's GC, the view's own, the tree, and a few
+            // resources that the windows shared (the hand cursor, colours);
+            // a request per window on top of its GC would double it.
+            EXPECT_LE(requests, all.size() + 10);
+        }
+        drain();
+        const std::vector<Window> left = windowsBelow(d, window->window());
+        for (Window w : old)
+            EXPECT_EQ(std::count(left.begin(), left.end(), w), 0) << w;
+    }
+}
