@@ -52,14 +52,14 @@ Pens &pensOf(Display *d)
 
 }  // namespace
 
-GC pen(Display *d, unsigned long pixel)
+namespace {
+
+// The pen of a colour not among the recent ones: found in the table, or
+// made.  Kept apart so that the common case, a recent colour, costs only
+// its few comparisons.
+[[gnu::noinline]] GC lookUpPen(Display *d, unsigned long pixel, Pens::Recent &recent)
 {
-    if (!d)
-        return nullptr;
     Pens &p = pensOf(d);
-    Pens::Recent &recent = p.recent[(pixel ^ pixel >> 8 ^ pixel >> 16) % std::size(p.recent)];
-    if (recent.gc && recent.pixel == pixel)
-        return recent.gc;
     auto at = p.byPixel.find(pixel);
     if (at != p.byPixel.end()) {
         recent = {pixel, at->second};
@@ -73,6 +73,20 @@ GC pen(Display *d, unsigned long pixel)
         recent = {pixel, gc};
     }
     return gc;
+}
+
+}  // namespace
+
+GC pen(Display *d, unsigned long pixel)
+{
+    if (!d)
+        return nullptr;
+    Pens &p = pens();
+    Pens::Recent &recent = p.recent[(pixel ^ pixel >> 8 ^ pixel >> 16) % std::size(p.recent)];
+    // The recent pens belong to the display the table holds.
+    if (p.display == d && recent.gc && recent.pixel == pixel)
+        return recent.gc;
+    return lookUpPen(d, pixel, recent);
 }
 
 void freePens(Display *d)
