@@ -60,10 +60,6 @@ Pens &pensOf(Display *d)
     return p;
 }
 
-}  // namespace
-
-namespace {
-
 // The pen of a colour not among the recent ones: found in the table, or
 // made.  Kept apart so that the common case, a recent colour, costs only
 // its few comparisons.
