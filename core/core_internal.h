@@ -47,8 +47,10 @@ int positionOf(dlist &l, node *n, std::initializer_list<KnownPosition> known);
 extern unsigned long walkSteps;
 
 // The current program object, or null while there is none.  Full names of
-// objects without a parent start at it.
-Ketrel *programObject();
+// objects without a parent start at it.  Read inline: every rename and
+// resource check asks for it.
+extern Ketrel *currentProgram;
+inline Ketrel *programObject() { return currentProgram; }
 
 // Called by the program object's constructor and destructor.
 void setProgramObject(Ketrel *program);

@@ -578,6 +578,49 @@ bool takeOfType(Index &q, int type, XEvent *ev)
     return false;
 }
 
+// Whether an event of `type` for window w is queued.  With the display
+// locked.
+bool queuedForWindow(Index &q, Window w, int type)
+{
+    for (Id e = q.firstOfWindow(w); e != kNone; e = q[e].windowNext) {
+        const XEvent &queued = eventOf(q[e]);
+        if (queued.type == type && queued.xany.window == w)
+            return true;
+    }
+    return false;
+}
+
+/* A gadget that compresses its exposures asks, for every Expose the loop
+ * hands it, for the next queued Expose of its window.  The loop looks when
+ * it takes the event, under the lock it holds anyway, and keeps the answer
+ * with the state of Xlib's queue it holds for: every event put into the
+ * queue takes a new serial and every one taken out shortens it, so while
+ * both counts are the same the answer still holds and the question costs
+ * neither a lock nor a search. */
+struct ExposeSeen {
+    Display *display = nullptr;
+    Window window = 0;
+    unsigned long serial = 0;
+    int length = -1;
+    bool another = false;
+};
+
+ExposeSeen lastExpose;
+
+void noteExpose(Display *d, Index &q, const XEvent *ev)
+{
+    if (ev->type != Expose)
+        return;
+    const Window w = ev->xexpose.window;
+    lastExpose = {d, w, d->next_event_serial_num, d->qlen, d->qlen > 0 && queuedForWindow(q, w, Expose)};
+}
+
+bool noExposeLeft(Display *d, Window w)
+{
+    return lastExpose.display == d && lastExpose.window == w && !lastExpose.another &&
+           lastExpose.serial == d->next_event_serial_num && lastExpose.length == d->qlen;
+}
+
 }  // namespace
 
 int eventsQueued(Display *d, int mode) { return mode == QueuedAlready ? QLength(d) : XEventsQueued(d, mode); }
@@ -627,6 +670,7 @@ void nextPriorityEvent(Display *d, XEvent *ev)
     if (!withIndex(d, [&](Index &q) {
             if (!takeOfType(q, EnterNotify, ev) && !takeOfType(q, ButtonPress, ev))
                 q.take(q.first(), ev);
+            noteExpose(d, q, ev);
             return true;
         }))
         XNextEvent(d, ev);
@@ -647,6 +691,8 @@ bool takeTypedEvent(Display *d, int type, XEvent *ev)
 
 bool takeTypedWindowEvent(Display *d, Window w, int type, XEvent *ev)
 {
+    if (type == Expose && noExposeLeft(d, w))
+        return false;
     return withIndex(d, [&](Index &q) {
         for (Id e = q.firstOfWindow(w); e != kNone; e = q[e].windowNext) {
             const XEvent &queued = eventOf(q[e]);
@@ -904,6 +950,8 @@ bool windowsGoWith(Display *d, Window parent)
 void forgetQueuedEvents(Display *d)
 {
     theIndex().forget(d);
+    if (lastExpose.display == d)
+        lastExpose = ExposeSeen{};
     auto &records = destroyedRecords();
     records.erase(std::remove_if(records.begin(), records.end(),
                                  [d](const std::unique_ptr<Destroyed> &r) { return r->display == d; }),

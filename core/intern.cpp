@@ -38,8 +38,9 @@ namespace kt_internal {
 
 void forgetCachedFullNames();   // object.cpp
 
-namespace {
 Ketrel *currentProgram = nullptr;
+
+namespace {
 std::string systemDir = "/usr/lib/X11/Ketrel/";
 }
 
@@ -51,8 +52,6 @@ void setSystemDirectory(const char *dir)
     if (systemDir.empty() || systemDir.back() != '/')
         systemDir += '/';
 }
-
-Ketrel *programObject() { return currentProgram; }
 
 void setProgramObject(Ketrel *program)
 {

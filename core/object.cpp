@@ -446,6 +446,19 @@ ParentName &lastParentName()
     return *kept;
 }
 
+// The full name above p when it is the one kept from the last build, else
+// null.
+const std::string *keptNameAbove(pKetrel *p)
+{
+    const ParentName &parentName = lastParentName();
+    bool lost;
+    const pKetrel *parent = recordAbove(p, lost);
+    if (!lost && parent && parent == parentName.parent && parentName.renames == renames &&
+        parentName.program == kt_internal::programObject())
+        return &parentName.name;
+    return nullptr;
+}
+
 // Appends p's full name to `name`, reusing its room, by walking up to the
 // nearest ancestor with a cached name (or the top) and appending the names
 // on the way down, without recursion.
@@ -453,11 +466,8 @@ void appendFullName(pKetrel *p, std::string &name)
 {
     ParentName &parentName = lastParentName();
     const Ketrel *program = kt_internal::programObject();
-    bool lost;
-    const pKetrel *parent = recordAbove(p, lost);
-    if (!lost && parent && parent == parentName.parent && parentName.renames == renames &&
-        parentName.program == program) {
-        name += parentName.name;
+    if (const std::string *above = keptNameAbove(p)) {
+        name += *above;
         if (p->named) {
             name += '.';
             name += p->ownName();
@@ -564,17 +574,40 @@ void kt_internal::setClassHint(Display *d, Window w, Ketrel *obj)
     static std::string *hint = new std::string;
     pKetrel *p = pKetrel::of(obj);
     // Each part ends at its first NUL, as the C strings XSetClassHint reads.
-    hint->clear();
-    if (p->named)
-        hint->append(p->ownName().c_str());
-    hint->push_back('\0');
-    const std::size_t classAt = hint->size();
-    if (p->fullname)
-        hint->append(p->fullname.get());
-    else
-        appendFullName(p, *hint);
-    hint->resize(std::min(hint->size(), hint->find('\0', classAt)));
-    hint->push_back('\0');
+    const char *own = p->named ? p->ownName().c_str() : "";
+    const std::size_t ownLength = strlen(own);
+    // The gadgets of a group are made one after another below the parent
+    // whose full name was built last: their hint is put together from that
+    // name in one pass, without building the full name piece by piece.
+    const std::string *above = p->fullname ? nullptr : keptNameAbove(p);
+    if (above) {
+        const std::size_t aboveLength = strlen(above->c_str());
+        const bool cut = aboveLength < above->size();
+        const std::size_t tail = p->named && !cut ? 1 + ownLength : 0;
+        hint->resize(ownLength + 1 + aboveLength + tail + 1);
+        char *at = &(*hint)[0];
+        memcpy(at, own, ownLength);
+        at += ownLength;
+        *at++ = '\0';
+        memcpy(at, above->data(), aboveLength);
+        at += aboveLength;
+        if (tail) {
+            *at++ = '.';
+            memcpy(at, own, ownLength);
+            at += ownLength;
+        }
+        *at = '\0';
+    } else {
+        hint->assign(own, ownLength);
+        hint->push_back('\0');
+        const std::size_t classAt = hint->size();
+        if (p->fullname)
+            hint->append(p->fullname.get());
+        else
+            appendFullName(p, *hint);
+        hint->resize(std::min(hint->size(), hint->find('\0', classAt)));
+        hint->push_back('\0');
+    }
     XChangeProperty(d, w, XA_WM_CLASS, XA_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(hint->data()), static_cast<int>(hint->size()));
 }

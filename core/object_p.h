@@ -9,6 +9,7 @@
 
 #include "core/core_internal.h"
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,14 +64,11 @@ public:
     {
         if (!recent)
             return nullptr;
-        // Compared in place: a name is short, and this runs at every
-        // constructor of every object.
+        // Compared in place, terminator included, by the C library's
+        // comparison: this runs at every constructor of every object, and
+        // the comparison stops at the end of the shorter string.
         const std::string &newest = recent->names.back();
-        const std::size_t size = newest.size();
-        for (std::size_t i = 0; i < size; i++)
-            if (newest[i] != name[i])
-                return nullptr;
-        return name[size] == '\0' ? recent : nullptr;
+        return strncmp(newest.c_str(), name, newest.size() + 1) == 0 ? recent : nullptr;
     }
 
     // The list one name longer whose newest name is `name`, when one is in

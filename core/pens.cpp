@@ -14,16 +14,26 @@ namespace kt_internal {
 
 namespace {
 
+// The pens of the last few colours by their pixel's low bits: a palette's
+// dozen colours are asked for over and over.  Plain data, set up before any
+// code runs, so that finding one needs neither a call nor a check that
+// the table exists.
+struct RecentPen {
+    unsigned long pixel;
+    GC gc;
+};
+RecentPen recentPens[16];
+// The display they belong to; freePens clears them with it.
+Display *recentDisplay = nullptr;
+
+RecentPen &recentPen(unsigned long pixel)
+{
+    return recentPens[(pixel ^ pixel >> 8 ^ pixel >> 16) % std::size(recentPens)];
+}
+
 struct Pens {
     Display *display = nullptr;
     std::unordered_map<unsigned long, GC> byPixel;
-    // The pens of the last few colours by their pixel's low bits: a
-    // palette's dozen colours are asked for over and over.
-    struct Recent {
-        unsigned long pixel;
-        GC gc;
-    };
-    Recent recent[16] = {};
 
     struct Held {
         Cursor cursor;
@@ -50,16 +60,14 @@ Pens &pensOf(Display *d)
     return p;
 }
 
-}  // namespace
-
-GC pen(Display *d, unsigned long pixel)
+// The pen of a colour not among the recent ones: found in the table, or
+// made.  Kept apart so that the common case, a recent colour, costs only
+// its few comparisons.
+[[gnu::noinline]] GC lookUpPen(Display *d, unsigned long pixel)
 {
-    if (!d)
-        return nullptr;
     Pens &p = pensOf(d);
-    Pens::Recent &recent = p.recent[(pixel ^ pixel >> 8 ^ pixel >> 16) % std::size(p.recent)];
-    if (recent.gc && recent.pixel == pixel)
-        return recent.gc;
+    recentDisplay = d;
+    RecentPen &recent = recentPen(pixel);
     auto at = p.byPixel.find(pixel);
     if (at != p.byPixel.end()) {
         recent = {pixel, at->second};
@@ -75,6 +83,16 @@ GC pen(Display *d, unsigned long pixel)
     return gc;
 }
 
+}  // namespace
+
+GC pen(Display *d, unsigned long pixel)
+{
+    const RecentPen &recent = recentPen(pixel);
+    if (d && d == recentDisplay && recent.gc && recent.pixel == pixel)
+        return recent.gc;
+    return d ? lookUpPen(d, pixel) : nullptr;
+}
+
 void freePens(Display *d)
 {
     Pens &p = pens();
@@ -83,7 +101,8 @@ void freePens(Display *d)
     for (auto &entry : p.byPixel)
         XFreeGC(d, entry.second);
     p.byPixel.clear();
-    std::fill(std::begin(p.recent), std::end(p.recent), Pens::Recent{});
+    std::fill(std::begin(recentPens), std::end(recentPens), RecentPen{});
+    recentDisplay = nullptr;
     for (auto &entry : p.cursorByShape)
         XFreeCursor(d, entry.second.cursor);
     p.cursorByShape.clear();

@@ -30,6 +30,14 @@ short BLACKBORDER = 0;
 short NOKEY = 0;
 short doanimlogo = 0;
 
+namespace kt_internal {
+
+// Counts the changes of resBase, so that what was found in it before can
+// tell whether it still holds.
+unsigned resourceChanges = 1;
+
+}  // namespace kt_internal
+
 namespace {
 
 XrmDatabase resBase = nullptr;
@@ -37,9 +45,6 @@ XrmDatabase runBase = nullptr;
 XrmDatabase resCommand = nullptr;
 // Whether runBase holds stores that no save has written yet.
 bool runBaseChanged = false;
-// Counts the changes of resBase, so that what was found in it before can
-// tell whether it still holds.
-unsigned resBaseGeneration = 1;
 
 std::string appDefaultsDir = "/usr/lib/X11/app-defaults/";
 
@@ -83,7 +88,7 @@ void mergeIntoResBase(XrmDatabase db)
 {
     if (db) {
         XrmMergeDatabases(db, &resBase);
-        resBaseGeneration++;
+        kt_internal::resourceChanges++;
     }
 }
 
@@ -595,7 +600,7 @@ char *getResource(const ResourceKey &key)
 void ResourceSearch::build(const ResourceKey &prefix)
 {
     ensureXrm();
-    generation = resBaseGeneration;
+    generation = kt_internal::resourceChanges;
     // Xrm's names end at kMaxQuarks components, the last one included.
     usable = resBase && !prefix.tooLong && prefix.count + 1 <= ResourceKey::kMaxQuarks;
     if (!usable) {
@@ -620,15 +625,13 @@ void ResourceSearch::build(const ResourceKey &prefix)
         list.resize(list.size() * 2);
 }
 
-bool ResourceSearch::current() const { return generation == resBaseGeneration; }
+bool ResourceSearch::current() const { return generation == kt_internal::resourceChanges; }
 
 XrmQuark ResourceKey::nextClass() const
 {
     static const XrmQuark ketrelClass = XrmPermStringToQuark("Ketrel");
     return count == 0 ? ketrelClass : quarks[count - 1];
 }
-
-unsigned resourceGeneration() { return resBaseGeneration; }
 
 namespace {
 
@@ -670,7 +673,7 @@ Bool noteEntry(XrmDatabase *, XrmBindingList, XrmQuarkList quarks, XrmRepresenta
 void noteStored(const char *name)
 {
     Endings &e = endings();
-    if (e.generation + 1 != resBaseGeneration)
+    if (e.generation + 1 != kt_internal::resourceChanges)
         return;     // not current before the store: made anew when asked
     size_t length = strlen(name);
     std::vector<XrmBinding> bindings(length + 2);
@@ -680,7 +683,7 @@ void noteStored(const char *name)
     for (const XrmQuark *q = quarks.data(); *q != NULLQUARK; q++)
         last = *q;
     noteEnding(e, last);
-    e.generation = resBaseGeneration;
+    e.generation = kt_internal::resourceChanges;
 }
 
 }  // namespace
@@ -688,14 +691,14 @@ void noteStored(const char *name)
 bool someEntryEndsWith(XrmQuark last)
 {
     Endings &e = endings();
-    if (e.generation != resBaseGeneration) {
+    if (e.generation != kt_internal::resourceChanges) {
         e.quarks.clear();
         e.any = false;
         if (resBase) {
             XrmQuark all[] = {NULLQUARK};
             XrmEnumerateDatabase(resBase, all, all, XrmEnumAllLevels, noteEntry, reinterpret_cast<XPointer>(&e));
         }
-        e.generation = resBaseGeneration;
+        e.generation = kt_internal::resourceChanges;
     }
     return e.any || e.quarks.count(last) != 0;
 }
@@ -767,7 +770,7 @@ void setResource(const char *name, const char *value)
     if (!name || !value || !fitsXrm(name))
         return;
     XrmPutStringResource(&resBase, name, value);
-    resBaseGeneration++;
+    kt_internal::resourceChanges++;
     kt_internal::noteStored(name);
     XrmPutStringResource(&runBase, name, value);
     runBaseChanged = true;

@@ -101,8 +101,10 @@ bool someEntryEndsWith(XrmQuark last);
 bool noEntryEndsWithAClassOf(Ketrel *o);
 
 // Counts the changes of the database: what was found in it stays true
-// while the count is the same.
-unsigned resourceGeneration();
+// while the count is the same.  Read inline: every resource check of every
+// object asks for it.
+extern unsigned resourceChanges;
+inline unsigned resourceGeneration() { return resourceChanges; }
 
 // getResource for the name `key` and the class "Ketrel." + that name:
 // the same value in the same shared buffer, or null.  A key with more

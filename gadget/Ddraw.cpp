@@ -110,13 +110,15 @@ XSegment segment(int x1, int y1, int x2, int y2)
 
 void segments(gadget *g, unsigned long pixel, XSegment *s, int n)
 {
-    XDrawSegments(g->display(), g->gg_win(), kt_internal::pen(g->display(), pixel), s, n);
+    Display *d = g->display();
+    XDrawSegments(d, g->gg_win(), kt_internal::pen(d, pixel), s, n);
 }
 
 void outline(gadget *g, unsigned long pixel, int x, int y, int w, int h)
 {
-    XDrawRectangle(g->display(), g->gg_win(), kt_internal::pen(g->display(), pixel), x, y,
-                   static_cast<unsigned>(w), static_cast<unsigned>(h));
+    Display *d = g->display();
+    XDrawRectangle(d, g->gg_win(), kt_internal::pen(d, pixel), x, y, static_cast<unsigned>(w),
+                   static_cast<unsigned>(h));
 }
 
 // X takes unsigned sizes: an empty or negative box draws nothing rather
@@ -125,8 +127,8 @@ void fill(gadget *g, unsigned long pixel, int x, int y, int w, int h)
 {
     if (w <= 0 || h <= 0)
         return;
-    XFillRectangle(g->display(), g->gg_win(), kt_internal::pen(g->display(), pixel), x, y, static_cast<unsigned>(w),
-                   static_cast<unsigned>(h));
+    Display *d = g->display();
+    XFillRectangle(d, g->gg_win(), kt_internal::pen(d, pixel), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
 }
 
 // The colour of the object the gadget lives in, which need not be a

@@ -434,7 +434,11 @@ int gadget::Create()
         return 0;
     }
 
-    Mode(p->mode);
+    // The window selects its mode's events already: of what Mode() does,
+    // only the clipboard atom of a selecting gadget is left to do (the
+    // tick count follows with the window record below).
+    if ((p->mode & GM_SELECTION) && !p->clipatom)
+        p->clipatom = XInternAtom(d, kClipboardAtom, False);
 
     if (p->cursor)
         XDefineCursor(d, win, p->cursor);
@@ -451,7 +455,7 @@ int gadget::Create()
     }
 
     static const char *const buttonResources[] = {"button1", "button2", "button3", "button4", "button5"};
-    for (int n = 1; n <= 5; n++) {
+    for (int n = 1; n <= 5 && !none; n++) {
         if (char *value = resource(buttonResources[n - 1])) {
             int v = kt_internal::boundedInt(value);
             if (v >= 1 && v <= 5)

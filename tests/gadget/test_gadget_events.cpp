@@ -267,6 +267,54 @@ TEST_F(Dispatch, ExposeCompressionDrawsOnceForASeries)
     EXPECT_EQ(compressed->take(), Calls{"expose event"});
 }
 
+// The series of two windows interleaved, and a second series of the
+// compressing window queued behind the first: every exposure of its window
+// that waits when one is handled goes with it, however many other events
+// lie between, and one handled with none waiting draws alone.
+TEST_F(Dispatch, ExposeCompressionTakesTheWindowsWaitingExposuresPastOthers)
+{
+    std::unique_ptr<Probe> plain(place(new Probe("plain"), 10, 20));
+    std::unique_ptr<Probe> compressed(place(new Probe("compressed"), 150, 20));
+    compressed->Mode(GM_COMPRESSEXPOSE);
+    serve();
+    plain->take();
+    compressed->take();
+    auto send = [&](Probe *g, int count) {
+        XEvent ev = {};
+        ev.xexpose.type = Expose;
+        ev.xexpose.window = g->gg_win();
+        ev.xexpose.width = ev.xexpose.height = 5;
+        ev.xexpose.count = count;
+        XSendEvent(d, g->gg_win(), False, ExposureMask, &ev);
+    };
+    const struct {
+        const char *what;
+        std::vector<std::pair<Probe *, int>> sent;
+        size_t plainDraws, compressedDraws;
+    } cases[] = {
+        {"interleaved", {{compressed.get(), 2}, {plain.get(), 1}, {compressed.get(), 1}, {plain.get(), 0},
+                         {compressed.get(), 0}}, 2, 1},
+        {"two series", {{compressed.get(), 1}, {compressed.get(), 0}, {plain.get(), 0}, {compressed.get(), 0}}, 1, 1},
+        {"one alone", {{plain.get(), 0}, {compressed.get(), 0}}, 1, 1},
+    };
+    for (const auto &c : cases) {
+        for (const auto &[g, count] : c.sent)
+            send(g, count);
+        XSync(d, False);
+        serve();
+        EXPECT_EQ(plain->take().size(), c.plainDraws) << c.what;
+        EXPECT_EQ(compressed->take(), Calls(c.compressedDraws, "expose event")) << c.what;
+    }
+    // Exposures that come after one was handled alone are drawn again.
+    send(compressed.get(), 0);
+    XSync(d, False);
+    serve();
+    send(compressed.get(), 0);
+    XSync(d, False);
+    serve();
+    EXPECT_EQ(compressed->take(), Calls(2, "expose event"));
+}
+
 TEST_F(Dispatch, TicksReachGadgetsByTheirModes)
 {
     class Ticking : public Probe {
