@@ -446,7 +446,7 @@ void resetResourcesForTests()
         *db = nullptr;
     }
     runBaseChanged = false;
-    resBaseGeneration++;    // what was found before no longer holds
+    resourceChanges++;      // what was found before no longer holds
 }
 
 }  // namespace kt_internal
