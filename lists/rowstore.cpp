@@ -178,10 +178,12 @@ void RowStore::give(void *row)
     ROWSTORE_OPEN(s, sizeof(FreeSlot));
     Block *b = reinterpret_cast<Block *>(reinterpret_cast<char *>(s) - s->offset);
     if (--b->live == 0) {
-        // The block's holes leave their free lists with it.
-        ROWSTORE_OPEN(b, b->size);
+        // The block's holes leave their free lists with it.  Taking one
+        // off its list closes its neighbours' records again, so each
+        // record is opened as it is reached.
         for (uint32_t at = kBlockHeader; at < b->used;) {
             Slot *other = reinterpret_cast<Slot *>(reinterpret_cast<char *>(b) + at);
+            ROWSTORE_OPEN(other, sizeof(FreeSlot));
             if (other->offset & kListed)
                 unlist(reinterpret_cast<FreeSlot *>(other));
             at += other->bytes;
