@@ -84,17 +84,31 @@ int main(int argc, char **argv)
     list.Columns(3, specs);
     list.ShowSelected();
 
+    // The texts of row i, formatted in one go as FLTK's side formats its
+    // line, with NULs where its line has tabs.
+    struct Texts {
+        char line[64];
+        const char *name, *size, *kind;
+        explicit Texts(int i)
+        {
+            snprintf(line, sizeof line, "row %d%c%d%ckind %d", i + 1, 0, (i * 7919) % 100000, 0, i % 7);
+            name = line;
+            size = name + strlen(name) + 1;
+            kind = size + strlen(size) + 1;
+        }
+    };
+    // Measured apart, so that the phase does only what FLTK's fill does.
     long textBytes = 0;
+    for (int i = 0; i < rows; i++) {
+        const Texts t(i);
+        for (const char *s : {t.name, t.size, t.kind})
+            textBytes += static_cast<long>(strlen(s)) + 1;
+    }
     Phase fill(d, "fill");
     for (int i = 0; i < rows; i++) {
-        char name[32], size[16], kind[16];
-        snprintf(name, sizeof name, "row %d", i + 1);
-        snprintf(size, sizeof size, "%d", (i * 7919) % 100000);
-        snprintf(kind, sizeof kind, "kind %d", i % 7);
-        const char *texts[] = {name, size, kind};
+        const Texts t(i);
+        const char *texts[] = {t.name, t.size, t.kind};
         list.AddAtEnd(texts);
-        for (const char *t : texts)
-            textBytes += static_cast<long>(strlen(t)) + 1;
     }
     char perRow[64];
     snprintf(perRow, sizeof perRow, "(texts %.1f bytes a row)", static_cast<double>(textBytes) / rows);

@@ -370,7 +370,7 @@ void pdirview::listSlice()
         if (S_ISREG(f->status.st_mode))
             snprintf(size, sizeof size, "%lld", static_cast<long long>(f->status.st_size));
         const char *texts[] = {f->name, size};
-        lvnode *row = pmultilistview::buildRow(texts, p->columncount, p->nameColumn());
+        lvnode *row = p->buildRow(texts, p->columncount, p->nameColumn());
         if (!row) {
             freeRecord(f);
             continue;

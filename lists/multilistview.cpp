@@ -1,5 +1,6 @@
 /* The multi-column list's model: construction, the column records and their
- * width, the rows (one heap block each, texts copied behind the record) and
+ * width, the rows (one piece of the list's row store each, texts copied
+ * behind the record) and
  * the free functions that act on the marked rows.  Every change of the rows
  * ends in rowsChanged(), which puts the view right (multilistview_draw.cpp)
  * when the list has windows. */
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 /* ---- the column width ---- */
 
@@ -101,7 +103,7 @@ int pmultilistview::nameColumn() const
     return -1;
 }
 
-// One block: the record, n text pointers, then the texts with their NULs.
+// One piece: the record, n text pointers, then the texts with their NULs.
 lvnode *pmultilistview::buildRow(const char *const *texts, int n, int namecolumn)
 {
     // Each text is measured once: the lengths of the first columns are
@@ -115,7 +117,7 @@ lvnode *pmultilistview::buildRow(const char *const *texts, int n, int namecolumn
             lengths[i] = len;
         bytes += len;
     }
-    void *block = malloc(bytes);
+    void *block = store.take(bytes);
     if (!block)
         return nullptr;
     lvnode *row = new (block) lvnode;
@@ -201,10 +203,13 @@ void pmultilistview::unlinkRow(lvnode *n)
         topnode = nullptr;
 }
 
+// The data pointer goes with the row: a leak checker that scans the
+// store's blocks then finds no pointer a removed row held.
 void pmultilistview::freeRow(lvnode *n)
 {
+    n->data = nullptr;
     n->~lvnode();
-    free(n);
+    store.give(n);
 }
 
 /* ---- construction and columns ---- */
@@ -331,7 +336,7 @@ void multilistview::AddAtEnd(const char *const *texts, void *data) { AddBefore(0
 void multilistview::AddBefore(int row, const char *const *texts, void *data)
 {
     pmultilistview *p = multilistview_private;
-    lvnode *n = pmultilistview::buildRow(texts, p->columncount, p->nameColumn());
+    lvnode *n = p->buildRow(texts, p->columncount, p->nameColumn());
     if (!n)
         return;
     n->data = data;
@@ -348,7 +353,7 @@ void multilistview::Replace(int row, const char *const *texts)
     if (!old)
         return;
     // The new texts may point into the old block: copy before freeing it.
-    lvnode *n = pmultilistview::buildRow(texts, p->columncount, p->nameColumn());
+    lvnode *n = p->buildRow(texts, p->columncount, p->nameColumn());
     if (!n)
         return;
     n->data = old->data;
@@ -400,13 +405,11 @@ void multilistview::RemoveAll()
 {
     pmultilistview *p = multilistview_private;
     bool had = !p->rows.IsEmpty();
-    // One walk frees every row; the list is then made empty anew at once
+    // Every row lives in the store and has nothing to destroy: the store
+    // gives all of them back at once, and the list is made empty anew
     // instead of unlinking the rows one by one.
-    for (node *n = p->rows.head; n->next;) {
-        node *next = n->next;
-        p->freeRow(static_cast<lvnode *>(n));
-        n = next;
-    }
+    static_assert(std::is_trivially_destructible<lvnode>::value, "rows are given back without a walk");
+    p->store.releaseAll();
     p->rows.~dlist();
     new (&p->rows) dlist;
     p->topnode = p->selnode = p->reportednode = nullptr;
@@ -576,7 +579,7 @@ lvnode *rowSync::put(const char *const *texts, void *data, bool renew)
         next();
         return kept;
     }
-    lvnode *n = pmultilistview::buildRow(texts, p->columncount, p->nameColumn());
+    lvnode *n = p->buildRow(texts, p->columncount, p->nameColumn());
     if (!n) {
         // Out of memory: the old row stays as it is and is passed over.
         if (at)

@@ -36,6 +36,43 @@ struct ListGeometry {
 // width g.W; `suppressLast` leaves out the clamp at the right edge.
 int columnSize(const std::vector<ColumnShape> &columns, int c, const ListGeometry &g, bool suppressLast = false);
 
+// Where one list's rows live (rowstore.cpp): pieces of heap blocks, given
+// back one at a time or all at once.  Rows are made and freed on the
+// application's thread only.
+class RowStore {
+public:
+    static constexpr size_t kLargestSlot = 512;     // larger rows get a block each
+
+    RowStore() = default;
+    ~RowStore();
+    RowStore(const RowStore &) = delete;
+    RowStore &operator=(const RowStore &) = delete;
+
+    // `bytes` at pointer alignment, or null when memory ran out.
+    void *take(size_t bytes);
+    void give(void *row);
+    // Every row at once: the blocks go back to the heap.
+    void releaseAll();
+
+    size_t bytesHeld() const { return held; }
+    int blocksHeld() const { return blockCount; }
+
+    struct Block;
+    struct Slot;
+    struct FreeSlot;
+
+private:
+    Block *newBlock(size_t size);
+    void dropBlock(Block *b);
+    void unlist(FreeSlot *f);
+
+    Block *blocks = nullptr;        // every block, newest first
+    Block *current = nullptr;       // the block new rows are cut from
+    FreeSlot **freeLists = nullptr; // one per slot size, made with the first hole
+    size_t held = 0;
+    int blockCount = 0;
+};
+
 }  // namespace kt_internal
 
 struct mlvcolumn {
@@ -76,6 +113,7 @@ public:
     int columncount = 0;
     int titleheight = 0;
     dlist rows;
+    kt_internal::RowStore store;    // where the rows live
     GC draggc = nullptr;
     int dragx = 0;
     // The top, selected and reported rows' numbers follow every change of
@@ -108,7 +146,7 @@ public:
     std::vector<lvnode *> passrows;     // the rows of a draw pass, kept for its next one
 
     /* model (multilistview.cpp) */
-    static lvnode *buildRow(const char *const *texts, int n, int namecolumn);
+    lvnode *buildRow(const char *const *texts, int n, int namecolumn);
     int nameColumn() const;
     lvnode *row(int nr);
     int numberOf(lvnode *n);

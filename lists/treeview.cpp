@@ -510,7 +510,7 @@ void ptreeview::showRenamed()
         if (!old || !(n->flags & tv_tree::TEXTCHANGED))
             continue;
         const char *texts[] = {n->text};
-        lvnode *fresh = pmultilistview::buildRow(texts, p->columncount, p->nameColumn());
+        lvnode *fresh = p->buildRow(texts, p->columncount, p->nameColumn());
         if (!fresh)
             continue;
         fresh->data = n;

@@ -15,6 +15,8 @@
 
 #include <X11/keysym.h>
 
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -349,6 +351,197 @@ TEST_F(ListModel, ColumnConfigureIgnoresColumnsOutsideTheList)
     fill(list, 2);
     EXPECT_EQ(list.Count(), 2);
 }
+
+/* ---- where the rows live ---- */
+
+namespace {
+
+// A list beside the rows it should hold: every change goes to both, and
+// same() compares every text and data pointer, so that a row whose space
+// was handed out twice, or went with a block still in use, shows.
+struct MirroredList {
+    multilistview list;
+    std::vector<std::array<std::string, 3>> texts;
+    std::vector<void *> data;
+    long made = 0;
+
+    MirroredList()
+    {
+        column_spec specs[3];
+        list.Columns(3, specs);
+    }
+    const kt_internal::RowStore &store() { return pmultilistview::of(&list)->store; }
+    int count() const { return static_cast<int>(texts.size()); }
+
+    // A row before row `at` (none: at the end) whose texts take `length`
+    // bytes and more; rows of one length take the same space.
+    void add(int at, size_t length)
+    {
+        ++made;
+        char name[32], third[16];
+        snprintf(name, sizeof name, "row %08ld", made);
+        snprintf(third, sizeof third, "%03ld", made * 7919 % 1000);
+        const std::array<std::string, 3> row{name, std::string(length, static_cast<char>('a' + made % 26)), third};
+        const char *t[] = {row[0].c_str(), row[1].c_str(), row[2].c_str()};
+        void *d = reinterpret_cast<void *>(made);
+        list.AddBefore(at, t, d);
+        const size_t i = at >= 1 && at <= count() ? static_cast<size_t>(at - 1) : texts.size();
+        texts.insert(texts.begin() + static_cast<long>(i), row);
+        data.insert(data.begin() + static_cast<long>(i), d);
+    }
+    void addMany(int n, size_t length)
+    {
+        for (int i = 0; i < n; ++i)
+            add(0, length);
+    }
+    void remove(int from, int to)
+    {
+        list.Remove(from, to);
+        to = std::min(to, count());
+        if (from >= 1 && from <= to) {
+            texts.erase(texts.begin() + (from - 1), texts.begin() + to);
+            data.erase(data.begin() + (from - 1), data.begin() + to);
+        }
+    }
+    void replace(int row, int column, size_t length)
+    {
+        const std::string text(length, static_cast<char>('A' + row % 26));
+        list.Replace(row, column, text.c_str());
+        texts[static_cast<size_t>(row - 1)][static_cast<size_t>(column)] = text;
+    }
+    void removeAll()
+    {
+        list.RemoveAll();
+        texts.clear();
+        data.clear();
+    }
+    bool same()
+    {
+        if (list.Count() != count())
+            return false;
+        size_t i = 0;
+        for (node *n = pmultilistview::of(&list)->rows.head; n->next; n = n->next, ++i) {
+            const lvnode *r = static_cast<const lvnode *>(n);
+            if (r->data != data[i] || r->ntexts != 3)
+                return false;
+            for (size_t c = 0; c < 3; ++c)
+                if (texts[i][c] != r->texts[c])
+                    return false;
+        }
+        return i == texts.size();
+    }
+};
+
+}  // namespace
+
+TEST(RowStore, RowsKeepTheirTextsAndDataWhileTheirSpaceIsReusedAndBlocksGoBack)
+{
+    constexpr size_t kLargest = 64 * 1024;
+    struct Case {
+        const char *what;
+        std::function<void(MirroredList &)> steps;
+    } cases[] = {
+        {"a list cleared holds nothing, and fills again",
+         [](MirroredList &m) {
+             m.addMany(3000, 10);
+             m.removeAll();
+             EXPECT_EQ(m.store().blocksHeld(), 0);
+             EXPECT_EQ(m.store().bytesHeld(), 0u);
+             m.addMany(3000, 30);
+         }},
+        {"rows taken from the middle leave space that as many rows of their size take",
+         [](MirroredList &m) {
+             m.addMany(3000, 10);
+             const size_t held = m.store().bytesHeld();
+             m.remove(1001, 2000);
+             for (int i = 0; i < 1000; ++i)
+                 m.add(1500, 10);
+             EXPECT_EQ(m.store().bytesHeld(), held);
+         }},
+        {"every other row removed, then rows of other sizes added among the rest",
+         [](MirroredList &m) {
+             m.addMany(3000, 10);
+             for (int r = 1; r <= m.count(); ++r)
+                 m.remove(r, r);
+             for (int i = 0; i < 1500; ++i)
+                 m.add(1 + 2 * i, i % 3 ? 10 : 50);
+         }},
+        {"blocks whose rows are all gone go back; the rest and their holes serve new rows",
+         [kLargest](MirroredList &m) {
+             m.addMany(6000, 10);
+             const size_t held = m.store().bytesHeld();
+             m.remove(1, 5000);
+             EXPECT_LE(m.store().bytesHeld(), held / 6 + 2 * kLargest);
+             m.addMany(4000, 10);
+             for (int r = 1; r <= m.count(); r += 3)
+                 m.remove(r, r);
+             m.addMany(2000, 10);
+         }},
+        {"rows removed one at a time from the front until none is left",
+         [](MirroredList &m) {
+             m.addMany(2000, 10);
+             while (m.count())
+                 m.remove(1, 1);
+             EXPECT_EQ(m.store().blocksHeld(), 0);
+             m.addMany(500, 10);
+         }},
+        {"a row larger than any slot among small ones has a block of its own",
+         [](MirroredList &m) {
+             m.addMany(100, 10);
+             const int blocks = m.store().blocksHeld();
+             m.add(50, 5000);
+             EXPECT_EQ(m.store().blocksHeld(), blocks + 1);
+             m.replace(50, 1, 9000);
+             EXPECT_EQ(m.store().blocksHeld(), blocks + 1);
+             m.remove(50, 50);
+             EXPECT_EQ(m.store().blocksHeld(), blocks);
+         }},
+        {"rows replaced over and over reuse the space of the rows they replace",
+         [](MirroredList &m) {
+             m.addMany(10, 10);
+             for (int i = 0; i < 30000; ++i)
+                 m.replace(1 + i % 10, 2, 1 + i % 3);
+             EXPECT_LE(m.store().bytesHeld(), 8u * 1024);
+         }},
+    };
+    for (const Case &c : cases) {
+        MirroredList m;
+        c.steps(m);
+        EXPECT_TRUE(m.same()) << c.what;
+        m.removeAll();
+    }
+}
+
+#ifdef __SANITIZE_ADDRESS__
+// Rows share blocks, yet a read past a row's last text, or of a row that
+// was removed, is reported as it would be for a heap block of its own.
+TEST(RowStoreDeathTest, ReadsPastARowOrOfARemovedRowAreReported)
+{
+    auto firstRow = [](multilistview &list) {
+        const char *t[] = {"abc"};
+        for (int i = 0; i < 3; ++i)
+            list.AddAtEnd(t);
+        return static_cast<lvnode *>(pmultilistview::of(&list)->rows.head);
+    };
+    EXPECT_DEATH(
+        {
+            multilistview list;
+            lvnode *r = firstRow(list);
+            volatile char past = r->texts[0][4];
+            (void)past;
+        },
+        "use-after-poison");
+    EXPECT_DEATH(
+        {
+            multilistview list;
+            lvnode *r = firstRow(list);
+            list.Remove(1);
+            volatile char removed = r->texts[0][0];
+            (void)removed;
+        },
+        "use-after-poison");
+}
+#endif
 
 /* ---- on the server ---- */
 
