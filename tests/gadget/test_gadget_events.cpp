@@ -243,6 +243,22 @@ TEST_F(Dispatch, HoverGadgetsSelectWhenThePointerLeaves)
     EXPECT_EQ(h->take(), (Calls{"press 2", "release 2", "selected 2 in"}));
 }
 
+namespace {
+
+// An exposure of a 5-pixel square of g's window with `count` more to follow,
+// sent as another client would.
+void sendExpose(Display *d, gadget *g, int count)
+{
+    XEvent ev = {};
+    ev.xexpose.type = Expose;
+    ev.xexpose.window = g->gg_win();
+    ev.xexpose.width = ev.xexpose.height = 5;
+    ev.xexpose.count = count;
+    XSendEvent(d, g->gg_win(), False, ExposureMask, &ev);
+}
+
+}  // namespace
+
 TEST_F(Dispatch, ExposeCompressionDrawsOnceForASeries)
 {
     std::unique_ptr<Probe> plain(place(new Probe("plain"), 10, 20));
@@ -251,16 +267,9 @@ TEST_F(Dispatch, ExposeCompressionDrawsOnceForASeries)
     serve();
     plain->take();
     compressed->take();
-    for (Probe *g : {plain.get(), compressed.get()}) {
-        for (int count = 2; count >= 0; count--) {
-            XEvent ev = {};
-            ev.xexpose.type = Expose;
-            ev.xexpose.window = g->gg_win();
-            ev.xexpose.width = ev.xexpose.height = 5;
-            ev.xexpose.count = count;
-            XSendEvent(d, g->gg_win(), False, ExposureMask, &ev);
-        }
-    }
+    for (Probe *g : {plain.get(), compressed.get()})
+        for (int count = 2; count >= 0; count--)
+            sendExpose(d, g, count);
     XSync(d, False);
     serve();
     EXPECT_EQ(plain->take().size(), 3u);
@@ -279,14 +288,6 @@ TEST_F(Dispatch, ExposeCompressionTakesTheWindowsWaitingExposuresPastOthers)
     serve();
     plain->take();
     compressed->take();
-    auto send = [&](Probe *g, int count) {
-        XEvent ev = {};
-        ev.xexpose.type = Expose;
-        ev.xexpose.window = g->gg_win();
-        ev.xexpose.width = ev.xexpose.height = 5;
-        ev.xexpose.count = count;
-        XSendEvent(d, g->gg_win(), False, ExposureMask, &ev);
-    };
     const struct {
         const char *what;
         std::vector<std::pair<Probe *, int>> sent;
@@ -299,17 +300,17 @@ TEST_F(Dispatch, ExposeCompressionTakesTheWindowsWaitingExposuresPastOthers)
     };
     for (const auto &c : cases) {
         for (const auto &[g, count] : c.sent)
-            send(g, count);
+            sendExpose(d, g, count);
         XSync(d, False);
         serve();
         EXPECT_EQ(plain->take().size(), c.plainDraws) << c.what;
         EXPECT_EQ(compressed->take(), Calls(c.compressedDraws, "expose event")) << c.what;
     }
     // Exposures that come after one was handled alone are drawn again.
-    send(compressed.get(), 0);
+    sendExpose(d, compressed.get(), 0);
     XSync(d, False);
     serve();
-    send(compressed.get(), 0);
+    sendExpose(d, compressed.get(), 0);
     XSync(d, False);
     serve();
     EXPECT_EQ(compressed->take(), Calls(2, "expose event"));

@@ -404,18 +404,6 @@ TEST_F(GroupWindows, MembersDestroyedBeforeTheirGroupLeaveIt)
 
 namespace {
 
-// Every window below w on the server, depth first.
-std::vector<Window> windowsBelow(Display *d, Window w)
-{
-    std::vector<Window> all;
-    for (Window child : kt_test::children(d, w)) {
-        all.push_back(child);
-        for (Window below : windowsBelow(d, child))
-            all.push_back(below);
-    }
-    return all;
-}
-
 // A member that, once its own window is freed, has another client send a
 // message to an older member's window and waits for it: the group's window,
 // and the older member's inside it, still exist on the server then.
@@ -470,11 +458,11 @@ TEST_F(GroupWindows, AFreedMembersWindowIsGoneOnTheServerAloneOrWithItsGroup)
         c.free();
         EXPECT_EQ(XNextRequest(d) - before, c.requests);
         XSync(d, False);
-        const std::vector<Window> left = windowsBelow(d, window->window());
+        const std::vector<Window> left = kt_test::windowsBelow(d, window->window());
         EXPECT_EQ(std::count(left.begin(), left.end(), member), 0);
         EXPECT_EQ(left.size(), top.gg_win() ? 4u : 0u) << "the others stay while their group does";
         top.Free();
-        EXPECT_TRUE(windowsBelow(d, window->window()).empty());
+        EXPECT_TRUE(kt_test::windowsBelow(d, window->window()).empty());
     }
 }
 

@@ -692,21 +692,6 @@ TEST_F(HtmlViewTest, ShowingADocumentLaysItOutOnceAndMakesEachWindowWhereItStays
     }
 }
 
-namespace {
-
-// Every window below w on the server, depth first.
-std::vector<Window> windowsBelow(Display *d, Window w)
-{
-    std::vector<Window> all;
-    for (Window child : kt_test::children(d, w)) {
-        all.push_back(child);
-        for (Window below : windowsBelow(d, child))
-            all.push_back(below);
-    }
-    return all;
-}
-
-}  // namespace
 
 // Every box's window is inside its enclosing box's, and all of them inside
 // the view's: freeing the view or its document leaves none of them on the
@@ -729,8 +714,8 @@ TEST_F(HtmlViewTest, FreeingTheViewOrItsDocumentLeavesNoneOfItsWindows)
         SCOPED_TRACE(c.name);
         make(doc);
         XSync(d, False);
-        const std::vector<Window> all = windowsBelow(d, view->gg_win());
-        std::vector<Window> old = windowsBelow(d, part()->content->gg_win());
+        const std::vector<Window> all = kt_test::windowsBelow(d, view->gg_win());
+        std::vector<Window> old = kt_test::windowsBelow(d, part()->content->gg_win());
         ASSERT_GT(old.size(), 90u) << "a window for each link and anchor";
         old.push_back(part()->content->gg_win());
         const unsigned long before = XNextRequest(d);
@@ -743,7 +728,7 @@ TEST_F(HtmlViewTest, FreeingTheViewOrItsDocumentLeavesNoneOfItsWindows)
             EXPECT_LE(requests, all.size() + 10);
         }
         drain();
-        const std::vector<Window> left = windowsBelow(d, window->window());
+        const std::vector<Window> left = kt_test::windowsBelow(d, window->window());
         for (Window w : old)
             EXPECT_EQ(std::count(left.begin(), left.end(), w), 0) << w;
     }

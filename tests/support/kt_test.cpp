@@ -470,6 +470,17 @@ std::vector<Window> children(Display *d, Window w)
     return out;
 }
 
+std::vector<Window> windowsBelow(Display *d, Window w)
+{
+    std::vector<Window> all;
+    for (Window child : children(d, w)) {
+        all.push_back(child);
+        for (Window below : windowsBelow(d, child))
+            all.push_back(below);
+    }
+    return all;
+}
+
 Box rootBox(Display *d, Window w)
 {
     Box b;

@@ -171,6 +171,9 @@ std::vector<unsigned long> pixels(Display *d, Window w, int x, int y, int width,
 // The direct children of a window, bottom first.
 std::vector<Window> children(Display *d, Window w);
 
+// Every window below w on the server, depth first.
+std::vector<Window> windowsBelow(Display *d, Window w);
+
 // Root geometry of a window; all zero for none.
 struct Box {
     int x = 0, y = 0, w = 0, h = 0;
