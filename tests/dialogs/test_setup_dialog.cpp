@@ -463,7 +463,12 @@ TEST_F(SetupDialogTest, ItsOwnControlsCloseItAndItGoesWithoutHarm)
     } ways[] = {
         {"the close button",
          [](SetupDialogTest *t, setup_dialog *dialog) {
-             t->clickOn(t->control<gadget>(dialog, ".savegroup.but_close"));
+             // The button acts on a click once it has seen the pointer
+             // come in: under load the click can otherwise be served first.
+             gadget *close = t->control<gadget>(dialog, ".savegroup.but_close");
+             kt_test::pointAtMiddle(close);
+             serveUntil([close] { return close->inside != 0; });
+             t->clickOn(close);
          }},
         {"Escape",
          [](SetupDialogTest *t, setup_dialog *dialog) { t->typeInDialog(dialog, XK_Escape); }},
