@@ -366,14 +366,42 @@ void Ketrel::operator delete(void *mem, const std::nothrow_t &) noexcept { Ketre
 
 /* ---- names and parents ---- */
 
-void Ketrel::Name(const char *name)
+namespace {
+
+// Every constructor names its object by its class, right after the
+// constructor of the class below did: the name is then the newest name of
+// the type list the last object of that class went on to.  That rename
+// copies no string and takes none of the general path's checks: the
+// object has no name of its own that the program's name could point into.
+// False, with nothing done, for any other rename.
+inline bool renameToKnownType(Ketrel *o, pKetrel *p, const char *name)
 {
-    pKetrel *p = ketrel_private;
+    if (!name || p->name || p->types->names.size() >= kMaxTypes)
+        return false;
+    TypeList *known = p->types->recentNamed(name);
+    if (!known)
+        return false;
+    renames++;
+    if (o == kt_internal::programObject())
+        programRenames++;
+    p->named = true;
+    p->types = known->shared_from_this();
+    p->nameIsType = true;
+    kt_internal::enterUnsortedName(p);
+    p->dropFullName();
+    goodCache = 0;
+    p->flags |= kChanged;
+    return true;
+}
+
+// Any other rename.
+__attribute__((noinline)) void renameSlowly(Ketrel *o, pKetrel *p, const char *name)
+{
     // The program's name is read through prgname, which points into the
     // name: it follows the name's new storage.
     const bool programName = prgname && p->named && prgname == p->nameChars();
     renames++;
-    if (this == kt_internal::programObject())
+    if (o == kt_internal::programObject())
         programRenames++;
     p->named = name != nullptr;
     // The type list the last object of a class went on to, named as given:
@@ -415,7 +443,17 @@ void Ketrel::Name(const char *name)
     goodCache = 0;
     p->flags |= kChanged;
     if (programName)
-        prgname = Name();
+        prgname = o->Name();
+}
+
+}  // namespace
+
+void Ketrel::Name(const char *name)
+{
+    pKetrel *p = ketrel_private;
+    if (renameToKnownType(this, p, name))
+        return;
+    renameSlowly(this, p, name);
 }
 
 char *Ketrel::Name()
@@ -825,7 +863,7 @@ __attribute__((noinline)) bool tellClassAnswer(const TypeList *list, Ketrel *pro
 // the program's name, which objects of one kind share.  The answer is kept
 // per type list and program name for the database's generation;
 // false for any other object, which then takes the full way.
-bool noEntryEndsWithAClass(const pKetrel *p)
+__attribute__((noinline)) bool tellNoEntryEndsWithAClass(const pKetrel *p)
 {
     if (!p->named)
         return false;
@@ -844,6 +882,20 @@ bool noEntryEndsWithAClass(const pKetrel *p)
     return tellClassAnswer(list, program, generation);
 }
 
+// The common case inline: an object named by its class, asked right after
+// another object of its kind (or itself) was, while nothing has changed.
+// Every other case takes the whole way above.
+inline bool noEntryEndsWithAClass(const pKetrel *p)
+{
+    const ClassAnswer &last = lastClassAnswer;
+    const TypeList *list = p->types.get();
+    if (p->nameIsType && last.types == list && last.serial == list->serial &&
+        last.program == kt_internal::programObject() && last.programRenames == programRenames &&
+        last.generation == kt_internal::resourceGeneration())
+        return last.none;
+    return tellNoEntryEndsWithAClass(p);
+}
+
 }  // namespace
 
 namespace kt_internal {
@@ -860,14 +912,27 @@ kt_internal::ResourceSet::ResourceSet(std::initializer_list<const char *> names)
 
 // GetResource answers a name of one component with null at once on the
 // same two conditions.
+namespace {
+
+// The database changed since a resource set last looked: whether an entry
+// ends with one of its names is read anew, then the answer as below.
+__attribute__((noinline)) bool noneAfterChange(const std::vector<XrmQuark> &quarks, unsigned &generation,
+                                               bool &ending, Ketrel *o)
+{
+    ending = false;
+    for (XrmQuark q : quarks)
+        ending = ending || kt_internal::someEntryEndsWith(q);
+    generation = kt_internal::resourceGeneration();
+    return !ending && noEntryEndsWithAClass(pKetrel::of(o));
+}
+
+}  // namespace
+
 bool kt_internal::ResourceSet::noneFor(Ketrel *o)
 {
-    if (generation != resourceGeneration()) {
-        ending = false;
-        for (XrmQuark q : quarks)
-            ending = ending || someEntryEndsWith(q);
-        generation = resourceGeneration();
-    }
+    // Both ways end in a tail call, so that the common one sets up no frame.
+    if (generation != resourceGeneration())
+        return noneAfterChange(quarks, generation, ending, o);
     return !ending && noEntryEndsWithAClass(pKetrel::of(o));
 }
 

@@ -108,12 +108,6 @@ XSegment segment(int x1, int y1, int x2, int y2)
     return {static_cast<short>(x1), static_cast<short>(y1), static_cast<short>(x2), static_cast<short>(y2)};
 }
 
-void segments(gadget *g, unsigned long pixel, XSegment *s, int n)
-{
-    Display *d = g->display();
-    XDrawSegments(d, g->gg_win(), kt_internal::pen(d, pixel), s, n);
-}
-
 void outline(gadget *g, unsigned long pixel, int x, int y, int w, int h)
 {
     Display *d = g->display();
@@ -195,6 +189,9 @@ void border(pDdraw *p, gadget *g, Look look, int x, int y, int w, int h)
         return;
     if (b)
         outline(g, g->col_black(), x0, y0, x1 - x0, y1 - y0);
+    // The connection and the window once for all the levels' lines.
+    Display *dpy = g->display();
+    const Window win = g->gg_win();
     for (int i = 0; i < n; i++) {
         int d = b + i;
         if (x1 - d < x0 + d || y1 - d < y0 + d)
@@ -209,10 +206,10 @@ void border(pDdraw *p, gadget *g, Look look, int x, int y, int w, int h)
             segment(x1 - d, y0 + d + 1, x1 - d, y1 - d),
         };
         if (pens.first == pens.second) {
-            segments(g, pens.first, level, 4);
+            XDrawSegments(dpy, win, kt_internal::pen(dpy, pens.first), level, 4);
         } else {
-            segments(g, pens.first, level, 2);
-            segments(g, pens.second, level + 2, 2);
+            XDrawSegments(dpy, win, kt_internal::pen(dpy, pens.first), level, 2);
+            XDrawSegments(dpy, win, kt_internal::pen(dpy, pens.second), level + 2, 2);
         }
     }
 }

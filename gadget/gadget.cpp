@@ -380,8 +380,9 @@ int gadget::Create()
     if (isTrue(resource("locked")))
         Lock();
 
-    whitepixel = WhitePixel(d, screen());
-    blackpixel = BlackPixel(d, screen());
+    const int scr = screen();
+    whitepixel = WhitePixel(d, scr);
+    blackpixel = BlackPixel(d, scr);
     if (p->background == ~0UL)
         p->background = whitepixel;
     if (p->border == ~0UL)
