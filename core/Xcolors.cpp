@@ -7,6 +7,7 @@
 #include <ketrel/Xcolors.h>
 
 #include "core/core_internal.h"
+#include "core/object_p.h"
 #include "core/resource_key_p.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/resource.h>
@@ -454,14 +455,17 @@ std::shared_ptr<palette_record> pXcolors::inherited()
     Ketrel *near[8] = {owner};
     size_t nearCount = 1;
     std::vector<Ketrel *> far;
-    for (Ketrel *up = owner->ParentClass(); up; up = up->ParentClass()) {
+    // A parent whose record its child links to is alive; only a parent
+    // without one needs the registry's word.
+    for (pKetrel *below = pKetrel::of(owner), *next = nullptr; Ketrel *up = below->parent; below = next) {
         if (std::find(near, near + nearCount, up) != near + nearCount ||
             std::find(far.begin(), far.end(), up) != far.end()) {
             fatal_printf("Looping object tree!\n", owner);
             return sharedPaletteRecord();
         }
-        if (!objectExists(up))
+        if (!below->up && !objectExists(up))
             break;
+        next = pKetrel::of(up);
         if (Xcolors *colours = inheritsFrom(up)) {
             pXcolors *above = of(colours);
             above->genPens();
