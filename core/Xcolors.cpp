@@ -449,6 +449,15 @@ Xcolors *kt_internal::asColours(Ketrel *o) { return o ? colourCast(o).to : nullp
 
 std::shared_ptr<palette_record> pXcolors::inherited()
 {
+    // Most objects live right below a colour object, alive: its palette,
+    // without the walk below.
+    const pKetrel *self = pKetrel::of(owner);
+    if (self->up && self->parent != owner)
+        if (Xcolors *colours = inheritsFrom(self->parent)) {
+            pXcolors *above = of(colours);
+            above->genPens();
+            return above->palette;
+        }
     // Ketrel refuses parents that close a cycle; the walk still remembers
     // where it has been, so that a loop can never keep it going.  The first
     // steps, all most walks take, are remembered without an allocation.
