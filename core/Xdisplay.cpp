@@ -182,14 +182,6 @@ void openInputMethod()
     XFree(styles);
 }
 
-pXdisplay *newPrivatePart(Xdisplay *owner)
-{
-    pXdisplay *p = new (std::nothrow) pXdisplay(owner);
-    if (!p)
-        outOfMemory("Xdisplay");
-    return p;
-}
-
 [[noreturn]] void cannotOpen(const char *name)
 {
     char message[300];
@@ -202,13 +194,13 @@ pXdisplay *newPrivatePart(Xdisplay *owner)
 
 /* ---- construction ---- */
 
-Xdisplay::Xdisplay() : xdisplay_private(newPrivatePart(this))
+Xdisplay::Xdisplay() : xdisplay_private(nullptr)
 {
     g_anzahl++;
     Name("Xdisplay");
 }
 
-Xdisplay::Xdisplay(const char *name) : xdisplay_private(newPrivatePart(this))
+Xdisplay::Xdisplay(const char *name) : xdisplay_private(nullptr)
 {
     Name("Xdisplay");
     if (!Init(name))
@@ -216,7 +208,7 @@ Xdisplay::Xdisplay(const char *name) : xdisplay_private(newPrivatePart(this))
     g_anzahl++;
 }
 
-Xdisplay::Xdisplay(int &argc, char **argv) : xdisplay_private(newPrivatePart(this))
+Xdisplay::Xdisplay(int &argc, char **argv) : xdisplay_private(nullptr)
 {
     Name("Xdisplay");
     if (!Init(argc, argv))
@@ -292,7 +284,8 @@ void Xdisplay::Close()
 
 Display *Xdisplay::display()
 {
-    return (xdisplay_private->flags & 1) ? xdisplay_private->owndisplay : G_display;
+    const pXdisplay *p = xdisplay_private;
+    return p && (p->flags & 1) ? p->owndisplay : G_display;
 }
 
 int Xdisplay::screen() { return DefaultScreen(display()); }

@@ -1,4 +1,8 @@
-/* Private part of Xdisplay, shared with the tests of the input-style choice. */
+/* Private part of Xdisplay, shared with the tests of the input-style choice.
+ * It holds only a connection of the object's own, which the objects of the
+ * library never have: every object would carry a record of defaults, so
+ * the record is made with the first own connection and the object's
+ * pointer stays null until then, which reads as the shared connection. */
 #ifndef KETREL_CORE_XDISPLAY_P_H
 #define KETREL_CORE_XDISPLAY_P_H
 

@@ -489,9 +489,9 @@ void gadget::Free()
     if (!win)
         return;
 
-    if (p->ic) {
-        XDestroyIC(p->ic);
-        p->ic = nullptr;
+    if (XIC ic = p->inputContextIfMade()) {
+        XDestroyIC(ic);
+        p->more->ic = nullptr;
     }
     p->RemGG();
     if (d) {
@@ -514,6 +514,7 @@ void gadget::Free()
 // keyboard focus or a key event, before the input method sees the event.
 XIC pgadget::inputContext()
 {
+    XIC ic = inputContextIfMade();
     if (ic || !owner->win || !xim || !inputContextsWork)
         return ic;
     ic = XCreateIC(xim, XNInputStyle, best_style, XNClientWindow, owner->win, nullptr);
@@ -521,6 +522,7 @@ XIC pgadget::inputContext()
         inputContextsWork = false;
         return nullptr;
     }
+    extra().ic = ic;
     owner->Mode(mode);      // the events the input method filters
     kt_internal::inputMethodAreas(owner);
     return ic;
@@ -777,7 +779,7 @@ void gadget::CallCallback()
 long pgadget::eventMask(unsigned m)
 {
     long mask = 0;
-    if (ic)
+    if (XIC ic = inputContextIfMade())
         XGetICValues(ic, XNFilterEvents, &mask, nullptr);
     mask |= KeyPressMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
             ExposureMask | StructureNotifyMask | (more ? more->extraevents : 0);
@@ -856,7 +858,12 @@ int gadget::GetKeyHandler() { return gadget_private->keyhandler; }
 
 void gadget::HelpText(const char *text) { gadget_private->extra().helptext = text; }
 
-void gadget::MessageHandler(message *m) { gadget_private->message = m; }
+void gadget::MessageHandler(message *m)
+{
+    // Clearing a link that was never given makes no record.
+    if (m || gadget_private->more)
+        gadget_private->extra().message = m;
+}
 
 void gadget::SendEventTo(gadget *owner)
 {

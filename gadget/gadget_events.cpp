@@ -87,7 +87,7 @@ void notifyLink(gadget *called, int result, int why)
 {
     if (!(result & GR_NOTIFY) || !objectExists(called))
         return;
-    if (message *link = pgadget::of(called)->message)
+    if (message *link = pgadget::of(called)->valueLink())
         link->Msg(called, why);
 }
 

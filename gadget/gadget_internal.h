@@ -117,7 +117,8 @@ public:
         return *keys;
     }
     // What most gadgets are never given: a callback, a help text, a context
-    // pop-up menu, events beyond their mode's, a second holding.  The record
+    // pop-up menu, events beyond their mode's, a second holding, a value
+    // link, an input context (made when the gadget first takes a key).  The record
     // comes with the first of them and stays at one address while the
     // gadget lives, since the callback record points at its adapter.
     struct extras {
@@ -127,6 +128,8 @@ public:
         kt_internal::ContextMenu *contextpopup = nullptr;
         long extraevents = 0;
         std::vector<kt_internal::gadgetHolder *> holders;   // the holdings after the first
+        XIC ic = nullptr;
+        class message *message = nullptr;
     };
     std::unique_ptr<extras> more;
     extras &extra()
@@ -136,8 +139,9 @@ public:
         return *more;
     }
     kt_internal::ContextMenu *contextPopup() const { return more ? more->contextpopup : nullptr; }
+    XIC inputContextIfMade() const { return more ? more->ic : nullptr; }
+    class message *valueLink() const { return more ? more->message : nullptr; }
     ggs *ggsrecord = nullptr;
-    XIC ic = nullptr;
     gadget *sendto = nullptr;
     kt_internal::sparseList<gadget *> forwarders;  // the gadgets whose sendto is this one; each once
     // The oldest holding: nearly every gadget is held once, by its group,
@@ -145,7 +149,6 @@ public:
     // one holds the gadget.
     kt_internal::gadgetHolder *holder = nullptr;
     XFontStruct *font = nullptr;
-    class message *message = nullptr;
     unsigned char flags = 0;        // 0x01 lock pending, 0x02 holds the grab, 0x04 busy requested, 0x08 busy
     bool tickidle = false;          // ticked always, with nothing to do on ticks for now
     unsigned char tickcount = 0;    // how it counts among the gadgets ticked always: 0 not, 1 idle, 2 live
@@ -416,7 +419,6 @@ inline int floorHalf(int v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
 
 struct groupmember {
     gadget *gg = nullptr;
-    lefttext *label = nullptr;      // the wrapper the group made for it, else null
     gadget *wrapped = nullptr;      // with a wrapper: the gadget it labels
     unsigned subgroup : 1;
     unsigned atmin : 1;             // clamped to its minimum in the last pass
@@ -425,6 +427,11 @@ struct groupmember {
     int autoweight = 0;
 
     groupmember() : subgroup(0), atmin(0), atmax(0), own(0) {}
+
+    // The wrapper the group made for a labelled gadget, else null.  The
+    // wrapper is the member itself (`gg`), so it is not kept twice: every
+    // member of every group would carry the pointer.
+    lefttext *label() const;
 };
 
 class pgroup final : public kt_internal::gadgetHolder {

@@ -210,7 +210,7 @@ int focusEvent(XEvent *ev)
 
 void inputMethodAreas(gadget *g)
 {
-    XIC ic = pgadget::of(g)->ic;
+    XIC ic = pgadget::of(g)->inputContextIfMade();
     if (!ic)
         return;
     if (best_style & XIMPreeditArea) {

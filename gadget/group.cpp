@@ -63,6 +63,8 @@ group::~group()
     delete group_private;
 }
 
+lefttext *groupmember::label() const { return wrapped ? static_cast<lefttext *>(gg) : nullptr; }
+
 pgroup::~pgroup() { releaseMembers(); }
 
 // Lets go of every member, then deletes those the group made: released
@@ -76,8 +78,8 @@ void pgroup::releaseMembers()
     for (groupmember &m : members) {
         if (m.own)
             delete m.gg;
-        else if (m.label)
-            delete m.label;
+        else if (lefttext *wrapper = m.label())
+            delete wrapper;
     }
     members.clear();
     mode &= ~HASSUB;
@@ -99,7 +101,7 @@ void pgroup::gadgetGone(gadget *g)
             kt_internal::releaseGadget(m.wrapped, this);
         } else {
             kt_internal::releaseGadget(m.gg, this);
-            delete m.label;
+            delete m.label();
         }
         break;
     }
@@ -178,7 +180,6 @@ group *group::Add(gadget *g, const char *label)
         delete wrapper;
         return this;
     }
-    group_private->members.back().label = wrapper;
     group_private->members.back().wrapped = g;
     return this;
 }

@@ -60,7 +60,7 @@ void writeRecord(linkrecord *r, void *value)
 // since keeps that one.
 void unlinkGadget(gadget *g, message *link)
 {
-    if (g && pgadget::of(g)->message == link)
+    if (g && pgadget::of(g)->valueLink() == link)
         g->MessageHandler(nullptr);
 }
 

@@ -164,8 +164,8 @@ TEST_F(GadgetTest, TheEventMaskFollowsTheModeBits)
         XWindowAttributes a;
         ASSERT_TRUE(XGetWindowAttributes(d, g->gg_win(), &a));
         long filter = 0;
-        if (pgadget::of(g.get())->ic)
-            XGetICValues(pgadget::of(g.get())->ic, XNFilterEvents, &filter, nullptr);
+        if (XIC ic = pgadget::of(g.get())->inputContextIfMade())
+            XGetICValues(ic, XNFilterEvents, &filter, nullptr);
         EXPECT_EQ(a.your_event_mask, baseMask() | c.added | filter) << std::hex << c.mode;
         EXPECT_EQ(g->gg_mode(), c.mode);
 

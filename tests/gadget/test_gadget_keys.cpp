@@ -402,10 +402,10 @@ TEST_F(Keys, InputContextsAreMadeForTheFocusOrAKeyOnly)
     std::unique_ptr<Field> focused(field("focused", 10)), keyed(field("keyed", 80)), idle(field("idle", 150));
     serve();
     for (Field *f : {focused.get(), keyed.get(), idle.get()})
-        EXPECT_EQ(pgadget::of(f)->ic, nullptr) << f->Name() << ": none at creation";
+        EXPECT_EQ(pgadget::of(f)->inputContextIfMade(), nullptr) << f->Name() << ": none at creation";
 
     focused->ActivateKey();
-    XIC ic = pgadget::of(focused.get())->ic;
+    XIC ic = pgadget::of(focused.get())->inputContextIfMade();
     ASSERT_NE(ic, nullptr) << "made with the focus";
     long filtered = 0;
     XGetICValues(ic, XNFilterEvents, &filtered, nullptr);
@@ -417,11 +417,11 @@ TEST_F(Keys, InputContextsAreMadeForTheFocusOrAKeyOnly)
     kt_test::pointAtMiddle(keyed.get());
     type(XK_a);
     EXPECT_EQ(focused->typed, std::vector<KeySym>{XK_a}) << "the focused gadget still gets the key";
-    EXPECT_NE(pgadget::of(keyed.get())->ic, nullptr);
-    EXPECT_EQ(pgadget::of(idle.get())->ic, nullptr) << "never focused, never given a key";
+    EXPECT_NE(pgadget::of(keyed.get())->inputContextIfMade(), nullptr);
+    EXPECT_EQ(pgadget::of(idle.get())->inputContextIfMade(), nullptr) << "never focused, never given a key";
     focused->DeactivateKey();
     focused->ActivateKey();
-    EXPECT_EQ(pgadget::of(focused.get())->ic, ic) << "one per window";
+    EXPECT_EQ(pgadget::of(focused.get())->inputContextIfMade(), ic) << "one per window";
 }
 
 TEST_F(Keys, LookupStringReadsThroughTheInputContextAndRefusesAnOverflow)
@@ -450,7 +450,7 @@ TEST_F(Keys, LookupStringReadsThroughTheInputContextAndRefusesAnOverflow)
     EXPECT_EQ(keysym, static_cast<KeySym>(XK_a));
     EXPECT_EQ(status, XLookupBoth);
 
-    ASSERT_NE(pgadget::of(f.get())->ic, nullptr) << "made for the key";
+    ASSERT_NE(pgadget::of(f.get())->inputContextIfMade(), nullptr) << "made for the key";
     ev.xkey.window = window->window();      // no gadget, no input context
     ev.xkey.state = ShiftMask;
     status = 0;

@@ -358,7 +358,7 @@ TEST_F(GroupWindows, ALabelledMemberGetsAWrapperThatFreeDeletes)
     g.Add(&button, "_Save");
     pgroup *p = pgroup::of(&g);
     ASSERT_EQ(p->count(), 1);
-    lefttext *wrapper = p->members[0].label;
+    lefttext *wrapper = p->members[0].label();
     ASSERT_NE(wrapper, nullptr);
     EXPECT_EQ(p->members[0].gg, wrapper);
     EXPECT_EQ(wrapper->Name(), nullptr) << "unnamed, so the button keeps its name under the group";

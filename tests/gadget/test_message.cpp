@@ -92,7 +92,7 @@ void addText(message &link, Text &g)
              new msgconv_int2char);
 }
 
-message *linkOf(gadget &g) { return pgadget::of(&g)->message; }
+message *linkOf(gadget &g) { return pgadget::of(&g)->valueLink(); }
 
 class ValueLink : public ::testing::Test {
 protected:
