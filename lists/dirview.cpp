@@ -370,12 +370,11 @@ void pdirview::listSlice()
         if (S_ISREG(f->status.st_mode))
             snprintf(size, sizeof size, "%lld", static_cast<long long>(f->status.st_size));
         const char *texts[] = {f->name, size};
-        lvnode *row = p->buildRow(texts, p->columncount, p->nameColumn());
+        lvnode *row = p->buildRow(texts, p->columncount, p->namecolumn, f);
         if (!row) {
             freeRecord(f);
             continue;
         }
-        row->data = f;
         dirfile *anchor = nullptr;
         if (at < order.size()) {
             p->rows.Insert(row, order[at]);

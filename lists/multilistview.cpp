@@ -95,16 +95,9 @@ pmultilistview::pmultilistview(multilistview *o) : owner(o) {}
 
 pmultilistview::~pmultilistview() = default;
 
-int pmultilistview::nameColumn() const
-{
-    for (int i = 0; i < columncount; ++i)
-        if (columns[i]->shape.flags & LV_NAME)
-            return i;
-    return -1;
-}
-
 // One piece: the record, n text pointers, then the texts with their NULs.
-lvnode *pmultilistview::buildRow(const char *const *texts, int n, int namecolumn)
+// Every field is written once, straight into the piece.
+lvnode *pmultilistview::buildRow(const char *const *texts, int n, int namecolumn, void *data)
 {
     // Each text is measured once: the lengths of the first columns are
     // kept for the copy.
@@ -120,21 +113,22 @@ lvnode *pmultilistview::buildRow(const char *const *texts, int n, int namecolumn
     void *block = store.take(bytes);
     if (!block)
         return nullptr;
-    lvnode *row = new (block) lvnode;
-    row->marked = 0;
-    row->locked = 0;
-    row->data = nullptr;
-    row->ntexts = n;
-    row->texts = reinterpret_cast<char **>(static_cast<char *>(block) + sizeof(lvnode));
-    char *at = reinterpret_cast<char *>(row->texts + n);
+    char **copies = reinterpret_cast<char **>(static_cast<char *>(block) + sizeof(lvnode));
+    char *at = reinterpret_cast<char *>(copies + n);
     for (int i = 0; i < n; ++i) {
         const char *t = texts && texts[i] ? texts[i] : "";
         const size_t len = i < kKept ? lengths[i] : strlen(t) + 1;
         memcpy(at, t, len);
-        row->texts[i] = at;
+        copies[i] = at;
         at += len;
     }
-    row->name = namecolumn >= 0 && namecolumn < n ? row->texts[namecolumn] : nullptr;
+    lvnode *row = new (block) lvnode;
+    row->marked = 0;
+    row->locked = 0;
+    row->data = data;
+    row->ntexts = n;
+    row->texts = copies;
+    row->name = namecolumn >= 0 && namecolumn < n ? copies[namecolumn] : nullptr;
     return row;
 }
 
@@ -247,6 +241,7 @@ void multilistview::Columns(int count, column_spec *specs)
     ++p->columnset;
     p->columns.clear();
     p->state &= ~pmultilistview::kNameColumn;
+    p->namecolumn = -1;
     for (int i = 1; i <= count; ++i) {
         p->columns.push_back(std::make_unique<mlvcolumn>());
         mlvcolumn &col = *p->columns.back();
@@ -293,6 +288,9 @@ void multilistview::ColumnConfigure(int column, column_spec *spec)
     if (f & LV_NAME) {
         s.flags |= LV_NAME;
         p->state |= pmultilistview::kNameColumn;
+        // The first column so named names the rows.
+        if (p->namecolumn < 0 || column - 1 < p->namecolumn)
+            p->namecolumn = column - 1;
     }
     if (f & LV_HOOK) {
         s.flags |= LV_HOOK;
@@ -336,13 +334,13 @@ void multilistview::AddAtEnd(const char *const *texts, void *data) { AddBefore(0
 void multilistview::AddBefore(int row, const char *const *texts, void *data)
 {
     pmultilistview *p = multilistview_private;
-    lvnode *n = p->buildRow(texts, p->columncount, p->nameColumn());
+    lvnode *n = p->buildRow(texts, p->columncount, p->namecolumn, data);
     if (!n)
         return;
-    n->data = data;
-    lvnode *before = p->row(row);
+    // A row past the last (or none) appends: no row to look for.
+    lvnode *before = row >= 1 && row <= p->rows.count ? p->row(row) : nullptr;
     p->insertRow(n, before);
-    const int at = before ? row : p->rows.Count();
+    const int at = before ? row : p->rows.count;
     p->rowsChanged(at, at, 1);
 }
 
@@ -353,10 +351,9 @@ void multilistview::Replace(int row, const char *const *texts)
     if (!old)
         return;
     // The new texts may point into the old block: copy before freeing it.
-    lvnode *n = p->buildRow(texts, p->columncount, p->nameColumn());
+    lvnode *n = p->buildRow(texts, p->columncount, p->namecolumn, old->data);
     if (!n)
         return;
-    n->data = old->data;
     p->takePlace(old, n);
     ++p->generation;
     p->drawRow(row);
@@ -579,14 +576,13 @@ lvnode *rowSync::put(const char *const *texts, void *data, bool renew)
         next();
         return kept;
     }
-    lvnode *n = p->buildRow(texts, p->columncount, p->nameColumn());
+    lvnode *n = p->buildRow(texts, p->columncount, p->namecolumn, data);
     if (!n) {
         // Out of memory: the old row stays as it is and is passed over.
         if (at)
             next();
         return nullptr;
     }
-    n->data = data;
     if (!firstChanged)
         firstChanged = number();
     if (at) {

@@ -782,7 +782,7 @@ void pmultilistview::shift(int at, int delta)
 // still there, is at `topnow`.
 void pmultilistview::keepTop(int topnow)
 {
-    const int count = rows.Count();
+    const int count = rows.count;
     if (count == 0) {
         topnode = nullptr;
         top = 1;

@@ -105,6 +105,7 @@ public:
     unsigned char state = 0;
     enum : unsigned char { kTitles = 0x01, kDoubleReported = 0x02 };
     unsigned char state2 = 0;
+    int namecolumn = -1;    // the first column with LV_NAME, -1: none
     int spacing = 0;
     int scrollerwidth = 20;
     int visible = 1;
@@ -146,8 +147,7 @@ public:
     std::vector<lvnode *> passrows;     // the rows of a draw pass, kept for its next one
 
     /* model (multilistview.cpp) */
-    lvnode *buildRow(const char *const *texts, int n, int namecolumn);
-    int nameColumn() const;
+    lvnode *buildRow(const char *const *texts, int n, int namecolumn, void *data);
     lvnode *row(int nr);
     int numberOf(lvnode *n);
     void insertRow(lvnode *n, lvnode *before);

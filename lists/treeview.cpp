@@ -510,10 +510,9 @@ void ptreeview::showRenamed()
         if (!old || !(n->flags & tv_tree::TEXTCHANGED))
             continue;
         const char *texts[] = {n->text};
-        lvnode *fresh = p->buildRow(texts, p->columncount, p->nameColumn());
+        lvnode *fresh = p->buildRow(texts, p->columncount, p->namecolumn, n);
         if (!fresh)
             continue;
-        fresh->data = n;
         p->takePlace(old, fresh);
         ++p->generation;
         shown[n] = fresh;

@@ -16,6 +16,7 @@
 #include <X11/keysym.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -147,6 +148,95 @@ TEST_F(ListModel, AddsRowsWhereAskedAndAppendsForMissingRows)
     list.AddAtEnd(x);
     EXPECT_EQ(list.Count(), 6);
     EXPECT_EQ(list.GetData(6), nullptr) << "the forms without data pass null";
+}
+
+// The row's name is the text of the first column configured as the name
+// column, whichever way the columns were configured, and follows a new set
+// of columns; a replaced row takes its name from the new texts.
+TEST(ListNames, TheFirstNameColumnNamesEveryRowBuiltAfterIt)
+{
+    auto nameOf = [](multilistview &l, int row) {
+        const lvnode *n = static_cast<const lvnode *>(pmultilistview::of(&l)->row(row));
+        return n && n->name ? std::string(n->name) : std::string("(none)");
+    };
+    const char *t[] = {"zero", "one", "two"};
+    multilistview l;
+    column_spec specs[3];
+    l.Columns(3, specs);
+    l.AddAtEnd(t);
+    EXPECT_EQ(nameOf(l, 1), "(none)");
+    column_spec name;
+    name.flags = LV_NAME;
+    l.ColumnConfigure(3, &name);
+    l.AddAtEnd(t);
+    EXPECT_EQ(nameOf(l, 2), "two");
+    l.ColumnConfigure(2, &name);
+    l.ColumnConfigure(3, &name);
+    l.AddBefore(1, t);
+    EXPECT_EQ(nameOf(l, 1), "one") << "the first of two name columns";
+    const char *r[] = {"ZERO", "ONE", "TWO"};
+    l.Replace(1, r);
+    EXPECT_EQ(nameOf(l, 1), "ONE");
+    l.Replace(1, 1, "Won");
+    EXPECT_EQ(nameOf(l, 1), "Won");
+    EXPECT_EQ(nameOf(l, 2), "(none)") << "rows built before keep their name";
+    column_spec fresh[2];
+    fresh[0].flags = LV_NAME;
+    l.Columns(2, fresh);
+    l.AddAtEnd(t);
+    EXPECT_EQ(nameOf(l, 4), "zero") << "a new set of columns names the rows anew";
+    l.Columns(2, specs);
+    l.AddAtEnd(t);
+    EXPECT_EQ(nameOf(l, 5), "(none)");
+    l.ColumnConfigure(9, &name);
+    l.AddAtEnd(t);
+    EXPECT_EQ(nameOf(l, 6), "(none)") << "a column outside the list names nothing";
+}
+
+// A row is one piece of the store: its record, then its text pointers,
+// then its texts, each piece cut right after the one before; appending,
+// however asked for, looks for no row.
+TEST_F(ListModel, AppendedRowsAreOnePieceEachAndWalkNoRows)
+{
+    const char *t[] = {"name", "12", "kind"};
+    // Each piece is preceded by the 8 bytes of its slot's record and takes
+    // a whole number of 8-byte steps.
+    const size_t piece = (8 + sizeof(lvnode) + 3 * sizeof(char *) + 5 + 3 + 5 + 7) / 8 * 8;
+    const unsigned long walked = kt_internal::walkSteps;
+    constexpr int kRows = 300;
+    for (int i = 0; i < kRows; ++i) {
+        if (i % 3 == 0)
+            list.AddAtEnd(t, reinterpret_cast<void *>(static_cast<intptr_t>(i + 1)));
+        else if (i % 3 == 1)
+            list.AddBefore(list.Count() + 1, t, reinterpret_cast<void *>(static_cast<intptr_t>(i + 1)));
+        else
+            list.AddBefore(0, t, reinterpret_cast<void *>(static_cast<intptr_t>(i + 1)));
+    }
+    EXPECT_EQ(kt_internal::walkSteps, walked);
+    ASSERT_EQ(list.Count(), kRows);
+    int adjacent = 0, nr = 0;
+    const lvnode *before = nullptr;
+    for (node *n = pmultilistview::of(&list)->rows.head; n->next; n = n->next) {
+        const lvnode *r = static_cast<const lvnode *>(n);
+        ++nr;
+        EXPECT_EQ(r->data, reinterpret_cast<void *>(static_cast<intptr_t>(nr)));
+        EXPECT_EQ(r->marked, 0);
+        EXPECT_EQ(r->locked, 0u);
+        ASSERT_EQ(r->ntexts, 3);
+        const char *base = reinterpret_cast<const char *>(r);
+        EXPECT_EQ(reinterpret_cast<const char *>(r->texts), base + sizeof(lvnode));
+        const char *at = reinterpret_cast<const char *>(r->texts + 3);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(r->texts[c], at);
+            EXPECT_STREQ(r->texts[c], t[c]);
+            at += strlen(t[c]) + 1;
+        }
+        if (before && reinterpret_cast<const char *>(before) + piece == base)
+            ++adjacent;
+        before = r;
+    }
+    // A few pieces start a new block; every other follows the one before.
+    EXPECT_GE(adjacent, kRows - 8);
 }
 
 TEST_F(ListModel, ReplaceKeepsFlagsDataAndSelection)
