@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 
 int html_breaksum = 0;
 
@@ -60,10 +61,10 @@ void html_box::AddItem(html_item *item)
     b->subBoxesKnown = false;
 }
 
-html_box *html_box::CreateBox()
+html_box *html_box::CreateBox(html_arena &arena)
 {
     html_box *at = innermost();
-    html_box *b = new html_box(at->defstyle, at->defsize, at->defadjust);
+    html_box *b = new (arena.take(sizeof(html_box))) html_box(at->defstyle, at->defsize, at->defadjust);
     b->parent = at;
     at->open = b;
     return b;
@@ -168,6 +169,9 @@ void html_box::CalcBox(int px, int py, int W, int &width_out, int &height_out)
     chunks.clear();
     tallest = 0;
     int placed = 0, topSoFar = INT_MIN;
+    // The chunk being filled.  A box of one chunk, as most links are, keeps
+    // no index: drawing it visits all its few items anyway.
+    chunk current{nullptr, INT_MIN, INT_MAX};
     for (html_item *item = first; item; item = item->next) {
         adjust = item->adjust;
         flags = static_cast<unsigned char>((flags & NOWRAP_DEFAULT) | ((item->flag & 1) ? NOWRAP_NOW : 0));
@@ -228,12 +232,17 @@ void html_box::CalcBox(int px, int py, int W, int &width_out, int &height_out)
         }
         S = space;
         // The item's place is final.
-        if (placed++ % kChunkItems == 0)
-            chunks.push_back({item, topSoFar, item->y});
-        chunks.back().topFrom = std::min(chunks.back().topFrom, item->y);
+        if (placed++ % kChunkItems == 0) {
+            if (current.item)
+                chunks.push_back(current);
+            current = {item, topSoFar, item->y};
+        }
+        current.topFrom = std::min(current.topFrom, item->y);
         topSoFar = std::max(topSoFar, item->y);
         tallest = std::max(tallest, item->height);
     }
+    if (!chunks.empty())
+        chunks.push_back(current);
     for (size_t i = chunks.size(); i-- > 1;)
         chunks[i - 1].topFrom = std::min(chunks[i - 1].topFrom, chunks[i].topFrom);
     width = std::max(width, L);

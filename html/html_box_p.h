@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class html_arena;
 class html_item;
 class html_parser;
 
@@ -25,7 +26,9 @@ public:
 
     /* ---- building, while the parser fills the box ---- */
     void AddItem(html_item *item);
-    html_box *CreateBox();
+    // A sub-box of the innermost open box, opened, made in the document's
+    // arena: its holder item destroys it, and the memory goes with the arena.
+    html_box *CreateBox(html_arena &arena);
     void ResetBox();
     void SetData(const char *text);
     char *GetData();

@@ -22,9 +22,10 @@ namespace {
 // pages, to the size of a huge page, which the system may then back with
 // one page instead of hundreds.
 constexpr std::size_t kFirstBlock = 16 * 1024, kLargestBlock = 2 * 1024 * 1024;
-// Items hold pointers and ints at most.
+// Items and boxes hold pointers, ints and strings at most.
 constexpr std::size_t kItemAlign = alignof(void *);
-static_assert(alignof(html_textitem) <= kItemAlign && alignof(html_box2item) <= kItemAlign);
+static_assert(alignof(html_textitem) <= kItemAlign && alignof(html_box2item) <= kItemAlign &&
+              alignof(html_box) <= kItemAlign);
 
 }  // namespace
 
@@ -216,7 +217,12 @@ void html_callbackitem::CalcSize() { owner->Callback(parser); }
 
 /* ---- sub-boxes ---- */
 
-html_box2item::~html_box2item() { delete box; }
+// The box lives in the document's arena.
+html_box2item::~html_box2item()
+{
+    if (box)
+        box->~html_box();
+}
 
 void html_box2item::CalcSize()
 {
@@ -285,7 +291,7 @@ html_boxitem::html_boxitem(html_box *master, html_arena &arena)
 {
     html_box2item *holder = new (arena) html_box2item;
     master->AddItem(holder);
-    box = master->CreateBox();
+    box = master->CreateBox(arena);
     holder->SetBox(box);
 }
 
