@@ -34,10 +34,18 @@ html_box::html_box(unsigned s, FONTSIZE sz, ADJUST a)
 html_box::~html_box()
 {
     // Items go first: a callback item still tells this box it is leaving.
-    for (html_item *item = first; item;) {
-        html_item *following = item->next;
-        delete item;
-        item = following;
+    // Their memory goes with the document's arena; once the sizing pass has
+    // seen that no item but those holding sub-boxes has a destructor with
+    // work to do, only those are destroyed, not every word of the box.
+    if (subBoxesKnown && !itemsLeave) {
+        for (html_item *item : subBoxes)
+            delete item;
+    } else {
+        for (html_item *item = first; item;) {
+            html_item *following = item->next;
+            delete item;
+            item = following;
+        }
     }
     first = nullptr;
     delete target;
@@ -113,11 +121,14 @@ void html_box::CalcSize()
     tellFont();
     subBoxes.clear();
     drawsBeyondRows = false;
+    itemsLeave = false;
     for (html_item *item = first; item; item = item->next) {
         if (item->kind & HK_SUBBOX)
             subBoxes.push_back(item);
         else if (item->kind & HK_BACKGROUND)
             drawsBeyondRows = true;
+        if (item->kind & HK_LEAVES)
+            itemsLeave = true;
         item->owner = this;
         item->CalcSize();
         item->adjust = adjust;

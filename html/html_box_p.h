@@ -120,6 +120,8 @@ private:
     std::vector<html_item *> subBoxes;
     bool subBoxesKnown = false;
     bool drawsBeyondRows = false;
+    // An item other than those carries a destructor with work to do.
+    bool itemsLeave = false;
     // Made by the layout pass: a mark every few items, with the greatest
     // y of an item before it and the least y of an item from it on, so
     // that drawing a band of rows starts and stops near the band.
