@@ -256,6 +256,18 @@ void html_box::CalcBox(int px, int py, int W, int &width_out, int &height_out)
         chunks.push_back(current);
     for (size_t i = chunks.size(); i-- > 1;)
         chunks[i - 1].topFrom = std::min(chunks[i - 1].topFrom, chunks[i].topFrom);
+    subBottomSoFar.clear();
+    subTopFrom.clear();
+    if (subBoxesKnown && !subBoxes.empty()) {
+        int bottom = INT_MIN;
+        for (const html_item *item : subBoxes) {
+            bottom = std::max(bottom, item->y + item->height);
+            subBottomSoFar.push_back(bottom);
+            subTopFrom.push_back(item->y);
+        }
+        for (size_t i = subTopFrom.size(); i-- > 1;)
+            subTopFrom[i - 1] = std::min(subTopFrom[i - 1], subTopFrom[i]);
+    }
     width = std::max(width, L);
     height += H;
     if (width <= W)
@@ -299,6 +311,42 @@ void html_box::MoveBox(int px, int py)
     x = px;
     y = py;
     MoveBox();
+}
+
+void html_box::MoveBoxBetween(int px, int py, int from1, int to1, int from2, int to2)
+{
+    if (!subBoxesKnown || subBottomSoFar.size() != subBoxes.size()) {
+        MoveBox(px, py);
+        return;
+    }
+    x = px;
+    y = py;
+    target->Move(x, y, width, height);
+    // The sub-boxes from the first whose rows reach below `top` to the last
+    // whose rows start above `bottom`.
+    auto range = [&](int top, int bottom) {
+        const size_t a = static_cast<size_t>(
+            std::partition_point(subBottomSoFar.begin(), subBottomSoFar.end(), [&](int b) { return b <= top; }) -
+            subBottomSoFar.begin());
+        const size_t b = static_cast<size_t>(
+            std::partition_point(subTopFrom.begin(), subTopFrom.end(), [&](int t) { return t < bottom; }) -
+            subTopFrom.begin());
+        return std::make_pair(a, std::max(a, b));
+    };
+    auto [a1, b1] = range(from1, to1);
+    auto [a2, b2] = range(from2, to2);
+    if (a2 < a1) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+    }
+    if (a2 <= b1) {     // the ranges meet: one walk
+        b1 = std::max(b1, b2);
+        a2 = b2 = b1;
+    }
+    for (size_t i = a1; i < b1; i++)
+        subBoxes[i]->Move();
+    for (size_t i = a2; i < b2; i++)
+        subBoxes[i]->Move();
 }
 
 void html_box::FreeBox()

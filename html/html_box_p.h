@@ -39,6 +39,11 @@ public:
     void CreateBox(html_drawspec *parent);
     void MoveBox();
     void MoveBox(int x, int y);
+    // MoveBox(x, y) for a box whose sub-boxes' windows show only the rows
+    // of a band, which moves from [from1, to1) to [from2, to2) (box
+    // coordinates): the sub-boxes that meet neither band are parked before
+    // and after, and are not visited.
+    void MoveBoxBetween(int x, int y, int from1, int to1, int from2, int to2);
     void DrawBox(int flag);
     void DrawBox(int, int y, int flag);
     // The drawing pass for the rows from top to bottom (box coordinates)
@@ -131,6 +136,11 @@ private:
     };
     std::vector<chunk> chunks;
     int tallest = 0;
+    // Made by the layout pass, one of each per sub-box: the greatest bottom
+    // of its holder and those before it, and the least top of its holder and
+    // those after it, so that the sub-boxes meeting a band of rows are found
+    // without visiting the others.
+    std::vector<int> subBottomSoFar, subTopFrom;
 };
 
 // The process-wide sum of the breaks since the last output.

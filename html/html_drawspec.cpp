@@ -181,6 +181,7 @@ void html_drawspecKetrel::place(int x, int y, int width, int height, bool creati
         parked = !shown;
         return;
     }
+    kt_internal::htmlCounts().boxesPlaced++;
     if (!shown) {
         if (!parked)
             XUnmapWindow(d, content->gg_win());

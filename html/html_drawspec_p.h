@@ -74,10 +74,11 @@ DrawspecFactory setDrawspecFactory(DrawspecFactory factory);
 
 // What the engine's passes have done so far, for tests: faces looked up by
 // their names, layout passes of a master box, windows drawn on exposure and
-// the items that drawing visited, and boxes' windows moved or resized after
-// they were made.
+// the items that drawing visited, boxes' windows moved or resized after
+// they were made, and the boxes whose windows were placed again (visited,
+// whether or not anything changed).
 struct HtmlCounts {
-    unsigned long fontsResolved = 0, layouts = 0, draws = 0, itemsDrawn = 0, windowsReplaced = 0;
+    unsigned long fontsResolved = 0, layouts = 0, draws = 0, itemsDrawn = 0, windowsReplaced = 0, boxesPlaced = 0;
 };
 HtmlCounts &htmlCounts();
 }  // namespace kt_internal
