@@ -19,6 +19,15 @@
 
 #include <unistd.h>
 
+// Under callgrind each phase is dumped as a part of its own, whose trigger
+// names the phase ("before" names what ran between two phases).
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define BENCH_PHASE_DUMP(name) CALLGRIND_DUMP_STATS_AT(name)
+#else
+#define BENCH_PHASE_DUMP(name) ((void)(name))
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +91,7 @@ std::string document()
 // Runs `body` `steps` times and prints one line of figures.
 void phase(Display *d, Window top, const char *name, int steps, const std::function<void()> &body)
 {
+    BENCH_PHASE_DUMP("before");
     const unsigned long first = XNextRequest(d);
     const double server = bench::serverMilliseconds();
     const auto start = std::chrono::steady_clock::now();
@@ -93,6 +103,7 @@ void phase(Display *d, Window top, const char *name, int steps, const std::funct
     const unsigned long requests = XNextRequest(d) - first;
     const double ms = std::chrono::duration<double, std::milli>(end - start).count();
     const double serverMs = bench::serverMilliseconds() - server;
+    BENCH_PHASE_DUMP(name);
     printf("%-8s %10.1f ms %10ld KB peak %8ld windows %10lu requests %8.0f server-ms\n", name, ms, peakKilobytes(),
            windowsBelow(d, top), requests, serverMs);
 }

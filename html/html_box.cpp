@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 
 int html_breaksum = 0;
 
@@ -33,10 +34,18 @@ html_box::html_box(unsigned s, FONTSIZE sz, ADJUST a)
 html_box::~html_box()
 {
     // Items go first: a callback item still tells this box it is leaving.
-    for (html_item *item = first; item;) {
-        html_item *following = item->next;
-        delete item;
-        item = following;
+    // Their memory goes with the document's arena; once the sizing pass has
+    // seen that no item but those holding sub-boxes has a destructor with
+    // work to do, only those are destroyed, not every word of the box.
+    if (subBoxesKnown && !itemsLeave) {
+        for (html_item *item : subBoxes)
+            delete item;
+    } else {
+        for (html_item *item = first; item;) {
+            html_item *following = item->next;
+            delete item;
+            item = following;
+        }
     }
     first = nullptr;
     delete target;
@@ -60,10 +69,10 @@ void html_box::AddItem(html_item *item)
     b->subBoxesKnown = false;
 }
 
-html_box *html_box::CreateBox()
+html_box *html_box::CreateBox(html_arena &arena)
 {
     html_box *at = innermost();
-    html_box *b = new html_box(at->defstyle, at->defsize, at->defadjust);
+    html_box *b = new (arena.take(sizeof(html_box))) html_box(at->defstyle, at->defsize, at->defadjust);
     b->parent = at;
     at->open = b;
     return b;
@@ -112,11 +121,14 @@ void html_box::CalcSize()
     tellFont();
     subBoxes.clear();
     drawsBeyondRows = false;
+    itemsLeave = false;
     for (html_item *item = first; item; item = item->next) {
         if (item->kind & HK_SUBBOX)
             subBoxes.push_back(item);
         else if (item->kind & HK_BACKGROUND)
             drawsBeyondRows = true;
+        if (item->kind & HK_LEAVES)
+            itemsLeave = true;
         item->owner = this;
         item->CalcSize();
         item->adjust = adjust;
@@ -168,6 +180,9 @@ void html_box::CalcBox(int px, int py, int W, int &width_out, int &height_out)
     chunks.clear();
     tallest = 0;
     int placed = 0, topSoFar = INT_MIN;
+    // The chunk being filled.  A box of one chunk, as most links are, keeps
+    // no index: drawing it visits all its few items anyway.
+    chunk current{nullptr, INT_MIN, INT_MAX};
     for (html_item *item = first; item; item = item->next) {
         adjust = item->adjust;
         flags = static_cast<unsigned char>((flags & NOWRAP_DEFAULT) | ((item->flag & 1) ? NOWRAP_NOW : 0));
@@ -228,14 +243,31 @@ void html_box::CalcBox(int px, int py, int W, int &width_out, int &height_out)
         }
         S = space;
         // The item's place is final.
-        if (placed++ % kChunkItems == 0)
-            chunks.push_back({item, topSoFar, item->y});
-        chunks.back().topFrom = std::min(chunks.back().topFrom, item->y);
+        if (placed++ % kChunkItems == 0) {
+            if (current.item)
+                chunks.push_back(current);
+            current = {item, topSoFar, item->y};
+        }
+        current.topFrom = std::min(current.topFrom, item->y);
         topSoFar = std::max(topSoFar, item->y);
         tallest = std::max(tallest, item->height);
     }
+    if (!chunks.empty())
+        chunks.push_back(current);
     for (size_t i = chunks.size(); i-- > 1;)
         chunks[i - 1].topFrom = std::min(chunks[i - 1].topFrom, chunks[i].topFrom);
+    subBottomSoFar.clear();
+    subTopFrom.clear();
+    if (subBoxesKnown && !subBoxes.empty()) {
+        int bottom = INT_MIN;
+        for (const html_item *item : subBoxes) {
+            bottom = std::max(bottom, item->y + item->height);
+            subBottomSoFar.push_back(bottom);
+            subTopFrom.push_back(item->y);
+        }
+        for (size_t i = subTopFrom.size(); i-- > 1;)
+            subTopFrom[i - 1] = std::min(subTopFrom[i - 1], subTopFrom[i]);
+    }
     width = std::max(width, L);
     height += H;
     if (width <= W)
@@ -279,6 +311,42 @@ void html_box::MoveBox(int px, int py)
     x = px;
     y = py;
     MoveBox();
+}
+
+void html_box::MoveBoxBetween(int px, int py, int from1, int to1, int from2, int to2)
+{
+    if (!subBoxesKnown || subBottomSoFar.size() != subBoxes.size()) {
+        MoveBox(px, py);
+        return;
+    }
+    x = px;
+    y = py;
+    target->Move(x, y, width, height);
+    // The sub-boxes from the first whose rows reach below `top` to the last
+    // whose rows start above `bottom`.
+    auto range = [&](int top, int bottom) {
+        const size_t a = static_cast<size_t>(
+            std::partition_point(subBottomSoFar.begin(), subBottomSoFar.end(), [&](int b) { return b <= top; }) -
+            subBottomSoFar.begin());
+        const size_t b = static_cast<size_t>(
+            std::partition_point(subTopFrom.begin(), subTopFrom.end(), [&](int t) { return t < bottom; }) -
+            subTopFrom.begin());
+        return std::make_pair(a, std::max(a, b));
+    };
+    auto [a1, b1] = range(from1, to1);
+    auto [a2, b2] = range(from2, to2);
+    if (a2 < a1) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+    }
+    if (a2 <= b1) {     // the ranges meet: one walk
+        b1 = std::max(b1, b2);
+        a2 = b2 = b1;
+    }
+    for (size_t i = a1; i < b1; i++)
+        subBoxes[i]->Move();
+    for (size_t i = a2; i < b2; i++)
+        subBoxes[i]->Move();
 }
 
 void html_box::FreeBox()

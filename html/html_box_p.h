@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class html_arena;
 class html_item;
 class html_parser;
 
@@ -25,7 +26,9 @@ public:
 
     /* ---- building, while the parser fills the box ---- */
     void AddItem(html_item *item);
-    html_box *CreateBox();
+    // A sub-box of the innermost open box, opened, made in the document's
+    // arena: its holder item destroys it, and the memory goes with the arena.
+    html_box *CreateBox(html_arena &arena);
     void ResetBox();
     void SetData(const char *text);
     char *GetData();
@@ -36,6 +39,11 @@ public:
     void CreateBox(html_drawspec *parent);
     void MoveBox();
     void MoveBox(int x, int y);
+    // MoveBox(x, y) for a box whose sub-boxes' windows show only the rows
+    // of a band, which moves from [from1, to1) to [from2, to2) (box
+    // coordinates): the sub-boxes that meet neither band are parked before
+    // and after, and are not visited.
+    void MoveBoxBetween(int x, int y, int from1, int to1, int from2, int to2);
     void DrawBox(int flag);
     void DrawBox(int, int y, int flag);
     // The drawing pass for the rows from top to bottom (box coordinates)
@@ -117,6 +125,8 @@ private:
     std::vector<html_item *> subBoxes;
     bool subBoxesKnown = false;
     bool drawsBeyondRows = false;
+    // An item other than those carries a destructor with work to do.
+    bool itemsLeave = false;
     // Made by the layout pass: a mark every few items, with the greatest
     // y of an item before it and the least y of an item from it on, so
     // that drawing a band of rows starts and stops near the band.
@@ -126,6 +136,11 @@ private:
     };
     std::vector<chunk> chunks;
     int tallest = 0;
+    // Made by the layout pass, one of each per sub-box: the greatest bottom
+    // of its holder and those before it, and the least top of its holder and
+    // those after it, so that the sub-boxes meeting a band of rows are found
+    // without visiting the others.
+    std::vector<int> subBottomSoFar, subTopFrom;
 };
 
 // The process-wide sum of the breaks since the last output.

@@ -181,6 +181,7 @@ void html_drawspecKetrel::place(int x, int y, int width, int height, bool creati
         parked = !shown;
         return;
     }
+    kt_internal::htmlCounts().boxesPlaced++;
     if (!shown) {
         if (!parked)
             XUnmapWindow(d, content->gg_win());
@@ -330,7 +331,13 @@ void html_drawspecKetrel::Text(const char *s)
     int x = wx, y = wy, cw = w, ch = h;
     if (!clipToWindow(x, y, cw, ch))
         return;
-    clearText(wx, wy, w, h);
+    if (serverCleared) {
+        // Spaces leave no ink on what the server has cleared.
+        if (s[strspn(s, " ")] == 0)
+            return;
+    } else {
+        clearText(wx, wy, w, h);
+    }
     drawClipped(s, wx, wy);
 }
 
@@ -396,6 +403,7 @@ html_drawspecKetrel::Faces &html_drawspecKetrel::faces()
         sharedFaces = &keeper->faces();
     } else {
         ownFaces = std::make_unique<Faces>();
+        ownFaces->colorOwner = content;
         sharedFaces = ownFaces.get();
     }
     return *sharedFaces;
@@ -441,11 +449,12 @@ void html_drawspecKetrel::Font(unsigned style, FONTSIZE size)
 
 unsigned long html_drawspecKetrel::pixelOf(const char *name)
 {
-    auto known = pixels.find(name);
-    if (known != pixels.end())
+    Faces &shared = faces();
+    auto known = shared.pixels.find(name);
+    if (known != shared.pixels.end())
         return known->second;
-    const unsigned long pixel = content->AllocColor(name);
-    pixels.emplace(name, pixel);
+    const unsigned long pixel = shared.colorOwner->AllocColor(name);
+    shared.pixels.emplace(name, pixel);
     return pixel;
 }
 
@@ -506,11 +515,12 @@ void html_drawspecKetrel::Unmark()
         box->GetMasterBox()->Unmark(0);
 }
 
-void html_drawspecKetrel::Draw()
+void html_drawspecKetrel::Draw(bool cleared)
 {
     if (!box)
         return;
     kt_internal::htmlCounts().draws++;
+    serverCleared = cleared;
     // Only the part of the window inside the view's own window can be seen;
     // any other part is drawn again when an exposure uncovers it.
     int top = 0;
@@ -526,6 +536,7 @@ void html_drawspecKetrel::Draw()
     }
     shownTop = INT_MIN;
     shownBottom = INT_MAX;
+    serverCleared = false;
 }
 
 phtml_gadget *html_drawspecKetrel::ParentHTMLGadget()
@@ -575,7 +586,10 @@ void hgadget::GExpose(XEvent *ev)
         target->Unmark();
         markflag = 0;
     }
-    target->Draw();
+    // An exposure reaches the window after the server has cleared what it
+    // uncovered; the rest of the window still shows the box.  A marked
+    // word keeps its marking where it was not uncovered.
+    target->Draw(ev && ev->type == Expose);
 }
 
 // Press and current points are kept in the box's coordinates: the window

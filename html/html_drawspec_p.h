@@ -74,10 +74,11 @@ DrawspecFactory setDrawspecFactory(DrawspecFactory factory);
 
 // What the engine's passes have done so far, for tests: faces looked up by
 // their names, layout passes of a master box, windows drawn on exposure and
-// the items that drawing visited, and boxes' windows moved or resized after
-// they were made.
+// the items that drawing visited, boxes' windows moved or resized after
+// they were made, and the boxes whose windows were placed again (visited,
+// whether or not anything changed).
 struct HtmlCounts {
-    unsigned long fontsResolved = 0, layouts = 0, draws = 0, itemsDrawn = 0, windowsReplaced = 0;
+    unsigned long fontsResolved = 0, layouts = 0, draws = 0, itemsDrawn = 0, windowsReplaced = 0, boxesPlaced = 0;
 };
 HtmlCounts &htmlCounts();
 }  // namespace kt_internal
@@ -108,7 +109,11 @@ public:
     // Marks from (x1, y1) to (x2, y2) of this target's window; the text.
     const char *Mark(int x1, int y1, int x2, int y2);
     void Unmark();
-    void Draw();
+    // Draws the box in its window; `cleared`: the server has just cleared
+    // every part of the window that does not already show the box as it
+    // is (an exposure), so the words need no clearing and the spaces no
+    // drawing.
+    void Draw(bool cleared = false);
     phtml_gadget *ParentHTMLGadget();
     // s with a backslash before every '{' and '\', so that a label text
     // shows it literally; valid until the next call.
@@ -131,11 +136,16 @@ public:
     enum : unsigned char { OWNS_GADGET = 1 };
 
 private:
-    // The faces resolved so far by style (the three style bits) and size;
-    // one set for all the targets of a document, kept by the master box's
-    // target, so that each face is looked up by its name once.
+    // The faces resolved so far by style (the three style bits) and size,
+    // and the colours allocated so far by name; one set for all the targets
+    // of a document, kept by the master box's target, so that each face is
+    // looked up by its name once and each colour allocated once, not once
+    // for each of thousands of links' windows.  The keeper's gadget holds
+    // the colours and goes after every other target of the document.
     struct Faces {
         XFontStruct *face[8][FONT_SMALLEST + 1] = {};
+        std::map<std::string, unsigned long> pixels;
+        gadget *colorOwner = nullptr;
     };
     Faces &faces();
 
@@ -151,13 +161,13 @@ private:
 
     std::unique_ptr<Faces> ownFaces;
     Faces *sharedFaces = nullptr;
-    std::map<std::string, unsigned long> pixels;    // colours allocated so far
     unsigned long foreground = 0;
     std::vector<int> widths;
     // While the box draws itself on exposure: the rows of this window that
     // the view can show; text wholly outside them is not sent, nor is text
     // outside the window.
     int shownTop = INT_MIN, shownBottom = INT_MAX;
+    bool serverCleared = false;
     bool hidden(int y, int h) const { return y + h <= shownTop || y >= shownBottom; }
 };
 

@@ -161,7 +161,18 @@ void phtml_gadget::move()
     if (!spansValid || !hspan.covers(h, contentWidth(), master->width) ||
         !vspan.covers(v, contentHeight(), master->height)) {
         hideContent();
-        placeAll();
+        if (!spansValid) {
+            placeAll();
+        } else {
+            // Every window was placed in the spans before: only those that
+            // meet the old band or the new one change.
+            const html_span oldh = hspan, oldv = vspan;
+            newSpans();
+            if (hspan == oldh)
+                master->MoveBoxBetween(-h, -v, oldv.from, oldv.from + oldv.size, vspan.from, vspan.from + vspan.size);
+            else
+                master->MoveBox(-h, -v);
+        }
         showContent();
         return;
     }

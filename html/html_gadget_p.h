@@ -56,7 +56,9 @@ public:
     void hideContent();
     void showContent();
     // Follows the scroll bars: moves only the master box's window while the
-    // shown part stays in the spans, else places every window again.
+    // shown part stays in the spans, else places again the windows that
+    // meet the old band or the new one (every window, when the horizontal
+    // span changes too).
     void move();
     // Lays the document out in the content width and places every window.
     void layout();

@@ -22,9 +22,10 @@ namespace {
 // pages, to the size of a huge page, which the system may then back with
 // one page instead of hundreds.
 constexpr std::size_t kFirstBlock = 16 * 1024, kLargestBlock = 2 * 1024 * 1024;
-// Items hold pointers and ints at most.
+// Items and boxes hold pointers, ints and strings at most.
 constexpr std::size_t kItemAlign = alignof(void *);
-static_assert(alignof(html_textitem) <= kItemAlign && alignof(html_box2item) <= kItemAlign);
+static_assert(alignof(html_textitem) <= kItemAlign && alignof(html_box2item) <= kItemAlign &&
+              alignof(html_box) <= kItemAlign);
 
 }  // namespace
 
@@ -74,6 +75,14 @@ html_arena::~html_arena()
 
 #endif
 
+const char *html_arena::copy(const char *s, std::size_t length)
+{
+    char *to = static_cast<char *>(take(length + 1));
+    memcpy(to, s, length);
+    to[length] = 0;
+    return to;
+}
+
 /* ---- items ---- */
 
 html_item::~html_item() = default;
@@ -89,28 +98,27 @@ void html_item::Unmark(int) {}
 
 /* ---- words and spaces ---- */
 
-html_textitem::html_textitem(const char *s) : text(s ? s : "") {}
-
-html_textitem::html_textitem(const char *s, int length)
-    : text(s ? std::string(s, strnlen(s, static_cast<size_t>(std::max(length, 0)))) : std::string())
+html_textitem::html_textitem(const char *s, html_arena &arena)
 {
+    const size_t length = s ? strlen(s) : 0;
+    text = std::string_view(arena.copy(s ? s : "", length), length);
 }
 
 void html_textitem::CalcSize()
 {
-    width = owner->TextLength(text.c_str());
-    height = owner->TextHeight(text.c_str());
+    width = owner->TextLength(text.data());
+    height = owner->TextHeight(text.data());
 }
 
-void html_textitem::Draw(int) { owner->Text(text.c_str(), 0); }
+void html_textitem::Draw(int) { owner->Text(text.data(), 0); }
 
 const char *html_textitem::Mark(int x1, int, int x2, int, int)
 {
-    owner->MarkedText(text.c_str(), x1, x2, 0);
+    owner->MarkedText(text.data(), x1, x2, 0);
     int count = 0;
-    const char *from = owner->CutText(text.c_str(), x1, x2, count);
+    const char *from = owner->CutText(text.data(), x1, x2, count);
     if (!from)
-        from = text.c_str();
+        from = text.data();
     // The cut may count the terminating zero; the copy stops before it.
     const size_t available = strlen(from);
     owner->cut.assign(from, std::min(available, static_cast<size_t>(std::max(count, 0))));
@@ -173,7 +181,7 @@ void html_fontstyleitem::CalcSize() { owner->Font(value, owner->size); }
 
 void html_fontsizeitem::CalcSize() { owner->Font(owner->style, value); }
 
-html_coloritem::html_coloritem(const char *n) : colorName(n ? n : ""), hasName(n != nullptr) {}
+html_coloritem::html_coloritem(const char *n, html_arena &arena) : colorName(n ? arena.copy(n, strlen(n)) : nullptr) {}
 
 void html_coloritem::CalcSize() { owner->Color(name()); }
 
@@ -216,7 +224,12 @@ void html_callbackitem::CalcSize() { owner->Callback(parser); }
 
 /* ---- sub-boxes ---- */
 
-html_box2item::~html_box2item() { delete box; }
+// The box lives in the document's arena.
+html_box2item::~html_box2item()
+{
+    if (box)
+        box->~html_box();
+}
 
 void html_box2item::CalcSize()
 {
@@ -285,7 +298,7 @@ html_boxitem::html_boxitem(html_box *master, html_arena &arena)
 {
     html_box2item *holder = new (arena) html_box2item;
     master->AddItem(holder);
-    box = master->CreateBox();
+    box = master->CreateBox(arena);
     holder->SetBox(box);
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class html_box;
@@ -23,6 +24,7 @@ constexpr unsigned char HK_NEXTLINE = 4;    // soft line break, dropped on an em
 constexpr unsigned char HK_SKIPPED = 8;     // a space that fell on a line break
 constexpr unsigned char HK_SUBBOX = 16;     // carries a sub-box (html_box2item)
 constexpr unsigned char HK_BACKGROUND = 32; // fills its box's whole window (html_backcoloritem)
+constexpr unsigned char HK_LEAVES = 64;     // its destructor has work to do (html_callbackitem)
 
 // The storage of one document's items.  A long document has hundreds of
 // thousands, made one after another while it is parsed and all deleted
@@ -38,6 +40,8 @@ public:
     html_arena &operator=(const html_arena &) = delete;
 
     void *take(std::size_t size);
+    // A copy of s, zero-terminated, that lives as long as the arena.
+    const char *copy(const char *s, std::size_t length);
 
 private:
     std::vector<void *> blocks;
@@ -85,16 +89,17 @@ public:
     unsigned char kind;
 };
 
+// The words and colour names live in the arena beside their items: deleting
+// a document runs no destructor for them.
 class html_textitem : public html_item {
 public:
-    explicit html_textitem(const char *s);
-    html_textitem(const char *s, int length);
+    html_textitem(const char *s, html_arena &arena);
     void CalcSize() override;
     void Draw(int flag) override;
     const char *Mark(int x1, int y1, int x2, int y2, int flag) override;
     void Unmark(int flag) override;
 
-    std::string text;
+    std::string_view text;      // zero-terminated
 };
 
 class html_spaceitem : public html_item {
@@ -160,20 +165,19 @@ public:
 
 class html_coloritem : public html_item {
 public:
-    explicit html_coloritem(const char *name);
+    html_coloritem(const char *name, html_arena &arena);
     void CalcSize() override;
-    const char *name() const { return hasName ? colorName.c_str() : nullptr; }
+    const char *name() const { return colorName; }
 
 protected:
-    std::string colorName;
-    bool hasName;
+    const char *colorName;      // null: the box's default
 };
 
 // Changes only the box's background, never the text colour: the link's
 // text keeps the colour the item before it gave.
 class html_backcoloritem : public html_coloritem {
 public:
-    explicit html_backcoloritem(const char *name) : html_coloritem(name) { kind |= HK_BACKGROUND; }
+    html_backcoloritem(const char *name, html_arena &arena) : html_coloritem(name, arena) { kind |= HK_BACKGROUND; }
     void CalcSize() override;
     void Draw(int flag) override;
 };
@@ -195,7 +199,7 @@ public:
 
 class html_callbackitem : public html_item {
 public:
-    explicit html_callbackitem(html_parser *p) : parser(p) {}
+    explicit html_callbackitem(html_parser *p) : html_item(HK_LEAVES), parser(p) {}
     ~html_callbackitem() override;
     void CalcSize() override;
     html_parser *parser;

@@ -83,7 +83,7 @@ void html_parser::add(html_item *item) { master->AddItem(item); }
 void html_parser::textRun(const char *from, const char *to)
 {
     if (from < to && inBody())
-        add(new (items) html_textitem(entity(from, static_cast<int>(to - from))));
+        add(new (items) html_textitem(entity(from, static_cast<int>(to - from)), items));
 }
 
 void html_parser::parse(std::string &document)
@@ -258,7 +258,7 @@ void html_parser::handleTag(const char *tag)
         }
         flags |= IN_BODY;
         if (const char *colour = parameter(tag, "bgcolor", 1))
-            add(new (items) html_backcoloritem(colour));
+            add(new (items) html_backcoloritem(colour, items));
         return;
     }
     if (!inBody())
@@ -352,9 +352,9 @@ void html_parser::linkOpen(const char *tag)
         tags->Push("ahref");
         add(new (items) html_boxitem(master, items));
         openBoxes++;
-        add(new (items) html_coloritem(kLinkColor));
+        add(new (items) html_coloritem(kLinkColor, items));
         add(new (items) html_callbackitem(this));
-        add(new (items) html_backcoloritem(kLinkBackground));
+        add(new (items) html_backcoloritem(kLinkBackground, items));
         master->SetData(href.c_str());
     }
     if (parameter(tag, "name", 1) && openBoxes < kMaxNestedBoxes) {
@@ -370,7 +370,7 @@ void html_parser::linkClose()
 {
     if (tags->Exists("ahref", nullptr)) {
         tags->PullUntil("ahref");
-        add(new (items) html_coloritem(nullptr));
+        add(new (items) html_coloritem(nullptr, items));
     } else if (tags->Exists("aname", nullptr)) {
         tags->PullUntil("aname");
     } else {

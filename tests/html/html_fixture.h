@@ -105,7 +105,7 @@ inline std::string describe(html_box *box);
 inline std::string describeItem(html_item *item)
 {
     if (auto *t = dynamic_cast<html_textitem *>(item))
-        return "'" + t->text + "'";
+        return "'" + std::string(t->text) + "'";
     if (dynamic_cast<html_spaceitem *>(item))
         return "sp";
     if (dynamic_cast<html_newparagraphitem *>(item))
@@ -155,7 +155,7 @@ inline std::string wordPlaces(html_box *box)
     std::string out;
     for (html_item *item = box->first; item; item = item->next)
         if (auto *t = dynamic_cast<html_textitem *>(item))
-            out += (out.empty() ? "" : " ") + t->text + "@" + std::to_string(t->x) + "," + std::to_string(t->y);
+            out += (out.empty() ? "" : " ") + std::string(t->text) + "@" + std::to_string(t->x) + "," + std::to_string(t->y);
     return out;
 }
 

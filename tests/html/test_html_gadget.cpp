@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -689,6 +690,46 @@ TEST_F(HtmlViewTest, ShowingADocumentLaysItOutOnceAndMakesEachWindowWhereItStays
                 EXPECT_EQ(placeIn(d, windowOf(b->box)->gg_win(), m), std::make_pair(b->x, b->y)) << links;
             }
         EXPECT_EQ(links, 80);
+    }
+}
+
+// Leaving the band places again only the links that meet the old band or
+// the new one: every link's window is still mapped exactly when it meets the
+// band, and stands where the layout puts it.
+TEST_F(HtmlLargeDocumentTest, LeavingTheBandPlacesOnlyTheLinksOfTheOldAndNewBands)
+{
+    std::string doc = "<body><pre>";
+    for (int i = 0; i < 8000; i++)
+        doc += i % 8 ? "l" + std::to_string(i) + "\n" : "<a href=t>link " + std::to_string(i) + "</a>\n";
+    make(doc + "</pre>");
+    giveKeys();
+    phtml_gadget *p = part();
+    ASSERT_GT(p->docHeight, 2 * 32767);
+    std::vector<html_box *> links;
+    for (html_item *item = master()->first; item; item = item->next)
+        if (auto *b = dynamic_cast<html_box2item *>(item))
+            links.push_back(b->box);
+    ASSERT_EQ(links.size(), 1000u);
+    auto inBand = [&](const html_box *b) {
+        return b->y + b->height > p->vspan.from && b->y < p->vspan.from + p->vspan.size;
+    };
+    for (KeySym k : {XK_End, XK_Home, XK_End}) {
+        const unsigned long oldBand = std::count_if(links.begin(), links.end(), inBand);
+        const unsigned long before = kt_internal::htmlCounts().boxesPlaced;
+        key(k);
+        const unsigned long newBand = std::count_if(links.begin(), links.end(), inBand);
+        ASSERT_GT(newBand, 0u) << XKeysymToString(k);
+        // The links of both bands, and the master box.
+        EXPECT_LE(kt_internal::htmlCounts().boxesPlaced - before, oldBand + newBand + 1) << XKeysymToString(k);
+        for (html_box *b : links) {
+            const Window w = windowOf(b)->gg_win();
+            ASSERT_EQ(kt_test::mapped(d, w), inBand(b)) << XKeysymToString(k) << " link at " << b->y;
+            if (inBand(b)) {
+                EXPECT_EQ(placeIn(d, w, contentWindow()),
+                          std::make_pair(b->x - p->hscroller.Position(), b->y - p->vscroller.Position()))
+                    << XKeysymToString(k);
+            }
+        }
     }
 }
 
