@@ -778,11 +778,24 @@ using WireToEvent = Bool (*)(Display *, XEvent *, xEvent *);
 // Destroyed windows, each with whether only the events an event mask
 // selects are dropped.  A view freed adds thousands at once, and they are
 // searched only while events arrive before the record empties itself: so
-// they are appended as they come and sorted when first searched.
+// they are appended as they come and sorted when first searched.  Xlib
+// hands out identifiers in increasing order and a tree is freed in the
+// order it was built, so appends mostly keep the order: those extend the
+// sorted front at once and leave nothing to sort.
 class DestroyedWindows {
 public:
     bool empty() const { return all.empty(); }
-    void add(Window w, bool selectable) { all.push_back({w, selectable}); }
+    void add(Window w, bool selectable)
+    {
+        if (sorted == all.size() && sorted > 0 && all.back().window == w) {
+            all.back().selectable = all.back().selectable && selectable;
+            return;
+        }
+        const bool inOrder = sorted == all.size() && (all.empty() || all.back().window < w);
+        all.push_back({w, selectable});
+        if (inOrder)
+            sorted = all.size();
+    }
     void clear()
     {
         all.clear();

@@ -327,6 +327,54 @@ TEST_F(GadgetTest, NoEventOfAFreedWindowIsHandedOnLater)
     XCloseDisplay(other);
 }
 
+// Gadgets freed in any order, not only the order their windows were made
+// in: the messages still on their way to each of them are dropped all the
+// same, and a window made afterwards gets its own.
+TEST_F(GadgetTest, NoEventOfWindowsFreedOutOfOrderIsHandedOn)
+{
+    Display *other = kt_test::openDisplay();
+    ASSERT_NE(other, nullptr);
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {2, 0, 3, 1, 4}, {1, 2, 0, 4, 3},
+    };
+    for (const auto &order : orders) {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        std::vector<std::unique_ptr<MessageProbe>> probes;
+        std::vector<Window> freed;
+        for (std::size_t i = 0; i < order.size(); i++) {
+            probes.emplace_back(place(new MessageProbe("old"), 10 + 5 * static_cast<int>(i)));
+            freed.push_back(probes.back()->gg_win());
+        }
+        XSync(d, False);
+        for (Window w : freed)
+            sendMessage(other, w, 1);
+        XSync(other, False);    // sent by the server, not yet read here
+        for (int i : order)
+            probes[static_cast<std::size_t>(i)]->Free();
+
+        std::unique_ptr<MessageProbe> fresh(place(new MessageProbe("fresh")));
+        XSync(d, False);
+        sendMessage(other, fresh->gg_win(), 2);
+        XSync(other, False);
+        std::vector<Window> handedOn;
+        auto seen = [&](const char *call) {
+            return std::find(fresh->calls.begin(), fresh->calls.end(), call) != fresh->calls.end();
+        };
+        EXPECT_TRUE(kt_test::waitUntil([&] {
+            XEvent ev;
+            while (gadget::UpdateEvent(&ev) >= 0)
+                handedOn.push_back(ev.xany.window);
+            return seen("message 2");
+        })) << "the later message reached the new gadget";
+        for (Window w : freed)
+            EXPECT_EQ(std::count(handedOn.begin(), handedOn.end(), w), 0) << "handed to the application";
+        for (const auto &probe : probes)
+            EXPECT_TRUE(probe->calls.empty()) << "a freed gadget was handed its message";
+        EXPECT_FALSE(seen("message 1")) << "an old window's message reached the new gadget";
+    }
+    XCloseDisplay(other);
+}
+
 TEST_F(GadgetTest, ASizeOfZeroOrNoParentCreatesNothing)
 {
     struct Case {
