@@ -268,6 +268,7 @@ public:
             calls.push_back("message " + std::to_string(ev->xclient.data.l[0]));
         return gadget::GActivate(ev, type);
     }
+    bool got(const char *call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
 };
 
 void sendMessage(Display *from, Window to, long word)
@@ -279,6 +280,22 @@ void sendMessage(Display *from, Window to, long word)
     ev.xclient.format = 32;
     ev.xclient.data.l[0] = word;
     XSendEvent(from, to, False, NoEventMask, &ev);
+}
+
+// Has `other` send the gadget made after the freed ones message 2, and
+// serves events until it arrives.  Returns whether it did; `handedOn` gets
+// the window of every event handed to the application meanwhile.
+bool serveUntilMessageTwo(Display *own, Display *other, MessageProbe &fresh, std::vector<Window> &handedOn)
+{
+    XSync(own, False);    // the new window exists before the other client names it
+    sendMessage(other, fresh.gg_win(), 2);
+    XSync(other, False);
+    return kt_test::waitUntil([&] {
+        XEvent ev;
+        while (gadget::UpdateEvent(&ev) >= 0)
+            handedOn.push_back(ev.xany.window);
+        return fresh.got("message 2");
+    });
 }
 
 }  // namespace
@@ -306,22 +323,10 @@ TEST_F(GadgetTest, NoEventOfAFreedWindowIsHandedOnLater)
         old->~MessageProbe();
 
         MessageProbe *fresh = place(new (storage) MessageProbe("fresh"));
-        XSync(d, False);    // the new window exists before the other client names it
-        sendMessage(other, fresh->gg_win(), 2);
-        XSync(other, False);
-
         std::vector<Window> handedOn;
-        auto seen = [&](const char *call) {
-            return std::find(fresh->calls.begin(), fresh->calls.end(), call) != fresh->calls.end();
-        };
-        EXPECT_TRUE(kt_test::waitUntil([&] {
-            XEvent ev;
-            while (gadget::UpdateEvent(&ev) >= 0)
-                handedOn.push_back(ev.xany.window);
-            return seen("message 2");
-        })) << "the later message reached the new gadget";
+        EXPECT_TRUE(serveUntilMessageTwo(d, other, *fresh, handedOn)) << "the later message reached the new gadget";
         EXPECT_EQ(std::count(handedOn.begin(), handedOn.end(), first), 0) << "handed to the application";
-        EXPECT_FALSE(seen("message 1")) << "the old window's message reached the new gadget";
+        EXPECT_FALSE(fresh->got("message 1")) << "the old window's message reached the new gadget";
         fresh->~MessageProbe();
     }
     XCloseDisplay(other);
@@ -353,24 +358,13 @@ TEST_F(GadgetTest, NoEventOfWindowsFreedOutOfOrderIsHandedOn)
             probes[static_cast<std::size_t>(i)]->Free();
 
         std::unique_ptr<MessageProbe> fresh(place(new MessageProbe("fresh")));
-        XSync(d, False);
-        sendMessage(other, fresh->gg_win(), 2);
-        XSync(other, False);
         std::vector<Window> handedOn;
-        auto seen = [&](const char *call) {
-            return std::find(fresh->calls.begin(), fresh->calls.end(), call) != fresh->calls.end();
-        };
-        EXPECT_TRUE(kt_test::waitUntil([&] {
-            XEvent ev;
-            while (gadget::UpdateEvent(&ev) >= 0)
-                handedOn.push_back(ev.xany.window);
-            return seen("message 2");
-        })) << "the later message reached the new gadget";
+        EXPECT_TRUE(serveUntilMessageTwo(d, other, *fresh, handedOn)) << "the later message reached the new gadget";
         for (Window w : freed)
             EXPECT_EQ(std::count(handedOn.begin(), handedOn.end(), w), 0) << "handed to the application";
         for (const auto &probe : probes)
             EXPECT_TRUE(probe->calls.empty()) << "a freed gadget was handed its message";
-        EXPECT_FALSE(seen("message 1")) << "an old window's message reached the new gadget";
+        EXPECT_FALSE(fresh->got("message 1")) << "an old window's message reached the new gadget";
     }
     XCloseDisplay(other);
 }
