@@ -76,17 +76,27 @@ bench_xvfb() {
     export DISPLAY=":$(head -n 1 "$tmp/display")"
     mkdir "$tmp/home"
     export HOME="$tmp/home" USER="${USER:-$(id -un)}"
+    gcc -O2 bench/driver/settle.c -o "$tmp/settle" -lX11 || exit 1
+}
+
+# bench_settle: waits until the server has freed the windows of every
+# program that ran before (bench/driver/settle.c), so that no measured
+# program pays for the teardown of the one before it.
+bench_settle() {
+    "$tmp/settle" 10 || say "the server still holds windows of an earlier program"
 }
 
 # bench_runs SIDE...: RUNS times (5 by default), each side's program, run by
 # the script's function run_SIDE, its output kept in $tmp/SIDE.RUN.  Each
 # run starts with the next side, so that none always runs first on a
-# server and a machine the previous one has just warmed.
+# server and a machine the previous one has just warmed, and each side
+# starts on a server that has freed the previous side's windows.
 bench_runs() {
     echo "load average at the start $(cut -d ' ' -f 1-3 /proc/loadavg)" >"$tmp/load"
     for run in $(seq "${RUNS:-5}"); do
         say "run $run of ${RUNS:-5}: $*"
         for side in "$@"; do
+            bench_settle
             "run_$side" >"$tmp/$side.$run" 2>/dev/null || say "$side failed in run $run"
         done
         lead=$1

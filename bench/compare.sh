@@ -5,7 +5,9 @@
 # through callgrind), the wake-ups of a window that waits with nothing to
 # animate, and a click sent through XTest (round trip until the identifier,
 # or FLTK's callback, is back; system calls and client instructions per
-# click).  Timings are medians of RUNS paired runs, library then FLTK.
+# click).  Timings are medians of RUNS runs of every side, each run
+# starting with the next side, and every program starting on a server that
+# has freed the windows of the one before it.
 #
 # A third column is the floor: the library's window model made with bare
 # Xlib and no toolkit (bench/xlib/): a window with backing store, the event
@@ -75,6 +77,7 @@ now_us() { echo $(($(date +%s%N) / 1000)); }
 
 # startup PROGRAM N FILE: appends "wall_ms cpu_ms peak_KiB".
 startup() {
+    bench_settle
     t0=$(now_us)
     /usr/bin/time -f %M -o "$tmp/mem" timeout 300 "$1" "$2" $(args "$1") >"$tmp/out" 2>/dev/null
     t1=$(now_us)
@@ -85,6 +88,7 @@ startup() {
 
 # click PROGRAM FILE: appends the median round trip in microseconds.
 click() {
+    bench_settle
     timeout 120 "$driver" "$CLICKS" "$1" 2>/dev/null | awk '$1 == "click" { print $2 }' >>"$2"
 }
 
@@ -167,17 +171,26 @@ for p in "$lib_startup" "$fltk_startup" "$xlib_startup"; do
     timeout 300 "$p" 10 >/dev/null 2>&1
 done
 
+# program SIDE KIND: the side's program for KIND (startup or click).
+program() { eval "echo \"\$${1}_$2\""; }
+
+load_start=$(cut -d ' ' -f 1-3 /proc/loadavg)
+set -- lib fltk xlib
 for run in $(seq "$RUNS"); do
-    say "paired run $run of $RUNS"
+    say "run $run of $RUNS: $*"
     for n in $SIZES; do
-        startup "$lib_startup" "$n" "$tmp/lib.$n"
-        startup "$fltk_startup" "$n" "$tmp/fltk.$n"
-        startup "$xlib_startup" "$n" "$tmp/xlib.$n"
+        for side in "$@"; do
+            startup "$(program "$side" startup)" "$n" "$tmp/$side.$n"
+        done
     done
-    click "$lib_click" "$tmp/lib.click"
-    click "$fltk_click" "$tmp/fltk.click"
-    click "$xlib_click" "$tmp/xlib.click"
+    for side in "$@"; do
+        click "$(program "$side" click)" "$tmp/$side.click"
+    done
+    lead=$1
+    shift
+    set -- "$@" "$lead"
 done
+load_end=$(cut -d ' ' -f 1-3 /proc/loadavg)
 say "X requests (xtrace), idle wake-ups, system calls per click"
 for n in $SIZES; do
     requests "$lib_startup" "$n" >"$tmp/lib.req.$n"
@@ -224,7 +237,8 @@ field() { # FILE N: the Nth word of the file's first line, "-" when absent
 }
 
 echo
-printf '%-44s %10s %10s %8s %10s %8s\n' "medians of $RUNS paired runs" library FLTK ratio "Xlib floor" ratio
+echo "load average at the start of the timed runs $load_start, at their end $load_end"
+printf '%-44s %10s %10s %8s %10s %8s\n' "medians of $RUNS runs" library FLTK ratio "Xlib floor" ratio
 for n in $SIZES; do
     row "start-up wall time (ms), N=$n" "$(median "$tmp/lib.$n" 1)" "$(median "$tmp/fltk.$n" 1)" \
         "$(median "$tmp/xlib.$n" 1)"

@@ -30,6 +30,7 @@ bench_xvfb 16384
 
 # measure NAME PROGRAM N: appends "bytes blocks rss_KiB" to $tmp/NAME.N.
 measure() {
+    bench_settle
     LD_PRELOAD="$tmp/heapcount.so" /usr/bin/time -f "rss %M" -o "$tmp/rss" timeout 300 "$2" "$3" \
         >/dev/null 2>"$tmp/err"
     heap=$(awk '$1 == "heap" { print $2, $3 }' "$tmp/err")

@@ -30,9 +30,9 @@ bench_xvfb 1024
 
 # The programs read the server's CPU time from its process.
 export BENCH_SERVER_PID="$xvfb"
-lib() { timeout 900 "$build/bench/bench_html_view" >"$tmp/lib.$run" 2>/dev/null || say "library run failed"; }
-fltk() { timeout 900 "$tmp/fltk_html_view" >"$tmp/fltk.$run" 2>/dev/null || say "FLTK run failed"; }
-floor() { timeout 900 "$tmp/xlib_html_view" >"$tmp/floor.$run" 2>/dev/null || say "floor run failed"; }
+lib() { bench_settle; timeout 900 "$build/bench/bench_html_view" >"$tmp/lib.$run" 2>/dev/null || say "library run failed"; }
+fltk() { bench_settle; timeout 900 "$tmp/fltk_html_view" >"$tmp/fltk.$run" 2>/dev/null || say "FLTK run failed"; }
+floor() { bench_settle; timeout 900 "$tmp/xlib_html_view" >"$tmp/floor.$run" 2>/dev/null || say "floor run failed"; }
 for run in $(seq "$RUNS"); do
     say "run $run of $RUNS ($(uptime | sed 's/.*load/load/'))"
     case $((run % 3)) in
