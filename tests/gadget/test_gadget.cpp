@@ -74,6 +74,55 @@ TEST_F(GadgetTest, CreateMakesAMappedChildWindowWithClassHintAndGC)
     EXPECT_EQ(kt_test::pixel(d, g->gg_win(), 5, 5), g->whitepixel) << "white background by default";
 }
 
+// ~0 is the background "none given": before Create it reads back as such,
+// and a window made with it, or with it given again after a colour, takes
+// the screen's white.
+TEST_F(GadgetTest, TheBackgroundNoneGivenIsTheScreensWhite)
+{
+    const unsigned long white = WhitePixel(d, DefaultScreen(d));
+    const struct {
+        const char *how;
+        std::vector<unsigned long> given;   // in order, before Create
+        unsigned long before, after;        // Background() before and after Create
+    } cases[] = {
+        {"never given", {}, ~0UL, white},
+        {"a colour", {0x405060}, 0x405060, 0x405060},
+        {"a colour, then none", {0x405060, ~0UL}, ~0UL, white},
+        {"black", {0}, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        std::unique_ptr<Probe> g(new Probe("shade"));
+        for (unsigned long pixel : c.given)
+            g->Background(pixel);
+        EXPECT_EQ(g->Background(), c.before);
+        place(g.get());
+        EXPECT_EQ(g->Background(), c.after);
+        EXPECT_EQ(kt_test::pixel(d, g->gg_win(), 5, 5), c.after);
+    }
+}
+
+// Every gadget carries its private part; what few gadgets are given goes to
+// a record made with the first of it.  Giving the values every gadget has
+// anyway makes none.
+TEST_F(GadgetTest, APlainGadgetKeepsNoRecordOfWhatItWasNeverGiven)
+{
+    std::unique_ptr<Probe> plain(new Probe("plain"));
+    plain->ID(0);
+    plain->MCursor(-1);
+    plain->SendEventTo(nullptr);
+    plain->MessageHandler(nullptr);
+    place(plain.get());
+    EXPECT_EQ(pgadget::of(plain.get())->more, nullptr);
+
+    std::unique_ptr<Probe> given(new Probe("given"));
+    given->ID(7);
+    EXPECT_NE(pgadget::of(given.get())->more, nullptr);
+    EXPECT_EQ(given->ID(), 7);
+    given->ID(0);
+    EXPECT_EQ(given->ID(), 0);
+}
+
 TEST_F(GadgetTest, CreateSendsEachAttributeWithTheRequestThatMakesItsObject)
 {
     std::unique_ptr<Probe> first(place(new Probe("first")));     // loads the font
