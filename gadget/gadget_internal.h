@@ -440,19 +440,28 @@ inline int floorHalf(int v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
 
 struct groupmember {
     gadget *gg = nullptr;
-    gadget *wrapped = nullptr;      // with a wrapper: the gadget it labels
     unsigned subgroup : 1;
     unsigned atmin : 1;             // clamped to its minimum in the last pass
     unsigned atmax : 1;             // clamped to its maximum in the last pass
     unsigned own : 1;               // a subgroup that the group's Add() made
+    unsigned labelled : 1;          // `gg` is the wrapper the group made for a labelled gadget
     int autoweight = 0;
 
-    groupmember() : subgroup(0), atmin(0), atmax(0), own(0) {}
+    groupmember() : subgroup(0), atmin(0), atmax(0), own(0), labelled(0) {}
 
     // The wrapper the group made for a labelled gadget, else null.  The
-    // wrapper is the member itself (`gg`), so it is not kept twice: every
-    // member of every group would carry the pointer.
+    // wrapper is the member itself (`gg`), so it is not kept twice; the
+    // gadget it labels is in the group's list of labelled gadgets, which
+    // few groups fill, not in every member of every group.
     lefttext *label() const;
+};
+
+// A labelled member of a group: the wrapper the group made, which is the
+// member, and the gadget it labels, which the group holds too.
+struct labelledmember {
+    gadget *wrapper;
+    gadget *labelled;
+    bool operator==(const labelledmember &o) const { return wrapper == o.wrapper && labelled == o.labelled; }
 };
 
 class pgroup final : public kt_internal::gadgetHolder {
@@ -471,6 +480,7 @@ public:
     int capacity = 0;
     int weightsum = 0;
     std::vector<groupmember> members;           // reserved `capacity` entries
+    kt_internal::sparseList<labelledmember> labels;     // one per member whose `labelled` is set
     group *next;                                // shadow ring; the group itself when alone
     group *shown;
     group *partner;                             // SameSize; the group itself when none

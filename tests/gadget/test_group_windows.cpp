@@ -396,6 +396,7 @@ TEST_F(GroupWindows, MembersDestroyedBeforeTheirGroupLeaveIt)
     pgroup *p = pgroup::of(&g);
     ASSERT_EQ(p->count(), 1) << "the labelled gadget takes its label along";
     EXPECT_EQ(p->members[0].gg, &kept);
+    EXPECT_TRUE(p->labels.empty()) << "and the record of the two";
     g.limits_valid = 0;
     g.GSetLimits();
     g.Resize(150, 80);
