@@ -19,25 +19,26 @@
 
 class pbutton : public kt_internal::pooled<pbutton> {
 public:
-    explicit pbutton(button *o) : owner(o) {}
+    // The part takes no pointer back to its button: every button carries
+    // it, and every caller has the button at hand.
+    pbutton() = default;
 
-    button *owner;
     std::string label;          // never null: empty until Text
     kt_internal::LabelWidth measured;   // the label's, from the last GSetLimits
 
     // Centred horizontally and vertically.
     static constexpr int kCentred = 5;
 
-    void drawRaised();
-    void drawPressed();
-    void drawReleased();
-    void drawLit();
+    void drawRaised(button *b);
+    void drawPressed(button *b);
+    void drawReleased(button *b);
+    void drawLit(button *b);
 
-    // The label in one of its looks, over the whole window.
-    void text(kt_internal::LabelLook look)
+    // The label of b in one of its looks, over the whole window.
+    void text(button *b, kt_internal::LabelLook look)
     {
-        kt_internal::labelText(owner, owner, look, 0, 0, owner->gg_width(), owner->gg_height(), label.c_str(),
-                               kCentred, owner->gg_font(), measured);
+        kt_internal::labelText(b, b, look, 0, 0, b->gg_width(), b->gg_height(), label.c_str(), kCentred,
+                               b->gg_font(), measured);
     }
 };
 
@@ -49,15 +50,14 @@ public:
 
 /* ---- the looks ---- */
 
-void pbutton::drawRaised()
+void pbutton::drawRaised(button *b)
 {
-    button *b = owner;
     int w = b->gg_width(), h = b->gg_height();
     b->borderUpFill(b, 0, 0, w, h);
-    text(kt_internal::LabelLook::Normal);
+    text(b, kt_internal::LabelLook::Normal);
     if (b->gg_locked()) {
         b->borderlocked(b, 0, 0, w, h, 0);
-        text(kt_internal::LabelLook::Locked);
+        text(b, kt_internal::LabelLook::Locked);
     }
     if (b->gg_active() & GA_FOCUS)
         b->bordermark(b, 0, 0, w, h);
@@ -65,41 +65,38 @@ void pbutton::drawRaised()
         b->borderunmark(b, 0, 0, w, h);
 }
 
-void pbutton::drawPressed()
+void pbutton::drawPressed(button *b)
 {
-    button *b = owner;
     int w = b->gg_width(), h = b->gg_height();
     b->borderDownFill(b, 0, 0, w, h);
-    text(kt_internal::LabelLook::Selected);
+    text(b, kt_internal::LabelLook::Selected);
     if (b->gg_locked()) {
-        text(kt_internal::LabelLook::Locked);
+        text(b, kt_internal::LabelLook::Locked);
         b->borderlocked(b, 0, 0, w, h, 0);
     }
 }
 
-void pbutton::drawReleased()
+void pbutton::drawReleased(button *b)
 {
-    button *b = owner;
     int w = b->gg_width(), h = b->gg_height();
     b->borderUpFill(b, 0, 0, w, h);
-    text(kt_internal::LabelLook::Normal);
+    text(b, kt_internal::LabelLook::Normal);
     if (b->gg_locked()) {
-        text(kt_internal::LabelLook::Locked);
+        text(b, kt_internal::LabelLook::Locked);
         b->borderlocked(b, 0, 0, w, h, 0);
     }
 }
 
-void pbutton::drawLit()
+void pbutton::drawLit(button *b)
 {
-    button *b = owner;
     int w = b->gg_width(), h = b->gg_height();
     b->borderUpShineFill(b, 0, 0, w, h);
-    text(kt_internal::LabelLook::Normal);
+    text(b, kt_internal::LabelLook::Normal);
 }
 
 /* ---- button ---- */
 
-button::button() : Ddraw(this), button_private(new (std::nothrow) pbutton(this))
+button::button() : Ddraw(this), button_private(new (std::nothrow) pbutton)
 {
     if (!button_private)
         outOfMemory("button");
@@ -148,12 +145,12 @@ void button::GSetLimits()
     gadget::GSetLimits();
 }
 
-void button::GExpose(XEvent *) { button_private->drawRaised(); }
+void button::GExpose(XEvent *) { button_private->drawRaised(this); }
 
 void button::GActionPress(int, int, int, int, unsigned, int, int type)
 {
     if ((gg_active() & GA_PRESSED) || (type & GT_MOUSE))
-        button_private->drawPressed();
+        button_private->drawPressed(this);
     if (type & GT_FOCUS)
         bordermark(this, 0, 0, gg_width(), gg_height());
 }
@@ -161,7 +158,7 @@ void button::GActionPress(int, int, int, int, unsigned, int, int type)
 void button::GActionRelease(int, int, int, int, unsigned, int, int type)
 {
     if ((gg_active() & GA_PRESSED) || (type & GT_MOUSE))
-        button_private->drawReleased();
+        button_private->drawReleased(this);
     if (type & GT_FOCUS)
         borderunmark(this, 0, 0, gg_width(), gg_height());
 }
@@ -173,7 +170,7 @@ int button::GActivate(XEvent *ev, int type)
         if (type == GT_MOUSE)
             ActivateKey();
         else if (type == GT_CROSSING)
-            button_private->drawLit();
+            button_private->drawLit(this);
         return GR_ACCEPTED;
     }
     if (key == DK_RETURN) {
@@ -191,7 +188,7 @@ int button::GSelected(XEvent *, int type, int inside)
 {
     if (type == GT_CROSSING) {
         borderUpFill(this, 0, 0, gg_width(), gg_height());
-        button_private->text(kt_internal::LabelLook::Normal);
+        button_private->text(this, kt_internal::LabelLook::Normal);
         return 0;
     }
     return (type == GT_KEY || inside) ? GR_SELECTED | GR_NOTIFY : 0;

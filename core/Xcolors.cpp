@@ -403,11 +403,11 @@ bool samePalette(const P &a, const P &b)
 
 // The shared palette as objects inherit it: one record for all of them,
 // made again when the shared palette changed since.
-std::shared_ptr<P> sharedPaletteRecord()
+PaletteRef sharedPaletteRecord()
 {
-    static std::shared_ptr<P> *record = new std::shared_ptr<P>;
+    static PaletteRef *record = new PaletteRef;
     if (!*record || !samePalette(**record, pens))
-        *record = std::make_shared<P>(pens);
+        *record = PaletteRef::make(pens);
     return *record;
 }
 
@@ -447,7 +447,7 @@ Xcolors *inheritsFrom(Ketrel *o)
 
 Xcolors *kt_internal::asColours(Ketrel *o) { return o ? colourCast(o).to : nullptr; }
 
-std::shared_ptr<palette_record> pXcolors::inherited()
+PaletteRef pXcolors::inherited()
 {
     // Most objects live right below a colour object, alive: its palette,
     // without the walk below.
@@ -491,7 +491,7 @@ std::shared_ptr<palette_record> pXcolors::inherited()
 palette_record &pXcolors::ownPalette()
 {
     if (palette.use_count() > 1)
-        palette = std::make_shared<P>(*palette);
+        palette = PaletteRef::make(*palette);
     return *palette;
 }
 

@@ -430,6 +430,54 @@ struct palette_record {
     unsigned long pixel[kSlots] = {};
 };
 
+// A holding of a palette record that objects share until one of them
+// changes it.  Colour objects live on the application's thread only: a
+// plain count of holders does, kept beside the record, so that an object
+// holds its palette by one pointer.
+class PaletteRef {
+public:
+    PaletteRef() = default;
+    PaletteRef(const PaletteRef &o) : box(o.box)
+    {
+        if (box)
+            box->refs++;
+    }
+    PaletteRef(PaletteRef &&o) noexcept : box(o.box) { o.box = nullptr; }
+    PaletteRef &operator=(PaletteRef o) noexcept
+    {
+        std::swap(box, o.box);
+        return *this;
+    }
+    ~PaletteRef() { reset(); }
+
+    // A new record holding a copy of `r`, held once.
+    static PaletteRef make(const palette_record &r)
+    {
+        PaletteRef made;
+        made.box = new Box{r, 1};
+        return made;
+    }
+
+    void reset()
+    {
+        if (box && --box->refs == 0)
+            delete box;
+        box = nullptr;
+    }
+    palette_record *get() const { return box ? &box->record : nullptr; }
+    palette_record &operator*() const { return box->record; }
+    palette_record *operator->() const { return &box->record; }
+    explicit operator bool() const { return box != nullptr; }
+    unsigned long use_count() const { return box ? box->refs : 0; }
+
+private:
+    struct Box {
+        palette_record record;
+        unsigned long refs;
+    };
+    Box *box = nullptr;
+};
+
 class pXcolors : public kt_internal::pooled<pXcolors> {
 public:
     explicit pXcolors(Xcolors *o) : owner(o) {}
@@ -445,7 +493,7 @@ public:
 
     // The palette an object without a "basecolor" of its own uses: the own
     // palette of its nearest colour-object ancestor, else the shared one.
-    std::shared_ptr<palette_record> inherited();
+    PaletteRef inherited();
     // The own palette made this object's alone before it changes: until
     // then it may be the very record it inherited.
     palette_record &ownPalette();
@@ -461,7 +509,7 @@ public:
     // Own palette, built on the first colour query.  Most objects keep the
     // palette they inherit unchanged, so they share its record; a record is
     // copied when one of its holders changes it.
-    std::shared_ptr<palette_record> palette;
+    PaletteRef palette;
 };
 
 namespace kt_internal {

@@ -385,7 +385,7 @@ inline bool renameToKnownType(Ketrel *o, pKetrel *p, const char *name)
     if (o == kt_internal::programObject())
         programRenames++;
     p->named = true;
-    p->types = known->shared_from_this();
+    p->types = TypeRef(known);
     p->nameIsType = true;
     kt_internal::enterUnsortedName(p);
     p->dropFullName();
@@ -417,7 +417,7 @@ __attribute__((noinline)) void renameSlowly(Ketrel *o, pKetrel *p, const char *n
             known = p->types->extensionNamed(name);
     }
     if (known) {
-        p->types = known->shared_from_this();
+        p->types = TypeRef(known);
         p->nameIsType = true;
         kt_internal::enterUnsortedName(p);
     } else {
@@ -709,7 +709,7 @@ struct ResourceNames {
     kt_internal::ResourceSearch fullSearch;
     bool hasprogram = false;
     std::string programname;
-    std::shared_ptr<TypeList> types;
+    TypeRef types;
     std::vector<kt_internal::ResourceKey> typed;
     std::vector<kt_internal::ResourceSearch> typedSearch;
 

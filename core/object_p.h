@@ -18,46 +18,20 @@
 #include <vector>
 
 class pKetrel;
+class TypeRef;
 
 // The type names of an object, oldest first.  Objects of one class record
 // the same names in the same order, so each list is kept once and shared
 // by every object that has it; a list knows the lists one name longer
 // that are in use, and leaves its shorter list's index when the last
-// object holding it lets go.
-class TypeList : public std::enable_shared_from_this<TypeList> {
+// object holding it lets go.  Objects are made and deleted on the
+// application's thread only: a plain count of holders does, kept in the
+// list, so that an object holds its list by one pointer.
+class TypeList {
 public:
-    static std::shared_ptr<TypeList> empty()
-    {
-        static std::shared_ptr<TypeList> *none = new std::shared_ptr<TypeList>(new TypeList);
-        return *none;
-    }
+    static TypeRef empty();
 
-    std::shared_ptr<TypeList> extended(const std::string &name)
-    {
-        // Objects are made one class after another, so the list asked for
-        // last is most often asked for again.
-        if (recent && recent->names.back() == name)
-            return recent->shared_from_this();
-        auto at = longer.find(name);
-        if (at != longer.end()) {
-            recent = at->second;
-            return at->second->shared_from_this();
-        }
-        std::shared_ptr<TypeList> next(new TypeList, [](TypeList *t) {
-            if (t->shorter->recent == t)
-                t->shorter->recent = nullptr;
-            t->shorter->longer.erase(t->names.back());
-            delete t;
-        });
-        next->names = names;
-        next->names.push_back(name);
-        static unsigned long long made = 0;
-        next->serial = ++made;
-        next->shorter = shared_from_this();
-        longer.emplace(name, next.get());
-        recent = next.get();
-        return next;
-    }
+    TypeRef extended(const std::string &name);
 
     // The list asked for last by extended, when its newest name is `name`.
     TypeList *recentNamed(const char *name) const
@@ -108,12 +82,96 @@ public:
     } endings;
 
 private:
+    friend class TypeRef;
     TypeList() = default;
-    std::shared_ptr<TypeList> shorter;
+
+    // The last holder let go of t: it leaves its shorter list's index, and
+    // that list goes as well when t was its last holder.
+    static void drop(TypeList *t)
+    {
+        while (t) {
+            TypeList *shorter = t->shorter;
+            if (shorter->recent == t)
+                shorter->recent = nullptr;
+            shorter->longer.erase(t->names.back());
+            delete t;
+            t = --shorter->refs == 0 ? shorter : nullptr;
+        }
+    }
+
+    unsigned long refs = 0;         // holders: objects, answers kept, longer lists
+    TypeList *shorter = nullptr;    // held; null for the empty list only
     std::unordered_map<std::string, TypeList *> longer;
     TypeList *recent = nullptr;     // among `longer`
     int bucket = -1;
 };
+
+// A holding of a type list.
+class TypeRef {
+public:
+    TypeRef() = default;
+    explicit TypeRef(TypeList *t) : list(t)
+    {
+        if (list)
+            list->refs++;
+    }
+    TypeRef(const TypeRef &o) : TypeRef(o.list) {}
+    TypeRef(TypeRef &&o) noexcept : list(o.list) { o.list = nullptr; }
+    TypeRef &operator=(TypeRef o) noexcept
+    {
+        std::swap(list, o.list);
+        return *this;
+    }
+    ~TypeRef()
+    {
+        if (list && --list->refs == 0)
+            TypeList::drop(list);
+    }
+
+    TypeList *operator->() const { return list; }
+    TypeList *get() const { return list; }
+    bool operator==(const TypeRef &o) const { return list == o.list; }
+    bool operator!=(const TypeRef &o) const { return list != o.list; }
+
+private:
+    TypeList *list = nullptr;
+};
+
+inline TypeRef TypeList::empty()
+{
+    // Held for good by the process.
+    static TypeList *none = [] {
+        TypeList *t = new TypeList;
+        t->refs = 1;
+        return t;
+    }();
+    return TypeRef(none);
+}
+
+inline TypeRef TypeList::extended(const std::string &name)
+{
+    // Objects are made one class after another, so the list asked for
+    // last is most often asked for again.
+    if (recent && recent->names.back() == name)
+        return TypeRef(recent);
+    auto at = longer.find(name);
+    if (at != longer.end()) {
+        recent = at->second;
+        return TypeRef(at->second);
+    }
+    // What may throw comes first, while the new list is nobody's.
+    std::unique_ptr<TypeList> fresh(new TypeList);
+    fresh->names = names;
+    fresh->names.push_back(name);
+    longer.emplace(name, fresh.get());
+    TypeList *next = fresh.release();
+    static unsigned long long made = 0;
+    next->serial = ++made;
+    next->shorter = this;
+    refs++;
+    recent = next;
+    return TypeRef(next);
+}
 
 class pKetrel : public kt_internal::pooled<pKetrel> {
 public:
@@ -134,7 +192,7 @@ public:
     // block exactly as long as the name, so that the many objects never
     // asked carry a pointer only.
     std::unique_ptr<char[]> fullname;
-    std::shared_ptr<TypeList> types = TypeList::empty();   // at most ten
+    TypeRef types = TypeList::empty();   // at most ten
 
     // The parent as it was given, which may outlive its object until the
     // next change check notices; `up` is its record while it is registered.

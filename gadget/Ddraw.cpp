@@ -21,13 +21,13 @@
 
 class pDdraw : public kt_internal::pooled<pDdraw> {
 public:
-    explicit pDdraw(Ddraw *o, gadget *g) : owner(o), gg(g) {}
+    explicit pDdraw(gadget *g) : gg(g) {}
 
     static pDdraw *of(Ddraw *d) { return d->ddraw_private; }
 
-    // The pointers first and the small fields packed after them: every
-    // drawing gadget has this part.
-    Ddraw *owner;
+    // The pointer first and the small fields packed after it: every
+    // drawing gadget has this part, and no pointer back to the Ddraw,
+    // which every caller has at hand.
     gadget *gg;
     int bordersize = 1;
     unsigned char keyborder = 0;    // 0 or 1
@@ -137,7 +137,7 @@ unsigned long parentBackground(gadget *g)
 
 Ddraw::Ddraw() : Ddraw(nullptr) {}
 
-Ddraw::Ddraw(gadget *g) : ddraw_private(new (std::nothrow) pDdraw(this, g))
+Ddraw::Ddraw(gadget *g) : ddraw_private(new (std::nothrow) pDdraw(g))
 {
     if (!ddraw_private)
         outOfMemory("Ddraw");

@@ -130,11 +130,12 @@ namespace {
 void setForwarding(gadget *g, gadget *owner)
 {
     pgadget *p = pgadget::of(g);
-    if (p->sendto)
-        pgadget::of(p->sendto)->forwarders.eraseOne(g);
-    p->sendto = owner;
+    if (gadget *old = p->sendTo())
+        pgadget::of(old)->more->forwarders.eraseOne(g);
+    if (owner || p->more)
+        p->extra().sendto = owner;
     if (owner)
-        pgadget::of(owner)->forwarders.push_back(g);
+        pgadget::of(owner)->extra().forwarders.push_back(g);
 }
 
 }  // namespace
@@ -206,9 +207,11 @@ gadget::~gadget()
         Free();
     // Members that forwarded their events here, and the owner this one
     // forwarded to, let go of each other.
-    for (gadget *member : gadget_private->forwarders)
-        pgadget::of(member)->sendto = nullptr;
-    gadget_private->forwarders.clear();
+    if (pgadget::extras *x = gadget_private->more.get()) {
+        for (gadget *member : x->forwarders)
+            pgadget::of(member)->more->sendto = nullptr;
+        x->forwarders.clear();
+    }
     setForwarding(this, nullptr);
     gadget_private->forget();
     kt_internal::forgetValueLinks(this);
@@ -383,10 +386,10 @@ int gadget::Create()
     const int scr = screen();
     whitepixel = WhitePixel(d, scr);
     blackpixel = BlackPixel(d, scr);
-    if (p->background == ~0UL)
-        p->background = whitepixel;
-    if (p->border == ~0UL)
-        p->border = blackpixel;
+    if (!(p->flags & pgadget::BACKGROUNDSET)) {
+        p->background = static_cast<std::uint32_t>(whitepixel);
+        p->flags |= pgadget::BACKGROUNDSET;
+    }
 
     if (width == 0)
         warn_printf("This gadget object will get a width of 0 - this will fail!", this);
@@ -404,7 +407,7 @@ int gadget::Create()
     XSetWindowAttributes a;
     unsigned long valuemask = CWBackPixel | CWBorderPixel | CWEventMask;
     a.background_pixel = p->background;
-    a.border_pixel = p->border;
+    a.border_pixel = blackpixel;
     a.event_mask = p->eventMask(p->mode);
     char *backing = resource("backingstore");
     if (!backing || isTrue(backing)) {
@@ -438,17 +441,17 @@ int gadget::Create()
     // The window selects its mode's events already: of what Mode() does,
     // only the clipboard atom of a selecting gadget is left to do (the
     // tick count follows with the window record below).
-    if ((p->mode & GM_SELECTION) && !p->clipatom)
-        p->clipatom = XInternAtom(d, kClipboardAtom, False);
+    if ((p->mode & GM_SELECTION) && !p->clipAtom())
+        p->extra().clipatom = static_cast<std::uint32_t>(XInternAtom(d, kClipboardAtom, False));
 
-    if (p->cursor)
-        XDefineCursor(d, win, p->cursor);
+    if (Cursor cursor = p->cursor())
+        XDefineCursor(d, win, cursor);
 
     // A new window is already above its siblings: mapping needs no raise.
     XMapWindow(d, win);
     p->AddGG();
 
-    if (std::unique_ptr<pgadget::keyqueues> q = std::move(p->keys)) {
+    if (std::unique_ptr<pgadget::keyqueues> q = p->more ? std::move(p->more->keys) : nullptr) {
         for (int i = 0; i < q->keyqueuecount; i++)
             ApplyKey(q->keyqueue[i], q->keyqueuequal[i]);
         for (int i = 0; i < q->xkeyqueuecount; i++)
@@ -460,7 +463,7 @@ int gadget::Create()
         if (char *value = resource(buttonResources[n - 1])) {
             int v = kt_internal::boundedInt(value);
             if (v >= 1 && v <= 5)
-                p->buttonmap[n - 1] = static_cast<unsigned char>(v);
+                p->extra().buttonmap[n - 1] = static_cast<unsigned char>(v);
         }
     }
     return 1;
@@ -482,9 +485,9 @@ void gadget::Free()
     }
     // A window's cursor goes with the window, which is destroyed below:
     // no request to undefine it first.
-    if (p->cursor) {
-        kt_internal::releaseCursor(d, p->cursor);
-        p->cursor = 0;
+    if (Cursor cursor = p->cursor()) {
+        kt_internal::releaseCursor(d, cursor);
+        p->more->cursor = 0;
     }
     if (!win)
         return;
@@ -709,9 +712,14 @@ void gadget::CopyFont(gadget &g) { CopyFont(&g); }
 
 /* ---- identifier and callback ---- */
 
-int gadget::ID() { return gadget_private->id; }
+int gadget::ID() { return gadget_private->id(); }
 
-void gadget::ID(int id) { gadget_private->id = id; }
+void gadget::ID(int id)
+{
+    // An identifier of 0 is what every gadget has: it makes no record.
+    if (id || gadget_private->more)
+        gadget_private->extra().id = id;
+}
 
 void gadget::Callback(void (*fn)(gadget *, int)) { bindHandler(gadget_private, fn); }
 
@@ -757,7 +765,7 @@ void gadget::ID(void (*fn)(gadget *, int), int id)
 {
     warnObsoleteId(this);
     bindHandler(gadget_private, fn);
-    gadget_private->id = id;
+    gadget_private->extra().id = id;
 }
 
 void gadget::ID(void *data, void (*fn)(gadget *, int), int id)
@@ -765,7 +773,7 @@ void gadget::ID(void *data, void (*fn)(gadget *, int), int id)
     warnObsoleteId(this);
     warnObsolete(this, kCastWarning);
     bindDataHandler(gadget_private, data, fn);
-    gadget_private->id = id;
+    gadget_private->extra().id = id;
 }
 
 void gadget::CallCallback()
@@ -800,8 +808,8 @@ void gadget::Mode(unsigned m)
     if (win) {
         if (changed)
             XSelectInput(display(), win, mask);
-        if ((m & GM_SELECTION) && !p->clipatom)
-            p->clipatom = XInternAtom(display(), kClipboardAtom, False);
+        if ((m & GM_SELECTION) && !p->clipAtom())
+            p->extra().clipatom = static_cast<std::uint32_t>(XInternAtom(display(), kClipboardAtom, False));
     }
     p->mode = m;
     p->countTicks();
@@ -820,33 +828,47 @@ unsigned gadget::gg_mode() { return gadget_private->mode; }
 void gadget::MCursor(int shape)
 {
     pgadget *p = gadget_private;
-    p->cursorshape = shape;
+    // The default shape on a gadget that never had a cursor makes no record.
+    if (shape == -1 && !p->more)
+        return;
+    pgadget::extras &x = p->extra();
+    x.cursorshape = shape;
     if (p->busy())
         return;     // the watch stays; the shape returns with Unblock
     Display *d = display();
-    if (p->cursor && d) {
+    if (x.cursor && d) {
         if (win)
             XUndefineCursor(d, win);
-        kt_internal::releaseCursor(d, p->cursor);
+        kt_internal::releaseCursor(d, x.cursor);
     }
-    p->cursor = 0;
+    x.cursor = 0;
     if (shape >= 0 && d) {
-        p->cursor = kt_internal::holdFontCursor(d, static_cast<unsigned>(shape));
+        x.cursor = static_cast<std::uint32_t>(kt_internal::holdFontCursor(d, static_cast<unsigned>(shape)));
         if (win)
-            XDefineCursor(d, win, p->cursor);
+            XDefineCursor(d, win, x.cursor);
     }
 }
 
 void gadget::Background(unsigned long pixel)
 {
-    gadget_private->background = pixel;
+    // ~0 is "none given": the window takes the screen's white.
+    pgadget *p = gadget_private;
+    p->background = static_cast<std::uint32_t>(pixel);
+    if (pixel == ~0UL)
+        p->flags &= ~pgadget::BACKGROUNDSET;
+    else
+        p->flags |= pgadget::BACKGROUNDSET;
     if (win) {
         XSetWindowBackground(display(), win, pixel);
         XClearWindow(display(), win);
     }
 }
 
-unsigned long gadget::Background() { return gadget_private->background; }
+unsigned long gadget::Background()
+{
+    pgadget *p = gadget_private;
+    return (p->flags & pgadget::BACKGROUNDSET) ? p->background : ~0UL;
+}
 
 void gadget::SetKeyHandler(int kind)
 {
@@ -869,7 +891,7 @@ void gadget::SendEventTo(gadget *owner)
 {
     // Events travel up the owners to the outermost one: a loop would never
     // find it.
-    for (gadget *up = owner; up; up = pgadget::of(up)->sendto) {
+    for (gadget *up = owner; up; up = pgadget::of(up)->sendTo()) {
         if (up == this) {
             error_printf("Forwarding events to this gadget would make a loop;\n"
                          "the events stay where they were sent.", this);

@@ -331,7 +331,7 @@ int selectionNotify(gadget *g, XEvent *ev)
 {
     const XSelectionEvent &answer = ev->xselection;
     pgadget *p = pgadget::of(g);
-    if (answer.selection != XA_PRIMARY || (answer.property != None && answer.property != p->clipatom))
+    if (answer.selection != XA_PRIMARY || (answer.property != None && answer.property != p->clipAtom()))
         return p->allevents(ev);
     // Text that this gadget did not ask for is not taken: any client can
     // write a property on our window and announce it.
@@ -366,13 +366,13 @@ void gadget::ClipRequest()
 {
     pgadget *p = gadget_private;
     Display *d = display();
-    if (!(p->mode & GM_SELECTION) || !win || !d || !p->clipatom)
+    if (!(p->mode & GM_SELECTION) || !win || !d || !p->clipAtom())
         return;
     if (XGetSelectionOwner(d, XA_PRIMARY) == None)
         return;
     // The new answer goes into the property an unfinished read still uses.
     abandonTransfers(d, win);
-    XConvertSelection(d, XA_PRIMARY, XA_STRING, p->clipatom, win, CurrentTime);
+    XConvertSelection(d, XA_PRIMARY, XA_STRING, p->clipAtom(), win, CurrentTime);
     rememberRequest(win);
 }
 

@@ -186,11 +186,11 @@ int pgadget::GClipH(int kind, char *data, int len, gadget *receiver)
 bool pgadget::CheckVars()
 {
     gadget *outermost = owner;
-    for (gadget *up = sendto; up; up = pgadget::of(up)->sendto)
+    for (gadget *up = sendTo(); up; up = pgadget::of(up)->sendTo())
         outermost = up;
     bool had = outermost->active & GA_DOUBLECLICK;
     owner->active &= ~GA_DOUBLECLICK;
-    for (gadget *up = sendto; up; up = pgadget::of(up)->sendto)
+    for (gadget *up = sendTo(); up; up = pgadget::of(up)->sendTo())
         up->active &= ~GA_DOUBLECLICK;
     return had;
 }
@@ -198,7 +198,7 @@ bool pgadget::CheckVars()
 int pgadget::ButtonAllowed(unsigned &b)
 {
     if (b >= 1 && b <= 5)
-        b = buttonmap[b - 1];
+        b = mappedButton(b);
     if (b < 1 || b > 5)
         return 0;
     return (mode & (GM_BUTTON1 << (b - 1))) ? static_cast<int>(b) : 0;
@@ -218,7 +218,7 @@ namespace {
 int reportSelection(gadget *receiver)
 {
     pgadget *p = pgadget::of(receiver);
-    int id = p->id;
+    int id = p->id();
     p->funccall();
     if (objectExists(receiver))
         lastgg = receiver;
@@ -358,8 +358,8 @@ int buttonPress(XEvent *ev)
         return -1;
     }
     gadget *receiver = p->FindReceiver();
-    p->button = static_cast<int>(button);
-    p->state = ev->xbutton.state;
+    p->button = static_cast<unsigned char>(button);
+    p->state = static_cast<std::uint16_t>(ev->xbutton.state);
     unsigned since = static_cast<unsigned>(ev->xbutton.time - lastklick);
     bool doubleClick = since < static_cast<unsigned>(defaults.doubleclickdelay) &&
                        abs(ev->xbutton.x - lastx) <= 3 && abs(ev->xbutton.y - lasty) <= 3;
@@ -401,8 +401,8 @@ int buttonRelease(XEvent *ev)
     gadget *receiver = p->FindReceiver();
     int wasInside = target->inside;
     target->active &= ~GA_PRESSED;
-    p->button = static_cast<int>(button);
-    p->state = ev->xbutton.state;
+    p->button = static_cast<unsigned char>(button);
+    p->state = static_cast<std::uint16_t>(ev->xbutton.state);
     p->GBRelease(ev, receiver, GT_MOUSE);
     int result = -1;
     if (objectExists(target)) {
@@ -550,7 +550,7 @@ int pgadget::allevents(XEvent *ev)
         return 0;
     if (!objectExists(self) || !GBSelected(ev, GT_OTHER, 0, receiver))
         return -1;
-    int id = pgadget::of(receiver)->id;
+    int id = pgadget::of(receiver)->id();
     pgadget::of(receiver)->funccall();
     lastgg = objectExists(self) ? self : nullptr;
     return id;

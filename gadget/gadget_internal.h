@@ -82,23 +82,6 @@ public:
     // Fields of one size side by side: every gadget has this part, so
     // padding between them would cost every gadget.
     gadget *owner;
-    int id = 0;
-    int cursorshape = -1;
-    // X's ids (cursors, atoms, fonts) take 29 bits: kept in 32, beside the
-    // other 32-bit fields.
-    std::uint32_t cursor = 0;
-    std::uint32_t clipatom = 0;
-    unsigned mode = 0;
-    int button = 0;
-    unsigned eventmask = 0;         // what the window selects; X's masks take 25 bits
-    unsigned state = 0;
-    int keyhandler = KH_ACTIVATE;   // KH_* kind
-    int fontnumber = 1;
-    // The window's geometry as last requested, in what the protocol
-    // carries: 16-bit positions and sizes.
-    std::int16_t winx = 0, winy = 0, winwidth = 0, winheight = 0;
-    unsigned long background = ~0UL;
-    unsigned long border = ~0UL;
     // Shortcuts given before the window exists, bound when it is made;
     // most gadgets never have one, so the record comes with the first.
     struct keyqueues {
@@ -109,18 +92,14 @@ public:
         short keyqueuecount = 0;
         short xkeyqueuecount = 0;
     };
-    std::unique_ptr<keyqueues> keys;
-    keyqueues &pendingKeys()
-    {
-        if (!keys)
-            keys.reset(new keyqueues);
-        return *keys;
-    }
-    // What most gadgets are never given: a callback, a help text, a context
-    // pop-up menu, events beyond their mode's, a second holding, a value
-    // link, an input context (made when the gadget first takes a key).  The record
-    // comes with the first of them and stays at one address while the
-    // gadget lives, since the callback record points at its adapter.
+    // What most gadgets are never given: a callback, an identifier, a help
+    // text, a context pop-up menu, events beyond their mode's, a second
+    // holding, a value link, an input context (made when the gadget first
+    // takes a key), a cursor, a selection atom, shortcuts queued before the
+    // window, an owner to forward to or members forwarding here, buttons
+    // mapped by resources.  The record comes with the first of them and
+    // stays at one address while the gadget lives, since the callback
+    // record points at its adapter.
     struct extras {
         callback cb;
         kt_internal::callbackAdapter cbadapter;    // calls cb's handler with its own type
@@ -130,6 +109,15 @@ public:
         std::vector<kt_internal::gadgetHolder *> holders;   // the holdings after the first
         XIC ic = nullptr;
         class message *message = nullptr;
+        std::unique_ptr<keyqueues> keys;
+        gadget *sendto = nullptr;
+        kt_internal::sparseList<gadget *> forwarders;  // the gadgets whose sendto is this one; each once
+        int id = 0;
+        int cursorshape = -1;
+        // X's ids (cursors, atoms) take 29 bits: kept in 32.
+        std::uint32_t cursor = 0;
+        std::uint32_t clipatom = 0;
+        unsigned char buttonmap[5] = {1, 2, 3, 4, 5};
     };
     std::unique_ptr<extras> more;
     extras &extra()
@@ -141,20 +129,53 @@ public:
     kt_internal::ContextMenu *contextPopup() const { return more ? more->contextpopup : nullptr; }
     XIC inputContextIfMade() const { return more ? more->ic : nullptr; }
     class message *valueLink() const { return more ? more->message : nullptr; }
+    keyqueues &pendingKeys()
+    {
+        extras &x = extra();
+        if (!x.keys)
+            x.keys.reset(new keyqueues);
+        return *x.keys;
+    }
+    int id() const { return more ? more->id : 0; }
+    int cursorShape() const { return more ? more->cursorshape : -1; }
+    Cursor cursor() const { return more ? more->cursor : 0; }
+    Atom clipAtom() const { return more ? more->clipatom : 0; }
+    // The gadget this one forwards its events to, null for none.
+    gadget *sendTo() const { return more ? more->sendto : nullptr; }
+    // The gadgets whose sendTo is this one.
+    const kt_internal::sparseList<gadget *> &forwarders() const
+    {
+        static const kt_internal::sparseList<gadget *> none;
+        return more ? more->forwarders : none;
+    }
+    // Mouse button b (1 to 5) as the gadget's resources map it.
+    unsigned mappedButton(unsigned b) const { return more ? more->buttonmap[b - 1] : b; }
+
     ggs *ggsrecord = nullptr;
-    gadget *sendto = nullptr;
-    kt_internal::sparseList<gadget *> forwarders;  // the gadgets whose sendto is this one; each once
     // The oldest holding: nearly every gadget is held once, by its group,
     // so only later holdings go to the list in `more`.  Null only while no
     // one holds the gadget.
     kt_internal::gadgetHolder *holder = nullptr;
     XFontStruct *font = nullptr;
-    unsigned char flags = 0;        // 0x01 lock pending, 0x02 holds the grab, 0x04 busy requested, 0x08 busy
+    unsigned mode = 0;
+    unsigned eventmask = 0;         // what the window selects; X's masks take 25 bits
+    int keyhandler = KH_ACTIVATE;   // KH_* kind
+    int fontnumber = 1;
+    // The window's background pixel, while BACKGROUNDSET: pixels travel
+    // in 32 bits.
+    std::uint32_t background = 0;
+    // The window's geometry as last requested, in what the protocol
+    // carries: 16-bit positions and sizes.
+    std::int16_t winx = 0, winy = 0, winwidth = 0, winheight = 0;
+    // The last press or release: its modifier and button state and its
+    // button, in the 16 and 8 bits the protocol carries them in.
+    std::uint16_t state = 0;
+    unsigned char button = 0;
+    unsigned char flags = 0;        // LOCKPENDING, GRABBED, BUSYREQUESTED, BUSY, BACKGROUNDSET
     bool tickidle = false;          // ticked always, with nothing to do on ticks for now
     unsigned char tickcount = 0;    // how it counts among the gadgets ticked always: 0 not, 1 idle, 2 live
-    unsigned char buttonmap[5] = {1, 2, 3, 4, 5};
 
-    enum : unsigned char { LOCKPENDING = 0x01, GRABBED = 0x02, BUSYREQUESTED = 0x04, BUSY = 0x08 };
+    enum : unsigned char { LOCKPENDING = 0x01, GRABBED = 0x02, BUSYREQUESTED = 0x04, BUSY = 0x08, BACKGROUNDSET = 0x10 };
 
     /* life cycle (gadget.cpp) */
     void AddGG();
@@ -419,19 +440,28 @@ inline int floorHalf(int v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
 
 struct groupmember {
     gadget *gg = nullptr;
-    gadget *wrapped = nullptr;      // with a wrapper: the gadget it labels
     unsigned subgroup : 1;
     unsigned atmin : 1;             // clamped to its minimum in the last pass
     unsigned atmax : 1;             // clamped to its maximum in the last pass
     unsigned own : 1;               // a subgroup that the group's Add() made
+    unsigned labelled : 1;          // `gg` is the wrapper the group made for a labelled gadget
     int autoweight = 0;
 
-    groupmember() : subgroup(0), atmin(0), atmax(0), own(0) {}
+    groupmember() : subgroup(0), atmin(0), atmax(0), own(0), labelled(0) {}
 
     // The wrapper the group made for a labelled gadget, else null.  The
-    // wrapper is the member itself (`gg`), so it is not kept twice: every
-    // member of every group would carry the pointer.
+    // wrapper is the member itself (`gg`), so it is not kept twice; the
+    // gadget it labels is in the group's list of labelled gadgets, which
+    // few groups fill, not in every member of every group.
     lefttext *label() const;
+};
+
+// A labelled member of a group: the wrapper the group made, which is the
+// member, and the gadget it labels, which the group holds too.
+struct labelledmember {
+    gadget *wrapper;
+    gadget *labelled;
+    bool operator==(const labelledmember &o) const { return wrapper == o.wrapper && labelled == o.labelled; }
 };
 
 class pgroup final : public kt_internal::gadgetHolder {
@@ -450,6 +480,7 @@ public:
     int capacity = 0;
     int weightsum = 0;
     std::vector<groupmember> members;           // reserved `capacity` entries
+    kt_internal::sparseList<labelledmember> labels;     // one per member whose `labelled` is set
     group *next;                                // shadow ring; the group itself when alone
     group *shown;
     group *partner;                             // SameSize; the group itself when none

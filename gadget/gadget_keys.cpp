@@ -27,7 +27,7 @@ gadget *dummy = nullptr;
 
 gadget *outermostOwner(gadget *g)
 {
-    while (gadget *up = pgadget::of(g)->sendto)
+    while (gadget *up = pgadget::of(g)->sendTo())
         g = up;
     return g;
 }
@@ -36,7 +36,7 @@ gadget *outermostOwner(gadget *g)
 bool takesTabFocus(Display *d, gadget *g, Xwindows *top)
 {
     pgadget *p = pgadget::of(g);
-    if (!(p->mode & GM_FOCUS) || g->locked || p->busy() || p->sendto)
+    if (!(p->mode & GM_FOCUS) || g->locked || p->busy() || p->sendTo())
         return false;
     if (kt_internal::topLevelOf(g) != top)
         return false;

@@ -49,7 +49,7 @@ gadget *pgadget::FindReceiver()
 {
     owner->pathchild = nullptr;
     gadget *member = owner;
-    for (gadget *up = sendto; up; up = pgadget::of(up)->sendto) {
+    for (gadget *up = sendTo(); up; up = pgadget::of(up)->sendTo()) {
         up->pathchild = member;
         member = up;
     }
@@ -58,7 +58,7 @@ gadget *pgadget::FindReceiver()
 
 void pgadget::SetVars()
 {
-    for (gadget *up = sendto; up; up = pgadget::of(up)->sendto) {
+    for (gadget *up = sendTo(); up; up = pgadget::of(up)->sendTo()) {
         up->inside |= owner->inside;
         up->active |= owner->active;
     }
@@ -66,7 +66,7 @@ void pgadget::SetVars()
 
 void pgadget::ClearVars()
 {
-    for (gadget *up = sendto; up; up = pgadget::of(up)->sendto) {
+    for (gadget *up = sendTo(); up; up = pgadget::of(up)->sendTo()) {
         up->inside &= ~owner->inside;
         up->active &= ~(owner->active & ~GA_DOUBLECLICK);
     }
@@ -238,14 +238,15 @@ void pgadget::Gblock()
     Display *d = owner->display();
     if (!d)
         return;
-    if (cursor) {
+    extras &x = extra();
+    if (x.cursor) {
         if (owner->win)
             XUndefineCursor(d, owner->win);
-        kt_internal::releaseCursor(d, cursor);
+        kt_internal::releaseCursor(d, x.cursor);
     }
-    cursor = kt_internal::holdFontCursor(d, 150);     // the watch
+    x.cursor = static_cast<std::uint32_t>(kt_internal::holdFontCursor(d, 150));     // the watch
     if (owner->win)
-        XDefineCursor(d, owner->win, cursor);
+        XDefineCursor(d, owner->win, x.cursor);
 }
 
 void gadget::Unblock(int) { gadget_private->Gunblock(); }
@@ -258,7 +259,7 @@ void pgadget::Gunblock()
     flags &= ~(BUSY | BUSYREQUESTED);
     if (!wasBusy)
         return;
-    owner->MCursor(cursorshape);
+    owner->MCursor(cursorShape());
     if (!focuswindow)
         return;
     Xwindows *top = kt_internal::topLevelOf(owner);

@@ -63,7 +63,7 @@ group::~group()
     delete group_private;
 }
 
-lefttext *groupmember::label() const { return wrapped ? static_cast<lefttext *>(gg) : nullptr; }
+lefttext *groupmember::label() const { return labelled ? static_cast<lefttext *>(gg) : nullptr; }
 
 pgroup::~pgroup() { releaseMembers(); }
 
@@ -71,10 +71,10 @@ pgroup::~pgroup() { releaseMembers(); }
 // first, their destructors do not come back to change the table.
 void pgroup::releaseMembers()
 {
-    for (groupmember &m : members) {
+    for (groupmember &m : members)
         kt_internal::releaseGadget(m.gg, this);
-        kt_internal::releaseGadget(m.wrapped, this);
-    }
+    for (const labelledmember &l : labels)
+        kt_internal::releaseGadget(l.labelled, this);
     for (groupmember &m : members) {
         if (m.own)
             delete m.gg;
@@ -82,6 +82,7 @@ void pgroup::releaseMembers()
             delete wrapper;
     }
     members.clear();
+    labels.clear();
     mode &= ~HASSUB;
 }
 
@@ -90,18 +91,32 @@ void pgroup::releaseMembers()
 // reverse order of their adding, so the table is searched from the back.
 void pgroup::gadgetGone(gadget *g)
 {
+    // The labelled member that g is the wrapper of or is labelled by, if any.
+    const labelledmember *label = nullptr;
+    for (auto at = labels.end(); at != labels.begin();) {
+        --at;
+        if (at->wrapper == g || at->labelled == g) {
+            label = at;
+            break;
+        }
+    }
+    gadget *member = label ? label->wrapper : g;
     for (size_t i = members.size(); i-- > 0;) {
         groupmember m = members[i];
-        if (m.gg != g && m.wrapped != g)
+        if (m.gg != member)
             continue;
         members.erase(members.begin() + static_cast<std::ptrdiff_t>(i));
         if (m.subgroup && std::none_of(members.begin(), members.end(), [](const groupmember &o) { return o.subgroup; }))
             mode &= ~HASSUB;
-        if (m.gg == g) {
-            kt_internal::releaseGadget(m.wrapped, this);
-        } else {
-            kt_internal::releaseGadget(m.gg, this);
-            delete m.label();
+        if (label) {
+            const labelledmember gone = *label;
+            labels.eraseOne(gone);
+            if (gone.wrapper == g) {
+                kt_internal::releaseGadget(gone.labelled, this);
+            } else {
+                kt_internal::releaseGadget(gone.wrapper, this);
+                delete m.label();
+            }
         }
         break;
     }
@@ -175,12 +190,22 @@ group *group::Add(gadget *g, const char *label)
     if (label)
         if (char key = gfx_text::ShortCut(label))
             g->ApplyKey(key, 0);
-    if (!group_private->append(wrapper)) {
+    // The wrapper's entry first: a member without one could not be told
+    // apart from a plain member.
+    bool listed = false;
+    try {
+        group_private->labels.push_back({wrapper, g});
+        listed = true;
+    } catch (const std::bad_alloc &) {
+    }
+    if (!listed || !group_private->append(wrapper)) {
+        if (listed)
+            group_private->labels.eraseOne({wrapper, g});
         kt_internal::releaseGadget(g, group_private);
         delete wrapper;
         return this;
     }
-    group_private->members.back().wrapped = g;
+    group_private->members.back().labelled = 1;
     return this;
 }
 

@@ -232,7 +232,7 @@ protected:
         int format;
         unsigned long items, after;
         unsigned char *data = nullptr;
-        XGetWindowProperty(d, paster->gg_win(), pgadget::of(paster)->clipatom, 0, 1, False, AnyPropertyType, &type,
+        XGetWindowProperty(d, paster->gg_win(), pgadget::of(paster)->clipAtom(), 0, 1, False, AnyPropertyType, &type,
                            &format, &items, &after, &data);
         if (data)
             XFree(data);
@@ -681,7 +681,7 @@ TEST_F(ClipTest, HostileEventsNeitherEndNorFoolTheProgram)
 TEST_F(ClipTest, TextNobodyAskedForIsNotTaken)
 {
     OtherClient other;
-    Atom clipatom = pgadget::of(paster)->clipatom;
+    Atom clipatom = pgadget::of(paster)->clipAtom();
     auto announce = [&](Atom property) {
         const char injected[] = "rm -rf ~\n";
         XChangeProperty(other.d, paster->gg_win(), clipatom, XA_STRING, 8, PropModeReplace,

@@ -74,6 +74,55 @@ TEST_F(GadgetTest, CreateMakesAMappedChildWindowWithClassHintAndGC)
     EXPECT_EQ(kt_test::pixel(d, g->gg_win(), 5, 5), g->whitepixel) << "white background by default";
 }
 
+// ~0 is the background "none given": before Create it reads back as such,
+// and a window made with it, or with it given again after a colour, takes
+// the screen's white.
+TEST_F(GadgetTest, TheBackgroundNoneGivenIsTheScreensWhite)
+{
+    const unsigned long white = WhitePixel(d, DefaultScreen(d));
+    const struct {
+        const char *how;
+        std::vector<unsigned long> given;   // in order, before Create
+        unsigned long before, after;        // Background() before and after Create
+    } cases[] = {
+        {"never given", {}, ~0UL, white},
+        {"a colour", {0x405060}, 0x405060, 0x405060},
+        {"a colour, then none", {0x405060, ~0UL}, ~0UL, white},
+        {"black", {0}, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        std::unique_ptr<Probe> g(new Probe("shade"));
+        for (unsigned long pixel : c.given)
+            g->Background(pixel);
+        EXPECT_EQ(g->Background(), c.before);
+        place(g.get());
+        EXPECT_EQ(g->Background(), c.after);
+        EXPECT_EQ(kt_test::pixel(d, g->gg_win(), 5, 5), c.after);
+    }
+}
+
+// Every gadget carries its private part; what few gadgets are given goes to
+// a record made with the first of it.  Giving the values every gadget has
+// anyway makes none.
+TEST_F(GadgetTest, APlainGadgetKeepsNoRecordOfWhatItWasNeverGiven)
+{
+    std::unique_ptr<Probe> plain(new Probe("plain"));
+    plain->ID(0);
+    plain->MCursor(-1);
+    plain->SendEventTo(nullptr);
+    plain->MessageHandler(nullptr);
+    place(plain.get());
+    EXPECT_EQ(pgadget::of(plain.get())->more, nullptr);
+
+    std::unique_ptr<Probe> given(new Probe("given"));
+    given->ID(7);
+    EXPECT_NE(pgadget::of(given.get())->more, nullptr);
+    EXPECT_EQ(given->ID(), 7);
+    given->ID(0);
+    EXPECT_EQ(given->ID(), 0);
+}
+
 TEST_F(GadgetTest, CreateSendsEachAttributeWithTheRequestThatMakesItsObject)
 {
     std::unique_ptr<Probe> first(place(new Probe("first")));     // loads the font
@@ -213,12 +262,14 @@ TEST_F(GadgetTest, ResourcesReadByCreate)
     EXPECT_EQ(a.backing_store, WhenMapped);
 
     std::unique_ptr<Probe> swapped(place(new Probe("swapped")));
-    const unsigned char *map = pgadget::of(swapped.get())->buttonmap;
-    EXPECT_EQ(std::vector<int>(map, map + 5), (std::vector<int>{3, 2, 3, 4, 5}));
+    std::vector<int> map;
+    for (unsigned b = 1; b <= 5; b++)
+        map.push_back(static_cast<int>(pgadget::of(swapped.get())->mappedButton(b)));
+    EXPECT_EQ(map, (std::vector<int>{3, 2, 3, 4, 5}));
 
     std::unique_ptr<Probe> huge(place(new Probe("huge")));
     EXPECT_EQ(huge->gg_weight(), 10 * kt_internal::kExternalIntLimit);
-    EXPECT_EQ(pgadget::of(huge.get())->buttonmap[0], 1) << "no button of that number";
+    EXPECT_EQ(pgadget::of(huge.get())->mappedButton(1), 1u) << "no button of that number";
 }
 
 TEST_F(GadgetTest, FreeGivesEverythingBackAndCreateMakesItAgain)
@@ -581,11 +632,11 @@ TEST_F(GadgetTest, TheClipboardAtomIsInternedWhenTheGadgetIsCreated)
 {
     std::unique_ptr<Probe> g(new Probe);
     g->Mode(GM_SELECTION);
-    EXPECT_EQ(pgadget::of(g.get())->clipatom, 0u);
+    EXPECT_EQ(pgadget::of(g.get())->clipAtom(), 0u);
     place(g.get());
     Atom atom = XInternAtom(d, "Ketrel_clipboard_property_(Ketrel by Dorvan)", True);
     EXPECT_NE(atom, 0u);
-    EXPECT_EQ(pgadget::of(g.get())->clipatom, atom);
+    EXPECT_EQ(pgadget::of(g.get())->clipAtom(), atom);
 }
 
 TEST_F(GadgetTest, ForwardingThatWouldLoopIsRefused)
@@ -596,7 +647,7 @@ TEST_F(GadgetTest, ForwardingThatWouldLoopIsRefused)
     kt_test::StderrCapture capture;
     c.SendEventTo(&a);
     EXPECT_NE(capture.text().find("would make a loop"), std::string::npos);
-    EXPECT_EQ(pgadget::of(&c)->sendto, nullptr);
+    EXPECT_EQ(pgadget::of(&c)->sendTo(), nullptr);
 }
 
 TEST(GadgetForwarding, ADeletedOwnerLeavesItsMembersAndADeletedMemberItsOwner)
@@ -606,21 +657,21 @@ TEST(GadgetForwarding, ADeletedOwnerLeavesItsMembersAndADeletedMemberItsOwner)
     a.SendEventTo(owner);
     b.SendEventTo(owner);
     delete owner;
-    EXPECT_EQ(pgadget::of(&a)->sendto, nullptr);
-    EXPECT_EQ(pgadget::of(&b)->sendto, nullptr);
+    EXPECT_EQ(pgadget::of(&a)->sendTo(), nullptr);
+    EXPECT_EQ(pgadget::of(&b)->sendTo(), nullptr);
 
     gadget keeper;
     gadget *member = new gadget;
     member->SendEventTo(&keeper);
-    EXPECT_EQ(pgadget::of(&keeper)->forwarders.size(), 1u);
+    EXPECT_EQ(pgadget::of(&keeper)->forwarders().size(), 1u);
     delete member;
-    EXPECT_TRUE(pgadget::of(&keeper)->forwarders.empty());
+    EXPECT_TRUE(pgadget::of(&keeper)->forwarders().empty());
 
     gadget other;
     a.SendEventTo(&keeper);
     a.SendEventTo(&other);      // moving to another owner leaves the first
-    EXPECT_TRUE(pgadget::of(&keeper)->forwarders.empty());
-    EXPECT_EQ(pgadget::of(&other)->forwarders, std::vector<gadget *>{&a});
+    EXPECT_TRUE(pgadget::of(&keeper)->forwarders().empty());
+    EXPECT_EQ(pgadget::of(&other)->forwarders(), std::vector<gadget *>{&a});
 }
 
 // Few gadgets are forwarded to, and every gadget carries the list of its
@@ -638,15 +689,15 @@ TEST(GadgetForwarding, AnOwnerWhoseLastMemberLeftHoldsNoListStorage)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);
         gadget keeper, elsewhere, stays;
-        EXPECT_EQ(pgadget::of(&keeper)->forwarders.capacity(), 0u) << "a new gadget";
+        EXPECT_EQ(pgadget::of(&keeper)->forwarders().capacity(), 0u) << "a new gadget";
         gadget *member = new gadget;
         member->SendEventTo(&keeper);
         stays.SendEventTo(&keeper);
         stays.SendEventTo(&elsewhere);
-        EXPECT_EQ(pgadget::of(&keeper)->forwarders, std::vector<gadget *>{member});
+        EXPECT_EQ(pgadget::of(&keeper)->forwarders(), std::vector<gadget *>{member});
         c.leave(member, elsewhere);
-        EXPECT_TRUE(pgadget::of(&keeper)->forwarders.empty());
-        EXPECT_EQ(pgadget::of(&keeper)->forwarders.capacity(), 0u);
+        EXPECT_TRUE(pgadget::of(&keeper)->forwarders().empty());
+        EXPECT_EQ(pgadget::of(&keeper)->forwarders().capacity(), 0u);
         stays.SendEventTo(nullptr);
         delete member;
     }

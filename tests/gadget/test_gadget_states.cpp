@@ -97,15 +97,15 @@ TEST_F(GadgetTest, TheWatchShowsWhileBusyAndTheChosenCursorAfter)
     std::unique_ptr<Probe> g(place(new Probe));
     pgadget *p = pgadget::of(g.get());
     g->Block(0);
-    Cursor watch = p->cursor;
+    Cursor watch = p->cursor();
     EXPECT_NE(watch, 0u);
     g->MCursor(XC_xterm);
-    EXPECT_EQ(p->cursor, watch) << "the watch stays while busy";
-    EXPECT_EQ(p->cursorshape, XC_xterm);
+    EXPECT_EQ(p->cursor(), watch) << "the watch stays while busy";
+    EXPECT_EQ(p->cursorShape(), XC_xterm);
     g->Unblock(0);
-    EXPECT_NE(p->cursor, 0u);
-    EXPECT_NE(p->cursor, watch);
-    EXPECT_EQ(p->cursorshape, XC_xterm);
+    EXPECT_NE(p->cursor(), 0u);
+    EXPECT_NE(p->cursor(), watch);
+    EXPECT_EQ(p->cursorShape(), XC_xterm);
 }
 
 // Gadgets of one cursor shape share one cursor (the busy watch, a link's
@@ -135,9 +135,9 @@ TEST_F(GadgetTest, GadgetsOfOneCursorShapeShareOneCursorUntilTheLastLetsGo)
     for (const Case &c : cases) {
         c.take(a.get());
         c.take(b.get());
-        const Cursor shared = pa->cursor;
+        const Cursor shared = pa->cursor();
         EXPECT_NE(shared, 0u) << c.what;
-        EXPECT_EQ(pb->cursor, shared) << c.what;
+        EXPECT_EQ(pb->cursor(), shared) << c.what;
         c.letGo(a.get());
         EXPECT_TRUE(known(shared)) << c.what << ": still held by the other gadget";
         c.letGo(b.get());

@@ -363,8 +363,9 @@ TEST_F(GroupWindows, ALabelledMemberGetsAWrapperThatFreeDeletes)
     EXPECT_EQ(p->members[0].gg, wrapper);
     EXPECT_EQ(wrapper->Name(), nullptr) << "unnamed, so the button keeps its name under the group";
     EXPECT_STREQ(button.FullName(), "demo.main.form.button");
-    ASSERT_NE(pgadget::of(&button)->keys, nullptr);
-    EXPECT_EQ(pgadget::of(&button)->keys->keyqueue[0], 's') << "the label's shortcut is bound to the button";
+    ASSERT_NE(pgadget::of(&button)->more, nullptr);
+    ASSERT_NE(pgadget::of(&button)->more->keys, nullptr);
+    EXPECT_EQ(pgadget::of(&button)->more->keys->keyqueue[0], 's') << "the label's shortcut is bound to the button";
 
     ASSERT_NE(g.Create(window->window()), 0);
     XSync(d, False);
@@ -395,6 +396,7 @@ TEST_F(GroupWindows, MembersDestroyedBeforeTheirGroupLeaveIt)
     pgroup *p = pgroup::of(&g);
     ASSERT_EQ(p->count(), 1) << "the labelled gadget takes its label along";
     EXPECT_EQ(p->members[0].gg, &kept);
+    EXPECT_TRUE(p->labels.empty()) << "and the record of the two";
     g.limits_valid = 0;
     g.GSetLimits();
     g.Resize(150, 80);
