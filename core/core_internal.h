@@ -476,8 +476,8 @@ int colourTableSize();
 // The shared palette record.
 const palette_record &sharedPalette();
 
-// `o` as a colour object (dynamic_cast, remembered for the last few
-// objects); null for none.
+// `o` as a colour object, as dynamic_cast finds it (remembered for the few
+// classes last asked about); null for none.
 Xcolors *asColours(Ketrel *o);
 
 // On a TrueColor screen of eight bits per primary the pixel of a colour is
