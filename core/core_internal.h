@@ -715,6 +715,22 @@ bool takeMaskEvent(Display *d, long mask, XEvent *ev);
 // XPutBackEvent: `ev` becomes the oldest pending event.
 void putBackEvent(Display *d, XEvent *ev);
 
+// Taking the last queued event gives back the queue nodes Xlib keeps for
+// reuse, so that a long queue served does not stay allocated.  An event
+// loop reads the next events into them at once, often many times before
+// it has nothing left to do: while it serves, it holds a ServingEvents,
+// and the nodes stay until it calls giveBackSpareEvents, once it finds
+// nothing to serve.  giveBackSpareEvents gives them back whenever nothing
+// is queued.
+class ServingEvents {
+public:
+    ServingEvents();
+    ~ServingEvents();
+    ServingEvents(const ServingEvents &) = delete;
+    ServingEvents &operator=(const ServingEvents &) = delete;
+};
+void giveBackSpareEvents(Display *d);
+
 // XFilterEvent(ev, None), without holding the display's lock when no
 // input method has asked to filter anything on it: so it is for every
 // event until a window first gets an input context.
