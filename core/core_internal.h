@@ -720,8 +720,8 @@ void putBackEvent(Display *d, XEvent *ev);
 // loop reads the next events into them at once, often many times before
 // it has nothing left to do: while it serves, it holds a ServingEvents,
 // and the nodes stay until it calls giveBackSpareEvents, once it finds
-// nothing to serve.  giveBackSpareEvents gives them back whenever nothing
-// is queued.
+// nothing to serve: that gives them back, when a queue served meanwhile
+// left them and nothing is queued.
 class ServingEvents {
 public:
     ServingEvents();

@@ -385,6 +385,10 @@ private:
 // (ServingEvents), the spare nodes stay for those events and the loop
 // gives them back once it is idle (giveBackSpareEvents).
 int loopsServing = 0;
+// The connection whose queue a search emptied while a loop served, which
+// left Xlib spare nodes: an idle loop that has emptied no queue since it
+// last gave them back asks for no lock.
+Display *servedWhileServing = nullptr;
 
 void freeNodes(_XQEvent *spare)
 {
@@ -703,7 +707,11 @@ bool withIndex(Display *d, Search search)
     LockDisplay(d);
     q.sync(d);
     const bool found = search(q);
-    _XQEvent *spare = loopsServing ? nullptr : q.spareWhenServed();
+    _XQEvent *spare = nullptr;
+    if (!loopsServing)
+        spare = q.spareWhenServed();
+    else if (d->qlen == 0)
+        servedWhileServing = d;
     UnlockDisplay(d);
     freeNodes(spare);
     return found;
@@ -760,13 +768,14 @@ ServingEvents::~ServingEvents() { loopsServing--; }
 
 void giveBackSpareEvents(Display *d)
 {
-    if (!d)
+    if (!d || d != servedWhileServing)
         return;
     LockDisplay(d);
     _XQEvent *spare = nullptr;
     if (d->qlen == 0) {
         spare = d->qfree;
         d->qfree = nullptr;
+        servedWhileServing = nullptr;
     }
     UnlockDisplay(d);
     freeNodes(spare);
@@ -1117,6 +1126,8 @@ bool windowsGoWith(Display *d, Window parent)
 void forgetQueuedEvents(Display *d)
 {
     theIndex().forget(d);
+    if (servedWhileServing == d)
+        servedWhileServing = nullptr;
     if (lastExpose.display == d)
         lastExpose = ExposeSeen{};
     auto &records = destroyedRecords();
