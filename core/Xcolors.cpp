@@ -16,6 +16,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -411,41 +412,68 @@ PaletteRef sharedPaletteRecord()
     return *record;
 }
 
-// dynamic_cast to Xcolors, remembered for the last few objects by address
-// and dynamic type (which fix the result): the parents of a window's
-// gadgets are the same few groups.  Whether the object's types name
-// "Xcolors" is remembered once it does: an object's types are only ever
-// added to.
-struct ColourCast {
-    const Ketrel *from;
-    const std::type_info *type;
-    Xcolors *to;
-    bool named;
-};
-
-ColourCast &colourCast(Ketrel *o)
+// dynamic_cast to Xcolors.  Its answer depends only on the object's
+// dynamic type and on which Ketrel part of it `o` is (its offset in the
+// whole object, which a dynamic_cast to void tells without a search): it is
+// kept for the few classes a window's gadgets and groups are, so that every
+// gadget below a group of a known class costs no search.  Where the Xcolors
+// found is the one that `o` is a part of, as in every class built on
+// Xcolors alone, a static_cast gives it for that class from then on.
+Xcolors *castToColours(Ketrel *o)
 {
-    static ColourCast kept[8] = {};
-    ColourCast &c = kept[(reinterpret_cast<uintptr_t>(o) >> 4) % std::size(kept)];
+    enum Kind : unsigned char { kNotColours, kOwnColours, kOtherColours };
+    struct Kept {
+        const std::type_info *type;
+        std::ptrdiff_t at;
+        Kind kind;
+    };
+    static Kept kept[16] = {};
     const std::type_info *type = &typeid(*o);
-    if (c.from != o || c.type != type)
-        c = {o, type, dynamic_cast<Xcolors *>(o), false};
-    return c;
+    const std::ptrdiff_t at =
+        reinterpret_cast<const char *>(o) - static_cast<const char *>(dynamic_cast<const void *>(o));
+    Kept &k = kept[(reinterpret_cast<std::uintptr_t>(type) >> 4) % std::size(kept)];
+    if (k.type == type && k.at == at) {
+        if (k.kind == kOwnColours)
+            return static_cast<Xcolors *>(o);
+        return k.kind == kNotColours ? nullptr : dynamic_cast<Xcolors *>(o);
+    }
+    Xcolors *found = dynamic_cast<Xcolors *>(o);
+    Kind kind = kNotColours;
+    if (found)
+        kind = static_cast<Ketrel *>(found) == o ? kOwnColours : kOtherColours;
+    k = {type, at, kind};
+    return found;
+}
+
+// Whether a type list names "Xcolors", kept for the last few lists: the
+// objects of one class share one, and a list's names never change.
+bool namesColours(const TypeList *list)
+{
+    struct Kept {
+        const TypeList *list;
+        unsigned long long serial;
+        bool named;
+    };
+    static Kept kept[8] = {};
+    Kept &k = kept[(reinterpret_cast<std::uintptr_t>(list) >> 4) % std::size(kept)];
+    if (k.list != list || k.serial != list->serial) {
+        const std::vector<std::string> &names = list->names;
+        k = {list, list->serial, std::find(names.begin(), names.end(), "Xcolors") != names.end()};
+    }
+    return k.named;
 }
 
 // The colour object an ancestor is for palette inheritance: an Xcolors
 // whose types name "Xcolors".
 Xcolors *inheritsFrom(Ketrel *o)
 {
-    ColourCast &c = colourCast(o);
-    if (c.to && !c.named)
-        c.named = o->IsClassType("Xcolors");
-    return c.named ? c.to : nullptr;
+    Xcolors *colours = castToColours(o);
+    return colours && namesColours(pKetrel::of(o)->types.get()) ? colours : nullptr;
 }
 
 }  // namespace
 
-Xcolors *kt_internal::asColours(Ketrel *o) { return o ? colourCast(o).to : nullptr; }
+Xcolors *kt_internal::asColours(Ketrel *o) { return o ? castToColours(o) : nullptr; }
 
 PaletteRef pXcolors::inherited()
 {

@@ -524,8 +524,8 @@ int colourTableSize();
 // The shared palette record.
 const palette_record &sharedPalette();
 
-// `o` as a colour object (dynamic_cast, remembered for the last few
-// objects); null for none.
+// `o` as a colour object, as dynamic_cast finds it (remembered for the few
+// classes last asked about); null for none.
 Xcolors *asColours(Ketrel *o);
 
 // On a TrueColor screen of eight bits per primary the pixel of a colour is
@@ -762,6 +762,22 @@ bool takeMaskEvent(Display *d, long mask, XEvent *ev);
 
 // XPutBackEvent: `ev` becomes the oldest pending event.
 void putBackEvent(Display *d, XEvent *ev);
+
+// Taking the last queued event gives back the queue nodes Xlib keeps for
+// reuse, so that a long queue served does not stay allocated.  An event
+// loop reads the next events into them at once, often many times before
+// it has nothing left to do: while it serves, it holds a ServingEvents,
+// and the nodes stay until it calls giveBackSpareEvents, once it finds
+// nothing to serve: that gives them back, when a queue served meanwhile
+// left them and nothing is queued.
+class ServingEvents {
+public:
+    ServingEvents();
+    ~ServingEvents();
+    ServingEvents(const ServingEvents &) = delete;
+    ServingEvents &operator=(const ServingEvents &) = delete;
+};
+void giveBackSpareEvents(Display *d);
 
 // XFilterEvent(ev, None), without holding the display's lock when no
 // input method has asked to filter anything on it: so it is for every

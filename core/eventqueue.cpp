@@ -79,7 +79,8 @@ constexpr Id kNone = ~Id(0);
 // keeps what unlinks it from its chains, so that an entry whose node
 // someone else has taken meanwhile can still go without reading the node.
 // At start-up the queue holds two events per gadget, all indexed at once:
-// the entry is kept small.
+// the entry is kept small, its links of the window chains (WindowLinks)
+// apart, made only for a queue searched by window.
 struct Entry {
     _XQEvent *node;
     std::uint32_t windowKey;    // see keyOf()
@@ -87,8 +88,14 @@ struct Entry {
     std::uint32_t order;        // older compares smaller, see older()
     Id prev, next;              // all events, in Xlib's order
     Id typePrev, typeNext;      // events of the same type chain
-    Id windowPrev, windowNext;  // events of the same window key
     std::uint8_t typeChain;     // see typeSlot()
+};
+
+static_assert(sizeof(Entry) <= 40, "the index holds an entry per queued event");
+
+// An entry's links in the chain of its window key.
+struct WindowLinks {
+    Id windowPrev, windowNext;
 };
 
 std::uint32_t lowBits(unsigned long serial) { return static_cast<std::uint32_t>(serial); }
@@ -120,13 +127,17 @@ struct Chain {
     Id tail = kNone;
 };
 
+constexpr unsigned kBlockShift = 8;
+constexpr Id kBlock = Id(1) << kBlockShift;
+constexpr Id kBlockMask = kBlock - 1;
+
 // The entries, in blocks of a few hundred; the emptied ones are reused.
 // Once nothing is indexed every block but the first goes, so that the
 // start-up's queue does not stay allocated for the rest of the session.
 class Entries {
 public:
-    Entry &operator[](Id id) { return blocks[id >> kShift][id & kMask]; }
-    const Entry &operator[](Id id) const { return blocks[id >> kShift][id & kMask]; }
+    Entry &operator[](Id id) { return blocks[id >> kBlockShift][id & kBlockMask]; }
+    const Entry &operator[](Id id) const { return blocks[id >> kBlockShift][id & kBlockMask]; }
 
     Id make()
     {
@@ -135,10 +146,13 @@ public:
             unused = (*this)[id].next;
             return id;
         }
-        if ((fresh >> kShift) == blocks.size())
+        if ((fresh >> kBlockShift) == blocks.size())
             blocks.emplace_back(new Entry[kBlock]);
         return fresh++;
     }
+
+    // The numbers handed out so far are below it.
+    Id end() const { return fresh; }
 
     void release(Id id)
     {
@@ -158,12 +172,30 @@ public:
     }
 
 private:
-    static constexpr unsigned kShift = 8;
-    static constexpr Id kBlock = Id(1) << kShift;
-    static constexpr Id kMask = kBlock - 1;
     std::vector<std::unique_ptr<Entry[]>> blocks;
     Id fresh = 0;           // entries below it have been handed out
     Id unused = kNone;      // the released ones, linked by `next`
+};
+
+// The window links of the entries, numbered as they are, in blocks made
+// as the entries' numbers reach them; all given back with the chains.
+class WindowLinkBlocks {
+public:
+    WindowLinks &operator[](Id id) { return blocks[id >> kBlockShift][id & kBlockMask]; }
+
+    // Makes the links of every number below `end` exist.
+    void cover(Id end)
+    {
+        while (blocks.size() << kBlockShift < end)
+            blocks.emplace_back(new WindowLinks[kBlock]);
+    }
+
+    std::size_t bytes() const { return blocks.size() * kBlock * sizeof(WindowLinks); }
+
+    void reset() { std::vector<std::unique_ptr<WindowLinks[]>>().swap(blocks); }
+
+private:
+    std::vector<std::unique_ptr<WindowLinks[]>> blocks;
 };
 
 // The chains of the windows that have events queued: an open-addressed
@@ -262,12 +294,102 @@ private:
     std::size_t used = 0;
 };
 
+// How many Expose events each window has queued.  The loop asks, for
+// every exposure it takes, whether its window has another one queued;
+// counting the exposures as they are indexed answers that with a probe,
+// where chaining every event by window would cost a table change per
+// event.  An open-addressed table of (window, count + 1): 0 marks a free
+// slot, and a count that falls to zero keeps its slot until the table is
+// next rebuilt, so that a dropped exposure costs one probe.
+class ExposeCounts {
+public:
+    void add(std::uint32_t w)
+    {
+        if ((taken + 1) * 4 > slots.size() * 3)
+            rebuild();
+        Slot &s = probe(w);
+        if (s.uses == 0) {
+            s.window = w;
+            taken++;
+            s.uses = 1;
+        }
+        s.uses++;
+    }
+
+    // w's exposure, counted before, leaves.
+    void remove(std::uint32_t w) { probe(w).uses--; }
+
+    bool any(std::uint32_t w) const { return !slots.empty() && slots[at(w)].uses > 1; }
+
+    std::size_t bytes() const { return slots.size() * sizeof(Slot); }
+
+    void reset()
+    {
+        if (slots.size() > kFirst)
+            std::vector<Slot>().swap(slots);
+        else
+            std::fill(slots.begin(), slots.end(), Slot());
+        taken = 0;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t window = 0;
+        std::uint32_t uses = 0;     // 0: free; else the count + 1
+    };
+    static constexpr std::size_t kFirst = 16;
+
+    // The number of w's slot, or of the free one where it would go.
+    std::size_t at(std::uint32_t w) const
+    {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = static_cast<std::size_t>((static_cast<std::uint64_t>(w) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+        while (slots[i].uses != 0 && slots[i].window != w)
+            i = (i + 1) & mask;
+        return i;
+    }
+    Slot &probe(std::uint32_t w) { return slots[at(w)]; }
+
+    // The counts above zero, in a table at most half full after.
+    void rebuild()
+    {
+        std::size_t live = 0;
+        for (const Slot &s : slots)
+            live += s.uses > 1;
+        std::size_t size = kFirst;
+        while (size < 2 * (live + 1))
+            size *= 2;
+        std::vector<Slot> old(size);
+        old.swap(slots);
+        taken = 0;
+        for (const Slot &s : old) {
+            if (s.uses > 1) {
+                probe(s.window) = s;
+                taken++;
+            }
+        }
+    }
+
+    std::vector<Slot> slots;    // a power of two of them, at most 3/4 taken
+    std::size_t taken = 0;      // slots not free
+};
+
 // Xlib keeps every queue node it ever allocated on a list of spare nodes
 // and never gives one back.  At start-up its queue holds a map and an
 // exposure event per gadget: once the queue is served the spare nodes are
 // given back, so that they do not stay allocated for the rest of the
 // session.  While events still wait, Xlib reuses them for the events it
-// reads next, which spares an allocation per event.
+// reads next, which spares an allocation per event.  An event loop serving
+// the queue reads the next events as soon as the queue is empty, often
+// many times before it has nothing left to do: while one serves
+// (ServingEvents), the spare nodes stay for those events and the loop
+// gives them back once it is idle (giveBackSpareEvents).
+int loopsServing = 0;
+// The connection whose queue a search emptied while a loop served, which
+// left Xlib spare nodes: an idle loop that has emptied no queue since it
+// last gave them back asks for no lock.
+Display *servedWhileServing = nullptr;
+
 void freeNodes(_XQEvent *spare)
 {
     while (spare) {
@@ -312,6 +434,9 @@ public:
     Id first() const { return all.head; }
     Id firstOfType(int type) const { return types[typeSlot(type)].head; }
 
+    // Whether an Expose of window w is queued.
+    bool exposeQueued(Window w) const { return exposes.any(keyOf(w)); }
+
     // The window chains are built on the first search by window: the
     // loop's own searches go by type and by age, and most queues are served
     // without one.  Once built they follow every change until the index
@@ -323,16 +448,20 @@ public:
         Chain *c = windows.find(keyOf(w));
         return c ? c->head : kNone;
     }
+    Id nextOfWindow(Id id) { return windowLinks[id].windowNext; }
 
     // Takes e's event out of Xlib's queue, into `out` unless that is null.
     // With the display locked.
     void take(Id id, XEvent *out)
     {
         const Entry &e = entries[id];
+        // Only an extension's generic event carries a cookie (data of its
+        // own that Xlib keeps until it is read).
         if (out) {
             *out = e.node->event;
-            _XStoreEventCookie(dpy, out);
-        } else {
+            if (out->type == GenericEvent)
+                _XStoreEventCookie(dpy, out);
+        } else if (e.node->event.type == GenericEvent) {
             XEvent ev = e.node->event;
             _XStoreEventCookie(dpy, &ev);
         }
@@ -377,7 +506,10 @@ public:
         dpy = nullptr;
     }
 
-    std::size_t bytes() const { return entries.bytes() + windows.bytes(); }
+    std::size_t bytes() const
+    {
+        return entries.bytes() + windows.bytes() + windowLinks.bytes() + exposes.bytes();
+    }
 
     unsigned long indexed = 0;
 
@@ -427,53 +559,55 @@ private:
         knownLength = dpy->qlen;
     }
 
-    template <Id Entry::*Prev, Id Entry::*Next>
-    void linkBack(Chain &c, Id id)
+    // The chains' links live in the entries (all events, type chains) or
+    // beside them (window chains): Store is the one the links are in.
+    template <class T, Id T::*Prev, Id T::*Next, class Store>
+    static void linkBack(Store &store, Chain &c, Id id)
     {
-        Entry &e = entries[id];
+        T &e = store[id];
         e.*Prev = c.tail;
         e.*Next = kNone;
         if (c.tail != kNone)
-            entries[c.tail].*Next = id;
+            store[c.tail].*Next = id;
         else
             c.head = id;
         c.tail = id;
     }
 
-    template <Id Entry::*Prev, Id Entry::*Next>
-    void linkFront(Chain &c, Id id)
+    template <class T, Id T::*Prev, Id T::*Next, class Store>
+    static void linkFront(Store &store, Chain &c, Id id)
     {
-        Entry &e = entries[id];
+        T &e = store[id];
         e.*Prev = kNone;
         e.*Next = c.head;
         if (c.head != kNone)
-            entries[c.head].*Prev = id;
+            store[c.head].*Prev = id;
         else
             c.tail = id;
         c.head = id;
     }
 
-    template <Id Entry::*Prev, Id Entry::*Next>
-    void unlink(Chain &c, Id id)
+    template <class T, Id T::*Prev, Id T::*Next, class Store>
+    static void unlink(Store &store, Chain &c, Id id)
     {
-        const Entry &e = entries[id];
+        const T &e = store[id];
         if (e.*Prev != kNone)
-            entries[e.*Prev].*Next = e.*Next;
+            store[e.*Prev].*Next = e.*Next;
         else
             c.head = e.*Next;
         if (e.*Next != kNone)
-            entries[e.*Next].*Prev = e.*Prev;
+            store[e.*Next].*Prev = e.*Prev;
         else
             c.tail = e.*Prev;
     }
 
-    template <Id Entry::*Prev, Id Entry::*Next>
-    void link(Chain &c, Id id, bool front)
+    template <class T, Id T::*Prev, Id T::*Next, class Store>
+    static void link(Store &store, Chain &c, Id id, bool front)
     {
         if (front)
-            linkFront<Prev, Next>(c, id);
+            linkFront<T, Prev, Next>(store, c, id);
         else
-            linkBack<Prev, Next>(c, id);
+            linkBack<T, Prev, Next>(store, c, id);
     }
 
     void add(_XQEvent *n, std::uint32_t order, bool front)
@@ -485,10 +619,15 @@ private:
         e.order = order;
         e.typeChain = static_cast<std::uint8_t>(typeSlot(n->event.type));
         e.windowKey = keyOf(n->event.xany.window);
-        link<&Entry::prev, &Entry::next>(all, id, front);
-        link<&Entry::typePrev, &Entry::typeNext>(types[e.typeChain], id, front);
-        if (byWindow)
-            link<&Entry::windowPrev, &Entry::windowNext>(windows.at(e.windowKey), id, front);
+        link<Entry, &Entry::prev, &Entry::next>(entries, all, id, front);
+        link<Entry, &Entry::typePrev, &Entry::typeNext>(entries, types[e.typeChain], id, front);
+        if (e.typeChain == Expose)
+            exposes.add(e.windowKey);
+        if (byWindow) {
+            windowLinks.cover(entries.end());
+            link<WindowLinks, &WindowLinks::windowPrev, &WindowLinks::windowNext>(
+                windowLinks, windows.at(e.windowKey), id, front);
+        }
         count++;
         indexed++;
     }
@@ -496,19 +635,23 @@ private:
     // Every indexed event into its window's chain, oldest first.
     void chainWindows()
     {
+        windowLinks.cover(entries.end());
         for (Id id = all.head; id != kNone; id = entries[id].next)
-            linkBack<&Entry::windowPrev, &Entry::windowNext>(windows.at(entries[id].windowKey), id);
+            linkBack<WindowLinks, &WindowLinks::windowPrev, &WindowLinks::windowNext>(
+                windowLinks, windows.at(entries[id].windowKey), id);
         byWindow = true;
     }
 
     void drop(Id id)
     {
         const Entry &e = entries[id];
-        unlink<&Entry::prev, &Entry::next>(all, id);
-        unlink<&Entry::typePrev, &Entry::typeNext>(types[e.typeChain], id);
+        unlink<Entry, &Entry::prev, &Entry::next>(entries, all, id);
+        unlink<Entry, &Entry::typePrev, &Entry::typeNext>(entries, types[e.typeChain], id);
+        if (e.typeChain == Expose)
+            exposes.remove(e.windowKey);
         if (byWindow) {
             Chain *chain = windows.find(e.windowKey);
-            unlink<&Entry::windowPrev, &Entry::windowNext>(*chain, id);
+            unlink<WindowLinks, &WindowLinks::windowPrev, &WindowLinks::windowNext>(windowLinks, *chain, id);
             if (chain->head == kNone)
                 windows.erase(chain);
         }
@@ -525,6 +668,8 @@ private:
             c = Chain();
         entries.reset();
         windows.reset();
+        windowLinks.reset();
+        exposes.reset();
         byWindow = false;
         count = 0;
         oldest = newest = 0;
@@ -535,7 +680,9 @@ private:
     Chain types[LASTEvent + 1];
     Entries entries;
     WindowChains windows;
+    WindowLinkBlocks windowLinks;
     bool byWindow = false;      // whether `windows` chains the entries
+    ExposeCounts exposes;
     std::size_t count = 0;
     std::uint32_t oldest = 0, newest = 0;
     unsigned long knownSerial = 0;      // Xlib's next serial and queue length
@@ -560,7 +707,11 @@ bool withIndex(Display *d, Search search)
     LockDisplay(d);
     q.sync(d);
     const bool found = search(q);
-    _XQEvent *spare = q.spareWhenServed();
+    _XQEvent *spare = nullptr;
+    if (!loopsServing)
+        spare = q.spareWhenServed();
+    else if (d->qlen == 0)
+        servedWhileServing = d;
     UnlockDisplay(d);
     freeNodes(spare);
     return found;
@@ -574,18 +725,6 @@ bool takeOfType(Index &q, int type, XEvent *ev)
             q.take(e, ev);
             return true;
         }
-    }
-    return false;
-}
-
-// Whether an event of `type` for window w is queued.  With the display
-// locked.
-bool queuedForWindow(Index &q, Window w, int type)
-{
-    for (Id e = q.firstOfWindow(w); e != kNone; e = q[e].windowNext) {
-        const XEvent &queued = eventOf(q[e]);
-        if (queued.type == type && queued.xany.window == w)
-            return true;
     }
     return false;
 }
@@ -612,7 +751,7 @@ void noteExpose(Display *d, Index &q, const XEvent *ev)
     if (ev->type != Expose)
         return;
     const Window w = ev->xexpose.window;
-    lastExpose = {d, w, d->next_event_serial_num, d->qlen, d->qlen > 0 && queuedForWindow(q, w, Expose)};
+    lastExpose = {d, w, d->next_event_serial_num, d->qlen, d->qlen > 0 && q.exposeQueued(w)};
 }
 
 bool noExposeLeft(Display *d, Window w)
@@ -622,6 +761,25 @@ bool noExposeLeft(Display *d, Window w)
 }
 
 }  // namespace
+
+ServingEvents::ServingEvents() { loopsServing++; }
+
+ServingEvents::~ServingEvents() { loopsServing--; }
+
+void giveBackSpareEvents(Display *d)
+{
+    if (!d || d != servedWhileServing)
+        return;
+    LockDisplay(d);
+    _XQEvent *spare = nullptr;
+    if (d->qlen == 0) {
+        spare = d->qfree;
+        d->qfree = nullptr;
+        servedWhileServing = nullptr;
+    }
+    UnlockDisplay(d);
+    freeNodes(spare);
+}
 
 int eventsQueued(Display *d, int mode) { return mode == QueuedAlready ? QLength(d) : XEventsQueued(d, mode); }
 
@@ -668,7 +826,9 @@ void nextEvent(Display *d, XEvent *ev)
 void nextPriorityEvent(Display *d, XEvent *ev)
 {
     if (!withIndex(d, [&](Index &q) {
-            if (!takeOfType(q, EnterNotify, ev) && !takeOfType(q, ButtonPress, ev))
+            // Mostly neither is queued: their chains are empty.
+            if ((q.firstOfType(EnterNotify) == kNone || !takeOfType(q, EnterNotify, ev)) &&
+                (q.firstOfType(ButtonPress) == kNone || !takeOfType(q, ButtonPress, ev)))
                 q.take(q.first(), ev);
             noteExpose(d, q, ev);
             return true;
@@ -694,7 +854,10 @@ bool takeTypedWindowEvent(Display *d, Window w, int type, XEvent *ev)
     if (type == Expose && noExposeLeft(d, w))
         return false;
     return withIndex(d, [&](Index &q) {
-        for (Id e = q.firstOfWindow(w); e != kNone; e = q[e].windowNext) {
+        // The exposures are counted by window: none, and no chain is made.
+        if (type == Expose && !q.exposeQueued(w))
+            return false;
+        for (Id e = q.firstOfWindow(w); e != kNone; e = q.nextOfWindow(e)) {
             const XEvent &queued = eventOf(q[e]);
             if (queued.type == type && queued.xany.window == w) {
                 q.take(e, ev);
@@ -749,7 +912,7 @@ void discardWindowEvents(Display *d, Window w, bool selectable)
         Id e = q.firstOfWindow(w);
         while (e != kNone) {
             // Read first: taking an entry hands it back for reuse.
-            const Id next = q[e].windowNext;
+            const Id next = q.nextOfWindow(e);
             const XEvent &queued = eventOf(q[e]);
             if (queued.xany.window == w && (!selectable || selectingMask(queued.type)))
                 q.take(e, nullptr);
@@ -963,6 +1126,8 @@ bool windowsGoWith(Display *d, Window parent)
 void forgetQueuedEvents(Display *d)
 {
     theIndex().forget(d);
+    if (servedWhileServing == d)
+        servedWhileServing = nullptr;
     if (lastExpose.display == d)
         lastExpose = ExposeSeen{};
     auto &records = destroyedRecords();

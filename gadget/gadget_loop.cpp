@@ -237,6 +237,18 @@ int HEvent(XEvent *ev, int mode)
     // An update handles what the server has sent, too; the waiting modes
     // read the connection when select() finds it readable.
     bool readable = mode == 2;
+    // Xlib's queue nodes stay for the events read next until the loop has
+    // nothing to serve; an update, whose caller waits elsewhere, gives them
+    // back whenever it returns with nothing queued.
+    kt_internal::ServingEvents serving;
+    struct UpdateEnd {
+        bool update;
+        ~UpdateEnd()
+        {
+            if (update && G_display && !queued(G_display))
+                kt_internal::giveBackSpareEvents(G_display);
+        }
+    } updateEnd{mode == 2};
     for (;;) {
         Display *d = G_display;
         if (tickDue()) {
@@ -275,6 +287,9 @@ int HEvent(XEvent *ev, int mode)
         // What a slice queued or asked the server for is served first.
         if (d && !reading && mode != 2 && (queued(d) || writtenSinceRead(d)))
             continue;
+        // Nothing to serve: the loop is about to wait.
+        if (d && mode != 2 && !queued(d))
+            kt_internal::giveBackSpareEvents(d);
 
         fdlist &w = watches();
         fd_set r = w.sets[0], wr = w.sets[1], ex = w.sets[2];

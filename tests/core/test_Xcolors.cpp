@@ -365,6 +365,37 @@ TEST_F(XcolorsTest, ObjectWithoutBasecolorUsesTheNearestColourAncestorsPixels)
     EXPECT_EQ(0, npixels(grandchild));
 }
 
+// The colour object of an object is what dynamic_cast finds, asked once
+// or again, for every class: also for a class with a plain object part
+// beside its colour object, where it is the other part.
+TEST_F(XcolorsTest, AnObjectsColourObjectIsWhatDynamicCastFindsForEveryClass)
+{
+    struct Plain : Ketrel {};
+    struct Beside : Plain, Xcolors {};
+    struct Derived : Xcolors {};
+    Ketrel plain("plain");
+    Xcolors colours;
+    Derived derived;
+    Beside beside;
+    const struct {
+        const char *what;
+        Ketrel *object;
+        Xcolors *found;
+    } cases[] = {
+        {"a plain object", &plain, nullptr},
+        {"a colour object", &colours, &colours},
+        {"a derived colour object", &derived, &derived},
+        {"the plain part beside a colour object", static_cast<Plain *>(&beside), &beside},
+        {"the colour object beside a plain part", static_cast<Xcolors *>(&beside), &beside},
+    };
+    for (int pass = 0; pass < 2; pass++) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (pass ? ", asked again" : ""));
+            EXPECT_EQ(kt_internal::asColours(c.object), c.found);
+        }
+    }
+}
+
 // A palette is taken over as it is when the object first asks for a
 // colour: later changes of the ancestor's pixels, or of the object's own,
 // never reach the other one.  The shared palette is taken over the same way.

@@ -17,6 +17,11 @@
 #include <functional>
 #include <memory>
 
+// For Xlib's list of spare queue nodes; last, because it defines min and max.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace {
 
 class Pipe {
@@ -417,6 +422,16 @@ Sleeps sleepsOfNextEvent(Display *d, Window to, std::function<bool()> until = nu
     return w.seen;
 }
 
+/* ---- Xlib's spare queue nodes ---- */
+
+int spareQueueNodes(Display *d)
+{
+    int spare = 0;
+    for (_XQEvent *q = d->qfree; q; q = q->next)
+        spare++;
+    return spare;
+}
+
 // Counts its ticks; takes presses and the keyboard focus when its mode says.
 class Ticked : public Probe {
 public:
@@ -455,6 +470,57 @@ protected:
 };
 
 }  // namespace
+
+// Xlib keeps every queue node it has used, for the events it reads next.
+// While the loop serves it leaves them to Xlib, but once it has nothing
+// left to serve they go: before it waits, and before an update returns
+// with nothing queued, since its caller waits elsewhere.  A window of many
+// gadgets queues an event or two for each.
+TEST_F(SleepTest, TheLoopGivesXlibsSpareQueueNodesBackOnceNothingIsLeftToServe)
+{
+    struct Form {
+        const char *name;
+        std::function<int()> serve;     // Xlib's spare nodes once served
+    };
+    const Form forms[] = {
+        {"waiting for the next event",
+         [&] {
+             int atWait = -1;
+             sleeps([&] {
+                 if (atWait < 0 && QLength(d) == 0)
+                     atWait = spareQueueNodes(d);
+                 return true;
+             });
+             return atWait;
+         }},
+        {"updating until nothing is left",
+         [&] {
+             while (gadget::UpdateEvent(nullptr) >= 0) {
+             }
+             return spareQueueNodes(d);
+         }},
+        {"updating while events are queued",
+         [&] {
+             XEvent ev;
+             while (QLength(d))
+                 gadget::UpdateEvent(&ev);
+             return spareQueueNodes(d);
+         }},
+    };
+    constexpr int kGadgets = 200;
+    for (const Form &form : forms) {
+        SCOPED_TRACE(form.name);
+        std::vector<std::unique_ptr<Probe>> probes;
+        for (int i = 0; i < kGadgets; i++)
+            probes.emplace_back(place(new Probe, i % 20 * 12, i / 20 * 12, 10, 10));
+        XSync(d, False);
+        ASSERT_GE(XEventsQueued(d, QueuedAfterReading), kGadgets) << "an exposure per gadget";
+        EXPECT_EQ(form.serve(), 0);
+        EXPECT_EQ(QLength(d), 0);
+        probes.clear();
+        kt_test::drain();
+    }
+}
 
 TEST_F(SleepTest, NothingToTickLetsTheLoopSleepWithoutTimeout)
 {
