@@ -16,8 +16,17 @@
  * this costs is what the model alone costs client and server.  Prints
  * "load <ms>", "end <ms>" and "close <ms>".
  *
+ * Built with -DKETREL_OBJECT_MODEL and the sizes of the library's public
+ * objects (bench/xlib/object_model.h), every window also has the objects
+ * the library's model keeps for it, in their tightest form: made with the
+ * window at load, freed with it at close.  That is the floor of the
+ * model itself, objects and all.
+ *
  *   xlib_html_view [LINKS [DOCUMENT_HEIGHT]]     6601 and 450000 by default */
 #include "window_model.h"
+#ifdef KETREL_OBJECT_MODEL
+#include "object_model.h"
+#endif
 
 #include <X11/cursorfont.h>
 
@@ -36,6 +45,9 @@ static GC masterGc;
 static int count, height;
 static XFontStruct *font;
 static XContext linkContext;
+#ifdef KETREL_OBJECT_MODEL
+static struct gadgetObject **linkObjects, *contentObject, *masterObject;
+#endif
 
 static int linkY(int i) { return (int)((long)i * (height - kLinkHeight) / count); }
 
@@ -112,6 +124,12 @@ int main(int argc, char **argv)
     master = XCreateWindow(d, content, 0, 0, kWidth, kBand, 0, CopyFromParent, InputOutput, CopyFromParent,
                            CWBackPixel | CWBorderPixel | CWEventMask, &a);
     masterGc = XCreateGC(d, master, GCFont, &values);
+#ifdef KETREL_OBJECT_MODEL
+    modelTables((size_t)count + 2);
+    linkObjects = calloc((size_t)count, sizeof *linkObjects);
+    contentObject = modelNewGadget(NULL, "gadget", content, font, a.event_mask);
+    masterObject = modelNewGadget(contentObject->object.owner, "html", master, font, a.event_mask);
+#endif
     XMapWindow(d, master);
     a.background_pixel = 0xff0000;
     a.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
@@ -124,6 +142,10 @@ int main(int argc, char **argv)
         XSetClassHint(d, links[i], &hint);
         gcs[i] = XCreateGC(d, links[i], GCFont, &values);
         XSaveContext(d, links[i], linkContext, (XPointer)(intptr_t)(i + 1));
+#ifdef KETREL_OBJECT_MODEL
+        linkObjects[i] = modelNewGadget(masterObject->object.owner, "html", links[i], font, a.event_mask);
+        linkObjects[i]->shows = &links[i];
+#endif
         XMapWindow(d, links[i]);
         if (!inBand(i, 0))
             XUnmapWindow(d, links[i]);
@@ -143,8 +165,16 @@ int main(int argc, char **argv)
     for (int i = 0; i < count; i++) {
         XDeleteContext(d, links[i], linkContext);
         XFreeGC(d, gcs[i]);
+#ifdef KETREL_OBJECT_MODEL
+        modelFreeGadget(linkObjects[i]);
+#endif
     }
     XFreeGC(d, masterGc);
+#ifdef KETREL_OBJECT_MODEL
+    modelFreeGadget(masterObject);
+    modelFreeGadget(contentObject);
+    free(linkObjects);
+#endif
     XDestroyWindow(d, content);
     drawExposed();
     printf("close %10.1f\n", floorNowMs() - start);
