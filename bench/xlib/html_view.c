@@ -35,6 +35,16 @@
 #include <stdlib.h>
 #include <string.h>
 
+/* Under callgrind each phase is dumped as a part of its own, as
+ * bench/html_view.cpp dumps the library's ("before" names what ran
+ * between two phases). */
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define PHASE_DUMP(name) CALLGRIND_DUMP_STATS_AT(name)
+#else
+#define PHASE_DUMP(name) ((void)(name))
+#endif
+
 enum { kWidth = 616, kHeight = 476, kBand = 16384, kLinkWidth = 150, kLinkHeight = 17 };
 
 static Display *d;
@@ -114,6 +124,7 @@ int main(int argc, char **argv)
     XGCValues values;
     values.font = font->fid;
 
+    PHASE_DUMP("before");
     double start = floorNowMs();
     XSetWindowAttributes a;
     a.background_pixel = 0xcccccc;
@@ -152,15 +163,19 @@ int main(int argc, char **argv)
     }
     XMapWindow(d, content);
     drawExposed();
+    PHASE_DUMP("load");
     printf("load %10.1f\n", floorNowMs() - start);
 
+    PHASE_DUMP("before");
     start = floorNowMs();
     XUnmapWindow(d, content);
     place(height - kBand);
     XMapWindow(d, content);
     drawExposed();
+    PHASE_DUMP("end");
     printf("end %10.1f\n", floorNowMs() - start);
 
+    PHASE_DUMP("before");
     start = floorNowMs();
     for (int i = 0; i < count; i++) {
         XDeleteContext(d, links[i], linkContext);
@@ -177,6 +192,7 @@ int main(int argc, char **argv)
 #endif
     XDestroyWindow(d, content);
     drawExposed();
+    PHASE_DUMP("close");
     printf("close %10.1f\n", floorNowMs() - start);
     free(links);
     free(gcs);
