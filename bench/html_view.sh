@@ -6,8 +6,10 @@
 # program's phases (time, peak memory, X windows, X requests, the server's
 # CPU time) and one table of medians over RUNS runs with the ratios
 # library / FLTK, then the same for the bare-Xlib floor of the view's
-# window model (bench/xlib/html_view.c);
-# the order of the three programs is rotated from run to run.
+# window model (bench/xlib/html_view.c) and for that floor with the
+# library's objects beside its windows (bench/xlib/object_model.h, built
+# in with -DKETREL_OBJECT_MODEL): what the model itself, objects and all,
+# costs at the least; the order of the programs is rotated from run to run.
 #
 #   sh bench/html_view.sh          BUILD=build/bench-compare RUNS=5 by default
 #
@@ -26,6 +28,13 @@ bench_tmp html_view
 bench_build bench_html_view
 bench_fltk html_view
 gcc -O2 bench/xlib/html_view.c -o "$tmp/xlib_html_view" -lX11 || exit 1
+# The objects' sizes come from the library's headers.
+g++ -O2 -std=c++17 -Iinclude bench/xlib/object_sizes.cpp -o "$tmp/object_sizes" || exit 1
+printf '#include <ketrel/gadget.h>\n#include <cstdio>\nint main() { printf("-DGADGET_OBJECT_BYTES=%%zu", sizeof(gadget)); }\n' \
+    >"$tmp/gadget_size.cpp"
+g++ -O2 -std=c++17 -Iinclude "$tmp/gadget_size.cpp" -o "$tmp/gadget_size" || exit 1
+sizes="$("$tmp/object_sizes") $("$tmp/gadget_size")" || exit 1
+gcc -O2 -DKETREL_OBJECT_MODEL $sizes bench/xlib/html_view.c -o "$tmp/model_html_view" -lX11 || exit 1
 bench_xvfb 1024
 
 # The programs read the server's CPU time from its process.
@@ -33,12 +42,14 @@ export BENCH_SERVER_PID="$xvfb"
 lib() { bench_settle; timeout 900 "$build/bench/bench_html_view" >"$tmp/lib.$run" 2>/dev/null || say "library run failed"; }
 fltk() { bench_settle; timeout 900 "$tmp/fltk_html_view" >"$tmp/fltk.$run" 2>/dev/null || say "FLTK run failed"; }
 floor() { bench_settle; timeout 900 "$tmp/xlib_html_view" >"$tmp/floor.$run" 2>/dev/null || say "floor run failed"; }
+model() { bench_settle; timeout 900 "$tmp/model_html_view" >"$tmp/model.$run" 2>/dev/null || say "model floor run failed"; }
 for run in $(seq "$RUNS"); do
     say "run $run of $RUNS ($(uptime | sed 's/.*load/load/'))"
-    case $((run % 3)) in
-    1) lib; fltk; floor ;;
-    2) fltk; floor; lib ;;
-    0) floor; lib; fltk ;;
+    case $((run % 4)) in
+    1) lib; fltk; floor; model ;;
+    2) fltk; floor; model; lib ;;
+    3) floor; model; lib; fltk ;;
+    0) model; lib; fltk; floor ;;
     esac
 done
 
@@ -69,3 +80,8 @@ echo "window model floor: load $(get floor load 2) ms, end $(get floor end 2) ms
     "library / floor: load $(ratio "$(get lib load 2)" "$(get floor load 2)"), end $(ratio "$(get lib end 2)" "$(get floor end 2)")," \
     "close $(ratio "$(get lib close 2)" "$(get floor close 2)");" \
     "floor / FLTK: end $(ratio "$(get floor end 2)" "$(get fltk end 2)"), close $(ratio "$(get floor close 2)" "$(get fltk close 2)")"
+# The same model with the library's objects made and freed with its windows.
+echo "model floor with objects: load $(get model load 2) ms, end $(get model end 2) ms, close $(get model close 2) ms;" \
+    "library / model floor: load $(ratio "$(get lib load 2)" "$(get model load 2)"), end $(ratio "$(get lib end 2)" "$(get model end 2)")," \
+    "close $(ratio "$(get lib close 2)" "$(get model close 2)");" \
+    "model floor / FLTK: close $(ratio "$(get model close 2)" "$(get fltk close 2)")"

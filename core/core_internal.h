@@ -807,6 +807,10 @@ void windowDestroyed(Display *d, Window w, bool selectable);
 void windowTreeGoes(Display *d, Window w);
 void windowTreeGone(Display *d, Window w);
 
+// About `count` windows are given to windowDestroyed next (a container's
+// members): room for them is made at once.
+void windowsGoing(Display *d, std::size_t count);
+
 class WindowTreeGoes {
 public:
     WindowTreeGoes(Display *d, Window w) : display(d), window(w) { windowTreeGoes(d, w); }
@@ -1055,6 +1059,7 @@ void drawText(Display *d, Drawable w, GC gc, XFontStruct *font, int x, int y, co
 #include <X11/Xlib.h>
 
 class appwindow;
+struct ggs;
 
 namespace kt_internal {
 
@@ -1079,6 +1084,10 @@ bool topLevelWindow(Display *d, Window w, Window *top);
 // Counts the changes of the font cache (fontAdd, FreeFonts): while it
 // stays, FindFont answers every name as it did.
 unsigned long fontCacheGeneration();
+
+// Takes a record out of the window table as Rem does, but leaves its
+// storage to the caller, who made it: the gadgets keep theirs in slots.
+void leaveWindowTable(ggs *r);
 
 }  // namespace kt_internal
 

@@ -959,6 +959,15 @@ public:
         if (inOrder)
             sorted = all.size();
     }
+    // Room for `more` windows beyond those held, and for the containers
+    // that go after their members: a tree whose size is known is appended
+    // without growing step by step.  Growth stays geometric, so that many
+    // small announcements cost no more than the appends.
+    void reserveMore(std::size_t more)
+    {
+        if (all.capacity() - all.size() < more + kContainers)
+            all.reserve(std::max(all.size() + more + kContainers, 2 * all.capacity()));
+    }
     void clear()
     {
         all.clear();
@@ -985,6 +994,7 @@ private:
         bool selectable;
     };
     static constexpr std::size_t kKept = 256;
+    static constexpr std::size_t kContainers = 64;
     void sort()
     {
         if (sorted == all.size())
@@ -1024,11 +1034,17 @@ std::vector<std::unique_ptr<Destroyed>> &destroyedRecords()
     return *records;
 }
 
+// The record found last: freeing a tree asks for its display's record
+// several times per window.
+Destroyed *recentRecord = nullptr;
+
 Destroyed *destroyedOf(Display *d)
 {
+    if (recentRecord && recentRecord->display == d)
+        return recentRecord;
     for (auto &r : destroyedRecords())
         if (r->display == d)
-            return r.get();
+            return recentRecord = r.get();
     return nullptr;
 }
 
@@ -1093,6 +1109,17 @@ void windowDestroyed(Display *d, Window w, bool selectable)
     discardWindowEvents(d, w, selectable);
 }
 
+void windowsGoing(Display *d, std::size_t count)
+{
+    if (!d || count == 0)
+        return;
+    Destroyed &r = destroyedRecord(d);
+    // The converter reads the record with the display locked.
+    LockDisplay(d);
+    r.windows.reserveMore(count);
+    UnlockDisplay(d);
+}
+
 void windowTreeGoes(Display *d, Window w)
 {
     if (d && w)
@@ -1120,7 +1147,8 @@ bool windowsGoWith(Display *d, Window parent)
     if (!d || !parent)
         return false;
     const Destroyed *r = destroyedOf(d);
-    return r && std::find(r->going.begin(), r->going.end(), parent) != r->going.end();
+    // Most often the parent's scope is the innermost.
+    return r && std::find(r->going.rbegin(), r->going.rend(), parent) != r->going.rend();
 }
 
 void forgetQueuedEvents(Display *d)
@@ -1131,6 +1159,7 @@ void forgetQueuedEvents(Display *d)
     if (lastExpose.display == d)
         lastExpose = ExposeSeen{};
     auto &records = destroyedRecords();
+    recentRecord = nullptr;
     records.erase(std::remove_if(records.begin(), records.end(),
                                  [d](const std::unique_ptr<Destroyed> &r) { return r->display == d; }),
                   records.end());

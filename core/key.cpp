@@ -545,10 +545,12 @@ keyclass *GetKeyclass(Ketrel *obj)
 
 void kt_internal::forgetKeyBindings(gadget *g)
 {
-    callable *asObject = gadgetHooks.asObject ? gadgetHooks.asObject(g) : nullptr;
+    // Most programs bind no key to a gadget at all: then no table can
+    // name this one, and thousands of gadgets freed at once look nothing up.
     const auto &named = namedByBindings();
+    callable *asObject = !named.empty() && gadgetHooks.asObject ? gadgetHooks.asObject(g) : nullptr;
     dlist &tables = allkeys();
-    if (named.count(g) || (asObject && named.count(asObject)))
+    if (!named.empty() && (named.count(g) || (asObject && named.count(asObject))))
         for (node *n = tables.head; n->next; n = n->next)
             for (pkeyclass::entry &e : privateOf(n)->entries)
                 if (e.mode >= pkeyclass::SELECT &&

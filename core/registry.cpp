@@ -60,11 +60,13 @@ public:
 
     void erase(const void *a)
     {
-        if (!contains(a))
+        if (!a || slots.empty())
             return;
+        // One probe finds the entry or the empty slot that ends its run.
         size_t hole = home(a);
-        while (slots[hole] != a)
-            hole = next(hole);
+        for (; slots[hole] != a; hole = next(hole))
+            if (!slots[hole])
+                return;
         // An entry after the hole moves into it unless its home lies
         // between the hole and the entry, where a search would stop at
         // the hole before reaching it.

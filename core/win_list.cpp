@@ -151,6 +151,12 @@ void Add(ggs *r)
 
 void Rem(ggs *r)
 {
+    kt_internal::leaveWindowTable(r);
+    delete r;
+}
+
+void kt_internal::leaveWindowTable(ggs *r)
+{
     records--;
     *r->hashback = r->hashnext;
     if (r->hashnext)
@@ -164,7 +170,6 @@ void Rem(ggs *r)
         r->listnext->listprev = r->listprev;
     else
         nohash_end = r->listprev;
-    delete r;
     if (records == 0 && alle().size() != kBuckets)
         alle().assign(kBuckets, nullptr);
 }

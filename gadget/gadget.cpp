@@ -531,9 +531,15 @@ XIC pgadget::inputContext()
     return ic;
 }
 
+// A gadget's record of the window table lives in a slot, as its private
+// part does: thousands of links made and freed with a document cost no
+// heap block each.
 void pgadget::AddGG()
 {
-    ggsrecord = new ggs;
+    void *slot = kt_internal::takeSlot(sizeof(ggs));
+    if (!slot)
+        outOfMemory("gadget");
+    ggsrecord = new (slot) ggs;
     ggsrecord->win = owner->win;
     ggsrecord->gg = owner;
     Add(ggsrecord);
@@ -542,8 +548,11 @@ void pgadget::AddGG()
 
 void pgadget::RemGG()
 {
-    if (ggsrecord)
-        Rem(ggsrecord);
+    if (ggsrecord) {
+        kt_internal::leaveWindowTable(ggsrecord);
+        ggsrecord->~ggs();
+        kt_internal::giveSlot(ggsrecord, sizeof(ggs));
+    }
     ggsrecord = nullptr;
     countTicks();
 }

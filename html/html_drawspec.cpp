@@ -24,7 +24,7 @@
 html_drawspec::~html_drawspec() = default;
 void html_drawspec::Create(html_drawspec *, int, int, int, int) {}
 void html_drawspec::Move(int, int, int, int) {}
-void html_drawspec::FreeStart() {}
+void html_drawspec::FreeStart(std::size_t) {}
 void html_drawspec::Free() {}
 void html_drawspec::Cursor(int, int) {}
 void html_drawspec::Text(const char *) {}
@@ -202,11 +202,15 @@ void html_drawspecKetrel::place(int x, int y, int width, int height, bool creati
 }
 
 // The items' windows are inside the box's, which goes after them and takes
-// them along: one request for a box of any number of links.
-void html_drawspecKetrel::FreeStart()
+// them along: one request for a box of any number of links.  Their count
+// is known here, so the record of destroyed windows is made large enough
+// at once.
+void html_drawspecKetrel::FreeStart(std::size_t subBoxes)
 {
+    Display *d = content->display();
     if (flags & OWNS_GADGET)
-        kt_internal::windowTreeGoes(content->display(), content->gg_win());
+        kt_internal::windowTreeGoes(d, content->gg_win());
+    kt_internal::windowsGoing(d, subBoxes);
 }
 
 void html_drawspecKetrel::Free()

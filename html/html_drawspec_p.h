@@ -10,8 +10,10 @@
 
 #include <ketrel/callable.h>
 #include <ketrel/gadget.h>
+#include "core/core_internal.h"
 
 #include <climits>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,8 +45,9 @@ public:
     virtual void Create(html_drawspec *parent, int x, int y, int width, int height);
     virtual void Move(int x, int y, int width, int height);
     // Free() frees the target's window; FreeStart() comes first, before the
-    // windows of the box's items are freed.
-    virtual void FreeStart();
+    // windows of the box's items are freed, with how many sub-boxes (each
+    // with a window) go with it when the box knows.
+    virtual void FreeStart(std::size_t subBoxes);
     virtual void Free();
     virtual void Cursor(int x, int y);
     virtual void Text(const char *s);
@@ -83,7 +86,9 @@ struct HtmlCounts {
 HtmlCounts &htmlCounts();
 }  // namespace kt_internal
 
-class html_drawspecKetrel : public callable, public html_drawspec {
+// A target is made and deleted with each box of a document, thousands at a
+// time: it lives in a slot, as the private parts do.
+class html_drawspecKetrel : public callable, public html_drawspec, public kt_internal::pooled<html_drawspecKetrel> {
 public:
     explicit html_drawspecKetrel(html_box *box);
     html_drawspecKetrel(hgadget *content, phtml_gadget *view);
@@ -91,7 +96,7 @@ public:
 
     void Create(html_drawspec *parent, int x, int y, int width, int height) override;
     void Move(int x, int y, int width, int height) override;
-    void FreeStart() override;
+    void FreeStart(std::size_t subBoxes) override;
     void Free() override;
     void Cursor(int x, int y) override;
     void Text(const char *s) override;

@@ -16,8 +16,17 @@
  * this costs is what the model alone costs client and server.  Prints
  * "load <ms>", "end <ms>" and "close <ms>".
  *
+ * Built with -DKETREL_OBJECT_MODEL and the sizes of the library's public
+ * objects (bench/xlib/object_model.h), every window also has the objects
+ * the library's model keeps for it, in their tightest form: made with the
+ * window at load, freed with it at close.  That is the floor of the
+ * model itself, objects and all.
+ *
  *   xlib_html_view [LINKS [DOCUMENT_HEIGHT]]     6601 and 450000 by default */
 #include "window_model.h"
+#ifdef KETREL_OBJECT_MODEL
+#include "object_model.h"
+#endif
 
 #include <X11/cursorfont.h>
 
@@ -25,6 +34,16 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+/* Under callgrind each phase is dumped as a part of its own, as
+ * bench/html_view.cpp dumps the library's ("before" names what ran
+ * between two phases). */
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define PHASE_DUMP(name) CALLGRIND_DUMP_STATS_AT(name)
+#else
+#define PHASE_DUMP(name) ((void)(name))
+#endif
 
 enum { kWidth = 616, kHeight = 476, kBand = 16384, kLinkWidth = 150, kLinkHeight = 17 };
 
@@ -36,6 +55,9 @@ static GC masterGc;
 static int count, height;
 static XFontStruct *font;
 static XContext linkContext;
+#ifdef KETREL_OBJECT_MODEL
+static struct gadgetObject **linkObjects, *contentObject, *masterObject;
+#endif
 
 static int linkY(int i) { return (int)((long)i * (height - kLinkHeight) / count); }
 
@@ -102,6 +124,7 @@ int main(int argc, char **argv)
     XGCValues values;
     values.font = font->fid;
 
+    PHASE_DUMP("before");
     double start = floorNowMs();
     XSetWindowAttributes a;
     a.background_pixel = 0xcccccc;
@@ -112,6 +135,12 @@ int main(int argc, char **argv)
     master = XCreateWindow(d, content, 0, 0, kWidth, kBand, 0, CopyFromParent, InputOutput, CopyFromParent,
                            CWBackPixel | CWBorderPixel | CWEventMask, &a);
     masterGc = XCreateGC(d, master, GCFont, &values);
+#ifdef KETREL_OBJECT_MODEL
+    modelTables((size_t)count + 2);
+    linkObjects = calloc((size_t)count, sizeof *linkObjects);
+    contentObject = modelNewGadget(NULL, "gadget", content, font, a.event_mask);
+    masterObject = modelNewGadget(contentObject->object.owner, "html", master, font, a.event_mask);
+#endif
     XMapWindow(d, master);
     a.background_pixel = 0xff0000;
     a.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
@@ -124,29 +153,46 @@ int main(int argc, char **argv)
         XSetClassHint(d, links[i], &hint);
         gcs[i] = XCreateGC(d, links[i], GCFont, &values);
         XSaveContext(d, links[i], linkContext, (XPointer)(intptr_t)(i + 1));
+#ifdef KETREL_OBJECT_MODEL
+        linkObjects[i] = modelNewGadget(masterObject->object.owner, "html", links[i], font, a.event_mask);
+        linkObjects[i]->shows = &links[i];
+#endif
         XMapWindow(d, links[i]);
         if (!inBand(i, 0))
             XUnmapWindow(d, links[i]);
     }
     XMapWindow(d, content);
     drawExposed();
+    PHASE_DUMP("load");
     printf("load %10.1f\n", floorNowMs() - start);
 
+    PHASE_DUMP("before");
     start = floorNowMs();
     XUnmapWindow(d, content);
     place(height - kBand);
     XMapWindow(d, content);
     drawExposed();
+    PHASE_DUMP("end");
     printf("end %10.1f\n", floorNowMs() - start);
 
+    PHASE_DUMP("before");
     start = floorNowMs();
     for (int i = 0; i < count; i++) {
         XDeleteContext(d, links[i], linkContext);
         XFreeGC(d, gcs[i]);
+#ifdef KETREL_OBJECT_MODEL
+        modelFreeGadget(linkObjects[i]);
+#endif
     }
     XFreeGC(d, masterGc);
+#ifdef KETREL_OBJECT_MODEL
+    modelFreeGadget(masterObject);
+    modelFreeGadget(contentObject);
+    free(linkObjects);
+#endif
     XDestroyWindow(d, content);
     drawExposed();
+    PHASE_DUMP("close");
     printf("close %10.1f\n", floorNowMs() - start);
     free(links);
     free(gcs);

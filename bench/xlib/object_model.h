@@ -140,4 +140,40 @@ static struct groupRecord *modelGroup(void *parent, unsigned short members)
     return g;
 }
 
+/* A gadget of the HTML view (bench/xlib/html_view.c built with
+ * -DKETREL_OBJECT_MODEL), with GADGET_OBJECT_BYTES the size of the
+ * library's gadget class: the public object, the object's and the gadget's
+ * private state, the pointer to what it shows (a link's box), and its
+ * slots in the registry's tables.  Unlike the start-up window's objects
+ * these go again: modelFreeGadget frees every piece and empties its slots,
+ * which is what deleting the view costs the model beside the X side. */
+#ifdef GADGET_OBJECT_BYTES
+struct gadgetObject {
+    struct objectRecord object;
+    struct gadgetRecord gadget;
+    void *shows;
+    size_t slot;                /* its place in the registry's tables */
+};
+
+static struct gadgetObject *modelNewGadget(void *parent, const char *name, Window win, XFontStruct *font,
+                                           unsigned long mask)
+{
+    void *object = modelPublic(GADGET_OBJECT_BYTES);
+    struct gadgetObject *g = calloc(1, sizeof *g);
+    if (!object || !g)
+        exit(1);
+    g->slot = objects;
+    modelObject(&g->object, object, parent, name);
+    modelGadget(&g->gadget, win, font, mask);
+    return g;
+}
+
+static void modelFreeGadget(struct gadgetObject *g)
+{
+    objectTable[g->slot] = nameTable[g->slot] = addressTable[g->slot] = NULL;
+    free(g->object.owner);
+    free(g);
+}
+#endif
+
 #endif

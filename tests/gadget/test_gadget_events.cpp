@@ -355,6 +355,40 @@ TEST_F(Dispatch, TicksReachGadgetsByTheirModes)
     focused->DeactivateKey();
 }
 
+// Freeing a gadget forgets it everywhere, but its window may go while the
+// object stays: a callback that frees its own gadget is still followed by
+// the dispatch naming it the selected one, and the application may hand
+// it to its window as the one to focus.  Deleting it later forgets it
+// again, whatever was told of it meanwhile.
+TEST_F(Dispatch, AGadgetNamedAgainAfterItsFreeIsForgottenWhenDeleted)
+{
+    struct Case {
+        const char *what;
+        bool clickFreesIt;      // else freed first and handed to the window
+    };
+    for (const Case &c : {Case{"freed by its own callback, then selected", true},
+                          Case{"freed, then remembered as the window's focus", false}}) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Clicker> ok(place(new Clicker("ok", 7)));
+        ok->Callback(+[](gadget *g, int) { g->Free(); });
+        serve();
+        if (c.clickFreesIt) {
+            pointAt(ok.get());
+            serve();
+            kt_test::click(d, 1);
+            ASSERT_EQ(serve(), std::vector<int>{7});
+            ASSERT_EQ(ok->gg_win(), 0u);
+            ASSERT_EQ(kt_internal::lastgg, ok.get());
+        } else {
+            ok->Free();
+            window->Keyactive(ok.get());
+        }
+        ok.reset();
+        EXPECT_EQ(kt_internal::lastgg, nullptr);
+        EXPECT_EQ(window->Keyactive(nullptr), nullptr);
+    }
+}
+
 TEST_F(Dispatch, TheInProcessSelectEventIsDroppedWhenItsGadgetIsGone)
 {
     std::unique_ptr<Clicker> live(place(new Clicker("live", 11)));
