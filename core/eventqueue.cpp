@@ -200,6 +200,24 @@ private:
 
 // The chains of the windows that have events queued: an open-addressed
 // table of (window, chain), a slot with an empty chain being free.
+// The home slot of window `w` in an open-addressed table of `size` slots, a
+// power of two.  One client's window ids are consecutive: a multiplicative
+// hash spreads them.
+std::size_t windowHome(std::uint32_t w, std::size_t size)
+{
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(w) * 0x9E3779B97F4A7C15ull) >> 32) & (size - 1);
+}
+
+// Every slot of such a table free again, the table back to its first size.
+template <class Slot>
+void freeAllSlots(std::vector<Slot> &slots, std::size_t first)
+{
+    if (slots.size() > first)
+        std::vector<Slot>().swap(slots);
+    else
+        std::fill(slots.begin(), slots.end(), Slot());
+}
+
 class WindowChains {
 public:
     Chain *find(std::uint32_t w)
@@ -254,10 +272,7 @@ public:
     // Every chain emptied, the table back to its first size.
     void reset()
     {
-        if (slots.size() > kFirst)
-            std::vector<Slot>().swap(slots);
-        else
-            std::fill(slots.begin(), slots.end(), Slot());
+        freeAllSlots(slots, kFirst);
         used = 0;
     }
 
@@ -270,11 +285,7 @@ private:
     };
     static constexpr std::size_t kFirst = 16;
 
-    std::size_t home(std::uint32_t w) const
-    {
-        return static_cast<std::size_t>((static_cast<std::uint64_t>(w) * 0x9E3779B97F4A7C15ull) >> 32) &
-               (slots.size() - 1);
-    }
+    std::size_t home(std::uint32_t w) const { return windowHome(w, slots.size()); }
 
     void grow()
     {
@@ -325,10 +336,7 @@ public:
 
     void reset()
     {
-        if (slots.size() > kFirst)
-            std::vector<Slot>().swap(slots);
-        else
-            std::fill(slots.begin(), slots.end(), Slot());
+        freeAllSlots(slots, kFirst);
         taken = 0;
     }
 
@@ -343,7 +351,7 @@ private:
     std::size_t at(std::uint32_t w) const
     {
         const std::size_t mask = slots.size() - 1;
-        std::size_t i = static_cast<std::size_t>((static_cast<std::uint64_t>(w) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+        std::size_t i = windowHome(w, slots.size());
         while (slots[i].uses != 0 && slots[i].window != w)
             i = (i + 1) & mask;
         return i;
