@@ -12,6 +12,7 @@
 #include "gadget/gadget_internal.h"
 #include <ketrel/win_list.h>
 
+#include <X11/cursorfont.h>
 #include <strings.h>
 
 #include <vector>
@@ -244,7 +245,7 @@ void pgadget::Gblock()
             XUndefineCursor(d, owner->win);
         kt_internal::releaseCursor(d, x.cursor);
     }
-    x.cursor = static_cast<std::uint32_t>(kt_internal::holdFontCursor(d, 150));     // the watch
+    x.cursor = static_cast<std::uint32_t>(kt_internal::holdFontCursor(d, XC_watch));
     if (owner->win)
         XDefineCursor(d, owner->win, x.cursor);
 }

@@ -47,6 +47,10 @@ protected:
         program = new KTprogram("demo", 0);
         ASSERT_EQ(program->Init(kt_test::displayName()), 1);
         d = program->display();
+        // Where a fresh server puts the pointer, outside the window: a test
+        // run after another starts as it would alone, not over a gadget the
+        // last one pointed at.
+        kt_test::movePointer(d, DisplayWidth(d, DefaultScreen(d)) / 2, DisplayHeight(d, DefaultScreen(d)) / 2);
         window = new Xwindows;
         window->Name("main");
         ASSERT_EQ(window->Create(0, 0, 300, 200), 1);
