@@ -229,8 +229,18 @@ void RowStore::unlist(FreeSlot *f)
 
 void RowStore::releaseAll()
 {
-    while (blocks)
-        dropBlock(blocks);
+    // Oldest first, the order the heap handed the blocks out in: each block
+    // then joins the free space below it, and the heap's top is given back
+    // to the system once at the end.  Newest first, every block freed at the
+    // top would be given back alone, a system call per block.
+    Block *oldest = blocks;
+    while (oldest && oldest->next)
+        oldest = oldest->next;
+    while (oldest) {
+        Block *newer = oldest->prev;
+        dropBlock(oldest);
+        oldest = newer;
+    }
     delete[] freeLists;
     freeLists = nullptr;
 }
