@@ -483,15 +483,16 @@ void html_drawspecKetrel::Callback()
 {
     content->MCursor(XC_hand2);
     content->Mode(content->gg_mode() | GM_BUTTON1);
-    content->Callback(this, static_cast<void (callable::*)(gadget *, int)>(&html_drawspecKetrel::gghandler));
+    content->Callback(&html_drawspecKetrel::clicked);
 }
 
-// A click on a link: the box runs the parser's link callback, which may
-// delete this target; nothing may follow.
-void html_drawspecKetrel::gghandler(gadget *, int)
+// A click on a link, in the window of its target: the box runs the
+// parser's link callback, which may delete the target; nothing may follow.
+void html_drawspecKetrel::clicked(gadget *g, int)
 {
-    if (box)
-        box->Callback();
+    html_drawspecKetrel *t = static_cast<hgadget *>(g)->target;
+    if (t && t->box)
+        t->box->Callback();
 }
 
 void html_drawspecKetrel::Position(int &x, int &y)

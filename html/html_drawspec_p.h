@@ -8,7 +8,6 @@
 #ifndef KETREL_HTML_DRAWSPEC_H
 #define KETREL_HTML_DRAWSPEC_H
 
-#include <ketrel/callable.h>
 #include <ketrel/gadget.h>
 #include "core/core_internal.h"
 
@@ -88,7 +87,7 @@ HtmlCounts &htmlCounts();
 
 // A target is made and deleted with each box of a document, thousands at a
 // time: it lives in a slot, as the private parts do.
-class html_drawspecKetrel : public callable, public html_drawspec, public kt_internal::pooled<html_drawspecKetrel> {
+class html_drawspecKetrel : public html_drawspec, public kt_internal::pooled<html_drawspecKetrel> {
 public:
     explicit html_drawspecKetrel(html_box *box);
     html_drawspecKetrel(hgadget *content, phtml_gadget *view);
@@ -154,7 +153,9 @@ private:
     };
     Faces &faces();
 
-    void gghandler(gadget *, int);
+    // A link's window calls this: a plain function, which the window keeps
+    // in place, where a bound method would cost every link a heap block.
+    static void clicked(gadget *g, int);
     unsigned long pixelOf(const char *name);
     bool shownPart(int width, int height, int &ox, int &oy, int &w, int &h);
     void place(int x, int y, int width, int height, bool creating);
