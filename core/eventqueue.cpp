@@ -1069,17 +1069,11 @@ std::vector<std::unique_ptr<Destroyed>> &destroyedRecords()
     return *records;
 }
 
-// The record found last: freeing a tree asks for its display's record
-// several times per window.
-Destroyed *recentRecord = nullptr;
-
 Destroyed *destroyedOf(Display *d)
 {
-    if (recentRecord && recentRecord->display == d)
-        return recentRecord;
     for (auto &r : destroyedRecords())
         if (r->display == d)
-            return recentRecord = r.get();
+            return r.get();
     return nullptr;
 }
 
@@ -1215,7 +1209,6 @@ void forgetQueuedEvents(Display *d)
     if (lastExpose.display == d)
         lastExpose = ExposeSeen{};
     auto &records = destroyedRecords();
-    recentRecord = nullptr;
     records.erase(std::remove_if(records.begin(), records.end(),
                                  [d](const std::unique_ptr<Destroyed> &r) { return r->display == d; }),
                   records.end());
