@@ -1011,12 +1011,21 @@ public:
         Window window;
         bool selectable;
     };
-    // Appends windows given while a tree was going, in the order given.
+    // Appends windows given while a tree was going, in the order given: a
+    // run that keeps the order at the end goes in as one copy.
     void addAll(const std::vector<Entry> &more)
     {
         reserveMore(more.size());
-        for (const Entry &e : more)
-            add(e.window, e.selectable);
+        auto run = more.begin();
+        if (sorted == all.size()) {
+            Window last = all.empty() ? 0 : all.back().window;
+            while (run != more.end() && run->window > last)
+                last = (run++)->window;
+            all.insert(all.end(), more.begin(), run);
+            sorted = all.size();
+        }
+        for (; run != more.end(); ++run)
+            add(run->window, run->selectable);
     }
 
 private:
@@ -1047,6 +1056,7 @@ private:
 // The windows of trees going kept for the next tree, as `windows` keeps
 // its room: a group freed now and then costs no allocation for it.
 constexpr std::size_t kKeptInTree = 256;
+constexpr std::size_t kContainersInTree = 64;
 
 struct Destroyed {
     Display *display = nullptr;
@@ -1150,8 +1160,10 @@ void windowsGoing(Display *d, std::size_t count)
     if (!d || count == 0)
         return;
     Destroyed &r = destroyedRecord(d);
-    if (r.inTree.capacity() - r.inTree.size() < count)
-        r.inTree.reserve(std::max(r.inTree.size() + count, 2 * r.inTree.capacity()));
+    // With room for the containers that go after their members.
+    const std::size_t room = count + kContainersInTree;
+    if (r.inTree.capacity() - r.inTree.size() < room)
+        r.inTree.reserve(std::max(r.inTree.size() + room, 2 * r.inTree.capacity()));
 }
 
 void windowTreeGoes(Display *d, Window w)
