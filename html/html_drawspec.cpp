@@ -204,13 +204,19 @@ void html_drawspecKetrel::place(int x, int y, int width, int height, bool creati
 // The items' windows are inside the box's, which goes after them and takes
 // them along: one request for a box of any number of links.  Their count
 // is known here, so the record of destroyed windows is made large enough
-// at once.
+// at once.  A box known to hold no sub-box (a link) has no window inside
+// its own.
 void html_drawspecKetrel::FreeStart(std::size_t subBoxes)
 {
+    if (subBoxes == 0)
+        return;
     Display *d = content->display();
-    if (flags & OWNS_GADGET)
+    if ((flags & OWNS_GADGET) && content->gg_win()) {
         kt_internal::windowTreeGoes(d, content->gg_win());
-    kt_internal::windowsGoing(d, subBoxes);
+        flags |= TREE_GOING;
+    }
+    if (subBoxes != kSubBoxesUnknown)
+        kt_internal::windowsGoing(d, subBoxes);
 }
 
 void html_drawspecKetrel::Free()
@@ -220,7 +226,10 @@ void html_drawspecKetrel::Free()
     Display *d = content->display();
     const Window w = content->gg_win();
     content->Free();
-    kt_internal::windowTreeGone(d, w);
+    if (flags & TREE_GOING) {
+        flags &= ~TREE_GOING;
+        kt_internal::windowTreeGone(d, w);
+    }
 }
 
 void html_drawspecKetrel::Cursor(int x, int y)

@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,7 +46,8 @@ public:
     virtual void Move(int x, int y, int width, int height);
     // Free() frees the target's window; FreeStart() comes first, before the
     // windows of the box's items are freed, with how many sub-boxes (each
-    // with a window) go with it when the box knows.
+    // with a window) go with it, kSubBoxesUnknown when the box does not know.
+    static constexpr std::size_t kSubBoxesUnknown = SIZE_MAX;
     virtual void FreeStart(std::size_t subBoxes);
     virtual void Free();
     virtual void Cursor(int x, int y);
@@ -125,7 +127,7 @@ public:
 
     hgadget *content = nullptr;
     phtml_gadget *view = nullptr;
-    unsigned char flags = 0;            // OWNS_GADGET
+    unsigned char flags = 0;            // OWNS_GADGET, TREE_GOING
     int cursorx = 0, cursory = 0;
     int escapeCapacity = 0;
     std::vector<char> escape;
@@ -137,7 +139,8 @@ public:
     // The window lies wholly outside the band and is unmapped.
     bool parked = false;
 
-    enum : unsigned char { OWNS_GADGET = 1 };
+    // TREE_GOING: between FreeStart and Free, the window's tree is going.
+    enum : unsigned char { OWNS_GADGET = 1, TREE_GOING = 2 };
 
 private:
     // The faces resolved so far by style (the three style bits) and size,
