@@ -1160,6 +1160,14 @@ void windowsGoing(Display *d, std::size_t count)
     if (!d || count == 0)
         return;
     Destroyed &r = destroyedRecord(d);
+    if (r.going.empty()) {
+        // The windows go to the record one by one.  The converter reads it
+        // with the display locked.
+        LockDisplay(d);
+        r.windows.reserveMore(count);
+        UnlockDisplay(d);
+        return;
+    }
     // With room for the containers that go after their members.
     const std::size_t room = count + kContainersInTree;
     if (r.inTree.capacity() - r.inTree.size() < room)
