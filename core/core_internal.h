@@ -792,7 +792,9 @@ void discardWindowEvents(Display *d, Window w, bool selectable);
 // Window `w` was just destroyed (its XDestroyWindow written, no round trip
 // needed): its queued events go now, as discardWindowEvents drops them,
 // and those the server still sends are dropped as Xlib reads them, so that
-// no reader ever meets an event of the window again.
+// no reader ever meets an event of the window again.  Inside a going tree
+// (below) the window still lives on the server: its events go when the
+// tree does.
 void windowDestroyed(Display *d, Window w, bool selectable);
 
 // Destroying a window destroys every window inside it.  A container that
@@ -800,10 +802,13 @@ void windowDestroyed(Display *d, Window w, bool selectable);
 // first and closes it once its own window is destroyed: the members'
 // windows then go with it in that one request, and each member asks
 // windowsGoWith whether its window needs a request of its own.  Scopes
-// nest (a group in a group) and close innermost first; until the outermost
-// one closes, the events of the windows given to windowDestroyed are
-// dropped whatever request they follow, since those windows live on the
-// server until the container's request.  A window of 0 opens nothing.
+// nest (a group in a group) and close innermost first.  The windows given
+// to windowDestroyed meanwhile are only noted; when the outermost scope
+// closes, their queued events, those Xlib read meanwhile included, go all
+// at once, with the display locked once for the whole tree, and from then
+// on those the server still sends are dropped whatever request they
+// follow, since those windows lived on the server until the container's
+// request.  A window of 0 opens nothing.
 void windowTreeGoes(Display *d, Window w);
 void windowTreeGone(Display *d, Window w);
 

@@ -914,18 +914,29 @@ bool filterEvent(XEvent *ev)
     return XFilterEvent(ev, None) != False;
 }
 
+namespace {
+
+// Takes the queued events of window `w` (with `selectable`, those of a type
+// an event mask selects).  With the display locked.
+void dropWindowEvents(Index &q, Window w, bool selectable)
+{
+    Id e = q.firstOfWindow(w);
+    while (e != kNone) {
+        // Read first: taking an entry hands it back for reuse.
+        const Id next = q.nextOfWindow(e);
+        const XEvent &queued = eventOf(q[e]);
+        if (queued.xany.window == w && (!selectable || selectingMask(queued.type)))
+            q.take(e, nullptr);
+        e = next;
+    }
+}
+
+}  // namespace
+
 void discardWindowEvents(Display *d, Window w, bool selectable)
 {
     withIndex(d, [&](Index &q) {
-        Id e = q.firstOfWindow(w);
-        while (e != kNone) {
-            // Read first: taking an entry hands it back for reuse.
-            const Id next = q.nextOfWindow(e);
-            const XEvent &queued = eventOf(q[e]);
-            if (queued.xany.window == w && (!selectable || selectingMask(queued.type)))
-                q.take(e, nullptr);
-            e = next;
-        }
+        dropWindowEvents(q, w, selectable);
         return true;
     });
 }
@@ -996,11 +1007,28 @@ public:
         return true;
     }
 
-private:
     struct Entry {
         Window window;
         bool selectable;
     };
+    // Appends windows given while a tree was going, in the order given: a
+    // run that keeps the order at the end goes in as one copy.
+    void addAll(const std::vector<Entry> &more)
+    {
+        reserveMore(more.size());
+        auto run = more.begin();
+        if (sorted == all.size()) {
+            Window last = all.empty() ? 0 : all.back().window;
+            while (run != more.end() && run->window > last)
+                last = (run++)->window;
+            all.insert(all.end(), more.begin(), run);
+            sorted = all.size();
+        }
+        for (; run != more.end(); ++run)
+            add(run->window, run->selectable);
+    }
+
+private:
     static constexpr std::size_t kKept = 256;
     static constexpr std::size_t kContainers = 64;
     void sort()
@@ -1025,15 +1053,24 @@ private:
     std::size_t sorted = 0;     // the sorted, distinct front of `all`
 };
 
+// The windows of trees going kept for the next tree, as `windows` keeps
+// its room: a group freed now and then costs no allocation for it.
+constexpr std::size_t kKeptInTree = 256;
+constexpr std::size_t kContainersInTree = 64;
+
 struct Destroyed {
     Display *display = nullptr;
     WireToEvent previous[GenericEvent] = {};
     DestroyedWindows windows;
     unsigned long until = 0;    // the last request that destroyed one of them
     // The windows whose trees are going (WindowTreeGoes), innermost last:
-    // while there is one, `windows` holds windows that the server has not
-    // yet been asked to destroy, and `until` is not yet their last request.
+    // while there is one, the windows given to windowDestroyed wait in
+    // `inTree`, which the converter never reads, and go to `windows` when
+    // the outermost tree goes: the display is locked once for the whole
+    // tree, not once per window.  Only the thread freeing the tree touches
+    // them.
     std::vector<Window> going;
+    std::vector<DestroyedWindows::Entry> inTree;
 };
 
 std::vector<std::unique_ptr<Destroyed>> &destroyedRecords()
@@ -1042,17 +1079,11 @@ std::vector<std::unique_ptr<Destroyed>> &destroyedRecords()
     return *records;
 }
 
-// The record found last: freeing a tree asks for its display's record
-// several times per window.
-Destroyed *recentRecord = nullptr;
-
 Destroyed *destroyedOf(Display *d)
 {
-    if (recentRecord && recentRecord->display == d)
-        return recentRecord;
     for (auto &r : destroyedRecords())
         if (r->display == d)
-            return recentRecord = r.get();
+            return r.get();
     return nullptr;
 }
 
@@ -1108,8 +1139,15 @@ void windowDestroyed(Display *d, Window w, bool selectable)
     if (!d || !w)
         return;
     Destroyed &r = destroyedRecord(d);
+    if (!r.going.empty()) {
+        // The window lives on the server until the outermost tree goes,
+        // and its events are dropped then: see windowTreeGone.
+        r.inTree.push_back({w, selectable});
+        return;
+    }
+    // The converter reads the record with the display locked.
     LockDisplay(d);
-    if (LastKnownRequestProcessed(d) > r.until && r.going.empty())
+    if (LastKnownRequestProcessed(d) > r.until)
         r.windows.clear();
     r.until = d->request;
     r.windows.add(w, selectable);
@@ -1122,10 +1160,18 @@ void windowsGoing(Display *d, std::size_t count)
     if (!d || count == 0)
         return;
     Destroyed &r = destroyedRecord(d);
-    // The converter reads the record with the display locked.
-    LockDisplay(d);
-    r.windows.reserveMore(count);
-    UnlockDisplay(d);
+    if (r.going.empty()) {
+        // The windows go to the record one by one.  The converter reads it
+        // with the display locked.
+        LockDisplay(d);
+        r.windows.reserveMore(count);
+        UnlockDisplay(d);
+        return;
+    }
+    // With room for the containers that go after their members.
+    const std::size_t room = count + kContainersInTree;
+    if (r.inTree.capacity() - r.inTree.size() < room)
+        r.inTree.reserve(std::max(r.inTree.size() + room, 2 * r.inTree.capacity()));
 }
 
 void windowTreeGoes(Display *d, Window w)
@@ -1141,13 +1187,29 @@ void windowTreeGone(Display *d, Window w)
     if (!r || r->going.empty() || r->going.back() != w)
         return;
     r->going.pop_back();
-    if (r->going.empty()) {
-        // The outermost container's request has been written by now: the
-        // last of everything the server says about the windows inside it.
-        LockDisplay(d);
-        r->until = d->request;
-        UnlockDisplay(d);
-    }
+    if (!r->going.empty())
+        return;
+    // The outermost container's request has been written by now: the last
+    // of everything the server says about the windows inside it.  From now
+    // on the converter drops their events as Xlib reads them; those it read
+    // while the tree was going are dropped from the queue, all in one pass.
+    auto &gone = r->inTree;
+    LockDisplay(d);
+    if (!gone.empty() && LastKnownRequestProcessed(d) > r->until)
+        r->windows.clear();
+    r->windows.addAll(gone);
+    r->until = d->request;
+    UnlockDisplay(d);
+    if (gone.empty())
+        return;
+    withIndex(d, [&](Index &q) {
+        for (const DestroyedWindows::Entry &e : gone)
+            dropWindowEvents(q, e.window, e.selectable);
+        return true;
+    });
+    gone.clear();
+    if (gone.capacity() > kKeptInTree)
+        std::vector<DestroyedWindows::Entry>().swap(gone);
 }
 
 bool windowsGoWith(Display *d, Window parent)
@@ -1167,7 +1229,6 @@ void forgetQueuedEvents(Display *d)
     if (lastExpose.display == d)
         lastExpose = ExposeSeen{};
     auto &records = destroyedRecords();
-    recentRecord = nullptr;
     records.erase(std::remove_if(records.begin(), records.end(),
                                  [d](const std::unique_ptr<Destroyed> &r) { return r->display == d; }),
                   records.end());

@@ -355,7 +355,7 @@ void html_box::FreeBox()
     // each finding its own by window in the library's index of the queue.
     // Only sub-boxes have windows to free: a laid-out box knows them
     // without a walk over every word.
-    target->FreeStart(subBoxesKnown ? subBoxes.size() : 0);
+    target->FreeStart(subBoxesKnown ? subBoxes.size() : html_drawspec::kSubBoxesUnknown);
     if (subBoxesKnown) {
         for (html_item *item : subBoxes)
             item->Free();

@@ -204,13 +204,19 @@ void html_drawspecKetrel::place(int x, int y, int width, int height, bool creati
 // The items' windows are inside the box's, which goes after them and takes
 // them along: one request for a box of any number of links.  Their count
 // is known here, so the record of destroyed windows is made large enough
-// at once.
+// at once.  A box known to hold no sub-box (a link) has no window inside
+// its own.
 void html_drawspecKetrel::FreeStart(std::size_t subBoxes)
 {
+    if (subBoxes == 0)
+        return;
     Display *d = content->display();
-    if (flags & OWNS_GADGET)
+    if ((flags & OWNS_GADGET) && content->gg_win()) {
         kt_internal::windowTreeGoes(d, content->gg_win());
-    kt_internal::windowsGoing(d, subBoxes);
+        flags |= TREE_GOING;
+    }
+    if (subBoxes != kSubBoxesUnknown)
+        kt_internal::windowsGoing(d, subBoxes);
 }
 
 void html_drawspecKetrel::Free()
@@ -220,7 +226,10 @@ void html_drawspecKetrel::Free()
     Display *d = content->display();
     const Window w = content->gg_win();
     content->Free();
-    kt_internal::windowTreeGone(d, w);
+    if (flags & TREE_GOING) {
+        flags &= ~TREE_GOING;
+        kt_internal::windowTreeGone(d, w);
+    }
 }
 
 void html_drawspecKetrel::Cursor(int x, int y)
@@ -483,15 +492,16 @@ void html_drawspecKetrel::Callback()
 {
     content->MCursor(XC_hand2);
     content->Mode(content->gg_mode() | GM_BUTTON1);
-    content->Callback(this, static_cast<void (callable::*)(gadget *, int)>(&html_drawspecKetrel::gghandler));
+    content->Callback(&html_drawspecKetrel::clicked);
 }
 
-// A click on a link: the box runs the parser's link callback, which may
-// delete this target; nothing may follow.
-void html_drawspecKetrel::gghandler(gadget *, int)
+// A click on a link, in the window of its target: the box runs the
+// parser's link callback, which may delete the target; nothing may follow.
+void html_drawspecKetrel::clicked(gadget *g, int)
 {
-    if (box)
-        box->Callback();
+    html_drawspecKetrel *t = static_cast<hgadget *>(g)->target;
+    if (t && t->box)
+        t->box->Callback();
 }
 
 void html_drawspecKetrel::Position(int &x, int &y)

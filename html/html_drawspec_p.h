@@ -8,12 +8,12 @@
 #ifndef KETREL_HTML_DRAWSPEC_H
 #define KETREL_HTML_DRAWSPEC_H
 
-#include <ketrel/callable.h>
 #include <ketrel/gadget.h>
 #include "core/core_internal.h"
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,7 +46,8 @@ public:
     virtual void Move(int x, int y, int width, int height);
     // Free() frees the target's window; FreeStart() comes first, before the
     // windows of the box's items are freed, with how many sub-boxes (each
-    // with a window) go with it when the box knows.
+    // with a window) go with it, kSubBoxesUnknown when the box does not know.
+    static constexpr std::size_t kSubBoxesUnknown = SIZE_MAX;
     virtual void FreeStart(std::size_t subBoxes);
     virtual void Free();
     virtual void Cursor(int x, int y);
@@ -88,7 +89,7 @@ HtmlCounts &htmlCounts();
 
 // A target is made and deleted with each box of a document, thousands at a
 // time: it lives in a slot, as the private parts do.
-class html_drawspecKetrel : public callable, public html_drawspec, public kt_internal::pooled<html_drawspecKetrel> {
+class html_drawspecKetrel : public html_drawspec, public kt_internal::pooled<html_drawspecKetrel> {
 public:
     explicit html_drawspecKetrel(html_box *box);
     html_drawspecKetrel(hgadget *content, phtml_gadget *view);
@@ -126,7 +127,7 @@ public:
 
     hgadget *content = nullptr;
     phtml_gadget *view = nullptr;
-    unsigned char flags = 0;            // OWNS_GADGET
+    unsigned char flags = 0;            // OWNS_GADGET, TREE_GOING
     int cursorx = 0, cursory = 0;
     int escapeCapacity = 0;
     std::vector<char> escape;
@@ -138,7 +139,8 @@ public:
     // The window lies wholly outside the band and is unmapped.
     bool parked = false;
 
-    enum : unsigned char { OWNS_GADGET = 1 };
+    // TREE_GOING: between FreeStart and Free, the window's tree is going.
+    enum : unsigned char { OWNS_GADGET = 1, TREE_GOING = 2 };
 
 private:
     // The faces resolved so far by style (the three style bits) and size,
@@ -154,7 +156,9 @@ private:
     };
     Faces &faces();
 
-    void gghandler(gadget *, int);
+    // A link's window calls this: a plain function, which the window keeps
+    // in place, where a bound method would cost every link a heap block.
+    static void clicked(gadget *g, int);
     unsigned long pixelOf(const char *name);
     bool shownPart(int width, int height, int &ox, int &oy, int &w, int &h);
     void place(int x, int y, int width, int height, bool creating);

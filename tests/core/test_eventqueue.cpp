@@ -241,6 +241,40 @@ TEST_F(EventQueue, DiscardingAWindowsEventsSparesTheOthers)
     }
 }
 
+// Windows destroyed inside a tree that goes with its container: their
+// events, queued before or read while the tree goes, are dropped when it
+// goes and the others' kept.  Noting the windows takes no lock; the tree
+// going locks the display once to hand them to Xlib's converter and once
+// to drop their events, however many windows there are.
+TEST_F(EventQueue, ATreeGoingDropsItsWindowsEventsWithTheDisplayLockedTwice)
+{
+    if (!d->lock_fns)
+        GTEST_SKIP() << "this Xlib does not lock its displays";
+    const Window container = 0x100, other = 0x900;
+    for (Window windows : {1, 40}) {
+        SCOPED_TRACE(windows);
+        arrive(Expose, container + 1, 1);
+        arrive(Expose, other, 2);
+        arrive(ClientMessage, container + windows, 3);
+        windowTreeGoes(d, container);
+        windowsGoing(d, windows);
+        xlibLock = d->lock_fns->lock_display;
+        d->lock_fns->lock_display = countingLock;
+        displayLocks = 0;
+        for (Window w = container + 1; w <= container + windows; w++)
+            windowDestroyed(d, w, false);
+        d->lock_fns->lock_display = xlibLock;
+        EXPECT_EQ(displayLocks, 0);
+        arrive(MotionNotify, container + 1, 4);     // read while the tree goes
+        d->lock_fns->lock_display = countingLock;
+        displayLocks = 0;
+        windowTreeGone(d, container);
+        d->lock_fns->lock_display = xlibLock;
+        EXPECT_EQ(displayLocks, 2);
+        EXPECT_EQ(xlibQueue(), Serials{2});
+    }
+}
+
 // Every byte of an event's own structure comes back, whether taken, peeked
 // or left in Xlib's queue after the index took it in.
 TEST_F(EventQueue, KeptEventsComeBackWithEveryByteOfTheirType)
