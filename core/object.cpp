@@ -50,8 +50,8 @@ unsigned long long renames = 0;
 unsigned long long programRenames = 0;
 
 int goodCache = 0;
-unsigned checkPasses = 0;
-unsigned walkStamps = 0;
+// Numbers the walks up the tree and the change checks (pKetrel::stamp).
+unsigned stamps = 0;
 
 bool isAsciiAlnum(char c)
 {
@@ -78,15 +78,15 @@ pKetrel *impliedParent(pKetrel *p)
 // gone, in which case there is no record above.
 pKetrel *recordAbove(pKetrel *p, bool &lost)
 {
-    lost = p->parent && !p->up;
+    lost = p->parent && p->parentGone;
     if (p->parent)
-        return p->up;
+        return p->up();
     return impliedParent(p);
 }
 
 void unlinkFromParent(pKetrel *p)
 {
-    if (pKetrel *up = p->up) {
+    if (pKetrel *up = p->up()) {
         if (p->prevsibling)
             p->prevsibling->nextsibling = p->nextsibling;
         else
@@ -94,15 +94,16 @@ void unlinkFromParent(pKetrel *p)
         if (p->nextsibling)
             p->nextsibling->prevsibling = p->prevsibling;
     }
-    p->up = p->nextsibling = p->prevsibling = nullptr;
+    p->nextsibling = p->prevsibling = nullptr;
+    p->parentGone = true;
 }
 
 void linkToParent(pKetrel *p, Ketrel *parent)
 {
     unlinkFromParent(p);
     p->parent = parent;
-    p->up = liveRecord(parent);
-    if (pKetrel *up = p->up) {
+    p->parentGone = !liveRecord(parent);
+    if (pKetrel *up = p->up()) {
         p->nextsibling = up->firstchild;
         if (up->firstchild)
             up->firstchild->prevsibling = p;
@@ -121,12 +122,12 @@ bool wouldLoop(pKetrel *p, Ketrel *parent)
         return true;
     if (!parent || (!p->firstchild && kt_internal::programObject() != p->owner))
         return false;
-    const unsigned stamp = ++walkStamps;
+    const unsigned stamp = ++stamps;
     bool lost;
-    for (pKetrel *at = liveRecord(parent); at && at->walk != stamp; at = recordAbove(at, lost)) {
+    for (pKetrel *at = liveRecord(parent); at && at->stamp != stamp; at = recordAbove(at, lost)) {
         if (at == p)
             return true;
-        at->walk = stamp;
+        at->stamp = stamp;
     }
     return false;
 }
@@ -165,14 +166,14 @@ void dropLostParent(pKetrel *p)
 // The change check of one object: changed itself, or some ancestor changed
 // or vanished since its full name could have been built.  Iterative, so that
 // any depth of nesting is checked, and each object is checked once a pass.
-bool checkObject(pKetrel *p)
+bool checkObject(pKetrel *p, unsigned pass)
 {
-    if (p->checkpass == checkPasses)
+    if (p->stamp == pass)
         return p->checkresult;
     std::vector<pKetrel *> chain;
     bool above = false;         // the result of the object above the chain
     for (pKetrel *at = p;;) {
-        at->checkpass = checkPasses;
+        at->stamp = pass;
         at->checkresult = false;    // ends a walk that comes round again
         chain.push_back(at);
         bool lost;
@@ -187,7 +188,7 @@ bool checkObject(pKetrel *p)
         }
         if (!up)
             break;
-        if (up->checkpass == checkPasses) {
+        if (up->stamp == pass) {
             above = up->checkresult;
             break;
         }
@@ -213,7 +214,8 @@ void leaveFamily(pKetrel *p)
     unlinkFromParent(p);
     while (pKetrel *child = p->firstchild) {
         p->firstchild = child->nextsibling;
-        child->up = child->nextsibling = child->prevsibling = nullptr;
+        child->nextsibling = child->prevsibling = nullptr;
+        child->parentGone = true;
     }
 }
 
@@ -294,9 +296,9 @@ void checkFullNames()
 {
     if (goodCache || !firstObject())
         return;
-    ++checkPasses;
+    const unsigned pass = ++stamps;
     for (pKetrel *p = lastObject(); p; p = p->prevobject)
-        checkObject(p);
+        checkObject(p, pass);
     goodCache = 1;
 }
 
@@ -306,7 +308,7 @@ void rebuildFullNames()
         p->owner->FullName();
 }
 
-unsigned newWalkStamp() { return ++walkStamps; }
+unsigned newWalkStamp() { return ++stamps; }
 
 }  // namespace kt_internal
 
@@ -514,10 +516,10 @@ void appendFullName(pKetrel *p, std::string &name)
     }
     const std::size_t from = name.size();
     RecordChain chain;
-    const unsigned stamp = ++walkStamps;
+    const unsigned stamp = ++stamps;
     pKetrel *above = nullptr;   // an ancestor whose cached name starts ours
     for (pKetrel *at = p;;) {
-        at->walk = stamp;
+        at->stamp = stamp;
         chain.push_back(at);
         bool lost;
         pKetrel *up = recordAbove(at, lost);
@@ -527,7 +529,7 @@ void appendFullName(pKetrel *p, std::string &name)
             dropLostParent(at);
             up = recordAbove(at, lost);
         }
-        if (!up || up->walk == stamp)
+        if (!up || up->stamp == stamp)
             break;
         if (up->fullname) {
             above = up;
@@ -670,7 +672,7 @@ Ketrel *Ketrel::ParentClass() { return ketrel_private->parent; }
 
 Ketrel *Ketrel::ParentClassType(const char *type)
 {
-    for (pKetrel *up = ketrel_private->up; up; up = up->up)
+    for (pKetrel *up = ketrel_private->up(); up; up = up->up())
         if (up->owner->IsClassType(type))
             return up->owner;
     return nullptr;
