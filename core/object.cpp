@@ -40,7 +40,6 @@ short OBJDEBUGMODE = 0;
 namespace {
 
 constexpr int kMaxTypes = 10;
-constexpr unsigned char kChanged = 1;     // pKetrel::flags: name or parent changed
 
 // Counts the dropped full names, the new type names and the deletions: a
 // record of names made for an object holds while the count is unchanged.
@@ -52,6 +51,19 @@ unsigned long long programRenames = 0;
 int goodCache = 0;
 // Numbers the walks up the tree and the change checks (pKetrel::stamp).
 unsigned stamps = 0;
+
+// A stamp that no registered object carries.  When the stamps run out every
+// object's is cleared and numbering starts again, which no walk notices:
+// none is under way while another starts.
+unsigned newStamp()
+{
+    if (++stamps < (1u << pKetrel::kStampBits))
+        return stamps;
+    for (pKetrel *p = firstObject(); p; p = p->nextobject)
+        p->stamp = 0;
+    stamps = 1;
+    return stamps;
+}
 
 bool isAsciiAlnum(char c)
 {
@@ -122,7 +134,7 @@ bool wouldLoop(pKetrel *p, Ketrel *parent)
         return true;
     if (!parent || (!p->firstchild && kt_internal::programObject() != p->owner))
         return false;
-    const unsigned stamp = ++stamps;
+    const unsigned stamp = newStamp();
     bool lost;
     for (pKetrel *at = liveRecord(parent); at && at->stamp != stamp; at = recordAbove(at, lost)) {
         if (at == p)
@@ -160,7 +172,7 @@ void dropLostParent(pKetrel *p)
 {
     reportLostParent(p);
     p->parent = nullptr;
-    p->flags |= kChanged;
+    p->changed = true;
 }
 
 // The change check of one object: changed itself, or some ancestor changed
@@ -196,10 +208,10 @@ bool checkObject(pKetrel *p, unsigned pass)
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         pKetrel *at = *it;
-        bool changed = (at->flags & kChanged) != 0 || above;
+        bool changed = at->changed || above;
         if (changed)
             at->dropFullName();
-        at->flags &= ~kChanged;
+        at->changed = false;
         at->checkresult = changed;
         above = changed;
     }
@@ -296,7 +308,7 @@ void checkFullNames()
 {
     if (goodCache || !firstObject())
         return;
-    const unsigned pass = ++stamps;
+    const unsigned pass = newStamp();
     for (pKetrel *p = lastObject(); p; p = p->prevobject)
         checkObject(p, pass);
     goodCache = 1;
@@ -308,7 +320,7 @@ void rebuildFullNames()
         p->owner->FullName();
 }
 
-unsigned newWalkStamp() { return ++stamps; }
+unsigned newWalkStamp() { return newStamp(); }
 
 }  // namespace kt_internal
 
@@ -392,7 +404,7 @@ inline bool renameToKnownType(Ketrel *o, pKetrel *p, const char *name)
     kt_internal::enterUnsortedName(p);
     p->dropFullName();
     goodCache = 0;
-    p->flags |= kChanged;
+    p->changed = true;
     return true;
 }
 
@@ -443,7 +455,7 @@ __attribute__((noinline)) void renameSlowly(Ketrel *o, pKetrel *p, const char *n
     }
     p->dropFullName();
     goodCache = 0;
-    p->flags |= kChanged;
+    p->changed = true;
     if (programName)
         prgname = o->Name();
 }
@@ -516,7 +528,7 @@ void appendFullName(pKetrel *p, std::string &name)
     }
     const std::size_t from = name.size();
     RecordChain chain;
-    const unsigned stamp = ++stamps;
+    const unsigned stamp = newStamp();
     pKetrel *above = nullptr;   // an ancestor whose cached name starts ours
     for (pKetrel *at = p;;) {
         at->stamp = stamp;
@@ -662,7 +674,7 @@ void Ketrel::ParentClass(Ketrel *parent)
     }
     linkToParent(p, parent);
     p->dropFullName();
-    p->flags |= kChanged;
+    p->changed = true;
     goodCache = 0;
 }
 

@@ -176,8 +176,12 @@ inline TypeRef TypeList::extended(const std::string &name)
 
 class pKetrel : public kt_internal::pooled<pKetrel> {
 public:
+    static constexpr unsigned kSerialBits = 26;
+    static constexpr unsigned kStampBits = 24;
+
     explicit pKetrel(Ketrel *o)
-        : owner(o), checkresult(false), heap(false), named(false), nameIsType(false), parentGone(false)
+        : owner(o), serial(0), changed(false), checkresult(false), heap(false), named(false),
+          nameIsType(false), parentGone(false), stamp(0), namebucket(-1)
     {
     }
 
@@ -207,18 +211,11 @@ public:
     pKetrel *nextsibling = nullptr;
     pKetrel *prevsibling = nullptr;
 
-    // Creation order among the registered objects; renumbered from 1 in
-    // creation order when the numbers run out (registry.cpp).
-    std::uint32_t serial = 0;
-
-    // Stamp of the last walk up the tree or change check that passed here:
-    // a walk that meets its own stamp has gone round a loop and stops, and
-    // a check that meets its own has its result in `checkresult`.  Walks
-    // and checks never run inside one another, so one counter numbers both.
-    unsigned stamp = 0;
-
-    std::int8_t namebucket = -1;    // -1, a bucket, or the unsorted list
-    unsigned char flags = 0;
+    // The small fields share two words.  Creation order among the
+    // registered objects, renumbered from 1 in creation order when the
+    // numbers run out (registry.cpp).
+    std::uint32_t serial : kSerialBits;
+    bool changed : 1;           // name or parent changed since the last check
     bool checkresult : 1;
     bool heap : 1;              // made by the class's operator new
     bool named : 1;
@@ -229,6 +226,14 @@ public:
     bool nameIsType : 1;
     // The parent is not (or no longer) a registered object.
     bool parentGone : 1;
+
+    // Stamp of the last walk up the tree or change check that passed here:
+    // a walk that meets its own stamp has gone round a loop and stops, and
+    // a check that meets its own has its result in `checkresult`.  Walks
+    // and checks never run inside one another, so one counter numbers both
+    // (kt_internal::newWalkStamp).
+    std::uint32_t stamp : kStampBits;
+    std::int32_t namebucket : 8;    // -1, a bucket, or the unsorted list
 
     // The parent's record while it is registered: the children of an
     // object are those whose up() it is.
@@ -277,7 +282,7 @@ public:
 };
 
 // Every object carries one: a pointer more takes a larger slot.
-static_assert(sizeof(pKetrel) <= 112, "the object's private part has grown");
+static_assert(sizeof(pKetrel) <= 104, "the object's private part has grown");
 
 namespace kt_internal {
 

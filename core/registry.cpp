@@ -260,10 +260,10 @@ void registerObject(pKetrel *p)
     } catch (const std::bad_alloc &) {
         outOfMemory("Ketrel");
     }
-    // Numbers run out after four thousand million objects: those alive are
+    // Numbers run out after 67 million objects: those alive are
     // numbered again, in creation order, which keeps the order of every
     // pair, and numbering goes on after them.
-    if (serials == UINT32_MAX) {
+    if (serials == (1u << pKetrel::kSerialBits) - 1) {
         serials = 0;
         for (pKetrel *q = registry->allObjects.first; q; q = q->nextobject)
             q->serial = ++serials;
