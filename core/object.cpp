@@ -322,6 +322,8 @@ void rebuildFullNames()
 
 unsigned newWalkStamp() { return newStamp(); }
 
+void runOutOfStampsAfter(unsigned left) { stamps = (1u << pKetrel::kStampBits) - 1 - left; }
+
 }  // namespace kt_internal
 
 /* ---- construction ---- */

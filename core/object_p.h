@@ -316,6 +316,11 @@ void rebuildFullNames();
 // A new stamp for a walk over the objects (pKetrel::stamp).
 unsigned newWalkStamp();
 
+// For tests: the creation numbers (registry.cpp) and the stamps (object.cpp)
+// run out after `left` more.
+void runOutOfSerialsAfter(unsigned left);
+void runOutOfStampsAfter(unsigned left);
+
 }  // namespace kt_internal
 
 #endif

@@ -274,6 +274,8 @@ void registerObject(pKetrel *p)
     objChanged = 1;
 }
 
+void runOutOfSerialsAfter(unsigned left) { serials = (1u << pKetrel::kSerialBits) - 1 - left; }
+
 void unregisterObject(pKetrel *p)
 {
     auto &doomed = doomedEntries();
