@@ -480,7 +480,7 @@ PaletteRef pXcolors::inherited()
     // Most objects live right below a colour object, alive: its palette,
     // without the walk below.
     const pKetrel *self = pKetrel::of(owner);
-    if (self->up && self->parent != owner)
+    if (self->up() && self->parent != owner)
         if (Xcolors *colours = inheritsFrom(self->parent)) {
             pXcolors *above = of(colours);
             above->genPens();
@@ -500,7 +500,7 @@ PaletteRef pXcolors::inherited()
             fatal_printf("Looping object tree!\n", owner);
             return sharedPaletteRecord();
         }
-        if (!below->up && !objectExists(up))
+        if (!below->up() && !objectExists(up))
             break;
         next = pKetrel::of(up);
         if (Xcolors *colours = inheritsFrom(up)) {

@@ -40,7 +40,6 @@ short OBJDEBUGMODE = 0;
 namespace {
 
 constexpr int kMaxTypes = 10;
-constexpr unsigned char kChanged = 1;     // pKetrel::flags: name or parent changed
 
 // Counts the dropped full names, the new type names and the deletions: a
 // record of names made for an object holds while the count is unchanged.
@@ -50,8 +49,21 @@ unsigned long long renames = 0;
 unsigned long long programRenames = 0;
 
 int goodCache = 0;
-unsigned checkPasses = 0;
-unsigned walkStamps = 0;
+// Numbers the walks up the tree and the change checks (pKetrel::stamp).
+unsigned stamps = 0;
+
+// A stamp that no registered object carries.  When the stamps run out every
+// object's is cleared and numbering starts again, which no walk notices:
+// none is under way while another starts.
+unsigned newStamp()
+{
+    if (++stamps < (1u << pKetrel::kStampBits))
+        return stamps;
+    for (pKetrel *p = firstObject(); p; p = p->nextobject)
+        p->stamp = 0;
+    stamps = 1;
+    return stamps;
+}
 
 bool isAsciiAlnum(char c)
 {
@@ -78,15 +90,15 @@ pKetrel *impliedParent(pKetrel *p)
 // gone, in which case there is no record above.
 pKetrel *recordAbove(pKetrel *p, bool &lost)
 {
-    lost = p->parent && !p->up;
+    lost = p->parent && p->parentGone;
     if (p->parent)
-        return p->up;
+        return p->up();
     return impliedParent(p);
 }
 
 void unlinkFromParent(pKetrel *p)
 {
-    if (pKetrel *up = p->up) {
+    if (pKetrel *up = p->up()) {
         if (p->prevsibling)
             p->prevsibling->nextsibling = p->nextsibling;
         else
@@ -94,15 +106,16 @@ void unlinkFromParent(pKetrel *p)
         if (p->nextsibling)
             p->nextsibling->prevsibling = p->prevsibling;
     }
-    p->up = p->nextsibling = p->prevsibling = nullptr;
+    p->nextsibling = p->prevsibling = nullptr;
+    p->parentGone = true;
 }
 
 void linkToParent(pKetrel *p, Ketrel *parent)
 {
     unlinkFromParent(p);
     p->parent = parent;
-    p->up = liveRecord(parent);
-    if (pKetrel *up = p->up) {
+    p->parentGone = !liveRecord(parent);
+    if (pKetrel *up = p->up()) {
         p->nextsibling = up->firstchild;
         if (up->firstchild)
             up->firstchild->prevsibling = p;
@@ -121,12 +134,12 @@ bool wouldLoop(pKetrel *p, Ketrel *parent)
         return true;
     if (!parent || (!p->firstchild && kt_internal::programObject() != p->owner))
         return false;
-    const unsigned stamp = ++walkStamps;
+    const unsigned stamp = newStamp();
     bool lost;
-    for (pKetrel *at = liveRecord(parent); at && at->walk != stamp; at = recordAbove(at, lost)) {
+    for (pKetrel *at = liveRecord(parent); at && at->stamp != stamp; at = recordAbove(at, lost)) {
         if (at == p)
             return true;
-        at->walk = stamp;
+        at->stamp = stamp;
     }
     return false;
 }
@@ -159,20 +172,20 @@ void dropLostParent(pKetrel *p)
 {
     reportLostParent(p);
     p->parent = nullptr;
-    p->flags |= kChanged;
+    p->changed = true;
 }
 
 // The change check of one object: changed itself, or some ancestor changed
 // or vanished since its full name could have been built.  Iterative, so that
 // any depth of nesting is checked, and each object is checked once a pass.
-bool checkObject(pKetrel *p)
+bool checkObject(pKetrel *p, unsigned pass)
 {
-    if (p->checkpass == checkPasses)
+    if (p->stamp == pass)
         return p->checkresult;
     std::vector<pKetrel *> chain;
     bool above = false;         // the result of the object above the chain
     for (pKetrel *at = p;;) {
-        at->checkpass = checkPasses;
+        at->stamp = pass;
         at->checkresult = false;    // ends a walk that comes round again
         chain.push_back(at);
         bool lost;
@@ -187,7 +200,7 @@ bool checkObject(pKetrel *p)
         }
         if (!up)
             break;
-        if (up->checkpass == checkPasses) {
+        if (up->stamp == pass) {
             above = up->checkresult;
             break;
         }
@@ -195,10 +208,10 @@ bool checkObject(pKetrel *p)
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         pKetrel *at = *it;
-        bool changed = (at->flags & kChanged) != 0 || above;
+        bool changed = at->changed || above;
         if (changed)
             at->dropFullName();
-        at->flags &= ~kChanged;
+        at->changed = false;
         at->checkresult = changed;
         above = changed;
     }
@@ -213,7 +226,8 @@ void leaveFamily(pKetrel *p)
     unlinkFromParent(p);
     while (pKetrel *child = p->firstchild) {
         p->firstchild = child->nextsibling;
-        child->up = child->nextsibling = child->prevsibling = nullptr;
+        child->nextsibling = child->prevsibling = nullptr;
+        child->parentGone = true;
     }
 }
 
@@ -294,9 +308,9 @@ void checkFullNames()
 {
     if (goodCache || !firstObject())
         return;
-    ++checkPasses;
+    const unsigned pass = newStamp();
     for (pKetrel *p = lastObject(); p; p = p->prevobject)
-        checkObject(p);
+        checkObject(p, pass);
     goodCache = 1;
 }
 
@@ -306,7 +320,9 @@ void rebuildFullNames()
         p->owner->FullName();
 }
 
-unsigned newWalkStamp() { return ++walkStamps; }
+unsigned newWalkStamp() { return newStamp(); }
+
+void runOutOfStampsAfter(unsigned left) { stamps = (1u << pKetrel::kStampBits) - 1 - left; }
 
 }  // namespace kt_internal
 
@@ -390,7 +406,7 @@ inline bool renameToKnownType(Ketrel *o, pKetrel *p, const char *name)
     kt_internal::enterUnsortedName(p);
     p->dropFullName();
     goodCache = 0;
-    p->flags |= kChanged;
+    p->changed = true;
     return true;
 }
 
@@ -441,7 +457,7 @@ __attribute__((noinline)) void renameSlowly(Ketrel *o, pKetrel *p, const char *n
     }
     p->dropFullName();
     goodCache = 0;
-    p->flags |= kChanged;
+    p->changed = true;
     if (programName)
         prgname = o->Name();
 }
@@ -514,10 +530,10 @@ void appendFullName(pKetrel *p, std::string &name)
     }
     const std::size_t from = name.size();
     RecordChain chain;
-    const unsigned stamp = ++walkStamps;
+    const unsigned stamp = newStamp();
     pKetrel *above = nullptr;   // an ancestor whose cached name starts ours
     for (pKetrel *at = p;;) {
-        at->walk = stamp;
+        at->stamp = stamp;
         chain.push_back(at);
         bool lost;
         pKetrel *up = recordAbove(at, lost);
@@ -527,7 +543,7 @@ void appendFullName(pKetrel *p, std::string &name)
             dropLostParent(at);
             up = recordAbove(at, lost);
         }
-        if (!up || up->walk == stamp)
+        if (!up || up->stamp == stamp)
             break;
         if (up->fullname) {
             above = up;
@@ -660,7 +676,7 @@ void Ketrel::ParentClass(Ketrel *parent)
     }
     linkToParent(p, parent);
     p->dropFullName();
-    p->flags |= kChanged;
+    p->changed = true;
     goodCache = 0;
 }
 
@@ -670,7 +686,7 @@ Ketrel *Ketrel::ParentClass() { return ketrel_private->parent; }
 
 Ketrel *Ketrel::ParentClassType(const char *type)
 {
-    for (pKetrel *up = ketrel_private->up; up; up = up->up)
+    for (pKetrel *up = ketrel_private->up(); up; up = up->up())
         if (up->owner->IsClassType(type))
             return up->owner;
     return nullptr;

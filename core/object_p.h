@@ -9,6 +9,7 @@
 
 #include "core/core_internal.h"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -175,14 +176,22 @@ inline TypeRef TypeList::extended(const std::string &name)
 
 class pKetrel : public kt_internal::pooled<pKetrel> {
 public:
-    explicit pKetrel(Ketrel *o) : owner(o), named(false), nameIsType(false) {}
+    static constexpr unsigned kSerialBits = 26;
+    static constexpr unsigned kStampBits = 24;
 
+    explicit pKetrel(Ketrel *o)
+        : owner(o), serial(0), changed(false), checkresult(false), heap(false), named(false),
+          nameIsType(false), parentGone(false), stamp(0), namebucket(-1)
+    {
+    }
+
+    // Every object has this part: the pointers first and the small fields
+    // packed after them, so that no padding makes the part a slot larger.
     Ketrel *owner;
     // The registry's links: every object in creation order, and the named
     // objects of one bucket of the name table.
     pKetrel *nextobject = nullptr, *prevobject = nullptr;
     pKetrel *nextnamed = nullptr, *prevnamed = nullptr;
-    unsigned long long serial = 0;  // creation order
     // The own name, unless `nameIsType`: then the name is the newest type
     // name and `name` is stale (see ownName).  Most objects are named by
     // their class only and never asked for a name of their own: a pointer
@@ -195,34 +204,40 @@ public:
     TypeRef types = TypeList::empty();   // at most ten
 
     // The parent as it was given, which may outlive its object until the
-    // next change check notices; `up` is its record while it is registered.
-    // The children of an object are those whose `up` it is.
+    // next change check notices; while `parentGone` is clear it is a
+    // registered object and this object is among its children (see up()).
     Ketrel *parent = nullptr;
-    pKetrel *up = nullptr;
     pKetrel *firstchild = nullptr;
     pKetrel *nextsibling = nullptr;
     pKetrel *prevsibling = nullptr;
 
-    int namebucket = -1;
-
-    // Result of this object in the change check numbered checkpass, so that
-    // every child of a changed parent sees the change, not only the first.
-    unsigned checkpass = 0;
-
-    // Stamp of the last walk up the tree that passed here: a walk that
-    // meets its own stamp has gone round a loop and stops.
-    unsigned walk = 0;
-
-    // The flags side by side, so that one object costs no padding.
-    unsigned char flags = 0;
-    bool checkresult = false;
-    bool heap = false;          // made by the class's operator new
+    // The small fields share two words.  Creation order among the
+    // registered objects, renumbered from 1 in creation order when the
+    // numbers run out (registry.cpp).
+    std::uint32_t serial : kSerialBits;
+    bool changed : 1;           // name or parent changed since the last check
+    bool checkresult : 1;
+    bool heap : 1;              // made by the class's operator new
     bool named : 1;
     // Set by a rename to the name that the class's type list has last
     // gone on with, which every constructor makes and the next one of a
     // derived class replaces at once: such a rename copies no string and
     // leaves the object in the name table's list of unsorted names.
     bool nameIsType : 1;
+    // The parent is not (or no longer) a registered object.
+    bool parentGone : 1;
+
+    // Stamp of the last walk up the tree or change check that passed here:
+    // a walk that meets its own stamp has gone round a loop and stops, and
+    // a check that meets its own has its result in `checkresult`.  Walks
+    // and checks never run inside one another, so one counter numbers both
+    // (kt_internal::newWalkStamp).
+    std::uint32_t stamp : kStampBits;
+    std::int32_t namebucket : 8;    // -1, a bucket, or the unsorted list
+
+    // The parent's record while it is registered: the children of an
+    // object are those whose up() it is.
+    pKetrel *up() const { return parent && !parentGone ? of(parent) : nullptr; }
 
     // The private part of any object (pKetrel is the root class's friend).
     static pKetrel *of(Ketrel *o) { return o->ketrel_private; }
@@ -266,6 +281,9 @@ public:
     }
 };
 
+// Every object carries one: a pointer more takes a larger slot.
+static_assert(sizeof(pKetrel) <= 104, "the object's private part has grown");
+
 namespace kt_internal {
 
 // The registry (registry.cpp).  An object is registered from its root
@@ -295,8 +313,13 @@ void sortNames();
 // every name again, for walks that read them all.
 void checkFullNames();
 void rebuildFullNames();
-// A new stamp for a walk over the objects (pKetrel::walk).
+// A new stamp for a walk over the objects (pKetrel::stamp).
 unsigned newWalkStamp();
+
+// For tests: the creation numbers (registry.cpp) and the stamps (object.cpp)
+// run out after `left` more.
+void runOutOfSerialsAfter(unsigned left);
+void runOutOfStampsAfter(unsigned left);
 
 }  // namespace kt_internal
 

@@ -149,7 +149,7 @@ struct Registry {
 // Exists while at least one object is registered.
 Registry *registry = nullptr;
 int objChanged = 0;
-unsigned long long serials = 0;
+std::uint32_t serials = 0;
 
 bool startsWith(std::string_view s, const char *prefix)
 {
@@ -260,11 +260,21 @@ void registerObject(pKetrel *p)
     } catch (const std::bad_alloc &) {
         outOfMemory("Ketrel");
     }
+    // Numbers run out after 67 million objects: those alive are
+    // numbered again, in creation order, which keeps the order of every
+    // pair, and numbering goes on after them.
+    if (serials == (1u << pKetrel::kSerialBits) - 1) {
+        serials = 0;
+        for (pKetrel *q = registry->allObjects.first; q; q = q->nextobject)
+            q->serial = ++serials;
+    }
     registry->allObjects.append(p);
     registry->count++;
     p->serial = ++serials;
     objChanged = 1;
 }
+
+void runOutOfSerialsAfter(unsigned left) { serials = (1u << pKetrel::kSerialBits) - 1 - left; }
 
 void unregisterObject(pKetrel *p)
 {
@@ -422,8 +432,9 @@ void DeleteObjectTree(const char *pathtext, int onlybelow)
         bool at = fullname.size() == len && !(onlybelow & 1);
         if (!below && !at)
             continue;
-        p->walk = stamp;
-        if (!p->heap && p->up && p->up->walk == stamp && !p->up->heap)
+        p->stamp = stamp;
+        pKetrel *up = p->up();
+        if (!p->heap && up && up->stamp == stamp && !up->heap)
             continue;
         list.push_back(p);
     }

@@ -26,6 +26,9 @@
 #include <new>
 #include <string>
 
+// Every gadget carries one: a field more takes a larger slot.
+static_assert(sizeof(pgadget) <= 72, "the gadget's private part has grown");
+
 gadget *keyactive = nullptr;
 Window focuswindow = 0;
 Window onlywindow = 0;
@@ -649,7 +652,8 @@ XFontStruct *pgadget::configFont(int number)
 
 int gadget::Font(int n)
 {
-    gadget_private->fontnumber = n;
+    gadget_private->fontnumber =
+        static_cast<unsigned char>(n >= 0 && n < pgadget::kOtherFontNumber ? n : pgadget::kOtherFontNumber);
     gadget_private->font = nullptr;
     return 1;
 }

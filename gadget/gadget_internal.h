@@ -160,7 +160,6 @@ public:
     unsigned mode = 0;
     unsigned eventmask = 0;         // what the window selects; X's masks take 25 bits
     int keyhandler = KH_ACTIVATE;   // KH_* kind
-    int fontnumber = 1;
     // The window's background pixel, while BACKGROUNDSET: pixels travel
     // in 32 bits.
     std::uint32_t background = 0;
@@ -174,6 +173,11 @@ public:
     unsigned char flags = 0;        // LOCKPENDING, GRABBED, BUSYREQUESTED, BUSY, BACKGROUNDSET
     bool tickidle = false;          // ticked always, with nothing to do on ticks for now
     unsigned char tickcount = 0;    // how it counts among the gadgets ticked always: 0 not, 1 idle, 2 live
+    // 0: the font in `font` is the gadget's own; 1 to 7: that configuration
+    // font; kOtherFontNumber for any other number asked for, which, like
+    // them all, gets the default font.
+    unsigned char fontnumber = 1;
+    static constexpr unsigned char kOtherFontNumber = 8;
 
     enum : unsigned char { LOCKPENDING = 0x01, GRABBED = 0x02, BUSYREQUESTED = 0x04, BUSY = 0x08, BACKGROUNDSET = 0x10 };
 

@@ -4,6 +4,7 @@
 
 #include <ketrel/object.h>
 #include "core/core_internal.h"
+#include "core/object_p.h"
 #include <ketrel/ketrel_config.h>
 #include "kt_test.h"
 #include <ketrel/resource.h>
@@ -441,6 +442,66 @@ public:
 };
 
 }  // namespace
+
+namespace {
+
+// Notes its name in `gone` when it is deleted.
+class Noted : public Ketrel {
+public:
+    Noted(const char *name, std::vector<std::string> &gone) : Ketrel(name), gone(gone) {}
+    ~Noted() override { gone.push_back(Name()); }
+    std::vector<std::string> &gone;
+};
+
+}  // namespace
+
+TEST_F(ObjectTree, CreationOrderAndWalksHoldWhenTheirNumbersRunOut)
+{
+    std::vector<std::string> gone;
+    Ketrel *root = make("root");
+    // The parents come after their children, so that only the creation
+    // order puts the children first.
+    std::vector<std::string> made;
+    std::vector<Ketrel *> parents;
+    kt_internal::runOutOfSerialsAfter(3);
+    for (int i = 0; i < 6; i++) {
+        made.push_back("c" + std::to_string(i));
+        Ketrel *child = new Noted(made.back().c_str(), gone);
+        made.push_back("p" + std::to_string(i));
+        parents.push_back(new Noted(made.back().c_str(), gone));
+        parents.back()->ParentClass(root);
+        child->ParentClass(parents.back());
+    }
+    kt_internal::deleteObjectsBelow(root);
+    EXPECT_EQ(gone, made);
+
+    // Walks up the tree and change checks go on finding loops and stale
+    // names across their numbers running out.
+    Ketrel *a = make("a", root), *b = make("b", a), *c = make("c", b);
+    std::string name = "a";
+    for (unsigned left : {0u, 1u, 2u}) {
+        // Stamps numbered from the start are on the objects when the
+        // numbers run out and start again.
+        kt_internal::runOutOfStampsAfter((1u << pKetrel::kStampBits) - 2);
+        EXPECT_EQ(FindObject(("demo.root." + name + ".b.c").c_str()), c) << left;
+        EXPECT_TRUE(c->FullName() != nullptr);
+        a->ParentClass(root);
+        kt_internal::runOutOfStampsAfter(left);
+        EXPECT_EQ(c->FullName(), "demo.root." + name + ".b.c") << left;
+        {
+            kt_test::StderrCapture capture;
+            a->ParentClass(c);
+            EXPECT_NE(capture.text().find("its own ancestor"), std::string::npos) << left;
+        }
+        EXPECT_EQ(a->ParentClass(), root) << left;
+        // A lookup checks the cached names first.
+        name += "x";
+        a->Name(name.c_str());
+        EXPECT_EQ(FindObject(("demo.root." + name + ".b.c").c_str()), c) << left;
+    }
+    kt_internal::deleteObjectsBelow(root);
+    delete root;
+}
 
 TEST_F(ObjectTree, DeletingBelowAnObjectTakesItsOwnDescendantsNotItsNamesakes)
 {

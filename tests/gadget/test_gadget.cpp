@@ -485,6 +485,24 @@ TEST_F(GadgetTest, UnknownFontsFallBackToFixedWithOneWarningPerName)
     EXPECT_EQ(a->gg_font(), configured);
 }
 
+TEST_F(GadgetTest, FontNumbersOutsideTheConfigurationFontsGiveTheDefaultFont)
+{
+    std::unique_ptr<Probe> reference(place(new Probe("reference")));
+    reference->Font(0);
+    XFontStruct *standard = reference->gg_font();
+    ASSERT_NE(standard, FindFont(defaults.font[1]));
+    ASSERT_NE(standard, FindFont(defaults.font[3]));
+    std::unique_ptr<Probe> g(place(new Probe("g")));
+    std::unique_ptr<Probe> copy(place(new Probe("copy")));
+    // 257 and 259 are 1 and 3 in a byte.
+    for (int n : {-1, 8, 257, 259, 100000}) {
+        g->Font(n);
+        EXPECT_EQ(g->gg_font(), standard) << n;
+        copy->CopyFont(g.get());
+        EXPECT_EQ(copy->gg_font(), standard) << n;
+    }
+}
+
 TEST(GadgetFont, NeedsADisplay)
 {
     gadget g;
