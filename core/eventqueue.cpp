@@ -957,6 +957,30 @@ namespace {
  * Xlib avoids) is thus never mistaken for the old one. */
 using WireToEvent = Bool (*)(Display *, XEvent *, xEvent *);
 
+// Lists of destroyed windows keep the room of about one group freed, so
+// that a group freed now and then costs no allocation, and leave room for
+// the containers that go after their members.
+constexpr std::size_t kKeptWindows = 256;
+constexpr std::size_t kContainersAfter = 64;
+
+// Room for `more` windows beyond those held, and for the containers after
+// them: a tree whose size is known is appended without growing step by
+// step.  Growth stays geometric, so that many small announcements cost no
+// more than the appends.
+template <class T> void reserveWindows(std::vector<T> &v, std::size_t more)
+{
+    if (v.capacity() - v.size() < more + kContainersAfter)
+        v.reserve(std::max(v.size() + more + kContainersAfter, 2 * v.capacity()));
+}
+
+// Empties v, and gives its room back when it grew past the room kept.
+template <class T> void emptyWindows(std::vector<T> &v)
+{
+    v.clear();
+    if (v.capacity() > kKeptWindows)
+        std::vector<T>().swap(v);
+}
+
 // Destroyed windows, each with whether only the events an event mask
 // selects are dropped.  A view freed adds thousands at once, and they are
 // searched only while events arrive before the record empties itself: so
@@ -978,21 +1002,11 @@ public:
         if (inOrder)
             sorted = all.size();
     }
-    // Room for `more` windows beyond those held, and for the containers
-    // that go after their members: a tree whose size is known is appended
-    // without growing step by step.  Growth stays geometric, so that many
-    // small announcements cost no more than the appends.
-    void reserveMore(std::size_t more)
-    {
-        if (all.capacity() - all.size() < more + kContainers)
-            all.reserve(std::max(all.size() + more + kContainers, 2 * all.capacity()));
-    }
+    void reserveMore(std::size_t more) { reserveWindows(all, more); }
     void clear()
     {
-        all.clear();
+        emptyWindows(all);
         sorted = 0;
-        if (all.capacity() > kKept)
-            std::vector<Entry>().swap(all);
     }
     // Whether w is one, and then in `selectable` whether only selectable
     // events of it go (a window given twice: only when both said so).
@@ -1029,8 +1043,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t kKept = 256;
-    static constexpr std::size_t kContainers = 64;
     void sort()
     {
         if (sorted == all.size())
@@ -1052,11 +1064,6 @@ private:
     std::vector<Entry> all;
     std::size_t sorted = 0;     // the sorted, distinct front of `all`
 };
-
-// The windows of trees going kept for the next tree, as `windows` keeps
-// its room: a group freed now and then costs no allocation for it.
-constexpr std::size_t kKeptInTree = 256;
-constexpr std::size_t kContainersInTree = 64;
 
 struct Destroyed {
     Display *display = nullptr;
@@ -1168,10 +1175,7 @@ void windowsGoing(Display *d, std::size_t count)
         UnlockDisplay(d);
         return;
     }
-    // With room for the containers that go after their members.
-    const std::size_t room = count + kContainersInTree;
-    if (r.inTree.capacity() - r.inTree.size() < room)
-        r.inTree.reserve(std::max(r.inTree.size() + room, 2 * r.inTree.capacity()));
+    reserveWindows(r.inTree, count);
 }
 
 void windowTreeGoes(Display *d, Window w)
@@ -1207,9 +1211,7 @@ void windowTreeGone(Display *d, Window w)
             dropWindowEvents(q, e.window, e.selectable);
         return true;
     });
-    gone.clear();
-    if (gone.capacity() > kKeptInTree)
-        std::vector<DestroyedWindows::Entry>().swap(gone);
+    emptyWindows(gone);
 }
 
 bool windowsGoWith(Display *d, Window parent)
