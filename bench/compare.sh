@@ -14,8 +14,12 @@
 # mask and a GC for every button and row, children mapped before the
 # top-level window, and for the click the drawing flushed before the
 # answer.  Where the library is above FLTK, the floor shows how much of
-# that the window model itself costs.  Prints one table with the ratios
-# library / FLTK and floor / FLTK.
+# that the window model itself costs.  A fourth side, for the start-up
+# only, is the model floor: that floor with the library's objects beside
+# it (bench/xlib/object_model.h, as bench/heap.sh measures it), what the
+# model costs once its objects are kept too.  Prints one table with the
+# ratios library / FLTK and floor / FLTK, then the library's start-up
+# against both floors.
 #
 #   sh bench/compare.sh            RUNS=9 SIZES="100 1000 5000" by default
 #   BACKINGSTORE=false sh bench/compare.sh   the library with
@@ -49,12 +53,15 @@ fltk_startup=$tmp/fltk_startup
 fltk_click=$tmp/fltk_click
 xlib_startup=$tmp/xlib_startup
 xlib_click=$tmp/xlib_click
+model_startup=$tmp/model_startup
 driver=$tmp/click_driver
 bench_fltk startup
 bench_fltk click
 gcc -O2 bench/driver/click_driver.c -o "$driver" -lX11 -lXtst || exit 1
 gcc -O2 bench/xlib/startup.c -o "$xlib_startup" -lX11 || exit 1
 gcc -O2 bench/xlib/click.c -o "$xlib_click" -lX11 || exit 1
+g++ -O2 -std=c++17 -Iinclude bench/xlib/object_sizes.cpp -o "$tmp/object_sizes" || exit 1
+gcc -O2 -DKETREL_OBJECT_MODEL $("$tmp/object_sizes") bench/xlib/startup.c -o "$model_startup" -lX11 || exit 1
 bench_xvfb 16384
 
 # ---- measurements ----
@@ -69,7 +76,7 @@ fi
 args() {
     case $1 in
     "$lib_startup") echo "$lib_args" ;;
-    "$xlib_startup") echo "$xlib_args" ;;
+    "$xlib_startup" | "$model_startup") echo "$xlib_args" ;;
     esac
 }
 
@@ -167,15 +174,16 @@ click_instructions() {
 
 # Unmeasured first runs: caches that a first start fills (FLTK's fonts)
 # are not counted against either side.
-for p in "$lib_startup" "$fltk_startup" "$xlib_startup"; do
+for p in "$lib_startup" "$fltk_startup" "$xlib_startup" "$model_startup"; do
     timeout 300 "$p" 10 >/dev/null 2>&1
 done
 
-# program SIDE KIND: the side's program for KIND (startup or click).
-program() { eval "echo \"\$${1}_$2\""; }
+# program SIDE KIND: the side's program for KIND (startup or click); empty
+# for a side without one (the model floor has no click).
+program() { eval "echo \"\${${1}_$2:-}\""; }
 
 load_start=$(cut -d ' ' -f 1-3 /proc/loadavg)
-set -- lib fltk xlib
+set -- lib fltk xlib model
 for run in $(seq "$RUNS"); do
     say "run $run of $RUNS: $*"
     for n in $SIZES; do
@@ -184,7 +192,8 @@ for run in $(seq "$RUNS"); do
         done
     done
     for side in "$@"; do
-        click "$(program "$side" click)" "$tmp/$side.click"
+        p=$(program "$side" click)
+        [ -n "$p" ] && click "$p" "$tmp/$side.click"
     done
     lead=$1
     shift
@@ -204,7 +213,7 @@ sc_fltk=$(syscalls "$fltk_click")
 sc_xlib=$(syscalls "$xlib_click")
 say "client instructions (callgrind)"
 for n in $SIZES; do
-    for side in lib fltk xlib; do
+    for side in lib fltk xlib model; do
         eval "prog=\$${side}_startup"
         instructions "$prog" "$n" $(args "$prog") >"$tmp/$side.ins.$n"
     done
@@ -288,3 +297,34 @@ row "click round trip (us)" "$(median "$tmp/lib.click" 1)" "$(median "$tmp/fltk.
     "$(median "$tmp/xlib.click" 1)"
 row "system calls per click" "$sc_lib" "$sc_fltk" "$sc_xlib"
 row "client instructions per click" "$ci_lib" "$ci_fltk" "$ci_xlib"
+
+# The library's start-up against the floor of its window model, bare and
+# with the model's objects kept beside it.
+against() { # label library xlib model
+    awk -v l="$1" -v a="$2" -v b="$3" -v c="$4" 'BEGIN {
+        r = "-"; q = "-"
+        if (a != "-" && b != "-" && b + 0 != 0) r = sprintf("%.2f", a / b)
+        if (a != "-" && c != "-" && c + 0 != 0) q = sprintf("%.2f", a / c)
+        printf "%-44s %10s %10s %8s %10s %8s\n", l, a, b, r, c, q }'
+}
+echo
+printf '%-44s %10s %10s %8s %10s %8s\n' "start-up, library against its floors" library "Xlib floor" ratio "model" ratio
+for n in $SIZES; do
+    against "wall time (ms), N=$n" "$(median "$tmp/lib.$n" 1)" "$(median "$tmp/xlib.$n" 1)" \
+        "$(median "$tmp/model.$n" 1)"
+done
+for n in $SIZES; do
+    against "client CPU (ms), N=$n" "$(median "$tmp/lib.$n" 2)" "$(median "$tmp/xlib.$n" 2)" \
+        "$(median "$tmp/model.$n" 2)"
+done
+if [ -n "$prev" ]; then
+    added() { # SIDE: client instructions per gadget added between the two largest sizes
+        awk -v a="$(field "$tmp/$1.ins.$prev" 1)" -v b="$(field "$tmp/$1.ins.$last" 1)" -v n=$((last - prev)) \
+            'BEGIN { if (a == "-" || b == "-") print "-"; else printf "%.0f\n", (b - a) / n }'
+    }
+    against "client instructions per added gadget" "$(added lib)" "$(added xlib)" "$(added model)"
+fi
+for n in $SIZES; do
+    against "peak memory (KiB), N=$n" "$(median "$tmp/lib.$n" 3)" "$(median "$tmp/xlib.$n" 3)" \
+        "$(median "$tmp/model.$n" 3)"
+done
