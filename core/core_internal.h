@@ -14,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -61,8 +62,11 @@ void setProgramObject(Ketrel *program);
 // needs a lookup, whose answer would be null.  The names' quarks are made
 // once, and what the entries end with is read again only when the
 // database changes.  Made as a function's static, on first use.
+// An entry for one name (a "*backingstore" of the user's) leaves the others
+// told apart: each is looked up only where an entry ends with it.
 class ResourceSet {
 public:
+    // At most 64 names, string literals: the set keeps the pointers.
     explicit ResourceSet(std::initializer_list<const char *> names);
     ResourceSet(const ResourceSet &) = delete;
     ResourceSet &operator=(const ResourceSet &) = delete;
@@ -71,10 +75,20 @@ public:
     // without making o's names; false where that cannot be told cheaply.
     bool noneFor(Ketrel *o);
 
+    // The names, in the order given, whose lookup by o finds nothing, as
+    // told the same way: bit i for the i-th name.  0 where that cannot be
+    // told cheaply.
+    std::uint64_t absentFor(Ketrel *o);
+
+    const char *name(int i) const { return names[static_cast<std::size_t>(i)]; }
+
 private:
+    void readEndings();
+
+    std::vector<const char *> names;
     std::vector<XrmQuark> quarks;
     unsigned generation = 0;            // of the database, when `ending` was read
-    bool ending = false;                // an entry ends with one of the names
+    std::uint64_t ending = 0;           // bit i: an entry ends with the i-th name
 };
 
 // The library's start-up, run once when the first object is made: every

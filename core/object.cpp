@@ -17,6 +17,7 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -920,36 +921,40 @@ bool noEntryEndsWithAClassOf(Ketrel *o) { return noEntryEndsWithAClass(pKetrel::
 
 }  // namespace kt_internal
 
-kt_internal::ResourceSet::ResourceSet(std::initializer_list<const char *> names)
+kt_internal::ResourceSet::ResourceSet(std::initializer_list<const char *> list) : names(list)
 {
+    assert(names.size() <= 64);
     for (const char *name : names)
         quarks.push_back(XrmPermStringToQuark(name));
 }
 
+// Read once per change of the database, out of line so that the common
+// way of the questions below sets up no frame.
+__attribute__((noinline)) void kt_internal::ResourceSet::readEndings()
+{
+    ending = 0;
+    for (std::size_t i = 0; i < quarks.size(); i++)
+        if (kt_internal::someEntryEndsWith(quarks[i]))
+            ending |= std::uint64_t(1) << i;
+    generation = kt_internal::resourceGeneration();
+}
+
 // GetResource answers a name of one component with null at once on the
 // same two conditions.
-namespace {
-
-// The database changed since a resource set last looked: whether an entry
-// ends with one of its names is read anew, then the answer as below.
-__attribute__((noinline)) bool noneAfterChange(const std::vector<XrmQuark> &quarks, unsigned &generation,
-                                               bool &ending, Ketrel *o)
+bool kt_internal::ResourceSet::noneFor(Ketrel *o)
 {
-    ending = false;
-    for (XrmQuark q : quarks)
-        ending = ending || kt_internal::someEntryEndsWith(q);
-    generation = kt_internal::resourceGeneration();
+    if (generation != resourceGeneration())
+        readEndings();
     return !ending && noEntryEndsWithAClass(pKetrel::of(o));
 }
 
-}  // namespace
-
-bool kt_internal::ResourceSet::noneFor(Ketrel *o)
+std::uint64_t kt_internal::ResourceSet::absentFor(Ketrel *o)
 {
-    // Both ways end in a tail call, so that the common one sets up no frame.
     if (generation != resourceGeneration())
-        return noneAfterChange(quarks, generation, ending, o);
-    return !ending && noEntryEndsWithAClass(pKetrel::of(o));
+        readEndings();
+    const std::uint64_t all = quarks.size() == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << quarks.size()) - 1;
+    const std::uint64_t absent = all & ~ending;
+    return absent && noEntryEndsWithAClass(pKetrel::of(o)) ? absent : 0;
 }
 
 char *Ketrel::GetResource(const char *res)

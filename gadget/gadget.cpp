@@ -372,18 +372,19 @@ int gadget::Create()
 
     // Most gadgets have none of these resources, which is told once for
     // them all.
+    enum { kWinBackground, kWeight, kLocked, kBackingStore, kButton1 };
     static kt_internal::ResourceSet creationResources{"winbackground", "weight",  "locked",  "backingstore",
                                                       "button1",       "button2", "button3", "button4", "button5"};
-    const bool none = creationResources.noneFor(this);
-    auto resource = [&](const char *name) { return none ? nullptr : GetResource(name); };
+    const std::uint64_t absent = creationResources.absentFor(this);
+    auto resource = [&](int i) { return absent >> i & 1 ? nullptr : GetResource(creationResources.name(i)); };
 
-    if (char *value = resource("winbackground"))
+    if (char *value = resource(kWinBackground))
         Background(AllocColor(value));
-    if (char *value = resource("weight")) {
+    if (char *value = resource(kWeight)) {
         // A weight of 0 or below would break the groups' sharing of space.
         weight = kt_internal::boundedInt(value, 1);
     }
-    if (isTrue(resource("locked")))
+    if (isTrue(resource(kLocked)))
         Lock();
 
     const int scr = screen();
@@ -412,7 +413,7 @@ int gadget::Create()
     a.background_pixel = p->background;
     a.border_pixel = blackpixel;
     a.event_mask = p->eventMask(p->mode);
-    char *backing = resource("backingstore");
+    char *backing = resource(kBackingStore);
     if (!backing || isTrue(backing)) {
         a.backing_store = WhenMapped;
         valuemask |= CWBackingStore;
@@ -461,9 +462,8 @@ int gadget::Create()
             ApplyXKey(static_cast<int>(q->xkeyqueue[i]), q->xkeyqueuequal[i]);
     }
 
-    static const char *const buttonResources[] = {"button1", "button2", "button3", "button4", "button5"};
-    for (int n = 1; n <= 5 && !none; n++) {
-        if (char *value = resource(buttonResources[n - 1])) {
+    for (int n = 1; n <= 5; n++) {
+        if (char *value = resource(kButton1 + n - 1)) {
             int v = kt_internal::boundedInt(value);
             if (v >= 1 && v <= 5)
                 p->extra().buttonmap[n - 1] = static_cast<unsigned char>(v);

@@ -272,6 +272,39 @@ TEST_F(GadgetTest, ResourcesReadByCreate)
     EXPECT_EQ(pgadget::of(huge.get())->mappedButton(1), 1u) << "no button of that number";
 }
 
+// A user's entry for one of these names, such as "*backingstore", applies
+// to every gadget, while the others are still found where entries end
+// with them, and nowhere else.
+TEST_F(GadgetTest, AnEntryForEveryGadgetLeavesTheOtherResourcesFoundByName)
+{
+    setResource("*backingstore", "false");
+    setResource("demo.main.heavy.weight", "7");
+    setResource("demo.main.held.locked", "true");
+    setResource("demo.main.swapped.button5", "1");
+
+    struct Case {
+        const char *name;
+        int weight, locked;
+        unsigned button5;
+    } cases[] = {
+        {"plain", 100, 0, 5},
+        {"heavy", 70, 0, 5},
+        {"held", 100, 1, 5},
+        {"swapped", 100, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Probe> g(place(new Probe(c.name)));
+        XWindowAttributes a;
+        ASSERT_TRUE(XGetWindowAttributes(d, g->gg_win(), &a));
+        EXPECT_EQ(a.backing_store, NotUseful);
+        EXPECT_EQ(g->gg_weight(), c.weight);
+        EXPECT_EQ(g->gg_locked(), c.locked);
+        EXPECT_EQ(pgadget::of(g.get())->mappedButton(5), c.button5);
+        EXPECT_EQ(pgadget::of(g.get())->mappedButton(1), 1u);
+    }
+}
+
 TEST_F(GadgetTest, FreeGivesEverythingBackAndCreateMakesItAgain)
 {
     std::unique_ptr<Probe> g(new Probe("cycle"));
