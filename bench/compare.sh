@@ -265,13 +265,16 @@ for n in $SIZES; do
     row "client instructions per gadget, N=$n" "$(per "$(field "$tmp/lib.ins.$n" 1)" "$n")" \
         "$(per "$(field "$tmp/fltk.ins.$n" 1)" "$n")" "$(per "$(field "$tmp/xlib.ins.$n" 1)" "$n")"
 done
-# per_added FILE_SUFFIX DECIMALS: the growth of a count per added gadget,
-# from the two largest sizes, for each side.
+# added SIDE FILE_SUFFIX DECIMALS: the growth of a count per added gadget,
+# from the two largest sizes; per_added gives it for each side.
+added() {
+    awk -v a="$(field "$tmp/$1.$2.$prev" 1)" -v b="$(field "$tmp/$1.$2.$last" 1)" \
+        -v n=$((last - prev)) -v f="%.$3f" \
+        'BEGIN { if (a == "-" || b == "-") print "-"; else printf f "\n", (b - a) / n }'
+}
 per_added() {
     for side in lib fltk xlib; do
-        awk -v a="$(field "$tmp/$side.$1.$prev" 1)" -v b="$(field "$tmp/$side.$1.$last" 1)" \
-            -v n=$((last - prev)) -v f="%.$2f" \
-            'BEGIN { if (a == "-" || b == "-") print "-"; else printf f "\n", (b - a) / n }'
+        added "$side" "$1" "$2"
     done
 }
 if [ -n "$prev" ]; then
@@ -318,11 +321,7 @@ for n in $SIZES; do
         "$(median "$tmp/model.$n" 2)"
 done
 if [ -n "$prev" ]; then
-    added() { # SIDE: client instructions per gadget added between the two largest sizes
-        awk -v a="$(field "$tmp/$1.ins.$prev" 1)" -v b="$(field "$tmp/$1.ins.$last" 1)" -v n=$((last - prev)) \
-            'BEGIN { if (a == "-" || b == "-") print "-"; else printf "%.0f\n", (b - a) / n }'
-    }
-    against "client instructions per added gadget" "$(added lib)" "$(added xlib)" "$(added model)"
+    against "client instructions per added gadget" "$(added lib ins 0)" "$(added xlib ins 0)" "$(added model ins 0)"
 fi
 for n in $SIZES; do
     against "peak memory (KiB), N=$n" "$(median "$tmp/lib.$n" 3)" "$(median "$tmp/xlib.$n" 3)" \
