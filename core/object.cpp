@@ -965,6 +965,9 @@ char *Ketrel::GetResource(const char *res)
     XrmQuark quark = kt_internal::singleComponent(res);
     if (quark && !kt_internal::someEntryEndsWith(quark) && noEntryEndsWithAClass(ketrel_private))
         return nullptr;
+    // An entry for every object ("*backingstore") is its answer for them all.
+    if (quark && kt_internal::onlyLooseEntryEndsWith(quark) && noEntryEndsWithAClass(ketrel_private))
+        return kt_internal::looseEntryValue(quark);
     ResourceNames &names = resourceNamesOf(ketrel_private);
     // A resource name of one component is looked up in the entries found
     // for each name; anything else is joined and queried whole.

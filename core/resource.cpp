@@ -639,6 +639,8 @@ namespace {
 struct Endings {
     unsigned generation = 0;
     std::unordered_set<XrmQuark> quarks;
+    // Those that end an entry other than "*" and the component alone.
+    std::unordered_set<XrmQuark> bound;
     bool any = false;       // an entry ends in '?'
 };
 
@@ -648,22 +650,27 @@ Endings &endings()
     return *kept;
 }
 
-void noteEnding(Endings &e, XrmQuark last)
+// Notes the entry of `bindings` and `quarks` (ended by NULLQUARK).
+void noteEnding(Endings &e, const XrmBinding *bindings, const XrmQuark *quarks)
 {
     static const XrmQuark anyComponent = XrmPermStringToQuark("?");
-    if (last == anyComponent)
+    int count = 0;
+    XrmQuark last = NULLQUARK;
+    for (; quarks[count] != NULLQUARK; count++)
+        last = quarks[count];
+    if (last == anyComponent) {
         e.any = true;
-    else if (last != NULLQUARK)
+    } else if (last != NULLQUARK) {
         e.quarks.insert(last);
+        if (count > 1 || bindings[0] != XrmBindLoosely)
+            e.bound.insert(last);
+    }
 }
 
-Bool noteEntry(XrmDatabase *, XrmBindingList, XrmQuarkList quarks, XrmRepresentation *, XrmValue *,
+Bool noteEntry(XrmDatabase *, XrmBindingList bindings, XrmQuarkList quarks, XrmRepresentation *, XrmValue *,
                XPointer closure)
 {
-    XrmQuark last = NULLQUARK;
-    for (; *quarks != NULLQUARK; quarks++)
-        last = *quarks;
-    noteEnding(*reinterpret_cast<Endings *>(closure), last);
+    noteEnding(*reinterpret_cast<Endings *>(closure), bindings, quarks);
     return False;   // go on with the next entry
 }
 
@@ -679,20 +686,16 @@ void noteStored(const char *name)
     std::vector<XrmBinding> bindings(length + 2);
     std::vector<XrmQuark> quarks(length + 2);
     XrmStringToBindingQuarkList(name, bindings.data(), quarks.data());
-    XrmQuark last = NULLQUARK;
-    for (const XrmQuark *q = quarks.data(); *q != NULLQUARK; q++)
-        last = *q;
-    noteEnding(e, last);
+    noteEnding(e, bindings.data(), quarks.data());
     e.generation = kt_internal::resourceChanges;
 }
 
-}  // namespace
-
-bool someEntryEndsWith(XrmQuark last)
+Endings &currentEndings()
 {
     Endings &e = endings();
     if (e.generation != kt_internal::resourceChanges) {
         e.quarks.clear();
+        e.bound.clear();
         e.any = false;
         if (resBase) {
             XrmQuark all[] = {NULLQUARK};
@@ -700,7 +703,33 @@ bool someEntryEndsWith(XrmQuark last)
         }
         e.generation = kt_internal::resourceChanges;
     }
+    return e;
+}
+
+}  // namespace
+
+bool someEntryEndsWith(XrmQuark last)
+{
+    Endings &e = currentEndings();
     return e.any || e.quarks.count(last) != 0;
+}
+
+bool onlyLooseEntryEndsWith(XrmQuark last)
+{
+    Endings &e = currentEndings();
+    return !e.any && e.quarks.count(last) != 0 && e.bound.count(last) == 0;
+}
+
+char *looseEntryValue(XrmQuark last)
+{
+    if (!resBase)
+        return nullptr;
+    XrmQuark names[] = {last, NULLQUARK};
+    XrmRepresentation type;
+    XrmValue value;
+    if (!XrmQGetResource(resBase, names, names, &type, &value))
+        return nullptr;
+    return resultOf(value);
 }
 
 char *ResourceSearch::find(XrmQuark last) const

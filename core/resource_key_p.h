@@ -94,6 +94,14 @@ XrmQuark singleComponent(const char *res);
 // the database rarely mentions, and this answers most of them at once.
 bool someEntryEndsWith(XrmQuark last);
 
+// Whether the one entry that ends with `last` is "*" and `last` alone (a
+// user's "*background: grey"): then that entry answers every name that
+// ends with `last` and with no entry ending with one of its classes, and
+// looseEntryValue gives its value (in the shared buffer), without the
+// name being made.
+bool onlyLooseEntryEndsWith(XrmQuark last);
+char *looseEntryValue(XrmQuark last);
+
 // Whether no entry of the database ends with a class that the names of
 // `o` give a resource of one component; then such a resource is found for
 // `o` only through an entry ending with the resource's own name.  False

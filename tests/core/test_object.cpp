@@ -53,6 +53,29 @@ protected:
     Ketrel *program = nullptr;
 };
 
+// An object and the type names it records, newest first.
+struct TypedObject {
+    Ketrel *object;
+    std::vector<std::string> types;
+};
+
+// Expects o's lookup of `res` to find what a query of its joined key text
+// finds: its full name and the resource, else the program, each type name
+// and the resource.  Whether that found a value.
+bool expectLookupOfJoinedKey(const TypedObject &o, const char *res)
+{
+    std::string key = std::string(o.object->FullName()) + "." + res;
+    const char *value = getResource(key.c_str(), nullptr);
+    for (size_t t = 0; !value && t < o.types.size(); t++) {
+        key = "demo." + o.types[t] + "." + res;
+        value = getResource(key.c_str(), nullptr);
+    }
+    const std::string expected = value ? value : "<none>";
+    const char *got = o.object->GetResource(res);
+    EXPECT_EQ(got ? std::string(got) : "<none>", expected) << o.object->FullName() << " / " << res;
+    return value != nullptr;
+}
+
 // The type names a gadget-like object records: its class chain, then names.
 Ketrel *makeTyped(const char *name, Ketrel *parent)
 {
@@ -809,10 +832,7 @@ TEST_F(ObjectTree, ResourceLookupMatchesTheQueryOfTheJoinedKey)
         setResource(e[0], e[1]);
     Ketrel *main = make("main");
     Ketrel *blank = make("", main);         // full name "demo.main."
-    struct Object {
-        Ketrel *object;
-        std::vector<std::string> types;     // newest first
-    } objects[] = {
+    const TypedObject objects[] = {
         {main, {"main"}},
         {blank, {""}},
         {makeTyped("ok", main), {"ok", "gadget", "Xcolors", "Xdisplay"}},
@@ -822,27 +842,55 @@ TEST_F(ObjectTree, ResourceLookupMatchesTheQueryOfTheJoinedKey)
                                "depth.", "..height", "colour", "a*b.colour", "shade",
                                "size" /* no entry ends with it */};
     int found = 0;
-    auto check = [&](const Object &o, const char *res) {
-        std::string key = std::string(o.object->FullName()) + "." + res;
-        const char *value = getResource(key.c_str(), nullptr);
-        for (size_t t = 0; !value && t < o.types.size(); t++) {
-            key = "demo." + o.types[t] + "." + res;
-            value = getResource(key.c_str(), nullptr);
-        }
-        std::string expected = value ? value : "<none>";
-        found += value != nullptr;
-        const char *got = o.object->GetResource(res);
-        EXPECT_EQ(got ? std::string(got) : "<none>", expected) << o.object->FullName() << " / " << res;
-    };
+    auto check = [&](const TypedObject &o, const char *res) { found += expectLookupOfJoinedKey(o, res); };
     // Each object's lookups in a row, then the objects taking turns, as
     // handling one event asks a button, its window and the button again.
-    for (const Object &o : objects)
+    for (const TypedObject &o : objects)
         for (const char *res : resources)
             check(o, res);
     for (const char *res : resources)
-        for (const Object &o : objects)
+        for (const TypedObject &o : objects)
             check(o, res);
     EXPECT_GT(found, 20);
+}
+
+// An entry of "*" and the resource alone answers every object's lookup of
+// it at once; another entry ending with the name, or with a class the
+// object's names give it, takes its part as in the query of the key.
+TEST_F(ObjectTree, AnEntryForEveryObjectAnswersAsTheQueryOfTheJoinedKey)
+{
+    const char *entries[][2] = {
+        {"*flavour", "everywhere"},   {"*size", "big"},
+        {"demo.main.size", "small"},  {"*gadget.size", "typed"},
+        {"*hue.tone", "other name"},  {"demo*tone", "loose below the program"},
+    };
+    for (const auto &e : entries)
+        setResource(e[0], e[1]);
+    Ketrel *main = make("main");
+    Ketrel *deep = main;
+    for (int i = 0; i < 12; i++)
+        deep = make("level", deep);
+    const TypedObject objects[] = {
+        {main, {"main"}},
+        {make("", main), {""}},
+        {deep, {"level"}},
+        {makeTyped("ok", main), {"ok", "gadget", "Xcolors", "Xdisplay"}},
+        {makeTyped("ok", deep), {"ok", "gadget", "Xcolors", "Xdisplay"}},
+    };
+    const char *resources[] = {"flavour", "size", "tone", "hue", "colour"};
+    int found = 0;
+    for (const TypedObject &o : objects)
+        for (const char *res : resources)
+            found += expectLookupOfJoinedKey(o, res);
+    EXPECT_EQ(found, 15);
+    EXPECT_STREQ(deep->GetResource("flavour"), "everywhere");
+
+    // A later entry of its own for one object ends the answer for all.
+    setResource("demo.main.flavour", "own");
+    for (const TypedObject &o : objects)
+        expectLookupOfJoinedKey(o, "flavour");
+    EXPECT_STREQ(main->GetResource("flavour"), "own");
+    EXPECT_STREQ(deep->GetResource("flavour"), "everywhere");
 }
 
 // Lookups of one object in a row may reuse its split names; every change
