@@ -245,17 +245,20 @@ field() { # FILE N: the Nth word of the file's first line, "-" when absent
     awk -v n="$2" 'NR == 1 { print ($n == "" ? "-" : $n) }' "$1"
 }
 
+# per_size LINE LABEL COLUMN SIDE SIDE SIDE: LINE (row or against) for
+# every size, with the three sides' medians of the timed runs' COLUMN (1
+# wall time, 2 client CPU, 3 peak memory).
+per_size() {
+    for n in $SIZES; do
+        "$1" "$2, N=$n" "$(median "$tmp/$4.$n" "$3")" "$(median "$tmp/$5.$n" "$3")" "$(median "$tmp/$6.$n" "$3")"
+    done
+}
+
 echo
 echo "load average at the start of the timed runs $load_start, at their end $load_end"
 printf '%-44s %10s %10s %8s %10s %8s\n' "medians of $RUNS runs" library FLTK ratio "Xlib floor" ratio
-for n in $SIZES; do
-    row "start-up wall time (ms), N=$n" "$(median "$tmp/lib.$n" 1)" "$(median "$tmp/fltk.$n" 1)" \
-        "$(median "$tmp/xlib.$n" 1)"
-done
-for n in $SIZES; do
-    row "start-up client CPU (ms), N=$n" "$(median "$tmp/lib.$n" 2)" "$(median "$tmp/fltk.$n" 2)" \
-        "$(median "$tmp/xlib.$n" 2)"
-done
+per_size row "start-up wall time (ms)" 1 lib fltk xlib
+per_size row "start-up client CPU (ms)" 2 lib fltk xlib
 if [ -n "$prev" ]; then
     growth() { awk -v a="$(median "$1.$last" 2)" -v b="$(median "$1.$prev" 2)" \
         'BEGIN { if (a == "-" || b == "-" || b + 0 == 0) print "-"; else printf "%.2f", a / b }'; }
@@ -291,10 +294,7 @@ for n in $SIZES; do
     row "replies waited for, N=$n" "$(field "$tmp/lib.req.$n" 2)" "$(field "$tmp/fltk.req.$n" 2)" \
         "$(field "$tmp/xlib.req.$n" 2)"
 done
-for n in $SIZES; do
-    row "peak memory (KiB), N=$n" "$(median "$tmp/lib.$n" 3)" "$(median "$tmp/fltk.$n" 3)" \
-        "$(median "$tmp/xlib.$n" 3)"
-done
+per_size row "peak memory (KiB)" 3 lib fltk xlib
 row "idle wake-ups per second" "$idle_lib" "$idle_fltk"
 row "click round trip (us)" "$(median "$tmp/lib.click" 1)" "$(median "$tmp/fltk.click" 1)" \
     "$(median "$tmp/xlib.click" 1)"
@@ -312,18 +312,9 @@ against() { # label library xlib model
 }
 echo
 printf '%-44s %10s %10s %8s %10s %8s\n' "start-up, library against its floors" library "Xlib floor" ratio "model" ratio
-for n in $SIZES; do
-    against "wall time (ms), N=$n" "$(median "$tmp/lib.$n" 1)" "$(median "$tmp/xlib.$n" 1)" \
-        "$(median "$tmp/model.$n" 1)"
-done
-for n in $SIZES; do
-    against "client CPU (ms), N=$n" "$(median "$tmp/lib.$n" 2)" "$(median "$tmp/xlib.$n" 2)" \
-        "$(median "$tmp/model.$n" 2)"
-done
+per_size against "wall time (ms)" 1 lib xlib model
+per_size against "client CPU (ms)" 2 lib xlib model
 if [ -n "$prev" ]; then
     against "client instructions per added gadget" "$(added lib ins 0)" "$(added xlib ins 0)" "$(added model ins 0)"
 fi
-for n in $SIZES; do
-    against "peak memory (KiB), N=$n" "$(median "$tmp/lib.$n" 3)" "$(median "$tmp/xlib.$n" 3)" \
-        "$(median "$tmp/model.$n" 3)"
-done
+per_size against "peak memory (KiB)" 3 lib xlib model
