@@ -89,6 +89,7 @@ private:
     std::vector<XrmQuark> quarks;
     unsigned generation = 0;            // of the database, when `ending` was read
     std::uint64_t ending = 0;           // bit i: an entry ends with the i-th name
+    std::uint64_t every = 0;            // a bit for each name
 };
 
 // The library's start-up, run once when the first object is made: every

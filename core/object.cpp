@@ -53,18 +53,6 @@ int goodCache = 0;
 // Numbers the walks up the tree and the change checks (pKetrel::stamp).
 unsigned stamps = 0;
 
-// A stamp that no registered object carries.  When the stamps run out every
-// object's is cleared and numbering starts again, which no walk notices:
-// none is under way while another starts.
-unsigned newStamp()
-{
-    if (++stamps < (1u << pKetrel::kStampBits))
-        return stamps;
-    for (pKetrel *p = firstObject(); p; p = p->nextobject)
-        p->stamp = 0;
-    stamps = 1;
-    return stamps;
-}
 
 bool isAsciiAlnum(char c)
 {
@@ -135,7 +123,7 @@ bool wouldLoop(pKetrel *p, Ketrel *parent)
         return true;
     if (!parent || (!p->firstchild && kt_internal::programObject() != p->owner))
         return false;
-    const unsigned stamp = newStamp();
+    const unsigned stamp = kt_internal::newWalkStamp();
     bool lost;
     for (pKetrel *at = liveRecord(parent); at && at->stamp != stamp; at = recordAbove(at, lost)) {
         if (at == p)
@@ -309,7 +297,7 @@ void checkFullNames()
 {
     if (goodCache || !firstObject())
         return;
-    const unsigned pass = newStamp();
+    const unsigned pass = kt_internal::newWalkStamp();
     for (pKetrel *p = lastObject(); p; p = p->prevobject)
         checkObject(p, pass);
     goodCache = 1;
@@ -321,7 +309,18 @@ void rebuildFullNames()
         p->owner->FullName();
 }
 
-unsigned newWalkStamp() { return newStamp(); }
+// A stamp that no registered object carries.  When the stamps run out every
+// object's is cleared and numbering starts again, which no walk notices:
+// none is under way while another starts.
+unsigned newWalkStamp()
+{
+    if (++stamps < (1u << pKetrel::kStampBits))
+        return stamps;
+    for (pKetrel *p = firstObject(); p; p = p->nextobject)
+        p->stamp = 0;
+    stamps = 1;
+    return stamps;
+}
 
 void runOutOfStampsAfter(unsigned left) { stamps = (1u << pKetrel::kStampBits) - 1 - left; }
 
@@ -531,7 +530,7 @@ void appendFullName(pKetrel *p, std::string &name)
     }
     const std::size_t from = name.size();
     RecordChain chain;
-    const unsigned stamp = newStamp();
+    const unsigned stamp = kt_internal::newWalkStamp();
     pKetrel *above = nullptr;   // an ancestor whose cached name starts ours
     for (pKetrel *at = p;;) {
         at->stamp = stamp;
@@ -926,6 +925,7 @@ kt_internal::ResourceSet::ResourceSet(std::initializer_list<const char *> list) 
     assert(names.size() <= 64);
     for (const char *name : names)
         quarks.push_back(XrmPermStringToQuark(name));
+    every = names.size() == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << names.size()) - 1;
 }
 
 // Read once per change of the database, out of line so that the common
@@ -941,19 +941,13 @@ __attribute__((noinline)) void kt_internal::ResourceSet::readEndings()
 
 // GetResource answers a name of one component with null at once on the
 // same two conditions.
-bool kt_internal::ResourceSet::noneFor(Ketrel *o)
-{
-    if (generation != resourceGeneration())
-        readEndings();
-    return !ending && noEntryEndsWithAClass(pKetrel::of(o));
-}
+bool kt_internal::ResourceSet::noneFor(Ketrel *o) { return absentFor(o) == every; }
 
 std::uint64_t kt_internal::ResourceSet::absentFor(Ketrel *o)
 {
     if (generation != resourceGeneration())
         readEndings();
-    const std::uint64_t all = quarks.size() == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << quarks.size()) - 1;
-    const std::uint64_t absent = all & ~ending;
+    const std::uint64_t absent = every & ~ending;
     return absent && noEntryEndsWithAClass(pKetrel::of(o)) ? absent : 0;
 }
 
