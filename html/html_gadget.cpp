@@ -293,7 +293,9 @@ void html_gadget::Text(const char *html)
         p->freeDocument();
         delete p->parser;
     }
-    p->parser = new html_parser(html ? html : "");
+    // Before the display is open no font can be had: the words are measured
+    // when the view lays the document out.
+    p->parser = new html_parser(html ? html : "", display() != nullptr);
     p->parser->Callback(p, static_cast<void (callable::*)(callable *, char *)>(&phtml_gadget::linkClicked));
     if (win)
         p->draw();

@@ -51,7 +51,7 @@ private:
     char name[kLongest + 1];
 };
 
-html_parser::html_parser(const char *text)
+html_parser::html_parser(const char *text, bool measure)
     : master(new html_box(0, FONT_NORMAL, ADJUST_LEFT)),
       tags(new html_stack),
       styles(new html_valuestack),
@@ -64,6 +64,15 @@ html_parser::html_parser(const char *text)
     std::replace(copy.begin(), copy.end(), '\r', '\n');
     parse(copy);
     master->AddItem(new (items) html_newlineitem);
+    if (measure)
+        this->measure();
+}
+
+void html_parser::measure()
+{
+    if (measured)
+        return;
+    measured = true;
     master->CalcSize();
 }
 
@@ -577,12 +586,17 @@ void html_parser::closingTag(const char *tag, const TagName &name)
 
 /* ---- the passes ---- */
 
-void html_parser::Create(html_drawspec *parent) { master->CreateBox(parent); }
+void html_parser::Create(html_drawspec *parent)
+{
+    measure();
+    master->CreateBox(parent);
+}
 
 void html_parser::Free() { master->FreeBox(); }
 
 void html_parser::Calc(int x, int y, int width, int &outwidth, int &outheight)
 {
+    measure();
     master->CalcBox(x, y, width, outwidth, outheight);
     if (outwidth != width)
         master->CalcBox(x, y, outwidth, outwidth, outheight);

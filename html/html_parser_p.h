@@ -19,7 +19,10 @@ class html_valuestack;
 
 class html_parser {
 public:
-    explicit html_parser(const char *text);
+    // Parses the text and measures its items at once; with `measure`
+    // false, the items are measured by the first Calc or Create instead,
+    // for a document given before its targets can have fonts.
+    explicit html_parser(const char *text, bool measure = true);
     ~html_parser();
     html_parser(const html_parser &) = delete;
     html_parser &operator=(const html_parser &) = delete;
@@ -94,6 +97,10 @@ private:
     const char *documentEnd = nullptr;
     const char *semicolon = nullptr;
     int openBoxes = 0;
+
+    // The sizing pass, once.
+    void measure();
+    bool measured = false;
 };
 
 class CharTable {

@@ -11,7 +11,9 @@
 #include "html/html_item_p.h"
 #include "html/html_parser_p.h"
 #include "core/core_internal.h"
+#include <ketrel/appwindow.h>
 #include <ketrel/gfx_object.h>
+#include <ketrel/group.h>
 #include <ketrel/html_gadget.h>
 #include <ketrel/win_list.h>
 
@@ -261,6 +263,84 @@ TEST_F(HtmlViewTest, TextGivenBeforeCreationIsLaidOutInTheContentWidth)
     hgadget *m = windowOf(master());
     EXPECT_EQ(m->gg_width(), part()->docWidth);
     EXPECT_TRUE(kt_test::mapped(d, m->gg_win()));
+}
+
+namespace {
+
+// Two views side by side in an application window, the left one given the
+// document before Init opens the display, the right one after the window
+// is created: what differs between what they show, "" when nothing does.
+std::string viewsGivenTheDocumentBeforeAndAfterInit()
+{
+    const char *document = "<body bgcolor=#f4f4ec><h2>A heading</h2><p>Words in <b>bold</b>, <i>italic</i> "
+                           "and <tt>fixed</tt> type, <font size=1>large</font> and <font size=6>small</font>, "
+                           "wrap at the width of the view; <a href=x>a link</a> wraps with them.</p>"
+                           "<ul><li>one<li>two</ul><p align=center>centred</p></body>";
+    html_gadget early, late;
+    for (html_gadget *view : {&early, &late}) {
+        view->MinCols(50);
+        view->MinRows(12);
+    }
+    // Replaced before the display opens, too.
+    early.Text("<body>an earlier <a href=y>document</a>");
+    early.Text(document);
+    group views;
+    appwindow window;
+    kt_test::CommandLine line({"demo"});
+    if (window.Init(line.argc, line.argv.data()) != 1)
+        return "Init failed";
+    views.Horiz();
+    views.Add(early)->Add(late);
+    window.SetGroup(views);
+    window.Create();
+    late.Text(document);
+    phtml_gadget *a = phtml_gadget::of(&early), *b = phtml_gadget::of(&late);
+    const int w = a->contentWidth(), h = a->contentHeight();
+    if (w != b->contentWidth() || h != b->contentHeight())
+        return "the views differ in size";
+    auto shown = [&](phtml_gadget *p) { return kt_test::pixels(early.display(), p->content->gg_win(), 0, 0, w, h); };
+    if (kt_test::waitUntil([&] {
+            drain();
+            const std::vector<unsigned long> right = shown(b);
+            // Drawn once the link's text is.
+            return std::count(right.begin(), right.end(), 0x0000ccul) > 0 && shown(a) == right;
+        }))
+        return "";
+    const std::vector<unsigned long> left = shown(a), right = shown(b);
+    size_t differ = 0;
+    for (size_t i = 0; i < left.size(); i++)
+        differ += left[i] != right[i];
+    return std::to_string(differ) + " of " + std::to_string(left.size()) + " pixels differ";
+}
+
+// Ends the process: 0 when the views look the same and nothing was written
+// to standard error.
+void compareViewsGivenTheDocumentBeforeAndAfterInit()
+{
+    kt_test::displayName();
+    kt_test::TempHome home;
+    setenv("USER", "tester", 0);
+    std::string differs, warnings;
+    {
+        kt_test::StderrCapture capture;
+        differs = viewsGivenTheDocumentBeforeAndAfterInit();
+        warnings = capture.text();
+    }
+    fprintf(stderr, "%s\n%s", differs.c_str(), warnings.c_str());
+    exit(differs.empty() && warnings.empty() ? 0 : 1);
+}
+
+}  // namespace
+
+// Every gadget may be configured before the display opens: the view lays
+// its document out once it has its fonts, and says nothing meanwhile.
+TEST(HtmlViewBeforeInit, ADocumentGivenBeforeTheDisplayOpensIsShownAsOneGivenAfterCreation)
+{
+    // The display opens once per process: the test runs in one of its own.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(compareViewsGivenTheDocumentBeforeAndAfterInit(), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(HtmlViewTest, TextAndLinksAreDrawnWhereTheLayoutPutsThem)
