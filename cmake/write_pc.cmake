@@ -4,7 +4,8 @@
 # come from the project.  A relative library or include directory lies
 # below the prefix; an absolute one stays as it is.  Xlib is a public
 # requirement: the headers pass its types (Display, Window, XEvent) and
-# applications call it on them.
+# applications call it on them.  KETREL_PC_FLAGS, the flags of a sanitised
+# build, go to both the compiler and the linker of every program.
 string(REGEX REPLACE "(.)/+$" "\\1" pc_prefix "${KETREL_PC_PREFIX}")
 foreach(kind LIBDIR INCLUDEDIR)
   if(IS_ABSOLUTE "${KETREL_PC_${kind}}")
@@ -15,6 +16,10 @@ foreach(kind LIBDIR INCLUDEDIR)
     set(full_${kind} "${pc_prefix}/${KETREL_PC_${kind}}")
   endif()
 endforeach()
+list(JOIN KETREL_PC_FLAGS " " pc_flags)
+if(pc_flags)
+  string(PREPEND pc_flags " ")
+endif()
 set(pc_file "$ENV{DESTDIR}${full_LIBDIR}/pkgconfig/ketrel.pc")
 file(WRITE "${pc_file}" "prefix=${pc_prefix}
 libdir=${pc_LIBDIR}
@@ -25,7 +30,7 @@ Description: Font-sensitive C++ user interface classes for the X Window System
 Version: ${KETREL_PC_VERSION}
 Requires: x11
 Requires.private: xext xpm
-Cflags: -I\${includedir}
-Libs: -L\${libdir} -lketrel
+Cflags: -I\${includedir}${pc_flags}
+Libs: -L\${libdir} -lketrel${pc_flags}
 ")
 message(STATUS "Installing: ${pc_file}")

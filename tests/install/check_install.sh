@@ -4,12 +4,13 @@
 # `pkg-config --cflags --libs ketrel` gives and nothing else, then run on a
 # private Xvfb until its window is first drawn.  Also checks that the
 # installed headers shadow no system or application header: <menu.h> stays
-# the system's and an application's own <config.h> stays its own.
-# Usage: check_install.sh <build dir> <source dir> [extra compiler flags]
+# the system's and an application's own <config.h> stays its own.  A
+# sanitised build's package is used the same way: its pkg-config file
+# carries what the programs need.
+# Usage: check_install.sh <build dir> <source dir>
 set -eu
 build=$1
 src=$2
-extra=${3:-}
 
 work=$(mktemp -d /tmp/ketrel_install.XXXXXX)
 xvfb_pid=""
@@ -64,7 +65,7 @@ int main() { return system_menu || library_menu; }
 CPP
 # The library's flags come first, as they often do in a makefile.
 # shellcheck disable=SC2086
-g++ -std=c++17 -fsyntax-only $(pkg-config --cflags ketrel) -I"$work/app" $extra "$work/app/shadow.cpp" ||
+g++ -std=c++17 -fsyntax-only $(pkg-config --cflags ketrel) -I"$work/app" "$work/app/shadow.cpp" ||
     fail "a system <menu.h> or an application's <config.h> is shadowed"
 
 # Each example: built with pkg-config alone, run until it has drawn.
@@ -85,7 +86,7 @@ for source in "$src"/examples/hello.cpp "$src"/examples/menu_window.cpp "$src"/e
               "$src"/examples/editor.cpp "$src"/examples/help_window.cpp; do
     name=$(basename "$source" .cpp)
     # shellcheck disable=SC2086
-    if ! g++ -std=c++17 -Wall -Wextra $extra -o "$work/$name" "$source" $flags 2>"$work/$name.build"; then
+    if ! g++ -std=c++17 -Wall -Wextra -o "$work/$name" "$source" $flags 2>"$work/$name.build"; then
         cat "$work/$name.build" >&2
         echo "FAIL: $name does not build with pkg-config alone" >&2
         status=1
