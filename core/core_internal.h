@@ -726,6 +726,87 @@ inline int intFrom(void *p) { return static_cast<int>(reinterpret_cast<intptr_t>
 
 #endif
 
+/* Hooks whose last parameter the application may declare narrower than the
+ * library passes it: a key hook's or a menu key hook's argument is an
+ * intptr_t, wide enough for a pointer, or an int, as programs that pass
+ * small numbers declare it.  A hook keeps the function or member with its
+ * type erased and a thunk made for the type it was given with, so it is
+ * always called through its own type; each argument is converted to the
+ * type the hook declares.  A hook declared void answers R(). */
+#ifndef KETREL_CORE_ANYHOOK_H
+#define KETREL_CORE_ANYHOOK_H
+
+#include <ketrel/callable.h>
+
+#include <cstring>
+#include <functional>
+#include <type_traits>
+
+namespace kt_internal {
+
+// A member pointer as a member pointer of another signature of the same
+// class, and back: member pointers of one class share their representation,
+// so copying the bits is the round trip.
+template <class To, class From> To sameBits(From m)
+{
+    static_assert(sizeof(To) == sizeof(From), "member pointers of one class share a layout");
+    To out;
+    std::memcpy(&out, &m, sizeof out);
+    return out;
+}
+
+template <class Signature> class anyHook;
+
+template <class R, class... P> class anyHook<R(P...)> {
+public:
+    anyHook() = default;
+    template <class HR, class... HP>
+    explicit anyHook(HR (*f)(HP...))
+        : thunk(f ? &callFunction<HR, HP...> : nullptr), function(reinterpret_cast<void (*)()>(f))
+    {
+    }
+    template <class HR, class... HP>
+    anyHook(callable *o, HR (callable::*m)(HP...))
+        : thunk(o && m ? &callMember<HR, HP...> : nullptr), member(sameBits<void (callable::*)()>(m)),
+          target(o)
+    {
+    }
+
+    // No function, or no object or member: nothing is called.
+    explicit operator bool() const { return thunk != nullptr; }
+    R operator()(P... args) const { return thunk ? thunk(*this, args...) : R(); }
+    // The object of a member hook, null for a function.
+    callable *object() const { return target; }
+
+private:
+    template <class F, class... A> static R answer(F f, A &&...args)
+    {
+        if constexpr (std::is_void_v<std::invoke_result_t<F, A...>>) {
+            std::invoke(f, std::forward<A>(args)...);
+            return R();
+        } else {
+            return static_cast<R>(std::invoke(f, std::forward<A>(args)...));
+        }
+    }
+    template <class HR, class... HP> static R callFunction(const anyHook &h, P... args)
+    {
+        return answer(reinterpret_cast<HR (*)(HP...)>(h.function), static_cast<HP>(args)...);
+    }
+    template <class HR, class... HP> static R callMember(const anyHook &h, P... args)
+    {
+        return answer(sameBits<HR (callable::*)(HP...)>(h.member), h.target, static_cast<HP>(args)...);
+    }
+
+    R (*thunk)(const anyHook &, P...) = nullptr;
+    void (*function)() = nullptr;
+    void (callable::*member)() = nullptr;
+    callable *target = nullptr;
+};
+
+}  // namespace kt_internal
+
+#endif
+
 /* The library's own view of the pending X events.  Xlib's queue can only be
  * searched from its head: finding the first event of a type or of a window
  * walks everything queued before it, and at start-up that is one MapNotify
@@ -876,26 +957,26 @@ std::size_t eventIndexBytes();
 
 namespace kt_internal {
 
-// The hook of an entry, called with its own type.
+// The hook of an entry: an application's function or member, whatever the
+// width of its argument and whether it answers, or a gadget's key handler.
 struct keyhook {
-    enum Form { NONE, FUNCTION, METHOD, SELECTFUNCTION, SELECTMETHOD, GADGET };
-
     keyhook() = default;
-    explicit keyhook(kt_keyhook f) : form(FUNCTION), function(f) {}
-    keyhook(callable *o, kt_keymethod m) : form(METHOD), method(m), object(o) {}
-    explicit keyhook(kt_keyselecthook f) : form(SELECTFUNCTION), selectfunction(f) {}
-    keyhook(callable *o, kt_keyselectmethod m) : form(SELECTMETHOD), selectmethod(m), object(o) {}
-    explicit keyhook(gadget *g) : form(GADGET), handler(g) {}
+    template <class R, class A>
+    explicit keyhook(R (*f)(XEvent *, unsigned long, char *, A)) : bound(f)
+    {
+    }
+    template <class R, class A>
+    keyhook(callable *o, R (callable::*m)(XEvent *, unsigned long, char *, A)) : bound(o, m)
+    {
+    }
+    explicit keyhook(gadget *g) : handler(g) {}
 
-    Form form = NONE;
-    kt_keyhook function = nullptr;
-    kt_keymethod method = nullptr;
-    kt_keyselecthook selectfunction = nullptr;
-    kt_keyselectmethod selectmethod = nullptr;
-    callable *object = nullptr;
-    gadget *handler = nullptr;      // GADGET: the gadget whose key handler is called
+    anyHook<int(XEvent *, unsigned long, char *, intptr_t)> bound;
+    gadget *handler = nullptr;      // the gadget whose key handler is called
 
-    // The hook's answer; hooks of the plain kind answer 0.
+    callable *object() const { return bound.object(); }
+    // The hook's answer; hooks of the plain kind, and a hook bound without
+    // a function or object, answer 0.
     int call(XEvent *ev, unsigned long keysym, char *text, intptr_t argument) const;
 };
 

@@ -12,6 +12,7 @@
 
 #include <X11/keysym.h>
 
+#include <cstddef>
 #include <new>
 #include <unordered_map>
 #include <utility>
@@ -78,7 +79,7 @@ void countNames(const pkeyclass::entry &e, bool bound)
         return;
     auto &named = namedByBindings();
     for (const void *p : {static_cast<const void *>(e.target), static_cast<const void *>(e.hook.handler),
-                          static_cast<const void *>(e.hook.object)}) {
+                          static_cast<const void *>(e.hook.object())}) {
         if (!p)
             continue;
         if (bound) {
@@ -110,28 +111,11 @@ pkeyclass *tableServing(Ketrel *window)
 
 /* ---- hooks ---- */
 
-// A hook bound without a function (or object) does nothing and answers 0.
 int kt_internal::keyhook::call(XEvent *ev, unsigned long keysym, char *text, intptr_t argument) const
 {
-    switch (form) {
-    case FUNCTION:
-        if (function)
-            function(ev, keysym, text, argument);
-        return 0;
-    case METHOD:
-        if (object && method)
-            (object->*method)(ev, keysym, text, argument);
-        return 0;
-    case SELECTFUNCTION:
-        return selectfunction ? selectfunction(ev, keysym, text, argument) : 0;
-    case SELECTMETHOD:
-        return object && selectmethod ? (object->*selectmethod)(ev, keysym, text, argument) : 0;
-    case GADGET:
+    if (handler)
         return gadgetHooks.handleKey ? gadgetHooks.handleKey(handler, ev, keysym, text) : 0;
-    case NONE:
-        break;
-    }
-    return 0;
+    return bound(ev, keysym, text, argument);
 }
 
 bool kt_internal::isViewable(Display *d, Window w)
@@ -254,131 +238,216 @@ void pkeyclass::FreeKey(unsigned long keysym, unsigned qual)
 
 /* ---- binding: every form comes down to SendTo ---- */
 
+namespace {
+
+unsigned long keysymOf(unsigned long keysym) { return keysym; }
+gadget *targetOf(gadget *g) { return g; }
+gadget *targetOf(gadget &g) { return &g; }
+gadget *targetOf(std::nullptr_t) { return nullptr; }
+
+// The key by keysym or by name, the gadget by pointer or by reference, and
+// the hook (none, a function, or an object and its member) in any of the
+// forms a program declares it with.
+template <class Key, class Target, class... Hook>
+void bind(keyclass *table, pkeyclass::modes mode, Key key, unsigned qual, Target &&target, intptr_t arg,
+          Hook... hook)
+{
+    pkeyclass::of(table)->SendTo(mode, keysymOf(key), qual, targetOf(target), kt_internal::keyhook{hook...}, arg);
+}
+
+}  // namespace
+
 void keyclass::SendSelectTo(unsigned long keysym, unsigned qual, gadget *g)
 {
-    keyclass_private->SendTo(pkeyclass::SELECT, keysym, qual, g, {}, 0);
+    bind(this, pkeyclass::SELECT, keysym, qual, g, 0);
 }
 
 void keyclass::SendSelectTo(unsigned long keysym, unsigned qual, gadget &g)
 {
-    SendSelectTo(keysym, qual, &g);
+    bind(this, pkeyclass::SELECT, keysym, qual, g, 0);
 }
 
 void keyclass::SendSelectTo(const char *key, unsigned qual, gadget *g)
 {
-    SendSelectTo(keysymOf(key), qual, g);
+    bind(this, pkeyclass::SELECT, key, qual, g, 0);
 }
 
 void keyclass::SendSelectTo(const char *key, unsigned qual, gadget &g)
 {
-    SendSelectTo(keysymOf(key), qual, &g);
+    bind(this, pkeyclass::SELECT, key, qual, g, 0);
 }
 
 void keyclass::SendKeyTo(unsigned long keysym, unsigned qual, gadget *g)
 {
-    keyclass_private->SendTo(pkeyclass::KEY, keysym, qual, g, {}, 0);
+    bind(this, pkeyclass::KEY, keysym, qual, g, 0);
 }
 
 void keyclass::SendKeyTo(unsigned long keysym, unsigned qual, gadget &g)
 {
-    SendKeyTo(keysym, qual, &g);
+    bind(this, pkeyclass::KEY, keysym, qual, g, 0);
 }
 
 void keyclass::SendKeyTo(const char *key, unsigned qual, gadget *g)
 {
-    SendKeyTo(keysymOf(key), qual, g);
+    bind(this, pkeyclass::KEY, key, qual, g, 0);
 }
 
 void keyclass::SendKeyTo(const char *key, unsigned qual, gadget &g)
 {
-    SendKeyTo(keysymOf(key), qual, &g);
+    bind(this, pkeyclass::KEY, key, qual, g, 0);
 }
 
 void keyclass::SendActivateTo(unsigned long keysym, unsigned qual, gadget *g)
 {
-    keyclass_private->SendTo(pkeyclass::ACTIVATE, keysym, qual, g, {}, 0);
+    bind(this, pkeyclass::ACTIVATE, keysym, qual, g, 0);
 }
 
 void keyclass::SendActivateTo(unsigned long keysym, unsigned qual, gadget &g)
 {
-    SendActivateTo(keysym, qual, &g);
+    bind(this, pkeyclass::ACTIVATE, keysym, qual, g, 0);
 }
 
 void keyclass::SendActivateTo(const char *key, unsigned qual, gadget *g)
 {
-    SendActivateTo(keysymOf(key), qual, g);
+    bind(this, pkeyclass::ACTIVATE, key, qual, g, 0);
 }
 
 void keyclass::SendActivateTo(const char *key, unsigned qual, gadget &g)
 {
-    SendActivateTo(keysymOf(key), qual, &g);
+    bind(this, pkeyclass::ACTIVATE, key, qual, g, 0);
 }
 
 void keyclass::SendHookTo(unsigned long keysym, unsigned qual, kt_keyhook f, intptr_t arg)
 {
-    keyclass_private->SendTo(pkeyclass::HOOK, keysym, qual, nullptr, kt_internal::keyhook(f), arg);
+    bind(this, pkeyclass::HOOK, keysym, qual, nullptr, arg, f);
 }
 
 void keyclass::SendHookTo(unsigned long keysym, unsigned qual, callable *o, kt_keymethod m, intptr_t arg)
 {
-    keyclass_private->SendTo(pkeyclass::HOOK, keysym, qual, nullptr, kt_internal::keyhook(o, m), arg);
+    bind(this, pkeyclass::HOOK, keysym, qual, nullptr, arg, o, m);
 }
 
 void keyclass::SendHookTo(const char *key, unsigned qual, kt_keyhook f, intptr_t arg)
 {
-    SendHookTo(keysymOf(key), qual, f, arg);
+    bind(this, pkeyclass::HOOK, key, qual, nullptr, arg, f);
 }
 
 void keyclass::SendHookTo(const char *key, unsigned qual, callable *o, kt_keymethod m, intptr_t arg)
 {
-    SendHookTo(keysymOf(key), qual, o, m, arg);
+    bind(this, pkeyclass::HOOK, key, qual, nullptr, arg, o, m);
 }
 
-void keyclass::SendHookSelectTo(unsigned long keysym, unsigned qual, gadget *g, kt_keyselecthook f,
-                                intptr_t arg)
+void keyclass::SendHookSelectTo(unsigned long keysym, unsigned qual, gadget *g, kt_keyselecthook f, intptr_t arg)
 {
-    keyclass_private->SendTo(pkeyclass::HOOKSELECT, keysym, qual, g, kt_internal::keyhook(f), arg);
+    bind(this, pkeyclass::HOOKSELECT, keysym, qual, g, arg, f);
 }
 
-void keyclass::SendHookSelectTo(unsigned long keysym, unsigned qual, gadget &g, kt_keyselecthook f,
+void keyclass::SendHookSelectTo(unsigned long keysym, unsigned qual, gadget *g, callable *o, kt_keyselectmethod m,
                                 intptr_t arg)
 {
-    SendHookSelectTo(keysym, qual, &g, f, arg);
+    bind(this, pkeyclass::HOOKSELECT, keysym, qual, g, arg, o, m);
+}
+
+void keyclass::SendHookSelectTo(unsigned long keysym, unsigned qual, gadget &g, kt_keyselecthook f, intptr_t arg)
+{
+    bind(this, pkeyclass::HOOKSELECT, keysym, qual, g, arg, f);
+}
+
+void keyclass::SendHookSelectTo(unsigned long keysym, unsigned qual, gadget &g, callable *o, kt_keyselectmethod m,
+                                intptr_t arg)
+{
+    bind(this, pkeyclass::HOOKSELECT, keysym, qual, g, arg, o, m);
 }
 
 void keyclass::SendHookSelectTo(const char *key, unsigned qual, gadget *g, kt_keyselecthook f, intptr_t arg)
 {
-    SendHookSelectTo(keysymOf(key), qual, g, f, arg);
-}
-
-void keyclass::SendHookSelectTo(const char *key, unsigned qual, gadget &g, kt_keyselecthook f, intptr_t arg)
-{
-    SendHookSelectTo(keysymOf(key), qual, &g, f, arg);
-}
-
-void keyclass::SendHookSelectTo(unsigned long keysym, unsigned qual, gadget *g, callable *o,
-                                kt_keyselectmethod m, intptr_t arg)
-{
-    keyclass_private->SendTo(pkeyclass::HOOKSELECT, keysym, qual, g, kt_internal::keyhook(o, m), arg);
-}
-
-void keyclass::SendHookSelectTo(unsigned long keysym, unsigned qual, gadget &g, callable *o,
-                                kt_keyselectmethod m, intptr_t arg)
-{
-    SendHookSelectTo(keysym, qual, &g, o, m, arg);
+    bind(this, pkeyclass::HOOKSELECT, key, qual, g, arg, f);
 }
 
 void keyclass::SendHookSelectTo(const char *key, unsigned qual, gadget *g, callable *o, kt_keyselectmethod m,
                                 intptr_t arg)
 {
-    SendHookSelectTo(keysymOf(key), qual, g, o, m, arg);
+    bind(this, pkeyclass::HOOKSELECT, key, qual, g, arg, o, m);
+}
+
+void keyclass::SendHookSelectTo(const char *key, unsigned qual, gadget &g, kt_keyselecthook f, intptr_t arg)
+{
+    bind(this, pkeyclass::HOOKSELECT, key, qual, g, arg, f);
 }
 
 void keyclass::SendHookSelectTo(const char *key, unsigned qual, gadget &g, callable *o, kt_keyselectmethod m,
                                 intptr_t arg)
 {
-    SendHookSelectTo(keysymOf(key), qual, &g, o, m, arg);
+    bind(this, pkeyclass::HOOKSELECT, key, qual, g, arg, o, m);
 }
+
+#if INTPTR_MAX > INT_MAX
+
+void keyclass::SendHookTo(unsigned long keysym, unsigned qual, kt_keyhook_int f, int arg)
+{
+    bind(this, pkeyclass::HOOK, keysym, qual, nullptr, arg, f);
+}
+
+void keyclass::SendHookTo(unsigned long keysym, unsigned qual, callable *o, kt_keymethod_int m, int arg)
+{
+    bind(this, pkeyclass::HOOK, keysym, qual, nullptr, arg, o, m);
+}
+
+void keyclass::SendHookTo(const char *key, unsigned qual, kt_keyhook_int f, int arg)
+{
+    bind(this, pkeyclass::HOOK, key, qual, nullptr, arg, f);
+}
+
+void keyclass::SendHookTo(const char *key, unsigned qual, callable *o, kt_keymethod_int m, int arg)
+{
+    bind(this, pkeyclass::HOOK, key, qual, nullptr, arg, o, m);
+}
+
+void keyclass::SendHookSelectTo(unsigned long keysym, unsigned qual, gadget *g, kt_keyselecthook_int f, int arg)
+{
+    bind(this, pkeyclass::HOOKSELECT, keysym, qual, g, arg, f);
+}
+
+void keyclass::SendHookSelectTo(unsigned long keysym, unsigned qual, gadget *g, callable *o,
+                                kt_keyselectmethod_int m, int arg)
+{
+    bind(this, pkeyclass::HOOKSELECT, keysym, qual, g, arg, o, m);
+}
+
+void keyclass::SendHookSelectTo(unsigned long keysym, unsigned qual, gadget &g, kt_keyselecthook_int f, int arg)
+{
+    bind(this, pkeyclass::HOOKSELECT, keysym, qual, g, arg, f);
+}
+
+void keyclass::SendHookSelectTo(unsigned long keysym, unsigned qual, gadget &g, callable *o,
+                                kt_keyselectmethod_int m, int arg)
+{
+    bind(this, pkeyclass::HOOKSELECT, keysym, qual, g, arg, o, m);
+}
+
+void keyclass::SendHookSelectTo(const char *key, unsigned qual, gadget *g, kt_keyselecthook_int f, int arg)
+{
+    bind(this, pkeyclass::HOOKSELECT, key, qual, g, arg, f);
+}
+
+void keyclass::SendHookSelectTo(const char *key, unsigned qual, gadget *g, callable *o,
+                                kt_keyselectmethod_int m, int arg)
+{
+    bind(this, pkeyclass::HOOKSELECT, key, qual, g, arg, o, m);
+}
+
+void keyclass::SendHookSelectTo(const char *key, unsigned qual, gadget &g, kt_keyselecthook_int f, int arg)
+{
+    bind(this, pkeyclass::HOOKSELECT, key, qual, g, arg, f);
+}
+
+void keyclass::SendHookSelectTo(const char *key, unsigned qual, gadget &g, callable *o,
+                                kt_keyselectmethod_int m, int arg)
+{
+    bind(this, pkeyclass::HOOKSELECT, key, qual, g, arg, o, m);
+}
+
+#endif
 
 void keyclass::FreeKey(unsigned long keysym, unsigned qual) { keyclass_private->FreeKey(keysym, qual); }
 
@@ -554,7 +623,7 @@ void kt_internal::forgetKeyBindings(gadget *g)
         for (node *n = tables.head; n->next; n = n->next)
             for (pkeyclass::entry &e : privateOf(n)->entries)
                 if (e.mode >= pkeyclass::SELECT &&
-                    (e.target == g || e.hook.handler == g || (asObject && e.hook.object == asObject)))
+                    (e.target == g || e.hook.handler == g || (asObject && e.hook.object() == asObject)))
                     setEntry(e, pkeyclass::tombstone());
     for (TargetWatch *w = TargetWatch::innermost; w; w = w->outer)
         if (w->target == g)

@@ -3,6 +3,8 @@
  * and text form.  A null value is "no value" and is never dereferenced. */
 #include <ketrel/message_tools.h>
 
+#include "core/core_internal.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -15,27 +17,17 @@ int intresult = 0;
 int convertedint = 0;
 
 // Members of several signatures are stored as one member type and turned
-// back into their own type before the call; member pointers of one class
-// share their representation, so copying the bits is the round trip.
-template <typename To, typename From>
-To sameBits(From m)
-{
-    static_assert(sizeof(To) == sizeof(From), "member pointers of one class share a layout");
-    To out;
-    memcpy(&out, &m, sizeof out);
-    return out;
-}
-
+// back into their own type before the call.
 template <typename M>
 msg_member generic(M m)
 {
-    return sameBits<msg_member>(m);
+    return kt_internal::sameBits<msg_member>(m);
 }
 
 template <typename M>
 M typed(msg_member m)
 {
-    return sameBits<M>(m);
+    return kt_internal::sameBits<M>(m);
 }
 
 }  // namespace

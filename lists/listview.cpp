@@ -2,6 +2,8 @@
  * column, text operations that take a single text, and its draw hook. */
 #include <ketrel/listview.h>
 
+#include "lists/multilistview_p.h"
+
 listview::listview()
 {
     Name("listview");
@@ -58,4 +60,11 @@ void listview::SetHook(callable *object, lv_hookmember member, void *data)
     spec.hookmember = member;
     spec.hookdata = data;
     ColumnConfigure(1, &spec);
+}
+
+// A column_spec holds only the other member form, so the column is given
+// this one directly.
+void listview::SetHook(callable *object, lv_hookpairmember member, void *data)
+{
+    pmultilistview::of(this)->setHook(0, object, nullptr, member, nullptr, data);
 }

@@ -259,6 +259,32 @@ void multilistview::Columns(int count, column_spec *specs)
     }
 }
 
+void pmultilistview::setHook(int c, callable *object, lv_hookmember member, lv_hookpairmember pair,
+                             lv_hookfunction function, void *data)
+{
+    mlvcolumn &col = *columns[c];
+    col.hookobject = object;
+    col.hookmember = member;
+    col.hookpair = pair;
+    col.hookfunction = function;
+    col.hookdata = data;
+    if (object ? member || pair : function != nullptr)
+        col.shape.flags |= LV_HOOK;
+    else
+        col.shape.flags &= ~LV_HOOK;
+}
+
+// A member of the form with a callable first gets the record there as well,
+// where it is the hook's first argument.
+int pmultilistview::callHook(const mlvcolumn &col, hook_data *h)
+{
+    if (!col.hookobject)
+        return col.hookfunction(h);
+    if (col.hookpair)
+        return (col.hookobject->*col.hookpair)(static_cast<callable *>(static_cast<void *>(h)), h);
+    return (col.hookobject->*col.hookmember)(h);
+}
+
 void multilistview::ColumnConfigure(int column, column_spec *spec)
 {
     pmultilistview *p = multilistview_private;
@@ -292,15 +318,8 @@ void multilistview::ColumnConfigure(int column, column_spec *spec)
         if (p->namecolumn < 0 || column - 1 < p->namecolumn)
             p->namecolumn = column - 1;
     }
-    if (f & LV_HOOK) {
-        s.flags |= LV_HOOK;
-        col.hookobject = spec->hookobject;
-        col.hookmember = spec->hookmember;
-        col.hookfunction = spec->hookfunction;
-        col.hookdata = spec->hookdata;
-        if (col.hookobject ? !col.hookmember : !col.hookfunction)
-            s.flags &= ~LV_HOOK;
-    }
+    if (f & LV_HOOK)
+        p->setHook(column - 1, spec->hookobject, spec->hookmember, nullptr, spec->hookfunction, spec->hookdata);
     if (f & LV_ALIGNMENT) {
         s.flags |= LV_ALIGNMENT;
         col.alignment = spec->alignment;

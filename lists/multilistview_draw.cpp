@@ -666,8 +666,7 @@ void pmultilistview::drawCell(lvnode *n, int nr, int windowrow, int c)
         h.rowdata = n->data;
         h.hookdata = col.hookdata;
         const unsigned gen = generation, set = columnset;
-        x = kt_internal::boundedArgument(col.hookobject ? (col.hookobject->*col.hookmember)(&h)
-                                                        : col.hookfunction(&h));
+        x = kt_internal::boundedArgument(callHook(col, &h));
         if (set != columnset)
             return;     // the hook replaced the columns: col is gone
         if (gen != generation) {

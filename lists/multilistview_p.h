@@ -81,6 +81,7 @@ struct mlvcolumn {
     const char *title = nullptr;
     callable *hookobject = nullptr;
     lv_hookmember hookmember = nullptr;
+    lv_hookpairmember hookpair = nullptr;   // the member form that takes a callable first
     lv_hookfunction hookfunction = nullptr;
     void *hookdata = nullptr;
     gadget field;
@@ -95,6 +96,13 @@ public:
 
     // For the lists built on this one that fill many rows in one pass.
     static pmultilistview *of(multilistview *list) { return list->multilistview_private; }
+
+    // Column c's draw hook (from 0), in the form it was given: a function,
+    // or an object with a member of either form; none that can be called
+    // takes the hook off.
+    void setHook(int c, callable *object, lv_hookmember member, lv_hookpairmember pair, lv_hookfunction function,
+                 void *data);
+    static int callHook(const mlvcolumn &col, hook_data *h);
 
     multilistview *owner;
     int mode = 0;

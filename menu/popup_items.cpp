@@ -426,20 +426,33 @@ void ppopup::unbindShortcuts(dlist &list)
 
 void popup::KeyHook(int (*fn)(popup *, intptr_t), intptr_t data)
 {
-    ppopup *p = popup_private;
-    p->hookfunction = fn;
-    p->hookobject = nullptr;
-    p->hookmethod = nullptr;
-    p->hookdata = data;
+    popup_private->setKeyHook(ppopup::functionHook(fn), {}, data);
 }
 
 void popup::KeyHook(callable *obj, int (callable::*fn)(callable *, popup *, intptr_t), intptr_t data)
 {
-    ppopup *p = popup_private;
-    p->hookfunction = nullptr;
-    p->hookobject = obj;
-    p->hookmethod = fn;
-    p->hookdata = data;
+    popup_private->setKeyHook({}, ppopup::memberHook(obj, fn), data);
+}
+
+#if INTPTR_MAX > INT_MAX
+
+void popup::KeyHook(int (*fn)(popup *, int), int data)
+{
+    popup_private->setKeyHook(ppopup::functionHook(fn), {}, data);
+}
+
+void popup::KeyHook(callable *obj, int (callable::*fn)(callable *, popup *, int), int data)
+{
+    popup_private->setKeyHook({}, ppopup::memberHook(obj, fn), data);
+}
+
+#endif
+
+void ppopup::setKeyHook(functionHook f, memberHook m, intptr_t data)
+{
+    hookfunction = f;
+    hookmethod = m;
+    hookdata = data;
 }
 
 bool ppopup::applyChoice(zeilen *z)
@@ -459,8 +472,8 @@ int ppopup::hookResult()
 {
     if (hookfunction)
         return hookfunction(owner, hookdata);
-    if (hookobject && hookmethod)
-        return (hookobject->*hookmethod)(hookobject, owner, hookdata);
+    if (hookmethod)
+        return hookmethod(hookmethod.object(), owner, hookdata);
     return 1;
 }
 

@@ -87,10 +87,11 @@ public:
     int width = 1, visheight = 1;
     int subx = 0, suby = 0, subwidth = 1, subvisheight = 1;
     keyclass *keys = nullptr;
+    using functionHook = kt_internal::anyHook<int(popup *, intptr_t)>;
+    using memberHook = kt_internal::anyHook<int(callable *, popup *, intptr_t)>;
     intptr_t hookdata = 0;
-    int (*hookfunction)(popup *, intptr_t) = nullptr;
-    callable *hookobject = nullptr;
-    int (callable::*hookmethod)(callable *, popup *, intptr_t) = nullptr;
+    functionHook hookfunction;
+    memberHook hookmethod;
     int selected = 0, prevselected = 0;
     int subselected = 0, prevsubselected = 0;
     int scroll = 0, subscroll = 0;
@@ -111,6 +112,8 @@ public:
     // A choice of z: a toggle flips, a radio item checks itself and
     // unchecks its run.  False when z is a radio item already checked.
     static bool applyChoice(zeilen *z);
+    // The key hook of one form (the other is cleared) and its data.
+    void setKeyHook(functionHook f, memberHook m, intptr_t data);
     int hookResult();
     static int itemHook(XEvent *ev, unsigned long keysym, char *text, intptr_t item);
 

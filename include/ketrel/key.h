@@ -11,6 +11,7 @@
 
 #include <X11/Xlib.h>
 
+#include <climits>
 #include <cstdint>
 
 #include "object.h"
@@ -20,12 +21,18 @@ class Xwindows;
 class gadget;
 
 // Hooks get the event, the keysym, the text of the key and the argument
-// given at binding time; the argument is wide enough to carry a pointer.
+// given at binding time.  The argument is an intptr_t, wide enough to carry
+// a pointer, or an int, as programs that pass small numbers declare it; both
+// forms bind alike.
 typedef void (*kt_keyhook)(XEvent *ev, unsigned long keysym, char *text, intptr_t argument);
 typedef void (callable::*kt_keymethod)(XEvent *ev, unsigned long keysym, char *text, intptr_t argument);
+typedef void (*kt_keyhook_int)(XEvent *ev, unsigned long keysym, char *text, int argument);
+typedef void (callable::*kt_keymethod_int)(XEvent *ev, unsigned long keysym, char *text, int argument);
 // Hook-select hooks answer non-zero when their gadget is to be selected.
 typedef int (*kt_keyselecthook)(XEvent *ev, unsigned long keysym, char *text, intptr_t argument);
 typedef int (callable::*kt_keyselectmethod)(XEvent *ev, unsigned long keysym, char *text, intptr_t argument);
+typedef int (*kt_keyselecthook_int)(XEvent *ev, unsigned long keysym, char *text, int argument);
+typedef int (callable::*kt_keyselectmethod_int)(XEvent *ev, unsigned long keysym, char *text, int argument);
 
 class KT_API keyclass : public Ketrel {
 public:
@@ -51,18 +58,6 @@ public:
     void SendHookTo(unsigned long keysym, unsigned qual, callable *o, kt_keymethod m, intptr_t arg);
     void SendHookTo(const char *key, unsigned qual, kt_keyhook f, intptr_t arg);
     void SendHookTo(const char *key, unsigned qual, callable *o, kt_keymethod m, intptr_t arg);
-    template <class T>
-    void SendHookTo(unsigned long keysym, unsigned qual, kt_same_t<T> *o,
-                    void (T::*m)(XEvent *, unsigned long, char *, intptr_t), intptr_t arg)
-    {
-        SendHookTo(keysym, qual, kt_detail::asCallable(o), kt_detail::asCallableMember(m), arg);
-    }
-    template <class T>
-    void SendHookTo(const char *key, unsigned qual, kt_same_t<T> *o,
-                    void (T::*m)(XEvent *, unsigned long, char *, intptr_t), intptr_t arg)
-    {
-        SendHookTo(key, qual, kt_detail::asCallable(o), kt_detail::asCallableMember(m), arg);
-    }
 
     void SendHookSelectTo(unsigned long keysym, unsigned qual, gadget *g, kt_keyselecthook f, intptr_t arg);
     void SendHookSelectTo(unsigned long keysym, unsigned qual, gadget &g, kt_keyselecthook f, intptr_t arg);
@@ -76,27 +71,62 @@ public:
                           intptr_t arg);
     void SendHookSelectTo(const char *key, unsigned qual, gadget &g, callable *o, kt_keyselectmethod m,
                           intptr_t arg);
-    template <class T>
+
+#if INTPTR_MAX > INT_MAX    // where int is as wide, the forms above are these
+    void SendHookTo(unsigned long keysym, unsigned qual, kt_keyhook_int f, int arg);
+    void SendHookTo(unsigned long keysym, unsigned qual, callable *o, kt_keymethod_int m, int arg);
+    void SendHookTo(const char *key, unsigned qual, kt_keyhook_int f, int arg);
+    void SendHookTo(const char *key, unsigned qual, callable *o, kt_keymethod_int m, int arg);
+
+    void SendHookSelectTo(unsigned long keysym, unsigned qual, gadget *g, kt_keyselecthook_int f, int arg);
+    void SendHookSelectTo(unsigned long keysym, unsigned qual, gadget &g, kt_keyselecthook_int f, int arg);
+    void SendHookSelectTo(const char *key, unsigned qual, gadget *g, kt_keyselecthook_int f, int arg);
+    void SendHookSelectTo(const char *key, unsigned qual, gadget &g, kt_keyselecthook_int f, int arg);
+    void SendHookSelectTo(unsigned long keysym, unsigned qual, gadget *g, callable *o, kt_keyselectmethod_int m,
+                          int arg);
+    void SendHookSelectTo(unsigned long keysym, unsigned qual, gadget &g, callable *o, kt_keyselectmethod_int m,
+                          int arg);
+    void SendHookSelectTo(const char *key, unsigned qual, gadget *g, callable *o, kt_keyselectmethod_int m,
+                          int arg);
+    void SendHookSelectTo(const char *key, unsigned qual, gadget &g, callable *o, kt_keyselectmethod_int m,
+                          int arg);
+#endif
+
+    // A member of the program's own class, either argument width, without
+    // a cast.
+    template <class T, class A>
+    void SendHookTo(unsigned long keysym, unsigned qual, kt_same_t<T> *o,
+                    void (T::*m)(XEvent *, unsigned long, char *, A), kt_same_t<A> arg)
+    {
+        SendHookTo(keysym, qual, kt_detail::asCallable(o), kt_detail::asCallableMember(m), arg);
+    }
+    template <class T, class A>
+    void SendHookTo(const char *key, unsigned qual, kt_same_t<T> *o, void (T::*m)(XEvent *, unsigned long, char *, A),
+                    kt_same_t<A> arg)
+    {
+        SendHookTo(key, qual, kt_detail::asCallable(o), kt_detail::asCallableMember(m), arg);
+    }
+    template <class T, class A>
     void SendHookSelectTo(unsigned long keysym, unsigned qual, gadget *g, kt_same_t<T> *o,
-                          int (T::*m)(XEvent *, unsigned long, char *, intptr_t), intptr_t arg)
+                          int (T::*m)(XEvent *, unsigned long, char *, A), kt_same_t<A> arg)
     {
         SendHookSelectTo(keysym, qual, g, kt_detail::asCallable(o), kt_detail::asCallableMember(m), arg);
     }
-    template <class T>
+    template <class T, class A>
     void SendHookSelectTo(unsigned long keysym, unsigned qual, gadget &g, kt_same_t<T> *o,
-                          int (T::*m)(XEvent *, unsigned long, char *, intptr_t), intptr_t arg)
+                          int (T::*m)(XEvent *, unsigned long, char *, A), kt_same_t<A> arg)
     {
         SendHookSelectTo(keysym, qual, g, kt_detail::asCallable(o), kt_detail::asCallableMember(m), arg);
     }
-    template <class T>
+    template <class T, class A>
     void SendHookSelectTo(const char *key, unsigned qual, gadget *g, kt_same_t<T> *o,
-                          int (T::*m)(XEvent *, unsigned long, char *, intptr_t), intptr_t arg)
+                          int (T::*m)(XEvent *, unsigned long, char *, A), kt_same_t<A> arg)
     {
         SendHookSelectTo(key, qual, g, kt_detail::asCallable(o), kt_detail::asCallableMember(m), arg);
     }
-    template <class T>
+    template <class T, class A>
     void SendHookSelectTo(const char *key, unsigned qual, gadget &g, kt_same_t<T> *o,
-                          int (T::*m)(XEvent *, unsigned long, char *, intptr_t), intptr_t arg)
+                          int (T::*m)(XEvent *, unsigned long, char *, A), kt_same_t<A> arg)
     {
         SendHookSelectTo(key, qual, g, kt_detail::asCallable(o), kt_detail::asCallableMember(m), arg);
     }

@@ -28,7 +28,12 @@ public:
     // The column's draw hook: a plain function, or a member of `object`.
     void SetHook(lv_hookfunction hook, void *data);
     void SetHook(callable *object, lv_hookmember member, void *data);
+    void SetHook(callable *object, lv_hookpairmember member, void *data);
     template <class T> void SetHook(kt_same_t<T> *object, int (T::*member)(hook_data *), void *data)
+    {
+        SetHook(kt_detail::asCallable(object), kt_detail::asCallableMember(member), data);
+    }
+    template <class T> void SetHook(kt_same_t<T> *object, int (T::*member)(callable *, hook_data *), void *data)
     {
         SetHook(kt_detail::asCallable(object), kt_detail::asCallableMember(member), data);
     }

@@ -54,6 +54,9 @@ constexpr int LV_STATE_LOCKED = 4;
 // and its magnitude is that x.
 typedef int (*lv_hookfunction)(hook_data *);
 typedef int (callable::*lv_hookmember)(hook_data *);
+// The one-column list's member hook may also take a callable first; it gets
+// the record in both places.
+typedef int (callable::*lv_hookpairmember)(callable *, hook_data *);
 
 // Which fields of a column_spec are valid, and the column's switches.
 constexpr int LV_WEIGHT = 0x01;         // share of the width in percent

@@ -10,6 +10,7 @@
 
 #include "kt_export.h"
 
+#include <climits>
 #include <cstdint>
 
 #include "Ddraw.h"
@@ -81,10 +82,17 @@ public:
     void Clear();
 
     // Decides, after a shortcut chose an item, whether the choice is
-    // reported (non-zero) or not.
+    // reported (non-zero) or not.  The data is an intptr_t, wide enough to
+    // carry a pointer, or an int, as programs that pass small numbers
+    // declare it.
     void KeyHook(int (*fn)(popup *, intptr_t), intptr_t data);
     void KeyHook(callable *obj, int (callable::*fn)(callable *, popup *, intptr_t), intptr_t data);
-    template <class T> void KeyHook(kt_same_t<T> *obj, int (T::*fn)(callable *, popup *, intptr_t), intptr_t data)
+#if INTPTR_MAX > INT_MAX    // where int is as wide, the forms above are these
+    void KeyHook(int (*fn)(popup *, int), int data);
+    void KeyHook(callable *obj, int (callable::*fn)(callable *, popup *, int), int data);
+#endif
+    template <class T, class A>
+    void KeyHook(kt_same_t<T> *obj, int (T::*fn)(callable *, popup *, A), kt_same_t<A> data)
     {
         KeyHook(kt_detail::asCallable(obj), kt_detail::asCallableMember(fn), data);
     }

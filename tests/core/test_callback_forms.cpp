@@ -1,9 +1,10 @@
 /* Every callback form of every class that takes one, argument by argument:
  * the plain function, the member given as a member of callable, the member
  * of the application's own class given without a cast (the natural call),
- * and the obsolete forms.  The receiving class has its callable part behind
- * another, polymorphic base, so a member called on an unadjusted address
- * records a `this` that is not the receiver. */
+ * and the obsolete forms; hooks whose last argument a program may declare as
+ * an int or as an intptr_t in both widths.  The receiving class has its
+ * callable part behind another, polymorphic base, so a member called on an
+ * unadjusted address records a `this` that is not the receiver. */
 #include "../gadget/gadget_fixture.h"
 
 #include <ketrel/appwindow.h>
@@ -82,20 +83,31 @@ public:
         calls.push_back({who(this), num(h->row), num(h->column), who(h->list), who(h->hookdata)});
         return 0;
     }
+    // The form that takes a callable first finds the record there too.
+    int drawCell(callable *first, hook_data *h)
+    {
+        const bool record = static_cast<void *>(first) == static_cast<void *>(h);
+        calls.push_back({who(this), record ? "record" : who(first), num(h->row), num(h->column), who(h->list),
+                         who(h->hookdata)});
+        return 0;
+    }
     int popupKey(callable *c, popup *p, intptr_t data)
     {
         calls.push_back({who(this), who(c), who(p), num(data)});
         return 0;
     }
+    int popupKeyInt(callable *c, popup *p, int data) { return popupKey(c, p, data); }
     void keyed(XEvent *ev, unsigned long sym, char *text, intptr_t arg)
     {
         calls.push_back({who(this), who(ev), num(static_cast<long>(sym)), text, num(arg)});
     }
+    void keyedInt(XEvent *ev, unsigned long sym, char *text, int arg) { keyed(ev, sym, text, arg); }
     int keySelect(XEvent *ev, unsigned long sym, char *text, intptr_t arg)
     {
         keyed(ev, sym, text, arg);
         return 0;
     }
+    int keySelectInt(XEvent *ev, unsigned long sym, char *text, int arg) { return keySelect(ev, sym, text, arg); }
     void *anything(void *a, void *b, void *c, void *d)
     {
         calls.push_back({who(this), who(a), who(b), who(c), who(d)});
@@ -129,15 +141,18 @@ int popupKeyFn(popup *p, intptr_t data)
     calls.push_back({"function", who(p), num(data)});
     return 0;
 }
+int popupKeyIntFn(popup *p, int data) { return popupKeyFn(p, data); }
 void keyedFn(XEvent *ev, unsigned long sym, char *text, intptr_t arg)
 {
     calls.push_back({"function", who(ev), num(static_cast<long>(sym)), text, num(arg)});
 }
+void keyedIntFn(XEvent *ev, unsigned long sym, char *text, int arg) { keyedFn(ev, sym, text, arg); }
 int keySelectFn(XEvent *ev, unsigned long sym, char *text, intptr_t arg)
 {
     keyedFn(ev, sym, text, arg);
     return 0;
 }
+int keySelectIntFn(XEvent *ev, unsigned long sym, char *text, int arg) { return keySelectFn(ev, sym, text, arg); }
 void *anythingFn(void *a, void *b, void *c, void *d)
 {
     calls.push_back({"function", who(a), who(b), who(c), who(d)});
@@ -494,6 +509,12 @@ TEST_F(CallbackForms, EachFormHandsEachArgumentToTheRightObject)
          {"receiver", "1", "1", "listview", "hook data"}, false},
         {"list draw hook, member of the own class", [&] { drawn.SetHook(&receiver, &Receiver::drawHook, &hookData); },
          redrawRow, {"receiver", "1", "1", "listview", "hook data"}, false},
+        {"list draw hook, member of callable taking a callable first",
+         [&] { drawn.SetHook(&receiver, static_cast<lv_hookpairmember>(&Receiver::drawCell), &hookData); },
+         redrawRow, {"receiver", "record", "1", "1", "listview", "hook data"}, false},
+        {"list draw hook, member of the own class taking a callable first",
+         [&] { drawn.SetHook(&receiver, &Receiver::drawCell, &hookData); }, redrawRow,
+         {"receiver", "record", "1", "1", "listview", "hook data"}, false},
 
         {"pop-up key hook, function", [&] { menu.KeyHook(popupKeyFn, 7); }, chooseByKey, {"function", "popup", "7"},
          false},
@@ -505,6 +526,17 @@ TEST_F(CallbackForms, EachFormHandsEachArgumentToTheRightObject)
          chooseByKey, {"receiver", "receiver as callable", "popup", "7"}, false},
         {"pop-up key hook, member of the own class", [&] { menu.KeyHook(&receiver, &Receiver::popupKey, 7); },
          chooseByKey, {"receiver", "receiver as callable", "popup", "7"}, false},
+        {"pop-up key hook with int data, function", [&] { menu.KeyHook(popupKeyIntFn, -8); }, chooseByKey,
+         {"function", "popup", "-8"}, false},
+        {"pop-up key hook with int data, member of callable",
+         [&] {
+             menu.KeyHook(&receiver, static_cast<int (callable::*)(callable *, popup *, int)>(&Receiver::popupKeyInt),
+                          -8);
+         },
+         chooseByKey, {"receiver", "receiver as callable", "popup", "-8"}, false},
+        {"pop-up key hook with int data, member of the own class",
+         [&] { menu.KeyHook(&receiver, &Receiver::popupKeyInt, -8); }, chooseByKey,
+         {"receiver", "receiver as callable", "popup", "-8"}, false},
 
         {"key hook, function", [&] { keys->SendHookTo(XK_k, 0, keyedFn, 3); }, pressK,
          {"function", "event", k_, "k", "3"}, false},
@@ -529,6 +561,26 @@ TEST_F(CallbackForms, EachFormHandsEachArgumentToTheRightObject)
         {"key select hook by name and reference, member of the own class",
          [&] { keys->SendHookSelectTo("k", 0, member, &receiver, &Receiver::keySelect, 4); }, pressK,
          {"receiver", "event", k_, "k", "4"}, false},
+        {"key hook with an int argument, function", [&] { keys->SendHookTo(XK_k, 0, keyedIntFn, -5); }, pressK,
+         {"function", "event", k_, "k", "-5"}, false},
+        {"key hook by name with an int argument, member of callable",
+         [&] { keys->SendHookTo("k", 0, &receiver, static_cast<kt_keymethod_int>(&Receiver::keyedInt), -5); },
+         pressK, {"receiver", "event", k_, "k", "-5"}, false},
+        {"key hook with an int argument, member of the own class",
+         [&] { keys->SendHookTo(XK_k, 0, &receiver, &Receiver::keyedInt, -5); }, pressK,
+         {"receiver", "event", k_, "k", "-5"}, false},
+        {"key select hook by name and reference with an int argument, function",
+         [&] { keys->SendHookSelectTo("k", 0, member, keySelectIntFn, -6); }, pressK,
+         {"function", "event", k_, "k", "-6"}, false},
+        {"key select hook with an int argument, member of callable",
+         [&] {
+             keys->SendHookSelectTo(XK_k, 0, &member, &receiver,
+                                    static_cast<kt_keyselectmethod_int>(&Receiver::keySelectInt), -6);
+         },
+         pressK, {"receiver", "event", k_, "k", "-6"}, false},
+        {"key select hook with an int argument, member of the own class",
+         [&] { keys->SendHookSelectTo(XK_k, 0, member, &receiver, &Receiver::keySelectInt, -6); }, pressK,
+         {"receiver", "event", k_, "k", "-6"}, false},
 
         {"callback record, function", [&] { record.set(anythingFn); }, callRecord, {"function", "a", "b", "c", "d"},
          false},

@@ -34,6 +34,17 @@ int selectHook(XEvent *, unsigned long, char *, intptr_t answer)
     return static_cast<int>(answer);
 }
 
+// The same, declared with an int argument.
+void recordIntHook(XEvent *ev, unsigned long keysym, char *text, int argument)
+{
+    recordHook(ev, keysym, text, argument);
+}
+
+int selectIntHook(XEvent *ev, unsigned long keysym, char *text, int answer)
+{
+    return selectHook(ev, keysym, text, answer);
+}
+
 class KeyTable : public GadgetTest {
 protected:
     void SetUp() override
@@ -224,6 +235,11 @@ TEST_F(KeyTable, EachActionAnswersAndPutsBackWhatTheLoopNeeds)
         {"hook-select, yes", [&] { keys->SendHookSelectTo(XK_s, 4, g, selectHook, 1); }, -1, false,
          kt_internal::kSelectEvent, 0},
         {"hook-select, no", [&] { keys->SendHookSelectTo(XK_s, 4, *g, selectHook, 0); }, -1, false, 0, 0},
+        {"hook with an int argument", [&] { keys->SendHookTo("s", 4, recordIntHook, 9); }, -1, false, 0, 0},
+        {"hook-select with an int argument, yes", [&] { keys->SendHookSelectTo(XK_s, 4, *g, selectIntHook, -1); },
+         -1, false, kt_internal::kSelectEvent, 0},
+        {"hook-select with an int argument, no", [&] { keys->SendHookSelectTo("s", 4, g, selectIntHook, 0); }, -1,
+         false, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
