@@ -57,7 +57,9 @@ public:
     explicit appwindow(const char *name);
     ~appwindow() override;
 
-    /* ---- creation and geometry ---- */
+    /* ---- creation and geometry ----
+     * Init makes the window's X window (unmapped); the members are handed
+     * over after it, and Create lays them out and shows the window. */
     int Init(int &argc, char **argv, const char *basecolor);
     int Init(int &argc, char **argv);
     int Init();
@@ -78,6 +80,15 @@ public:
     void ShowExtra();
     void HideExtra();
     int Create();
+    // Stores the window's geometry as its "geometry" resource (the next
+    // Init of a window of the same name reads it back, in a later run too
+    // when the user's settings save the run-time resources),
+    // destroys the X window and frees the X side of the menu bar, the extra
+    // group and the group, then forgets all three.  Freeing a group also
+    // empties it (group_free_clear), and freeing the menu bar deletes its
+    // menus.  To show the window again: Init(), add the members to the
+    // group again (build the menus again), hand them over with SetGroup
+    // (SetMenu, SetExtraGroup) and Create().
     void Close();
 
     /* ---- the application's event entry ----
