@@ -83,18 +83,6 @@ void clickOn(Display *d, Window w)
     kt_test::click(d, Button1);
 }
 
-void sendDelete(Display *d, Window w)
-{
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w;
-    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    XSendEvent(d, w, False, 0, &ev);
-    XSync(d, False);
-}
-
 // The ink of the HTML document: how many of its pixels that the view's
 // window shows differ from the most frequent one, its background.
 size_t inkOf(Display *d, Window view, Window document)
@@ -139,9 +127,9 @@ std::string openHelp(Display *d, Window helpButton, Window &helpWindow)
 }
 
 // Opens the help window, closes it with its Close button, opens it again,
-// closes it with the window manager's close message, opens it once more and
-// closes it; then closes the main window, which ends the program.  The
-// steps that went wrong, one a line.
+// closes it with the window manager's close message and opens it once
+// more; then closes the main window, which ends the program.  The steps
+// that went wrong, one a line.
 std::string drive(Display *d)
 {
     Window mainWindow = 0;
@@ -155,9 +143,8 @@ std::string drive(Display *d)
         const char *name;
         std::function<void(Window)> close;
     } closings[] = {
-        {"its Close button",
-         [&](Window w) { clickOn(d, gadgetWindow(d, w, ".button")); }},
-        {"the window manager's close message", [&](Window w) { sendDelete(d, w); }},
+        {"its Close button", [&](Window w) { clickOn(d, gadgetWindow(d, w, ".button")); }},
+        {"the window manager's close message", [&](Window w) { kt_test::sendDeleteWindow(d, w); }},
     };
     std::string failures;
     Window help = 0;
@@ -177,7 +164,7 @@ std::string drive(Display *d)
         if (!again.empty())
             failures += std::string("after closing with ") + closing.name + ": " + again + "\n";
     }
-    sendDelete(d, mainWindow);
+    kt_test::sendDeleteWindow(d, mainWindow);
     return failures;
 }
 

@@ -568,14 +568,7 @@ TEST(ReadmeProgram, SaysWhyItCannotStartAndEndsAtACloseRequest)
         Window w = 0;
         if (!kt_test::waitUntil([&] { return (w = windowOfProgram(wm, "readme_example")) != 0; }))
             return;
-        XEvent ev{};
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = w;
-        ev.xclient.message_type = XInternAtom(wm, "WM_PROTOCOLS", False);
-        ev.xclient.format = 32;
-        ev.xclient.data.l[0] = static_cast<long>(XInternAtom(wm, "WM_DELETE_WINDOW", False));
-        XSendEvent(wm, w, False, 0, &ev);
-        XSync(wm, False);
+        kt_test::sendDeleteWindow(wm, w);
     });
     EXPECT_EQ(kt_test::runProgram({README_PROGRAM}, output), 0);
     closer.join();
