@@ -1,7 +1,9 @@
 /* help_window: a main window whose Help button opens a second window with
  * an HTML view.  Closing the help window (its Close button or the window
  * manager's close) only closes that window: it has a close callback of its
- * own, so the loop never reports its close as the program's.
+ * own, so the loop never reports its close as the program's.  Help opens it
+ * again as often as the user likes: closing a window forgets its group and
+ * empties it, so each opening fills the group and hands it over anew.
  *     g++ help_window.cpp $(pkg-config --cflags --libs ketrel) */
 #include <ketrel/ketrel.h>
 
@@ -20,7 +22,7 @@ const char kHelp[] =
     "<pre>Preformatted text\n  keeps its spaces.</pre>"
     "</body></html>";
 
-struct HelpWindow {
+struct HelpWindow : callable {
     appwindow window{"help"};
     html_gadget view;
     button close;
@@ -33,18 +35,20 @@ struct HelpWindow {
         close.Text("_Close");
         close.ID(CLOSE_HELP);
         content.Vert();
-        content.Add(view);
-        content.Add(close);
         // The window manager's close of this window closes it alone.
-        window.Callback(&HelpWindow::closed);
+        window.Callback(this, &HelpWindow::closed);
     }
 
-    static void closed(appwindow *w) { w->Close(); }
+    void closed(callable *, appwindow *) { hide(); }
 
     void show()
     {
         if (open)
             return;
+        // The last Close emptied the group: its members go in again, and
+        // the window gets the group again before it is created.
+        content.Add(view);
+        content.Add(close);
         window.Init();
         window.Title("Help");
         window.SetGroup(&content);
@@ -52,6 +56,7 @@ struct HelpWindow {
         open = window.Create() != 0;
     }
 
+    // Both ways of closing end here, so that Help opens the window again.
     void hide()
     {
         window.Close();

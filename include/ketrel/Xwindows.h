@@ -69,7 +69,15 @@ public:
     void Resize(int w, int h);
     void Move(int x, int y);
     void Move(int x, int y, int w, int h);
+    // Root coordinates of the window's inside: its origin, in a window
+    // manager's frame below the frame's border and title.
     void Position(int &x, int &y);
+    // The frame's corner inside its border: the outer corner of the window
+    // manager's frame (of the window itself while none holds it) plus the
+    // frame's border width.  Not the place that Create(x, y, w, h) or
+    // appwindow::InitSize takes, which is the outer corner: a window
+    // created at this point lands a border's width further right and down
+    // (appwindow::InitSize says which place brings it back).
     void WMPosition(int &x, int &y);
     void Size(int &w, int &h);
     void MakeFit();

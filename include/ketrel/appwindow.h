@@ -57,12 +57,31 @@ public:
     explicit appwindow(const char *name);
     ~appwindow() override;
 
-    /* ---- creation and geometry ---- */
+    /* ---- creation and geometry ----
+     * Init makes the window's X window (unmapped); the members are handed
+     * over after it, and Create lays them out and shows the window. */
     int Init(int &argc, char **argv, const char *basecolor);
     int Init(int &argc, char **argv);
     int Init();
+    // The place and size that the next Init makes the X window at: Init
+    // reads them, and after it they change nothing until the next Init.
+    // The place is that of the window's outer corner (of the window
+    // manager's frame around it; some managers place windows themselves
+    // and ignore a program's place); a negative x or y gives no place.  A
+    // geometry that the user gives, or that the Close of a window of the
+    // same name stored (see Close), wins over them.
+    // A program that keeps its window's place itself keeps the geometry
+    // that Close stores: after Close, GetResource("geometry") is
+    // "WxH+X+Y", and InitSize(X, Y, W, H) opens the window there again
+    // exactly.  WMPosition does not give that place: it names a point
+    // inside the frame's border, so a window opened there moves by the
+    // border's width every time.
     void InitSize(int x, int y, int width, int height);
+    // The place as above, read by the next Init; `percent` as below, at
+    // most 200.
     void InitSize(int x, int y, int percent);
+    // The next Create makes the window `percent` per cent larger than its
+    // least size (at most 400; 0 keeps the least size) and uses it up.
     void InitSize(int percent);
     void Adjust(int x, int y, int width, int height, int flags);
     void Adjust(Xwindows *w, int flags);
@@ -78,6 +97,15 @@ public:
     void ShowExtra();
     void HideExtra();
     int Create();
+    // Stores the window's geometry as its "geometry" resource (the next
+    // Init of a window of the same name reads it back, in a later run too
+    // when the user's settings save the run-time resources; see InitSize),
+    // destroys the X window and frees the X side of the menu bar, the extra
+    // group and the group, then forgets all three.  Freeing a group also
+    // empties it (group_free_clear), and freeing the menu bar deletes its
+    // menus.  To show the window again: Init(), add the members to the
+    // group again (build the menus again), hand them over with SetGroup
+    // (SetMenu, SetExtraGroup) and Create().
     void Close();
 
     /* ---- the application's event entry ----

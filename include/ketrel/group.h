@@ -86,7 +86,10 @@ private:
 
 // What Free does with the member list: non-zero (the default) empties it,
 // deleting what the group made itself; 0 keeps the members for the next
-// Create.
+// Create.  Closing an application window frees its groups this way
+// (appwindow::Close), and the window forgets them: a program that shows
+// the window again adds the members again and hands the group to the
+// window again (appwindow::SetGroup) before it creates the window again.
 extern KT_API int group_free_clear;
 
 #endif

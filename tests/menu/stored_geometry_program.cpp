@@ -10,8 +10,12 @@
  * the root and where the outer corner of its frame is, and closes it, which
  * stores the geometry for the next run.
  *
+ * "keep" does the same with a place that the program keeps in a file of
+ * its own, through public calls only.
+ *
  *   stored_geometry_program last-window|exit|delete-program|show
- *   stored_geometry_program place [-geometry G] */
+ *   stored_geometry_program place [-geometry G]
+ *   stored_geometry_program keep FILE */
 #include <ketrel/ketrel.h>
 
 #include <poll.h>
@@ -72,22 +76,20 @@ bool waitUntilShown(appwindow &w)
     }
 }
 
-int place(int argc, char **argv)
+// Prints where the window is on the root and where the outer corner of its
+// frame is; false when the walk up to the frame fails.
+bool printPlace(appwindow &w)
 {
-    KTprogram placer("storedgeometry", 0);
-    Shown shown("win", argc, argv);
-    if (!waitUntilShown(shown.win))
-        return 3;
     int x, y;
-    shown.win.Position(x, y);
+    w.Position(x, y);
     printf("position=%d,%d\n", x, y);
-    Display *d = shown.win.display();
-    Window top = shown.win.window(), root = DefaultRootWindow(d);
+    Display *d = w.display();
+    Window top = w.window(), root = DefaultRootWindow(d);
     for (;;) {
         Window r, parent, *kids = nullptr;
         unsigned n;
         if (!XQueryTree(d, top, &r, &parent, &kids, &n))
-            return 4;
+            return false;
         if (kids)
             XFree(kids);
         if (parent == root)
@@ -98,7 +100,58 @@ int place(int argc, char **argv)
     XGetWindowAttributes(d, top, &frame);
     printf("corner=%d,%d\n", frame.x, frame.y);
     fflush(stdout);
+    return true;
+}
+
+int place(int argc, char **argv)
+{
+    KTprogram placer("storedgeometry", 0);
+    Shown shown("win", argc, argv);
+    if (!waitUntilShown(shown.win))
+        return 3;
+    if (!printPlace(shown.win))
+        return 4;
     shown.win.Close();
+    return 0;
+}
+
+// Opens "win" through InitSize at the geometry in FILE, as an earlier run
+// kept it, or where the window manager puts it while FILE does not exist
+// yet; prints where the window is, as "place" does, and keeps the geometry
+// that Close stores in FILE: what a program that remembers its window's
+// place itself does.
+int keep(const char *file, int argc, char **argv)
+{
+    KTprogram keeper("keptgeometry", 0);
+    button knob;
+    group content;
+    appwindow win("win");
+    char kept[64] = "";
+    if (FILE *f = fopen(file, "r")) {
+        const bool read = fgets(kept, sizeof kept, f) != nullptr;
+        fclose(f);
+        int w, h, x, y;
+        if (!read || sscanf(kept, "%dx%d+%d+%d", &w, &h, &x, &y) != 4)
+            return 5;
+        win.InitSize(x, y, w, h);
+    }
+    if (!win.Init(argc, argv))
+        return 6;
+    knob.Text("Knob");
+    content.Add(&knob);
+    win.SetGroup(&content);
+    win.Create();
+    if (!waitUntilShown(win))
+        return 3;
+    if (!printPlace(win))
+        return 4;
+    win.Close();
+    const char *stored = win.GetResource("geometry");
+    FILE *f = stored ? fopen(file, "w") : nullptr;
+    if (!f)
+        return 7;
+    fputs(stored, f);
+    fclose(f);
     return 0;
 }
 
@@ -114,6 +167,8 @@ int main(int argc, char **argv)
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "place")
         return place(argc, argv);
+    if (mode == "keep" && argc > 2)
+        return keep(argv[2], argc, argv);
     program = new KTprogram("storedgeometry", 0);
     stay = new Shown("stay", argc, argv);
     moved = new Shown("win", argc, argv);

@@ -568,14 +568,7 @@ TEST(ReadmeProgram, SaysWhyItCannotStartAndEndsAtACloseRequest)
         Window w = 0;
         if (!kt_test::waitUntil([&] { return (w = windowOfProgram(wm, "readme_example")) != 0; }))
             return;
-        XEvent ev{};
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = w;
-        ev.xclient.message_type = XInternAtom(wm, "WM_PROTOCOLS", False);
-        ev.xclient.format = 32;
-        ev.xclient.data.l[0] = static_cast<long>(XInternAtom(wm, "WM_DELETE_WINDOW", False));
-        XSendEvent(wm, w, False, 0, &ev);
-        XSync(wm, False);
+        kt_test::sendDeleteWindow(wm, w);
     });
     EXPECT_EQ(kt_test::runProgram({README_PROGRAM}, output), 0);
     closer.join();
@@ -700,11 +693,28 @@ TEST(StoredGeometry, ComesBackInTheNextRunHoweverTheProgramEnded)
 
 namespace {
 
+// Three runs, each with the arguments `argsOfRun` gives it: the outer
+// corner of the window's frame (of the window itself without a window
+// manager) must come out at `corner` every time, and the window itself in
+// one place.
+void expectThreeRunsAt(const std::function<std::vector<std::string>(int run)> &argsOfRun, const std::string &corner)
+{
+    std::string position;
+    for (int run = 1; run <= 3; run++) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        std::string output;
+        ASSERT_EQ(kt_test::runProgram(argsOfRun(run), output), 0) << output;
+        EXPECT_EQ(valueIn(output, "corner"), corner) << output;
+        if (run == 1)
+            position = valueIn(output, "position");
+        EXPECT_EQ(valueIn(output, "position"), position) << output;
+    }
+}
+
 // Three runs of one program with one HOME that stores its run-time
 // resources: the first opens the window at `geometry`, each later one where
 // the last closed it.  The user's position names the outer corner of the
-// frame (of the window itself without a window manager), which must come
-// out at `corner` every time; the window itself lands in one place.
+// frame.
 void expectThreeRunsInOnePlace(const char *geometry, const std::string &corner)
 {
     SCOPED_TRACE(geometry);
@@ -713,19 +723,30 @@ void expectThreeRunsInOnePlace(const char *geometry, const std::string &corner)
     ASSERT_NE(f, nullptr);
     fputs("writerunresource=true\n", f);
     fclose(f);
-    std::string position;
-    for (int run = 1; run <= 3; run++) {
-        SCOPED_TRACE("run " + std::to_string(run));
-        std::vector<std::string> args = {STORED_GEOMETRY_PROGRAM, "place"};
-        if (run == 1)
-            args.insert(args.end(), {"-geometry", geometry});
-        std::string output;
-        ASSERT_EQ(kt_test::runProgram(args, output), 0) << output;
-        EXPECT_EQ(valueIn(output, "corner"), corner) << output;
-        if (run == 1)
-            position = valueIn(output, "position");
-        EXPECT_EQ(valueIn(output, "position"), position) << output;
-    }
+    expectThreeRunsAt(
+        [&](int run) {
+            std::vector<std::string> args = {STORED_GEOMETRY_PROGRAM, "place"};
+            if (run == 1)
+                args.insert(args.end(), {"-geometry", geometry});
+            return args;
+        },
+        corner);
+}
+
+// Three runs of a program that keeps its window's place in a file of its
+// own (the run-time resources are not saved): each hands the geometry that
+// the last run's Close stored to InitSize.
+void expectThreeKeptRunsInOnePlace(const char *geometry, const std::string &corner)
+{
+    SCOPED_TRACE(geometry);
+    kt_test::TempHome home;
+    const std::string file = home.path() + "/place";
+    FILE *f = fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs(geometry, f);
+    fclose(f);
+    expectThreeRunsAt([&](int) { return std::vector<std::string>{STORED_GEOMETRY_PROGRAM, "keep", file}; },
+                      corner);
 }
 
 const struct {
@@ -752,6 +773,21 @@ TEST(StoredGeometry, EachRunOpensTheWindowWhereTheLastLeftItAlsoInAWindowManager
         GTEST_SKIP() << "twm is not installed";
     for (const auto &place : kPlaces)
         expectThreeRunsInOnePlace(place.geometry, place.corner);
+}
+
+TEST(StoredGeometry, AProgramThatHandsTheStoredGeometryToInitSizeOpensItsWindowInOnePlace)
+{
+    kt_test::displayName();     // DISPLAY for the programs
+    expectThreeKeptRunsInOnePlace(kPlaces[0].geometry, kPlaces[0].corner);
+}
+
+TEST(StoredGeometry, AProgramThatHandsTheStoredGeometryToInitSizeOpensItsWindowInOnePlaceAlsoInAFrame)
+{
+    // A manager that puts windows where their program asks.
+    kt_test::WindowManager twm("RandomPlacement\nNoGrabServer\nUsePPosition \"on\"\n");
+    if (!twm.running())
+        GTEST_SKIP() << "twm is not installed";
+    expectThreeKeptRunsInOnePlace(kPlaces[0].geometry, kPlaces[0].corner);
 }
 
 // The application stays away from the loop, as it does inside a callback:

@@ -291,6 +291,18 @@ void doubleClick(Display *d, unsigned button)
     XSync(d, False);
 }
 
+void sendDeleteWindow(Display *d, Window w)
+{
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    XSendEvent(d, w, False, 0, &ev);
+    XSync(d, False);
+}
+
 void pressKey(Display *d, unsigned long keysym)
 {
     XTestFakeKeyEvent(d, XKeysymToKeycode(d, keysym), True, CurrentTime);

@@ -112,6 +112,9 @@ void click(Display *d, unsigned button);
 // Two clicks in one batch: the server stamps them milliseconds apart,
 // however loaded the machine is.
 void doubleClick(Display *d, unsigned button);
+// The window manager's delete message (WM_PROTOCOLS, WM_DELETE_WINDOW) to
+// the top-level window w, as its close button sends it; synced.
+void sendDeleteWindow(Display *d, Window w);
 void pressKey(Display *d, unsigned long keysym);
 void releaseKey(Display *d, unsigned long keysym);
 // One key pressed and released with its modifier keys held around it.
