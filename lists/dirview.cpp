@@ -296,7 +296,8 @@ void pdirview::readOn()
 // A slice reads for at most its time, listing included: the entries are
 // listed together at its end, so the reading leaves room for what the last
 // listing took (a listing costs more as the rows grow).  Each slice reads
-// at least one entry.
+// on until it has an entry to list, however many it skips and however long
+// that takes, so that every slice shows progress while entries are left.
 void pdirview::readSlice()
 {
     if (!open)
@@ -313,7 +314,7 @@ void pdirview::readSlice()
         }
         if (!isParent(e->d_name))
             offer(e->d_name);
-    } while (microsecondsSince(start) < reading);
+    } while (slice.empty() || microsecondsSince(start) < reading);
     timeval listed;
     gettimeofday(&listed, nullptr);
     listSlice();

@@ -41,9 +41,10 @@ std::string expandHome(const std::string &path);
 // result ends with "/".  An empty path stays empty.
 std::string normaliseDir(const std::string &path);
 
-// The time a slice of the reading may take, in microseconds (0: one entry
-// a slice; negative: the view's own), and whether a tick stops reading when
-// the next tick is due; for tests that count slices and ticks.
+// The time a slice of the reading may take, in microseconds (0: spent
+// before the first entry is read, so that each slice lists one entry;
+// negative: the view's own), and whether a tick stops reading when the
+// next tick is due; for tests that count slices and ticks.
 void dirviewSlice(long microseconds, bool untilNextTick = true);
 
 // Whether record a is listed before record b: ".." first, then with

@@ -472,6 +472,50 @@ TEST(DirviewReading, EachSliceKeepsTheRowsAndPlacesTheNewOnesInOrder)
     }
 }
 
+// However many entries a slice skips ("." and "..", hidden names, names the
+// pattern rejects, kinds that are not listed), it lists one while any is
+// left, even when its time is spent before it reads the first.
+TEST(DirviewReading, EverySliceListsAnEntryWhileAnyIsLeft)
+{
+    Tree tree;
+    const std::string dir = tree.root + "/sparse";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    for (int i = 0; i < 30; ++i) {
+        const std::string n = std::to_string(i);
+        writeFile(dir + "/keep" + n + ".c", "");
+        writeFile(dir + "/.hidden" + n, "");
+        writeFile(dir + "/other" + n + ".h", "");
+        ASSERT_EQ(mkdir((dir + "/sub" + n).c_str(), 0755), 0);
+    }
+    SliceBudget spent(0);
+    struct Case {
+        const char *what;
+        std::function<void(dirview &)> setup;
+        int listed;     // ".." included
+    } cases[] = {
+        {"hidden names", [](dirview &) {}, 1 + 90},
+        {"a pattern", [](dirview &v) { v.SetPattern("*.c"); }, 1 + 60},
+        {"files only", [](dirview &v) { v.FilesOnly(); }, 60},
+        {"directories only", [](dirview &v) { v.DirsOnly(); }, 1 + 30},
+        {"directories and a pattern", [](dirview &v) { v.SetPattern("keep2*"); }, 1 + 30 + 11},
+    };
+    for (const Case &c : cases) {
+        dirview view(dir.c_str());
+        c.setup(view);
+        ASSERT_EQ(view.SetDir(dir.c_str()), 0) << c.what;
+        int last = view.Count();
+        for (int tick = 0; tick < 1000 && reading(view); ++tick) {
+            view.GActivate(nullptr, GT_TICK);
+            if (reading(view) || view.Count() < c.listed) {
+                ASSERT_GT(view.Count(), last) << c.what << ": tick " << tick << " listed nothing";
+            }
+            last = view.Count();
+        }
+        EXPECT_FALSE(reading(view)) << c.what;
+        EXPECT_EQ(view.Count(), c.listed) << c.what;
+    }
+}
+
 TEST(DirviewReading, TheOpenDirectoryIsClosedOnceWhateverEndsTheReading)
 {
     Tree tree;
