@@ -455,9 +455,13 @@ TEST(DirviewReading, EachSliceKeepsTheRowsAndPlacesTheNewOnesInOrder)
                     ASSERT_LT(arrival(e->name), arrival(f->name)) << c.what << ": equal names in read order";
                 }
             }
+            // Numbers counted from the first row, not through the list's
+            // own idea of where its rows are.
             if (selected) {
-                ASSERT_EQ(pmultilistview::of(&view)->row(view.Selected()), selected) << c.what << ": the selection stays";
+                ASSERT_GE(view.Selected(), 1) << c.what;
+                ASSERT_EQ(rows[static_cast<size_t>(view.Selected()) - 1], selected) << c.what << ": the selection stays";
             }
+            ASSERT_EQ(rows[static_cast<size_t>(view.Top()) - 1], pmultilistview::of(&view)->topnode) << c.what;
             if (!selected && rows.size() > 10) {
                 view.Selected(static_cast<int>(rows.size()) - 3);
                 selected = rows[rows.size() - 4];
