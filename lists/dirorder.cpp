@@ -144,7 +144,7 @@ const dirkey *dirorder::insert(dirkey *key, bool &placed)
     Node *at = root;
     size_t *way[kDepth];
     int depth = 0;
-    while (!at->leaf) {
+    while (!at->leaf && depth < kDepth) {
         Inner *in = static_cast<Inner *>(at);
         int i = childFor(in, key);
         if (in->kids[i]->n == kFan) {

@@ -68,6 +68,23 @@ bool isParent(const char *name) { return strcmp(name, "..") == 0; }
 // newline, a tab, an escape sequence): a name holding one is not listed.
 bool isControlCharacter(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
+// The size column's text: a file's size in decimal, as "%lld" writes it,
+// at the end of a buffer of kSizeText bytes.
+constexpr size_t kSizeText = 24;
+
+const char *decimal(char (&buffer)[kSizeText], off_t size)
+{
+    char *at = buffer + kSizeText;
+    *--at = '\0';
+    unsigned long long v = size < 0 ? 0ULL - static_cast<unsigned long long>(size) : static_cast<unsigned long long>(size);
+    do
+        *--at = static_cast<char>('0' + v % 10);
+    while (v /= 10);
+    if (size < 0)
+        *--at = '-';
+    return at;
+}
+
 constexpr size_t kPieceAlign = alignof(dirfile);
 static_assert(alignof(kt_internal::dirkey) <= kPieceAlign, "keys share the records' alignment");
 
@@ -407,9 +424,10 @@ void pdirview::syncOrder(pmultilistview *p)
         dirrecord *f = static_cast<dirrecord *>(row->data);
         kt_internal::dirkey *k = f ? f->key : nullptr;
         if (!k || k->row) {
-            k = static_cast<kt_internal::dirkey *>(keys.take(sizeof(kt_internal::dirkey)));
-            if (!k)
+            void *space = keys.take(sizeof(kt_internal::dirkey));
+            if (!space)
                 break;      // the order is then incomplete; the next slice tries again
+            k = new (space) kt_internal::dirkey;
             k->words = 0;
             k->kind = 0;
             unordered = true;
@@ -460,19 +478,8 @@ void pdirview::listSlice()
     size_t kept = 0;
     dirrecord *least = nullptr;
     for (dirrecord *f : slice) {
-        char size[24];
-        char *text = size + sizeof size;
-        *--text = '\0';
-        if (S_ISREG(f->status.st_mode)) {
-            const long long bytes = static_cast<long long>(f->status.st_size);
-            unsigned long long v = bytes < 0 ? 0ULL - static_cast<unsigned long long>(bytes) : static_cast<unsigned long long>(bytes);
-            do
-                *--text = static_cast<char>('0' + v % 10);
-            while (v /= 10);
-            if (bytes < 0)
-                *--text = '-';
-        }
-        const char *texts[] = {f->name, text};
+        char size[kSizeText];
+        const char *texts[] = {f->name, S_ISREG(f->status.st_mode) ? decimal(size, f->status.st_size) : ""};
         lvnode *row = p->buildRow(texts, p->columncount, p->namecolumn, f);
         if (!row)
             continue;   // the record stays unlisted until the view forgets all
@@ -508,6 +515,10 @@ void pdirview::listSlice()
         }
     }
     slice.resize(listed);
+    // The change the list counts when it shows this one; a draw hook that
+    // changes the rows while they are drawn counts another, and the order
+    // is then made again.
+    const unsigned ours = p->generation + (listed ? 1 : 0);
     if (listed) {
         if (unordered) {
             // Where the order is not the rows' sort order, places do not
@@ -523,7 +534,7 @@ void pdirview::listSlice()
         }
     }
     slice.clear();
-    seen = p->generation;
+    seen = ours;
 }
 
 dirfile *pdirview::record(int row)

@@ -124,7 +124,6 @@ public:
     // ran out (the order is then empty).
     bool assign(const std::vector<dirkey *> &keys);
     void clear();
-    size_t size() const { return count; }
 
     struct Node;
     struct Inner;
