@@ -120,6 +120,7 @@ bench_show() {
 # line SIDE printed for PHASE (its first word); "-" when no run has it.
 figure() {
     for out in "$tmp/$1".[0-9]*; do
+        [ -e "$out" ] || continue   # a side that did not run
         awk -v p="$2" -v c="$3" '$1 == p { print $c; exit }' "$out"
     done | awk '$1 != "-" && $1 != ""' | sort -g |
         awk '{ v[NR] = $1 } END { print (NR ? v[int((NR + 1) / 2)] : "-") }'

@@ -14,6 +14,18 @@
 
 #include "bench_support.h"
 
+// Under callgrind the listing is counted apart: its counts start at zero
+// when the view is made and are dumped as a part of their own, "listed",
+// once the whole directory is listed.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define BENCH_LISTING_START() CALLGRIND_ZERO_STATS
+#define BENCH_LISTING_DUMP() CALLGRIND_DUMP_STATS_AT("listed")
+#else
+#define BENCH_LISTING_START() ((void)0)
+#define BENCH_LISTING_DUMP() ((void)0)
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -91,6 +103,7 @@ int main(int argc, char **argv)
     XSync(d, False);
 
     const long kb = peakKilobytes();
+    BENCH_LISTING_START();
     const Clock::time_point start = Clock::now();
     timedview view(argv[1]);
     column_spec hook;
@@ -109,6 +122,7 @@ int main(int argc, char **argv)
         gadget::TickEvent(nullptr);
     XSync(d, False);
     const double listed = msSince(start);
+    BENCH_LISTING_DUMP();
     const double first = drawn ? std::chrono::duration<double, std::milli>(firstDrawn - start).count() : -1;
     const int ticks = view.slices;
     const int rows = view.Count() - 1;

@@ -1,9 +1,10 @@
 /* The directory view: a two-column multilistview filled from one directory.
  * SetDir opens the directory; a tick then reads it in short slices, each
- * merged, sorted, into the rows in one pass, for as long as no X event
- * waits, so that a large directory is listed without waiting for ticks yet
- * neither blocks the input nor costs a walk of the list per entry.
- * Nothing listed is ever opened: entries are only stat()ed. */
+ * listed, in order, at its end, for as long as no X event waits, so that a
+ * large directory is listed without waiting for ticks yet neither blocks
+ * the input nor costs a walk of the list per entry: each entry finds its
+ * place in a tree of the rows' order (dirorder.cpp) and its row is linked
+ * in there.  Nothing listed is ever opened: entries are only stat()ed. */
 #include <ketrel/dirview.h>
 #include "dirview_p.h"
 #include "multilistview_p.h"
@@ -15,6 +16,7 @@
 #include <ketrel/tools.h>
 
 #include <dirent.h>
+#include <endian.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <strings.h>
@@ -62,71 +64,142 @@ bool isDir(const dirfile *f) { return S_ISDIR(f->status.st_mode); }
 
 bool isParent(const char *name) { return strcmp(name, "..") == 0; }
 
-// A name that would break the one-line rows and the linked input (a
-// newline, a tab, an escape sequence) is not listed.
-bool hasControlCharacter(const char *name)
+// A byte that would break the one-line rows and the linked input (a
+// newline, a tab, an escape sequence): a name holding one is not listed.
+bool isControlCharacter(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+// The size column's text: a file's size in decimal, as "%lld" writes it,
+// at the end of a buffer of kSizeText bytes.
+constexpr size_t kSizeText = 24;
+
+const char *decimal(char (&buffer)[kSizeText], off_t size)
 {
-    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(name); *c; ++c)
-        if (*c < 0x20 || *c == 0x7f)
-            return true;
-    return false;
+    char *at = buffer + kSizeText;
+    *--at = '\0';
+    unsigned long long v = size < 0 ? 0ULL - static_cast<unsigned long long>(size) : static_cast<unsigned long long>(size);
+    do
+        *--at = static_cast<char>('0' + v % 10);
+    while (v /= 10);
+    if (size < 0)
+        *--at = '-';
+    return at;
 }
 
-constexpr size_t kRecordBlock = 256 * 1024;
+constexpr size_t kPieceAlign = alignof(dirfile);
+static_assert(alignof(kt_internal::dirkey) <= kPieceAlign, "keys share the records' alignment");
 
 }  // namespace
 
 /* ---- the records ---- */
 
-// Records are carved from large blocks that are mapped with their pages
-// present, and go together when the view forgets its entries: one fault
-// and one heap block per entry would cost more than reading the entry.
-void *pdirview::recordSpace(size_t bytes)
+namespace kt_internal {
+
+// A block of `size` bytes with its pages present, or null.  A block of
+// the largest size is placed on a huge page's boundary and asked to use
+// huge pages: touching the records of a large directory page by page would
+// cost more than reading them.
+void *dirarena::mapBlock(size_t size)
 {
-    bytes = (bytes + alignof(dirfile) - 1) & ~(alignof(dirfile) - 1);
-    if (static_cast<size_t>(blockEnd - blockAt) < bytes) {
-        const size_t size = std::max(bytes, kRecordBlock);
+    if (size < kLargestBlock) {
         void *block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (block == MAP_FAILED)
-            return nullptr;
-        blocks.emplace_back(block, size);
-        blockAt = static_cast<char *>(block);
-        blockEnd = blockAt + size;
+        return block == MAP_FAILED ? nullptr : block;
     }
-    void *at = blockAt;
-    blockAt += bytes;
-    return at;
+    const size_t mapped = size + kLargestBlock;
+    void *area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED)
+        return nullptr;
+    char *start = static_cast<char *>(area);
+    char *block = reinterpret_cast<char *>((reinterpret_cast<uintptr_t>(start) + kLargestBlock - 1) & ~(kLargestBlock - 1));
+    if (block > start)
+        munmap(start, static_cast<size_t>(block - start));
+    if (block + size < start + mapped)
+        munmap(block + size, static_cast<size_t>(start + mapped - (block + size)));
+    madvise(block, size, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    madvise(block, size, MADV_POPULATE_WRITE);  // where the kernel knows it; else pages come on first use
+#endif
+    return block;
 }
 
-// The record and its name in one piece; node::name points at the name.
-dirfile *pdirview::makeRecord(const char *name)
+void *dirarena::take(size_t bytes)
 {
-    const size_t len = strlen(name) + 1;
-    void *space = recordSpace(sizeof(dirfile) + len);
+    bytes = (bytes + kPieceAlign - 1) & ~(kPieceAlign - 1);
+    if (static_cast<size_t>(end - at) < bytes) {
+        // Blocks grow with the directory, so that a small one maps little.
+        const size_t size = std::max(bytes, nextBlock);
+        void *block = mapBlock(size);
+        if (!block)
+            return nullptr;
+        nextBlock = std::min(2 * nextBlock, kLargestBlock);
+        blocks.emplace_back(block, size);
+        at = static_cast<char *>(block);
+        end = at + size;
+    }
+    void *piece = at;
+    at += bytes;
+    return piece;
+}
+
+void dirarena::giveBack(void *piece, size_t bytes)
+{
+    bytes = (bytes + kPieceAlign - 1) & ~(kPieceAlign - 1);
+    if (static_cast<char *>(piece) + bytes == at)
+        at = static_cast<char *>(piece);
+}
+
+void dirarena::release()
+{
+    for (const auto &block : blocks)
+        munmap(block.first, block.second);
+    blocks.clear();
+    at = end = nullptr;
+    nextBlock = kFirstBlock;
+}
+
+}  // namespace kt_internal
+
+// The record and its name in one piece; node::name points at the name.
+pdirview::dirrecord *pdirview::makeRecord(const char *name, size_t length)
+{
+    void *space = records.take(sizeof(dirrecord) + length + 1);
     if (!space)
         return nullptr;
-    dirfile *f = new (space) dirfile;
-    f->name = static_cast<char *>(space) + sizeof(dirfile);
-    memcpy(f->name, name, len);
+    dirrecord *f = new (space) dirrecord;
+    f->name = static_cast<char *>(space) + sizeof(dirrecord);
+    memcpy(f->name, name, length + 1);
     return f;
 }
 
 // The space of the record made last is taken back at once; any other
 // stays until the view forgets all records.
-void pdirview::freeRecord(dirfile *f)
+void pdirview::freeRecord(dirrecord *f)
 {
-    const size_t bytes = (sizeof(dirfile) + strlen(f->name) + 1 + alignof(dirfile) - 1) & ~(alignof(dirfile) - 1);
-    f->~dirfile();
-    if (reinterpret_cast<char *>(f) + bytes == blockAt)
-        blockAt = reinterpret_cast<char *>(f);
+    const size_t bytes = sizeof(dirrecord) + strlen(f->name) + 1;
+    f->~dirrecord();
+    records.giveBack(f, bytes);
 }
 
-void pdirview::freeRecords()
+// The key of a record whose status is known, folded with this reading's
+// table: the bytes of the name, then at least one NUL, in whole words.
+kt_internal::dirkey *pdirview::makeKey(const dirrecord *f, size_t length)
 {
-    for (const auto &block : blocks)
-        munmap(block.first, block.second);
-    blocks.clear();
-    blockAt = blockEnd = nullptr;
+    const uint32_t words = static_cast<uint32_t>(length / 8 + 1);
+    void *space = keys.take(sizeof(kt_internal::dirkey) + words * sizeof(uint64_t));
+    if (!space)
+        return nullptr;
+    kt_internal::dirkey *k = new (space) kt_internal::dirkey;
+    k->row = nullptr;
+    k->words = words;
+    k->kind = isParent(f->name) ? 0 : dirsFirst && isDir(f) ? 1 : 2;
+    const unsigned char *name = reinterpret_cast<const unsigned char *>(f->name);
+    uint64_t *w = k->folded();
+    w[words - 1] = 0;
+    unsigned char *bytes = reinterpret_cast<unsigned char *>(w);
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = fold[name[i]];
+    for (uint32_t i = 0; i < words; ++i)
+        w[i] = be64toh(w[i]);
+    return k;
 }
 
 /* ---- path arithmetic ---- */
@@ -188,16 +261,6 @@ void dirviewSlice(long microseconds, bool untilNextTick)
     readUntilNextTick = untilNextTick;
 }
 
-bool dirfileBefore(const dirfile *a, const dirfile *b, bool dirsFirst)
-{
-    const bool ap = isParent(a->name), bp = isParent(b->name);
-    if (ap || bp)
-        return ap && !bp;
-    if (dirsFirst && isDir(a) != isDir(b))
-        return isDir(a);
-    return strcasecmp(a->name, b->name) < 0;
-}
-
 }  // namespace kt_internal
 
 /* ---- the private part ---- */
@@ -216,21 +279,36 @@ void pdirview::closeDir()
         closedir(open);
         open = nullptr;
     }
-    std::vector<lvnode *>().swap(spare);    // only the reading merges
     kt_internal::tickIdle(owner, true);
+}
+
+// Only a reading places rows: once it is over, its order and keys go.
+void pdirview::forgetOrder()
+{
+    order.clear();
+    keys.release();
+    seen = ~0u;
 }
 
 void pdirview::forgetAll()
 {
-    for (dirfile *f : slice)
+    for (dirrecord *f : slice)
         freeRecord(f);
     slice.clear();
-    order.clear();
+    forgetOrder();
     listingTime = 0;
     owner->multilistview::RemoveAll();
     while (node *n = entries.RemHead())
-        static_cast<dirfile *>(n)->~dirfile();
-    freeRecords();
+        static_cast<dirrecord *>(n)->~dirrecord();
+    records.release();
+}
+
+// A reading places its rows by the options and the folding it starts with.
+void pdirview::startOrder()
+{
+    dirsFirst = options & kDirsFirst;
+    for (int c = 0; c < 256; ++c)
+        fold[c] = static_cast<unsigned char>(tolower(c));
 }
 
 bool pdirview::wanted(const char *name, const struct stat &st) const
@@ -245,14 +323,18 @@ bool pdirview::wanted(const char *name, const struct stat &st) const
 // One entry of the directory: filtered, stat()ed, and kept for the slice.
 void pdirview::offer(const char *name)
 {
-    if (strcmp(name, ".") == 0 || hasControlCharacter(name))
+    size_t length = 0;
+    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(name); *c; ++c, ++length)
+        if (isControlCharacter(*c))
+            return;
+    if (strcmp(name, ".") == 0)
         return;
     if (name[0] == '.' && !isParent(name) && !(options & kShowPeriod) && !glob_string(name, pattern.c_str(), 1))
         return;
-    dirfile *f = makeRecord(name);
+    dirrecord *f = makeRecord(name, length);
     if (!f)
         return;
-    if (!status(name, f) || !wanted(name, f->status)) {
+    if (!status(name, f) || !wanted(name, f->status) || !(f->key = makeKey(f, length))) {
         freeRecord(f);
         return;
     }
@@ -296,7 +378,8 @@ void pdirview::readOn()
 // A slice reads for at most its time, listing included: the entries are
 // listed together at its end, so the reading leaves room for what the last
 // listing took (a listing costs more as the rows grow).  Each slice reads
-// at least one entry.
+// on until it has an entry to list, however many it skips and however long
+// that takes, so that every slice shows progress while entries are left.
 void pdirview::readSlice()
 {
     if (!open)
@@ -313,89 +396,145 @@ void pdirview::readSlice()
         }
         if (!isParent(e->d_name))
             offer(e->d_name);
-    } while (microsecondsSince(start) < reading);
+    } while (slice.empty() || microsecondsSince(start) < reading);
     timeval listed;
     gettimeofday(&listed, nullptr);
     listSlice();
     listingTime = microsecondsSince(listed);
+    if (!open)
+        forgetOrder();
 }
 
-// The rows in order, for binary searches.  Rebuilt when anyone but the
-// reading changed the rows (the list counts every change).
+// The order of the rows as they are.  Made again, in one pass, when anyone
+// but the reading changed the rows (the list counts every change): a row
+// the application added, or a second row of one record, gets a key of its
+// own that no entry goes before.
 void pdirview::syncOrder(pmultilistview *p)
 {
     if (p->generation == seen)
         return;
-    order.clear();
+    std::vector<kt_internal::dirkey *> rows;
+    rows.reserve(static_cast<size_t>(p->rows.count));
     for (node *n = p->rows.head; n->next; n = n->next)
-        order.push_back(static_cast<lvnode *>(n));
+        if (dirrecord *f = static_cast<dirrecord *>(static_cast<lvnode *>(n)->data))
+            f->key->row = nullptr;
+    unordered = false;
+    for (node *n = p->rows.head; n->next; n = n->next) {
+        lvnode *row = static_cast<lvnode *>(n);
+        dirrecord *f = static_cast<dirrecord *>(row->data);
+        kt_internal::dirkey *k = f ? f->key : nullptr;
+        if (!k || k->row) {
+            void *space = keys.take(sizeof(kt_internal::dirkey));
+            if (!space)
+                break;      // the order is then incomplete; the next slice tries again
+            k = new (space) kt_internal::dirkey;
+            k->words = 0;
+            k->kind = 0;
+            unordered = true;
+        }
+        k->row = row;
+        if (!rows.empty() && kt_internal::keyBefore(k, rows.back()))
+            unordered = true;   // the application moved rows
+        rows.push_back(k);
+    }
+    if (rows.size() == static_cast<size_t>(p->rows.count) && order.assign(rows))
+        seen = p->generation;
+    else
+        order.clear();
 }
 
-// Sorts the slice and merges it into the rows and the records: each entry's
-// place is a binary search in the rows' order, the rows are linked in where
-// they belong, and the order is copied once.  A walk of the rows per entry
-// or per slice would make a large directory quadratic, or slow each tick.
-// The list redraws once, from the first new row.
+// The number of row n, which was `nr`, after the rows of `listed` went in
+// from number `first` on: one more for each that went before it.
+int pdirview::movedBy(lvnode *n, int nr, int first, const std::vector<dirrecord *> &listed) const
+{
+    if (!n || nr < first)
+        return nr;
+    const kt_internal::dirkey *k = static_cast<dirrecord *>(n->data)->key;
+    for (const dirrecord *f : listed)
+        if (kt_internal::keyBefore(f->key, k))
+            ++nr;
+    return nr;
+}
+
+// Lists the slice's entries in the order they were read: each goes after
+// the rows not after it, as one insert at a time would, so that names equal
+// but for case keep the order they were read in.  Its place and the row it
+// goes before come from the order's tree; the row is linked in there and
+// the record before that row's record.  The list redraws once, from the
+// first new row, and the rows it follows get their new numbers by counting
+// the new rows before them, so no step walks the rows.
 void pdirview::listSlice()
 {
     if (slice.empty())
         return;
-    const bool dirsFirst = options & kDirsFirst;
-    std::stable_sort(slice.begin(), slice.end(), [dirsFirst](const dirfile *a, const dirfile *b) {
-        return kt_internal::dirfileBefore(a, b, dirsFirst);
-    });
-    // Equal names go after those already listed, as one insert at a time would.
-    auto placedBefore = [dirsFirst](const dirfile *f, const lvnode *row) {
-        const dirfile *there = static_cast<const dirfile *>(row->data);
-        return there && kt_internal::dirfileBefore(f, there, dirsFirst);
-    };
-
     pmultilistview *p = pmultilistview::of(owner);
     syncOrder(p);
-    // The merge goes into the spare vector, which keeps its storage from
-    // slice to slice: a fresh one per slice would be mapped and faulted in
-    // anew each time, which costs more than the merge itself.
-    std::vector<lvnode *> &merged = spare;
-    merged.clear();
-    const size_t need = order.size() + slice.size();
-    if (merged.capacity() < need)
-        merged.reserve(std::max(need, 2 * merged.capacity()));
-    size_t from = 0;
-    int first = 0;
-    for (dirfile *f : slice) {
-        const size_t at = std::upper_bound(order.begin() + from, order.end(), f, placedBefore) - order.begin();
-        merged.insert(merged.end(), order.begin() + from, order.begin() + at);
-        from = at;
-        char size[32] = "";
-        if (S_ISREG(f->status.st_mode))
-            snprintf(size, sizeof size, "%lld", static_cast<long long>(f->status.st_size));
-        const char *texts[] = {f->name, size};
+    if (seen != p->generation) {
+        // No order to place rows by (memory ran out): they wait for the next slice.
+        return;
+    }
+
+    // The rows, and the entry that goes first: the first read of the least.
+    size_t kept = 0;
+    dirrecord *least = nullptr;
+    for (dirrecord *f : slice) {
+        char size[kSizeText];
+        const char *texts[] = {f->name, S_ISREG(f->status.st_mode) ? decimal(size, f->status.st_size) : ""};
         lvnode *row = p->buildRow(texts, p->columncount, p->namecolumn, f);
-        if (!row) {
-            freeRecord(f);
+        if (!row)
+            continue;   // the record stays unlisted until the view forgets all
+        f->key->row = row;
+        slice[kept++] = f;
+        if (!least || kt_internal::keyBefore(f->key, least->key))
+            least = f;
+    }
+    slice.resize(kept);
+    if (!least)
+        return;
+    const int first = static_cast<int>(order.placeOf(least->key)) + 1;
+
+    size_t listed = 0;
+    for (dirrecord *f : slice) {
+        bool placed = false;
+        const kt_internal::dirkey *after = order.insert(f->key, placed);
+        if (!placed) {
+            p->freeRow(f->key->row);
             continue;
         }
-        dirfile *anchor = nullptr;
-        if (at < order.size()) {
-            p->rows.Insert(row, order[at]);
-            anchor = static_cast<dirfile *>(order[at]->data);
+        slice[listed++] = f;
+        lvnode *row = f->key->row;
+        if (after) {
+            p->rows.Insert(row, after->row);
+            if (dirfile *anchor = static_cast<dirfile *>(after->row->data))
+                entries.Insert(f, anchor);
+            else
+                entries.AddTail(f);
         } else {
             p->rows.AddTail(row);
-        }
-        if (anchor)
-            entries.Insert(f, anchor);
-        else
             entries.AddTail(f);
-        merged.push_back(row);
-        if (!first)
-            first = static_cast<int>(merged.size());   // the walk only moves forward
+        }
     }
-    merged.insert(merged.end(), order.begin() + from, order.end());
-    order.swap(merged);
+    slice.resize(listed);
+    // The change the list counts when it shows this one; a draw hook that
+    // changes the rows while they are drawn counts another, and the order
+    // is then made again.
+    const unsigned ours = p->generation + (listed ? 1 : 0);
+    if (listed) {
+        if (unordered) {
+            // Where the order is not the rows' sort order, places do not
+            // tell numbers: they are found again by walking, and the view
+            // is redrawn from its top.
+            p->rowsChanged(1);
+        } else {
+            const int topnow = p->topnode ? movedBy(p->topnode, p->top, first, slice) : 0;
+            p->selected = movedBy(p->selnode, p->selected, first, slice);
+            p->reported = movedBy(p->reportednode, p->reported, first, slice);
+            p->keepTop(topnow);
+            p->showChange(first);
+        }
+    }
     slice.clear();
-    if (first)
-        p->rowsChanged(first);
-    seen = p->generation;
+    seen = ours;
 }
 
 dirfile *pdirview::record(int row)
@@ -485,6 +624,7 @@ int dirview::Create()
 void dirview::Free()
 {
     dirview_private->closeDir();
+    dirview_private->forgetOrder();
     multilistview::Free();
 }
 
@@ -501,6 +641,7 @@ int dirview::SetDir(const char *directory)
     p->forgetAll();
     if (p->linked)
         p->linked->Default(dir.c_str());
+    p->startOrder();
     if (dir != "/") {
         p->offer("..");
         p->listSlice();

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -331,6 +332,192 @@ TEST(DirviewReading, LargeDirectoryArrivesSortedSliceBySlice)
     }
     EXPECT_FALSE(reading(view));
     EXPECT_EQ(view.Count(), kFiles);
+}
+
+namespace {
+
+// The slice budget while it lives: `microseconds` a slice (0: the budget
+// is spent before the first entry), no tick cut short by the clock.
+struct SliceBudget {
+    explicit SliceBudget(long microseconds) { kt_internal::dirviewSlice(microseconds, false); }
+    ~SliceBudget() { kt_internal::dirviewSlice(-1); }
+};
+
+// The rows' nodes, first to last.
+std::vector<lvnode *> rowNodes(dirview &v)
+{
+    std::vector<lvnode *> nodes;
+    pmultilistview *p = pmultilistview::of(&v);
+    for (node *n = p->rows.head; n->next; n = n->next)
+        nodes.push_back(static_cast<lvnode *>(n));
+    return nodes;
+}
+
+// The names of a directory in the order readdir() gives them, which is the
+// order the view reads them in.
+std::vector<std::string> readOrder(const std::string &dir)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (const dirent *e = readdir(d))
+            names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+}  // namespace
+
+// What a program sees after each slice: the rows it already had stay, the
+// same nodes with the same records in the same order, the selected row
+// stays selected; the new rows go where the order puts them, ".." first,
+// directories first when asked, otherwise by name without regard to case,
+// and names equal but for case in the order they were read.
+TEST(DirviewReading, EachSliceKeepsTheRowsAndPlacesTheNewOnesInOrder)
+{
+    Tree tree;
+    const std::string dir = tree.root + "/mixed";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    int expected = 1;   // ".."
+    for (int i = 0; i < 400; ++i) {
+        char name[32];
+        // Long shared prefixes, names equal but for case, bytes above 127,
+        // and directories among the files.
+        snprintf(name, sizeof name, "%s%04d%s", (i % 3) ? "entry_with_a_long_prefix_" : "E", (i * 7919) % 400,
+                 (i % 5 == 0) ? "\xe9" : "");
+        const std::string path = dir + "/" + name;
+        if (i % 7 == 0)
+            ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+        else
+            writeFile(path, std::string(static_cast<size_t>(i % 4), 'x'));
+        ++expected;
+    }
+    for (int i = 0; i < 40; ++i) {
+        const std::string lower = dir + "/same" + std::to_string(i), upper = dir + "/SAME" + std::to_string(i);
+        writeFile(lower, "");
+        if (i % 2)
+            ASSERT_EQ(mkdir(upper.c_str(), 0755), 0);
+        else
+            writeFile(upper, "");
+        expected += 2;
+    }
+    std::vector<std::string> order = readOrder(dir);
+    auto arrival = [&](const char *name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
+
+    struct Case {
+        const char *what;
+        bool dirsFirst;
+        long slice;     // microseconds; 0: one entry a slice
+    } cases[] = {
+        {"one entry a slice", false, 0},
+        {"one entry a slice, directories first", true, 0},
+        {"long slices", false, 200000},
+        {"long slices, directories first", true, 200000},
+    };
+    for (const Case &c : cases) {
+        SliceBudget budget(c.slice);
+        dirview view(dir.c_str());
+        if (c.dirsFirst)
+            view.DirsFirst();
+        ASSERT_EQ(view.SetDir(dir.c_str()), 0) << c.what;
+        auto before = [&](const dirfile *a, const dirfile *b) {
+            const bool ap = strcmp(a->name, "..") == 0, bp = strcmp(b->name, "..") == 0;
+            if (ap || bp)
+                return ap && !bp;
+            const bool ad = S_ISDIR(a->status.st_mode), bd = S_ISDIR(b->status.st_mode);
+            if (c.dirsFirst && ad != bd)
+                return ad;
+            return strcasecmp(a->name, b->name) < 0;
+        };
+        std::vector<lvnode *> last = rowNodes(view);
+        lvnode *selected = nullptr;
+        bool removed = false;
+        // Each tick reads at least one entry, or finds the end.
+        for (size_t tick = 0; tick <= order.size() && reading(view); ++tick) {
+            view.GActivate(nullptr, GT_TICK);
+            const std::vector<lvnode *> rows = rowNodes(view);
+            ASSERT_EQ(static_cast<int>(rows.size()), view.Count()) << c.what;
+            // The old rows, in their old order.
+            size_t at = 0;
+            for (lvnode *n : rows)
+                if (at < last.size() && n == last[at])
+                    ++at;
+            ASSERT_EQ(at, last.size()) << c.what << ": a row was lost or moved after tick " << tick;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const dirfile *f = static_cast<const dirfile *>(rows[i]->data);
+                ASSERT_NE(f, nullptr) << c.what;
+                ASSERT_STREQ(rows[i]->texts[0], f->name) << c.what;
+                if (i == 0)
+                    continue;
+                const dirfile *e = static_cast<const dirfile *>(rows[i - 1]->data);
+                ASSERT_FALSE(before(f, e)) << c.what << ": " << e->name << " before " << f->name;
+                if (!before(e, f)) {
+                    ASSERT_LT(arrival(e->name), arrival(f->name)) << c.what << ": equal names in read order";
+                }
+            }
+            // Numbers counted from the first row, not through the list's
+            // own idea of where its rows are.
+            if (selected) {
+                ASSERT_GE(view.Selected(), 1) << c.what;
+                ASSERT_EQ(rows[static_cast<size_t>(view.Selected()) - 1], selected) << c.what << ": the selection stays";
+            }
+            ASSERT_EQ(rows[static_cast<size_t>(view.Top()) - 1], pmultilistview::of(&view)->topnode) << c.what;
+            if (!selected && rows.size() > 10) {
+                view.Selected(static_cast<int>(rows.size()) - 3);
+                selected = rows[rows.size() - 4];
+            } else if (selected && !removed && rows.size() > 20) {
+                view.Remove(5);     // the application changes the rows while they arrive
+                removed = true;
+            }
+            last = rowNodes(view);
+        }
+        EXPECT_FALSE(reading(view)) << c.what;
+        EXPECT_EQ(view.Count(), expected - (removed ? 1 : 0)) << c.what;
+    }
+}
+
+// However many entries a slice skips ("." and "..", hidden names, names the
+// pattern rejects, kinds that are not listed), it lists one while any is
+// left, even when its time is spent before it reads the first.
+TEST(DirviewReading, EverySliceListsAnEntryWhileAnyIsLeft)
+{
+    Tree tree;
+    const std::string dir = tree.root + "/sparse";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    for (int i = 0; i < 30; ++i) {
+        const std::string n = std::to_string(i);
+        writeFile(dir + "/keep" + n + ".c", "");
+        writeFile(dir + "/.hidden" + n, "");
+        writeFile(dir + "/other" + n + ".h", "");
+        ASSERT_EQ(mkdir((dir + "/sub" + n).c_str(), 0755), 0);
+    }
+    SliceBudget spent(0);
+    struct Case {
+        const char *what;
+        std::function<void(dirview &)> setup;
+        int listed;     // ".." included
+    } cases[] = {
+        {"hidden names", [](dirview &) {}, 1 + 90},
+        {"a pattern", [](dirview &v) { v.SetPattern("*.c"); }, 1 + 60},
+        {"files only", [](dirview &v) { v.FilesOnly(); }, 60},
+        {"directories only", [](dirview &v) { v.DirsOnly(); }, 1 + 30},
+        {"directories and a pattern", [](dirview &v) { v.SetPattern("keep2*"); }, 1 + 30 + 11},
+    };
+    for (const Case &c : cases) {
+        dirview view(dir.c_str());
+        c.setup(view);
+        ASSERT_EQ(view.SetDir(dir.c_str()), 0) << c.what;
+        int last = view.Count();
+        for (int tick = 0; tick < 1000 && reading(view); ++tick) {
+            view.GActivate(nullptr, GT_TICK);
+            if (reading(view) || view.Count() < c.listed) {
+                ASSERT_GT(view.Count(), last) << c.what << ": tick " << tick << " listed nothing";
+            }
+            last = view.Count();
+        }
+        EXPECT_FALSE(reading(view)) << c.what;
+        EXPECT_EQ(view.Count(), c.listed) << c.what;
+    }
 }
 
 TEST(DirviewReading, TheOpenDirectoryIsClosedOnceWhateverEndsTheReading)
