@@ -203,19 +203,33 @@ void ptv_tree::Update(tv_tree *changed)
         view->update(changed);
 }
 
-void ptv_tree::openFrom(tv_tree *n)
+namespace {
+
+// Calls call(n) for n and then for each node that the base function of
+// the one called last hands on, with `walk` as the running one of `kind`.
+template <typename Call>
+void walkUp(upWalk *&kind, upWalk &walk, tv_tree *n, Call call)
 {
-    upWalk walk;
-    upWalk *outer = openWalk;
-    openWalk = &walk;
+    upWalk *outer = kind;
+    kind = &walk;
     while (n) {
         walk.calling = n;
         walk.next = nullptr;
-        openedThrough = nullptr;
-        n->Open();
+        call(n);
         n = walk.next;
     }
-    openWalk = outer;
+    kind = outer;
+}
+
+}  // namespace
+
+void ptv_tree::openFrom(tv_tree *n)
+{
+    upWalk walk;
+    walkUp(openWalk, walk, n, [](tv_tree *at) {
+        openedThrough = nullptr;
+        at->Open();
+    });
     // The node nearest the top first, as the nested calls would return.
     for (auto at = walk.opened.rbegin(); at != walk.opened.rend(); ++at)
         endOpen(at->first, at->second);
@@ -224,16 +238,8 @@ void ptv_tree::openFrom(tv_tree *n)
 void ptv_tree::updateFrom(tv_tree *n, tv_tree *changed)
 {
     upWalk walk;
-    upWalk *outer = updateWalk;
-    updateWalk = &walk;
-    while (n) {
-        walk.calling = n;
-        walk.next = nullptr;
-        n->Update(changed);
-        n = walk.next;
-        changed = walk.changed;
-    }
-    updateWalk = outer;
+    walk.changed = changed;
+    walkUp(updateWalk, walk, n, [&walk](tv_tree *at) { at->Update(walk.changed); });
 }
 
 void ptv_tree::endOpen(tv_tree *n, bool wasOpen)
