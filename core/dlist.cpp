@@ -17,8 +17,16 @@ dlist::dlist()
 {
     headsentinel.next = &tailsentinel;
     tailsentinel.prev = &headsentinel;
+    headsentinel.nr = 1;            // an empty list is numbered
     cursor = &tailsentinel;
 }
+
+// Whether every node's nr is its position is kept apart from the counted
+// flag, in the head sentinel's nr, which no walk reads: every change clears
+// the flag, but appending or cutting the last node leaves the others'
+// numbers true, so counting such a list needs no walk.  The head sentinel
+// is reached as the first node's prev (the tail sentinel's, when empty).
+static int &numberedMark(const dlist &l) { return l.head->prev->nr; }
 
 // The cursor is kept on a node whose position is known, so that every
 // lookup can start near where the last one ended; a change that may have
@@ -26,20 +34,18 @@ dlist::dlist()
 void dlist::Insert(node *n, node *before)
 {
     const bool empty = IsEmpty();
-    const bool counted = (flags & 1) || empty;
     n->next = before;
     n->prev = before->prev;
     before->prev->next = n;
     before->prev = n;
     ++count;
-    // Appending moves no other node, so a counted list stays counted and a
-    // list filled from empty never needs renumbering.
-    if (counted && before == &tailsentinel) {
+    flags &= ~1;
+    // Appending moves no other node, so a list filled from empty never
+    // needs renumbering.
+    if (headsentinel.nr && before == &tailsentinel)
         n->nr = count;
-        flags |= 1;
-    } else {
-        flags &= ~1;
-    }
+    else
+        headsentinel.nr = 0;
     if (empty || cursorpos < 1) {
         cursor = head;
         cursorpos = 1;
@@ -83,12 +89,14 @@ void dlist::Remove(node *n)
     n->prev->next = n->next;
     n->next->prev = n->prev;
     --count;
+    flags &= ~1;
     // Only the last node leaves the others' positions as they were.
     if (!last)
-        flags &= ~1;
+        headsentinel.nr = 0;
     if (count == 0) {
         cursor = &tailsentinel;
         cursorpos = 0;
+        headsentinel.nr = 1;
     }
 }
 
@@ -110,21 +118,35 @@ node *dlist::RemTail()
     return n;
 }
 
-// The count is kept by every insertion and removal, so it needs no walk;
-// positions are found from the nearest node whose position is known.
-int dlist::Count() { return count; }
+// The count is kept by every insertion and removal; what counting adds is
+// the numbers in the nodes, which a program reads once the list says it is
+// counted.  They are written only when a change other than an append or a
+// cut at the end has made them wrong.
+int dlist::Count()
+{
+    if (flags & 1)
+        return count;
+    if (!headsentinel.nr) {
+        int nr = 0;
+        for (node *n = head; n->next; n = n->next, ++kt_internal::walkSteps)
+            n->nr = ++nr;
+        headsentinel.nr = 1;
+    }
+    cursor = head;
+    cursorpos = 1;
+    flags |= 1;
+    return count;
+}
 
 int dlist::Find(node *n)
 {
-    if (!n)
-        return 0;
-    if (flags & 1)
-        return n->nr;
-    return kt_internal::positionOf(*this, n, {});
+    Count();
+    return n ? n->nr : 0;
 }
 
 node *dlist::Find(int pos)
 {
+    Count();
     if (pos < 1 || pos > count)
         return nullptr;
     node *found = kt_internal::nodeAt(*this, pos, {});
@@ -136,6 +158,10 @@ node *dlist::Find(int pos)
 namespace kt_internal {
 
 unsigned long walkSteps = 0;
+
+int nodeCount(const dlist &l) { return l.count; }
+
+bool numbered(const dlist &l) { return numberedMark(l) != 0; }
 
 namespace {
 
@@ -182,6 +208,8 @@ node *nodeAt(dlist &l, int pos, std::initializer_list<KnownPosition> known)
 // position or end of the list that is nearest to n.
 int positionOf(dlist &l, node *n, std::initializer_list<KnownPosition> known)
 {
+    if (numberedMark(l))
+        return n->nr;
     node *ahead = n, *behind = n;
     for (int steps = 0;; ++steps, ++walkSteps) {
         int found = 0;
@@ -241,7 +269,7 @@ static int compareThroughSortfunc(const void *a, const void *b)
 void dlist::Sort(int (*f)(node *, node *))
 {
     std::vector<node *> nodes;
-    nodes.reserve(Count());
+    nodes.reserve(count);
     while (node *n = RemHead())
         nodes.push_back(n);
     sortfunc = f;

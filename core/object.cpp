@@ -710,8 +710,7 @@ namespace {
 // its full name, and the program's name with each of its type names,
 // newest type first.  They depend on nothing but those names, which
 // gadgets of one kind in one group share, so the last ones made are kept
-// and reused while the names are the same; so are the database entries
-// found for them, while the database is unchanged.
+// and reused while the names are the same.
 struct ResourceNames {
     // Who the names were last made for, and the count of renames and
     // deletions then: while both are the same, no name can differ.
@@ -722,12 +721,10 @@ struct ResourceNames {
 
     std::string fullname;
     kt_internal::ResourceKey full;
-    kt_internal::ResourceSearch fullSearch;
     bool hasprogram = false;
     std::string programname;
     TypeRef types;
     std::vector<kt_internal::ResourceKey> typed;
-    std::vector<kt_internal::ResourceSearch> typedSearch;
 
     // Whether an entry ends with the class a resource name gets under one
     // of the names, as of the database's generation `classesSeen`.
@@ -786,7 +783,6 @@ ResourceNames &resourceNamesOf(pKetrel *p)
         n.fullname = fullname;
         n.full = kt_internal::ResourceKey();
         n.full.append(fullname.c_str());
-        n.fullSearch = kt_internal::ResourceSearch();
         n.classesSeen = 0;
     }
     const char *programname = program && program->Name() ? program->Name() : "";
@@ -800,7 +796,6 @@ ResourceNames &resourceNamesOf(pKetrel *p)
             n.typed[i].append(programname);
             n.typed[i].append(types[types.size() - 1 - i].c_str());
         }
-        n.typedSearch.assign(n.typed.size(), kt_internal::ResourceSearch());
         n.classesSeen = 0;
     }
     return n;
@@ -813,13 +808,6 @@ char *lookUp(kt_internal::ResourceKey &name, const kt_internal::ResourceKey &res
     char *value = kt_internal::getResource(name);
     name.reset(mark);
     return value;
-}
-
-char *search(kt_internal::ResourceSearch &entries, const kt_internal::ResourceKey &name, XrmQuark res)
-{
-    if (!entries.current())
-        entries.build(name);
-    return entries.find(res);
 }
 
 // The last answer of noEntryEndsWithAClass, and what it holds for.
@@ -963,20 +951,18 @@ char *Ketrel::GetResource(const char *res)
     if (quark && kt_internal::onlyLooseEntryEndsWith(quark) && noEntryEndsWithAClass(ketrel_private))
         return kt_internal::looseEntryValue(quark);
     ResourceNames &names = resourceNamesOf(ketrel_private);
-    // A resource name of one component is looked up in the entries found
-    // for each name; anything else is joined and queried whole.
-    if (quark) {
-        if (!kt_internal::someEntryEndsWith(quark) && !names.anEntryEndsWithAClass())
-            return nullptr;
-        if (char *value = search(names.fullSearch, names.full, quark))
-            return value;
-        for (size_t i = 0; i < names.typed.size(); i++)
-            if (char *value = search(names.typedSearch[i], names.typed[i], quark))
-                return value;
+    if (quark && !kt_internal::someEntryEndsWith(quark) && !names.anEntryEndsWithAClass())
         return nullptr;
-    }
+    // Every name is queried whole, as the joined text would be: what Xrm
+    // finds for a name from the entries that match the name without its
+    // last component (its search lists) differs where an entry has a '?'
+    // or a loose part that matches one component by its name and the next
+    // by its class.
     kt_internal::ResourceKey tail;
-    tail.append(res);
+    if (quark)
+        tail.appendComponent(quark);
+    else
+        tail.append(res);
     if (char *value = lookUp(names.full, tail))
         return value;
     for (kt_internal::ResourceKey &typed : names.typed)

@@ -564,6 +564,15 @@ void ResourceKey::append(const ResourceKey &tail)
     emptyLast = tail.emptyLast;
 }
 
+void ResourceKey::appendComponent(XrmQuark component)
+{
+    if (count < kMaxQuarks)
+        quarks[count++] = component;
+    else
+        tooLong = true;
+    emptyLast = false;
+}
+
 void ResourceKey::reset(const Mark &m)
 {
     count = m.count;
@@ -596,36 +605,6 @@ char *getResource(const ResourceKey &key)
         return nullptr;
     return resultOf(value);
 }
-
-void ResourceSearch::build(const ResourceKey &prefix)
-{
-    ensureXrm();
-    generation = kt_internal::resourceChanges;
-    // Xrm's names end at kMaxQuarks components, the last one included.
-    usable = resBase && !prefix.tooLong && prefix.count + 1 <= ResourceKey::kMaxQuarks;
-    if (!usable) {
-        list.clear();
-        return;
-    }
-    // As in getResource, the classes are the names shifted by one behind
-    // "Ketrel": the class of each component is the name before it.
-    static const XrmQuark ketrelClass = XrmPermStringToQuark("Ketrel");
-    XrmQuark names[ResourceKey::kMaxQuarks + 1];
-    XrmQuark classes[ResourceKey::kMaxQuarks + 1];
-    const int n = prefix.count;
-    for (int i = 0; i < n; i++) {
-        names[i] = prefix.quarks[i];
-        classes[i] = i == 0 ? ketrelClass : prefix.quarks[i - 1];
-    }
-    names[n] = classes[n] = NULLQUARK;
-    lastClass = prefix.nextClass();
-    if (list.empty())
-        list.resize(32);
-    while (!XrmQGetSearchList(resBase, names, classes, list.data(), static_cast<int>(list.size())))
-        list.resize(list.size() * 2);
-}
-
-bool ResourceSearch::current() const { return generation == kt_internal::resourceChanges; }
 
 XrmQuark ResourceKey::nextClass() const
 {
@@ -728,17 +707,6 @@ char *looseEntryValue(XrmQuark last)
     XrmRepresentation type;
     XrmValue value;
     if (!XrmQGetResource(resBase, names, names, &type, &value))
-        return nullptr;
-    return resultOf(value);
-}
-
-char *ResourceSearch::find(XrmQuark last) const
-{
-    if (!usable)
-        return nullptr;
-    XrmRepresentation type;
-    XrmValue value;
-    if (!XrmQGetSearchResource(const_cast<XrmHashTable *>(list.data()), last, lastClass, &type, &value))
         return nullptr;
     return resultOf(value);
 }

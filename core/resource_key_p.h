@@ -10,8 +10,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
-#include <vector>
-
 class Ketrel;
 
 namespace kt_internal {
@@ -30,6 +28,9 @@ public:
     // Appends a key split before, as if its text were joined with a '.'.
     void append(const ResourceKey &tail);
 
+    // Appends one non-empty component, as if joined with a '.'.
+    void appendComponent(XrmQuark component);
+
     // The key as it is now, to come back to with `reset`.
     struct Mark {
         int count;
@@ -45,7 +46,6 @@ public:
 
 private:
     friend char *getResource(const ResourceKey &key);
-    friend class ResourceSearch;
 
     // A key leaves room for the "Ketrel" in front of its class list.
     static constexpr int kMaxQuarks = kXrmMaxComponents - 1;
@@ -56,38 +56,13 @@ private:
     bool tooLong = false;       // more components than Xrm can take
 };
 
-// The database entries that can answer a name made of a prefix and one
-// more component, found once for the prefix (what Xrm's search lists are
-// for) and then searched for each last component.  Start-up asks every
-// gadget for some thirty resources under the same few prefixes, and a
-// search costs a fraction of a whole query.  A search stays valid until
-// the database changes.
-class ResourceSearch {
-public:
-    // Finds the entries for names that continue `prefix` by one component.
-    void build(const ResourceKey &prefix);
-
-    // False before the first build and once the database changed since.
-    bool current() const;
-
-    // getResource of the prefix joined with `last`, a non-empty text
-    // without bindings as a quark; null when nothing matches or when the
-    // joined name is longer than Xrm can look up.
-    char *find(XrmQuark last) const;
-
-private:
-    std::vector<XrmHashTable> list;
-    XrmQuark lastClass = NULLQUARK;     // the class of the last component
-    bool usable = false;
-    unsigned generation = 0;
-};
-
-// The quark of a resource name that is one non-empty component, the only
-// kind ResourceSearch answers for; NULLQUARK for any other text.
+// The quark of a resource name that is one non-empty component, the kind
+// whose lookups the entries' endings can answer without a query;
+// NULLQUARK for any other text.
 XrmQuark singleComponent(const char *res);
 
 // Whether some entry of the database ends with the component `last` (or
-// with '?', taken to end like any, which at worst costs a search).  An
+// with '?', taken to end like any, which at worst costs a query).  An
 // entry can only answer a name whose
 // last component, or that component's class, is the entry's last
 // component; start-up asks every gadget for some thirty resources that

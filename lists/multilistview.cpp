@@ -149,7 +149,7 @@ int pmultilistview::numberOf(lvnode *n)
 {
     if (!n)
         return 0;
-    const int nr = (rows.flags & 1) ? n->nr : kt_internal::positionOf(rows, n, {{topnode, top}, {selnode, selected}});
+    const int nr = kt_internal::positionOf(rows, n, {{topnode, top}, {selnode, selected}});
     rows.cursor = n;
     rows.cursorpos = nr;
     return nr;
@@ -460,7 +460,7 @@ void multilistview::MoveLine(int from, int to)
     p->top = topnow;
     lvnode *before = p->row(to);
     p->insertRow(n, before);
-    const int at = before ? to : p->rows.Count();
+    const int at = before ? to : kt_internal::nodeCount(p->rows);
     p->shift(at, 1);
     if (topnow >= at)
         ++topnow;
@@ -477,7 +477,7 @@ void multilistview::MoveLine(int from, int to)
     p->showChange(std::min(from, at));
 }
 
-int multilistview::Count() { return multilistview_private->rows.Count(); }
+int multilistview::Count() { return kt_internal::nodeCount(multilistview_private->rows); }
 
 void *multilistview::GetData(int row)
 {
@@ -581,7 +581,7 @@ rowSync::rowSync(multilistview *list, lvnode *first, lvnode *end) : p(pmultilist
 int rowSync::number()
 {
     if (nr == 0)
-        nr = at ? p->numberOf(at) : end ? p->numberOf(end) : p->rows.Count() + 1;
+        nr = at ? p->numberOf(at) : end ? p->numberOf(end) : kt_internal::nodeCount(p->rows) + 1;
     return nr;
 }
 

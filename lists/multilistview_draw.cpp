@@ -260,7 +260,7 @@ void multilistview::Resize(int w, int h)
 
 void pmultilistview::syncScroll()
 {
-    const int count = rows.Count();
+    const int count = kt_internal::nodeCount(rows);
     // Items() places the knob again in any case: Visible() only when the
     // view's height changed, so that a row added costs one placing.
     if (barvisible != visible) {
@@ -286,7 +286,7 @@ void pmultilistview::applyTop(int newtop)
 void multilistview::Top(int row)
 {
     pmultilistview *p = multilistview_private;
-    const int count = p->rows.Count();
+    const int count = kt_internal::nodeCount(p->rows);
     row = std::max(std::min(row, count - p->visible + 1), 1);
     if (row != p->top)
         p->applyTop(row);
@@ -761,9 +761,9 @@ void pmultilistview::rowsChanged(int from, int shiftedFrom, int delta)
 // who did not count them: the numbers are found again by walking.
 void pmultilistview::rowsChanged(int from)
 {
-    selected = selnode ? rows.Find(selnode) : 0;
-    reported = reportednode ? rows.Find(reportednode) : 0;
-    keepTop(topnode ? rows.Find(topnode) : 0);
+    selected = selnode ? kt_internal::positionOf(rows, selnode, {}) : 0;
+    reported = reportednode ? kt_internal::positionOf(rows, reportednode, {}) : 0;
+    keepTop(topnode ? kt_internal::positionOf(rows, topnode, {}) : 0);
     showChange(from);
 }
 

@@ -69,7 +69,7 @@ int multilistview::SelectedColumns() { return multilistview_private->clickedcolu
 void multilistview::Selected(int row)
 {
     pmultilistview *p = multilistview_private;
-    const int count = p->rows.Count();
+    const int count = kt_internal::nodeCount(p->rows);
     if (p->mode == 2) {
         Top(row);
         return;
@@ -125,7 +125,7 @@ void pmultilistview::markRange(int from, int to, int value)
 int pmultilistview::rowAt(int y, bool limitToVisible)
 {
     int nr = (y < 0 ? 0 : y / pitch()) + top;
-    nr = std::min(nr, rows.Count());
+    nr = std::min(nr, kt_internal::nodeCount(rows));
     if (limitToVisible)
         nr = std::min(nr, top + visible - 1);
     return nr;
@@ -218,7 +218,7 @@ int pmultilistview::motion(int y)
 int pmultilistview::tickScroll()
 {
     const int before = selected;
-    const int count = rows.Count();
+    const int count = kt_internal::nodeCount(rows);
     int target;
     if (state & kScrollUp) {
         owner->Top(std::max(top - 1, 1));
@@ -309,7 +309,7 @@ int pmultilistview::key(XEvent *ev)
         result = GR_SELECTED | GR_NOTIFY;
         break;
     case XK_End:
-        selectRow(rows.Count());
+        selectRow(kt_internal::nodeCount(rows));
         result = GR_SELECTED | GR_NOTIFY;
         break;
     case XK_Up:

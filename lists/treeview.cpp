@@ -96,6 +96,31 @@ private:
 // whose parent's Open did so needs to send no Update of its own.
 tv_tree *openedThrough = nullptr;
 
+/* Open and Update go up the chain of parents, each through the parent's
+ * virtual function, so that an override anywhere on the way is called.
+ * Made as nested calls, a tree deep enough would use up the stack; so past
+ * this many nested calls the frame that reached that depth makes the rest
+ * of the calls one after another in a loop (an upWalk): the base function
+ * of the node the loop called leaves its call up to the loop, and an Open
+ * leaves its last step (the Update) too, to be taken once the nodes above
+ * are open, in the order the returning calls would take them.  What
+ * changes is only that code an override runs after its base call runs
+ * before the nodes above it are done, and only that deep in a tree. */
+constexpr int kNestedCalls = 256;
+
+struct upWalk {
+    tv_tree *calling = nullptr;     // the node whose function the loop calls
+    tv_tree *next = nullptr;        // whose function to call next; null: the walk ends
+    tv_tree *changed = nullptr;     // Update: the argument for the next one
+    // Open: the nodes whose last step waits, with whether each was open.
+    std::vector<std::pair<tv_tree *, bool>> opened;
+};
+
+upWalk *openWalk = nullptr;
+upWalk *updateWalk = nullptr;
+int openCalls = 0;
+int updateCalls = 0;
+
 }  // namespace
 
 /* ---- the root inside the view ---- */
@@ -107,6 +132,12 @@ public:
     // going away.
     ~ptv_tree() override;
     void Update(tv_tree *changed) override;
+
+    // The calls up the chain from n made by a loop (see upWalk).
+    static void openFrom(tv_tree *n);
+    static void updateFrom(tv_tree *n, tv_tree *changed);
+    // The last step of n's Open, once the nodes above it are open.
+    static void endOpen(tv_tree *n, bool wasOpen);
 
     ptreeview *view;
 };
@@ -170,6 +201,55 @@ void ptv_tree::Update(tv_tree *changed)
 {
     if (view)
         view->update(changed);
+}
+
+namespace {
+
+// Calls call(n) for n and then for each node that the base function of
+// the one called last hands on, with `walk` as the running one of `kind`.
+template <typename Call>
+void walkUp(upWalk *&kind, upWalk &walk, tv_tree *n, Call call)
+{
+    upWalk *outer = kind;
+    kind = &walk;
+    while (n) {
+        walk.calling = n;
+        walk.next = nullptr;
+        call(n);
+        n = walk.next;
+    }
+    kind = outer;
+}
+
+}  // namespace
+
+void ptv_tree::openFrom(tv_tree *n)
+{
+    upWalk walk;
+    walkUp(openWalk, walk, n, [](tv_tree *at) {
+        openedThrough = nullptr;
+        at->Open();
+    });
+    // The node nearest the top first, as the nested calls would return.
+    for (auto at = walk.opened.rbegin(); at != walk.opened.rend(); ++at)
+        endOpen(at->first, at->second);
+}
+
+void ptv_tree::updateFrom(tv_tree *n, tv_tree *changed)
+{
+    upWalk walk;
+    walk.changed = changed;
+    walkUp(updateWalk, walk, n, [&walk](tv_tree *at) { at->Update(walk.changed); });
+}
+
+void ptv_tree::endOpen(tv_tree *n, bool wasOpen)
+{
+    const bool shownAbove = n->parent && openedThrough == n->parent;
+    if (!wasOpen && !shownAbove) {
+        noting whole({});
+        n->Update(n);
+    }
+    openedThrough = !wasOpen || shownAbove ? n : nullptr;
 }
 
 /* ---- tv_tree ---- */
@@ -296,15 +376,20 @@ void tv_tree::Open()
         return;
     const bool wasOpen = flags & OPEN;
     flags |= OPEN;
-    openedThrough = nullptr;
-    if (parent)
-        parent->Open();
-    const bool shownAbove = parent && openedThrough == parent;
-    if (!wasOpen && !shownAbove) {
-        noting whole({});
-        Update(this);
+    if (openWalk && openWalk->calling == this) {
+        openWalk->opened.emplace_back(this, wasOpen);
+        openWalk->next = parent;
+        return;
     }
-    openedThrough = !wasOpen || shownAbove ? this : nullptr;
+    openedThrough = nullptr;
+    if (parent && openCalls < kNestedCalls) {
+        ++openCalls;
+        parent->Open();
+        --openCalls;
+    } else if (parent) {
+        ptv_tree::openFrom(parent);
+    }
+    ptv_tree::endOpen(this, wasOpen);
 }
 
 void tv_tree::Close()
@@ -318,8 +403,16 @@ void tv_tree::Close()
 
 void tv_tree::Update(tv_tree *changed)
 {
-    if (parent)
+    if (updateWalk && updateWalk->calling == this) {
+        updateWalk->next = parent;
+        updateWalk->changed = changed;
+    } else if (parent && updateCalls < kNestedCalls) {
+        ++updateCalls;
         parent->Update(changed);
+        --updateCalls;
+    } else if (parent) {
+        ptv_tree::updateFrom(parent, changed);
+    }
 }
 
 // Walks up once to the nearest known level and caches the levels on the

@@ -573,7 +573,7 @@ bool isBlocked(appwindow *w) { return pappwindow::of(w)->flags & pappwindow::BLO
 // AW_NOWINDOW: nothing left that could take input.
 bool nothingToWaitFor()
 {
-    int listed = allapps().Count();
+    int listed = kt_internal::nodeCount(allapps());
     return listed == 0 || blockedcount >= listed;
 }
 

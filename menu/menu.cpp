@@ -68,7 +68,7 @@ public:
 
     menutitle *titleAt(int pos);
     menutitle *titleOver(int x);
-    int positionOf(menutitle *t) { return titles.Find(t); }
+    int positionOf(menutitle *t) { return t ? kt_internal::positionOf(titles, t, {}) : 0; }
     void refreshStyle();
     void addAutomaticHelp();
     void addStandardEntries(bool trailingRuler);
@@ -197,7 +197,7 @@ void pmenu::addAutomaticHelp()
 {
     if ((flags & NOHELP) || helppos)
         return;
-    helppos = titles.Count() + 1;
+    helppos = kt_internal::nodeCount(titles) + 1;
     owner->AddHelpMenu("Ketrel");
     addStandardEntries(false);
 }

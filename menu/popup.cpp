@@ -666,7 +666,7 @@ void ppopup::step(bool insub, bool down)
         return;
     dlist &list = insub ? head->sub : items;
     int &current = insub ? subselected : selected;
-    int n = list.Count();
+    int n = kt_internal::nodeCount(list);
     int last = down ? n : 1;
     int pos = current;
     zeilen *z;

@@ -486,10 +486,10 @@ int ppopup::itemHook(XEvent *, unsigned long, char *, intptr_t item)
     if (p->isOpen() || !z->selectable() || !applyChoice(z))
         return 0;
     if (z->head) {
-        p->selected = p->items.Find(z->head);
-        p->subselected = z->head->sub.Find(z);
+        p->selected = kt_internal::positionOf(p->items, z->head, {});
+        p->subselected = kt_internal::positionOf(z->head->sub, z, {});
     } else {
-        p->selected = p->items.Find(z);
+        p->selected = kt_internal::positionOf(p->items, z, {});
         p->subselected = 0;
     }
     return p->hookResult();

@@ -1,8 +1,10 @@
 /* The library's one doubly linked list.  Nodes are embedded in the records
  * that use them, so the list itself never allocates.  The count is kept by
  * every change, and a cursor remembers the position last found, so that a
- * lookup by position walks only from the nearest known node; positions
- * stored in the nodes stay valid while nodes are only appended. */
+ * lookup by position walks only from the nearest known node.  Every change
+ * clears the counted flag; Count() and both Find()s set it again and make
+ * every node's nr its position, which costs a walk only after a change
+ * other than an append or a removal of the last node. */
 #ifndef KETREL_DLIST_H
 #define KETREL_DLIST_H
 
@@ -48,7 +50,8 @@ public:
     int count = 0;          // number of nodes
 
 private:
-    node headsentinel;      // next = first node, prev = null
+    node headsentinel;      // next = first node, prev = null; nr = 1 while
+                            // every node's nr is its position
     node tailsentinel;      // next = null, prev = last node
 
 public:

@@ -197,10 +197,10 @@ TEST(Dlist, AppendingToACountedListKeepsPositionsAndTheCursor)
     EXPECT_EQ(l.Find(&items[4]), 6);
 }
 
-// Positions are found from the nearest node whose position is known, so a
-// list filled from empty is counted without a walk and changes far from
-// the ends cost only the nodes between them and the cursor.
-TEST(Dlist, AListFilledFromEmptyStaysCountedAndLookupsWalkOnlyFromTheNearestKnownNode)
+// Counting needs no walk while every node's number is still its position
+// (a list only appended to), and the library's own lookups, which leave the
+// counted flag alone, walk only from the nearest known node whatever changed.
+TEST(Dlist, AListFilledFromEmptyIsCountedWithoutAWalkAndLookupsWalkOnlyFromTheNearestKnownNode)
 {
     std::vector<Item> items(1000, Item(nullptr));
     for (bool atHead : {false, true}) {
@@ -210,12 +210,13 @@ TEST(Dlist, AListFilledFromEmptyStaysCountedAndLookupsWalkOnlyFromTheNearestKnow
             l.AddHead(&items[0]);
         else
             l.AddTail(&items[0]);
-        EXPECT_TRUE(l.flags & 1) << "one node added to an empty list: atHead " << atHead;
+        EXPECT_FALSE(l.flags & 1) << "every change clears the flag: atHead " << atHead;
+        EXPECT_TRUE(kt_internal::numbered(l)) << "one node added to an empty list: atHead " << atHead;
     }
     dlist l;
     for (Item &i : items)
         l.AddTail(&i);
-    EXPECT_TRUE(l.flags & 1) << "appended from empty";
+    EXPECT_TRUE(kt_internal::numbered(l)) << "appended from empty";
     kt_internal::walkSteps = 0;
     EXPECT_EQ(l.Count(), 1000);
     EXPECT_EQ(l.Find(&items[999]), 1000);
@@ -223,19 +224,122 @@ TEST(Dlist, AListFilledFromEmptyStaysCountedAndLookupsWalkOnlyFromTheNearestKnow
 
     Item first(nullptr), middle(nullptr);
     l.AddHead(&first);
+    EXPECT_FALSE(kt_internal::numbered(l));
+    kt_internal::walkSteps = 0;
+    EXPECT_EQ(kt_internal::nodeCount(l), 1001);
+    EXPECT_EQ(kt_internal::nodeAt(l, 2, {}), &items[0]);
+    EXPECT_EQ(kt_internal::positionOf(l, &items[998], {}), 1000);
+    EXPECT_LE(kt_internal::walkSteps, 4u) << "near the ends";
+    // A caller that keeps its place in the cursor, as the list views do.
+    auto rowAt = [&l](int pos) {
+        node *n = kt_internal::nodeAt(l, pos, {});
+        l.cursor = n;
+        l.cursorpos = pos;
+        return n;
+    };
+    EXPECT_EQ(rowAt(500), &items[498]);
+    kt_internal::walkSteps = 0;
+    l.Insert(&middle, rowAt(501));
+    EXPECT_EQ(kt_internal::positionOf(l, &middle, {}), 501);
+    EXPECT_EQ(rowAt(502), &items[499]);
+    l.Remove(rowAt(503));
+    EXPECT_EQ(rowAt(503), &items[501]);
+    EXPECT_LE(kt_internal::walkSteps, 8u) << "near the cursor";
+    EXPECT_FALSE(l.flags & 1) << "the library's lookups leave the flag as it was";
+
     kt_internal::walkSteps = 0;
     EXPECT_EQ(l.Count(), 1001);
-    EXPECT_EQ(l.Find(2), &items[0]);
-    EXPECT_EQ(l.Find(&items[998]), 1000);
-    EXPECT_LE(kt_internal::walkSteps, 4u) << "near the ends";
-    EXPECT_EQ(l.Find(500), &items[498]);
-    kt_internal::walkSteps = 0;
-    l.Insert(&middle, l.Find(501));
-    EXPECT_EQ(l.Find(&middle), 501);
-    EXPECT_EQ(l.Find(502), &items[499]);
-    l.Remove(l.Find(503));
-    EXPECT_EQ(l.Find(503), &items[501]);
-    EXPECT_LE(kt_internal::walkSteps, 8u) << "near the cursor";
+    EXPECT_EQ(kt_internal::walkSteps, 1001u) << "renumbered once";
+    EXPECT_TRUE(kt_internal::numbered(l));
+    EXPECT_EQ(l.Count(), 1001);
+    EXPECT_EQ(l.Find(1001), &items[999]);
+    EXPECT_EQ(kt_internal::walkSteps, 1001u) << "and not again while nothing changes";
+}
+
+// A program reads nr once the list is counted: after any change, Count(),
+// Find(pos) and Find(node) each count the list again, so that every node's
+// nr is its position, and every change clears the flag first.
+TEST(Dlist, EveryChangeClearsTheCountedFlagAndCountingRenumbersEveryNode)
+{
+    enum Op { Tail, Head, InsertBefore, Remove, RemHead, RemTail, Alpha, Sort };
+    enum Counter { ByCount, ByFindPos, ByFindNode };
+    struct Step {
+        Op op;
+        char item;
+        char before;            // InsertBefore: the node in front of which
+        const char *order;      // the list afterwards
+        Counter counter;        // what counts it again
+    } steps[] = {
+        {Tail, 'a', 0, "a", ByCount},
+        {Tail, 'b', 0, "ab", ByCount},
+        {Tail, 'c', 0, "abc", ByFindPos},
+        {Head, 'z', 0, "zabc", ByCount},
+        {InsertBefore, 'y', 'b', "zaybc", ByCount},
+        {Remove, 'a', 0, "zybc", ByFindNode},
+        {Tail, 'd', 0, "zybcd", ByFindPos},
+        {RemTail, 0, 0, "zybc", ByCount},
+        {RemHead, 0, 0, "ybc", ByFindNode},
+        {Alpha, 'a', 0, "aybc", ByCount},
+        {Sort, 0, 0, "abcy", ByFindPos},
+        {Remove, 'b', 0, "acy", ByFindPos},
+        {InsertBefore, 'z', 'a', "zacy", ByFindNode},
+        {Remove, 'y', 0, "zac", ByCount},
+        {Remove, 'z', 0, "ac", ByCount},
+        {RemHead, 0, 0, "c", ByCount},
+        {RemTail, 0, 0, "", ByCount},
+        {Head, 'b', 0, "b", ByFindPos},
+    };
+    std::vector<std::string> text(26);
+    std::vector<Item> items;
+    items.reserve(26);
+    for (int i = 0; i < 26; ++i) {
+        text[i] = std::string(1, static_cast<char>('a' + i));
+        items.emplace_back(text[i].c_str());
+    }
+    auto item = [&](char c) { return &items[c - 'a']; };
+    auto order = [](dlist &l) {
+        std::string out;
+        for (node *n = l.head; n->next; n = n->next)
+            out += n->name;
+        return out;
+    };
+
+    dlist l;
+    int at = 0;
+    for (const Step &s : steps) {
+        ++at;
+        switch (s.op) {
+        case Tail: l.AddTail(item(s.item)); break;
+        case Head: l.AddHead(item(s.item)); break;
+        case InsertBefore: l.Insert(item(s.item), item(s.before)); break;
+        case Remove: l.Remove(item(s.item)); break;
+        case RemHead: l.RemHead(); break;
+        case RemTail: l.RemTail(); break;
+        case Alpha: l.AddAlpha(item(s.item)); break;
+        case Sort: l.Sort([](node *a, node *b) { return strcmp(a->name, b->name); }); break;
+        }
+        ASSERT_EQ(order(l), s.order) << "step " << at;
+        EXPECT_FALSE(l.flags & 1) << "step " << at;
+        const int size = static_cast<int>(strlen(s.order));
+        switch (s.counter) {
+        case ByCount: EXPECT_EQ(l.Count(), size) << "step " << at; break;
+        case ByFindPos: EXPECT_EQ(l.Find(size + 1), nullptr) << "step " << at; break;
+        case ByFindNode: EXPECT_EQ(l.Find(l.tailpred), size) << "step " << at; break;
+        }
+        EXPECT_TRUE(l.flags & 1) << "step " << at;
+        EXPECT_EQ(l.count, size) << "step " << at;
+        int pos = 0;
+        for (node *n = l.head; n->next; n = n->next)
+            EXPECT_EQ(n->nr, ++pos) << "step " << at << " node " << n->name;
+        for (pos = 1; pos <= size; ++pos) {
+            node *n = item(s.order[pos - 1]);
+            EXPECT_EQ(l.Find(pos), n) << "step " << at << " position " << pos;
+            EXPECT_EQ(l.Find(n), pos) << "step " << at << " node " << n->name;
+            EXPECT_EQ(l.cursor, n) << "step " << at;
+            EXPECT_EQ(l.cursorpos, pos) << "step " << at;
+        }
+        EXPECT_EQ(l.Count(), size) << "step " << at;
+    }
 }
 
 // Every kind of change keeps the count and the cursor true: checked

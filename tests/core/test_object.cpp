@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -66,8 +67,10 @@ bool expectLookupOfJoinedKey(const TypedObject &o, const char *res)
 {
     std::string key = std::string(o.object->FullName()) + "." + res;
     const char *value = getResource(key.c_str(), nullptr);
-    for (size_t t = 0; !value && t < o.types.size(); t++) {
-        key = "demo." + o.types[t] + "." + res;
+    Ketrel *program = kt_internal::programObject();
+    const std::string programname = program && program->Name() ? program->Name() : "";
+    for (size_t t = 0; !value && program && t < o.types.size(); t++) {
+        key = programname + "." + o.types[t] + "." + res;
         value = getResource(key.c_str(), nullptr);
     }
     const std::string expected = value ? value : "<none>";
@@ -891,6 +894,106 @@ TEST_F(ObjectTree, AnEntryForEveryObjectAnswersAsTheQueryOfTheJoinedKey)
         expectLookupOfJoinedKey(o, "flavour");
     EXPECT_STREQ(main->GetResource("flavour"), "own");
     EXPECT_STREQ(deep->GetResource("flavour"), "everywhere");
+}
+
+// Databases where the answer for one more component cannot be found from
+// the entries that match the name before it: wildcards, and loose entries
+// whose parts match a component by its name at one level and by its class
+// (the name before it) at the next.
+TEST_F(ObjectTree, WildcardsAndLooseEntriesAnswerAsTheQueryOfTheJoinedKey)
+{
+    program->Name("prog");
+    struct Case {
+        const char *object;
+        const char *res;
+        std::vector<const char *> entries;
+        const char *expected;
+    } cases[] = {
+        {"res1", "zz", {"*?.res1", "*?*x"}, "v0"},
+        {"b", "x", {"*?*res1", "*?.b"}, "v1"},
+        {"res2", "res2", {"*prog*c", "*prog.res2"}, "v1"},
+    };
+    for (const Case &c : cases) {
+        kt_internal::resetResourcesForTests();
+        Ketrel *o = make(c.object);
+        for (size_t i = 0; i < c.entries.size(); i++)
+            setResource(c.entries[i], ("v" + std::to_string(i)).c_str());
+        const TypedObject typed{o, {c.object}};
+        EXPECT_TRUE(expectLookupOfJoinedKey(typed, c.res));
+        EXPECT_STREQ(o->GetResource(c.res), c.expected) << c.object << " / " << c.res;
+        delete o;
+    }
+}
+
+// Random trees and databases, the entries stored after the objects exist
+// and between lookups: every lookup finds what the query of the joined key
+// finds, and a set of names tells "nothing found" only where that query
+// finds nothing.  The words are few, so that entries, names, types and
+// resources meet often, with '?' and both bindings at every place.
+TEST_F(ObjectTree, RandomDatabasesAnswerAsTheQueryOfTheJoinedKey)
+{
+    program->Name("prog");
+    static const char *const words[] = {"prog", "a", "b", "c", "x", "res1", "res2", "Ketrel"};
+    constexpr int kWords = sizeof words / sizeof words[0];
+    static const char *const resources[] = {"res1", "res2", "x", "a", "zz", "prog"};
+    kt_internal::ResourceSet set{"res1", "res2", "x", "a", "zz", "prog"};
+    std::uint32_t seed = 20240611u;
+    auto random = [&seed](int n) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return static_cast<int>(seed % static_cast<std::uint32_t>(n));
+    };
+    int checks = 0, found = 0;
+    for (int round = 0; round < 600; round++) {
+        kt_internal::resetResourcesForTests();
+        // A tree of up to five levels below the program; some objects
+        // carry type names before their own.
+        std::vector<TypedObject> objects;
+        std::vector<int> depth;
+        for (int i = 0; i < 10; i++) {
+            const int parent = objects.empty() || random(4) == 0 ? -1 : random(static_cast<int>(objects.size()));
+            if (parent >= 0 && depth[parent] >= 5)
+                continue;
+            TypedObject o{new Ketrel(), {}};
+            for (int t = random(8) == 0 ? -1 : random(3); t >= 0; t--) {
+                const char *name = words[random(kWords - 1)];
+                o.object->Name(name);
+                o.types.insert(o.types.begin(), name);
+            }
+            if (parent >= 0)
+                o.object->ParentClass(objects[parent].object);
+            objects.push_back(o);
+            depth.push_back(parent >= 0 ? depth[parent] + 1 : 1);
+        }
+        for (int batch = 0; batch < 3; batch++) {
+            for (int e = random(4) + 1; e > 0; e--) {
+                std::string entry;
+                for (int n = random(5) + 1; n > 0; n--) {
+                    entry += random(2) ? "*" : ".";
+                    entry += random(4) == 0 ? "?" : words[random(kWords)];
+                }
+                if (entry[0] == '.' && random(2))
+                    entry.erase(0, 1);
+                setResource(entry.c_str(), ("v" + std::to_string(round) + "_" + std::to_string(batch) + "_" +
+                                            std::to_string(e)).c_str());
+            }
+            for (const TypedObject &o : objects) {
+                const std::uint64_t absent = set.absentFor(o.object);
+                for (int r = 0; r < 6; r++) {
+                    const bool value = expectLookupOfJoinedKey(o, resources[r]);
+                    EXPECT_FALSE(value && (absent >> r & 1)) << o.object->FullName() << " / " << resources[r];
+                    found += value;
+                    checks++;
+                }
+            }
+            if (HasFailure())
+                return;
+        }
+        for (const TypedObject &o : objects)
+            delete o.object;
+    }
+    EXPECT_GT(found, checks / 20) << "the databases answer often enough to compare";
 }
 
 // Lookups of one object in a row may reuse its split names; every change

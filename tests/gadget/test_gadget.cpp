@@ -280,7 +280,9 @@ TEST_F(GadgetTest, AnEntryForEveryGadgetLeavesTheOtherResourcesFoundByName)
     setResource("*backingstore", "false");
     setResource("demo.main.heavy.weight", "7");
     setResource("demo.main.held.locked", "true");
-    setResource("demo.main.swapped.button5", "1");
+    // Named apart from the gadgets of the test before, whose entries stay
+    // in the process's database.
+    setResource("demo.main.remapped.button5", "1");
 
     struct Case {
         const char *name;
@@ -290,7 +292,7 @@ TEST_F(GadgetTest, AnEntryForEveryGadgetLeavesTheOtherResourcesFoundByName)
         {"plain", 100, 0, 5},
         {"heavy", 70, 0, 5},
         {"held", 100, 1, 5},
-        {"swapped", 100, 0, 1},
+        {"remapped", 100, 0, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

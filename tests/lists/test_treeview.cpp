@@ -11,6 +11,7 @@
 #include <ketrel/treeview.h>
 
 #include <X11/keysym.h>
+#include <pthread.h>
 
 #include <functional>
 #include <memory>
@@ -43,6 +44,25 @@ std::string rows(treeview &tv)
 }
 
 lvnode *record(treeview &tv, int row) { return pmultilistview::of(&tv)->row(row); }
+
+// Runs f on a thread of its own whose stack is 2 MiB, less than a walk
+// needs that takes a few dozen bytes of it for each of 100,000 levels,
+// whatever the build makes of a frame.
+void onSmallStack(const std::function<void()> &f)
+{
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 2u << 20);
+    pthread_t thread;
+    auto run = [](void *arg) -> void * {
+        (*static_cast<const std::function<void()> *>(arg))();
+        return nullptr;
+    };
+    const int made = pthread_create(&thread, &attr, run, const_cast<std::function<void()> *>(&f));
+    pthread_attr_destroy(&attr);
+    ASSERT_EQ(made, 0);
+    pthread_join(thread, nullptr);
+}
 
 std::string rowText(treeview &tv, int row)
 {
@@ -364,6 +384,113 @@ TEST_F(TreeModel, AChainOpenedAtItsBottomShowsInOnePass)
         for (auto &c : chain)
             c->Remove();
     }
+}
+
+// A chain a hundred thousand levels deep, every other node with Open and
+// Update of its own that call the base ones, opened at its bottom, changed
+// there and closed: the calls up the chain take no stack per level, and
+// reach the view and every override as in a shallow tree.
+TEST_F(TreeModel, AHundredThousandLevelsOpenChangeAndCloseAtTheirBottom)
+{
+    struct Relay : Node {
+        Relay() : Node("relay") {}
+        void Open() override
+        {
+            ++opens;
+            tv_tree::Open();
+        }
+        void Update(tv_tree *changed) override
+        {
+            ++updates;
+            tv_tree::Update(changed);
+        }
+        int opens = 0, updates = 0;
+    };
+    constexpr int kDepth = 100000;
+    std::vector<std::unique_ptr<Node>> chain;
+    chain.reserve(kDepth);
+    for (int i = 0; i < kDepth; ++i)
+        chain.push_back(i % 2 ? std::make_unique<Node>("level") : std::unique_ptr<Node>(new Relay));
+    // Linked from the bottom up: a node linked below one without a parent
+    // has no ancestors to be checked against.
+    for (int i = kDepth - 1; i > 0; --i)
+        chain[static_cast<size_t>(i - 1)]->AddTail(chain[static_cast<size_t>(i)].get());
+    auto &top = static_cast<Relay &>(*chain.front());
+    auto &relay = static_cast<Relay &>(*chain[kDepth - 2]);
+    Node &bottom = *chain.back();
+    onSmallStack([&] {
+        tv.SetRoot(&top);
+        EXPECT_EQ(tv.Count(), 1);
+
+        relay.Open();
+        EXPECT_EQ(top.IsOpen(), 1);
+        EXPECT_EQ(top.opens, 1) << "every override on the way up is called";
+        EXPECT_EQ(relay.opens, 1);
+        EXPECT_EQ(tv.Count(), kDepth) << "every level shows";
+        EXPECT_EQ(static_cast<tv_tree &>(bottom).Level(), kDepth);
+
+        Node leaf("leaf");
+        top.updates = 0;
+        bottom.AddTail(&leaf);
+        EXPECT_EQ(top.updates, 1) << "the change passed every level up to the top";
+        tv.Selected(&bottom);
+        EXPECT_EQ(tv.Count(), kDepth + 1);
+        EXPECT_EQ(selectedName(tv), "level");
+        EXPECT_EQ(rowText(tv, kDepth + 1), "leaf");
+
+        relay.Close();
+        EXPECT_EQ(tv.Count(), kDepth - 1);
+        EXPECT_EQ(selectedName(tv), "none") << "the selected row went with its branch";
+        leaf.Remove();
+        top.Close();
+        EXPECT_EQ(tv.Count(), 1);
+        tv.Selected(&bottom);
+        EXPECT_EQ(tv.Count(), 1) << "a leaf's Selected opens nothing";
+        EXPECT_EQ(selectedName(tv), "none");
+        static_cast<tv_tree &>(relay).Open();
+        EXPECT_EQ(tv.Count(), kDepth);
+        EXPECT_EQ(top.opens, 3) << "once for each Open below it";
+
+        tv.SetRoot(nullptr);
+        EXPECT_EQ(tv.Count(), 0);
+        // Deleted from the top: each node leaves its parent and lets its
+        // children go, none of which runs down the chain.
+        for (auto &n : chain)
+            n.reset();
+    });
+}
+
+// Code an Open or Update override runs after the base call finds the
+// change done: the ancestors open and the view's rows in line.
+TEST_F(TreeModel, AnOverrideFindsItsBaseCallsWorkDoneWhenItReturns)
+{
+    struct After : Node {
+        explicit After(treeview &v) : Node("after"), view(v) {}
+        void Open() override
+        {
+            tv_tree::Open();
+            rowsAfterOpen = rows(view);
+        }
+        void Update(tv_tree *changed) override
+        {
+            tv_tree::Update(changed);
+            rowsAfterUpdate = rows(view);
+        }
+        treeview &view;
+        std::string rowsAfterOpen, rowsAfterUpdate;
+    };
+    After after(tv);
+    Node child("child");
+    after.AddTail(&child);
+    t.a1.AddTail(&after);
+    tv.SetRoot(&t.top);
+    after.Open();
+    EXPECT_EQ(after.rowsAfterOpen, "top a a1 after child a2 b c");
+    Node more("more");
+    child.AddTail(&more);
+    child.Open();
+    EXPECT_EQ(after.rowsAfterUpdate, "top a a1 after child more a2 b c");
+    t.a1.RemoveAll(0);
 }
 
 TEST(TreeLifetime, ViewAndNodesMayGoInEitherOrder)
