@@ -6,6 +6,7 @@
 #include <ketrel/indicator.h>
 
 #include <ketrel/eprintf.h>
+#include "controls/passive_p.h"
 
 #include <X11/Xutil.h>
 
@@ -216,16 +217,7 @@ void indicator::GSetLimits()
     limits_valid = 1;
 }
 
-int indicator::Create()
-{
-    Background(col_background());
-    if (!limits_valid)
-        GSetLimits();
-    if (!gadget::Create())
-        return 0;
-    Mode(GM_COMPRESSEXPOSE);
-    return 1;
-}
+int indicator::Create() { return kt_internal::createPassive(*this); }
 
 void indicator::GExpose(XEvent *)
 {

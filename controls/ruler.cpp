@@ -5,6 +5,7 @@
 #include <ketrel/ruler.h>
 
 #include <ketrel/eprintf.h>
+#include "controls/passive_p.h"
 #include <ketrel/group.h>
 
 #include <new>
@@ -88,16 +89,7 @@ void ruler::GSetLimits()
     }
 }
 
-int ruler::Create()
-{
-    Background(col_background());
-    if (!limits_valid)
-        GSetLimits();
-    if (!gadget::Create())
-        return 0;
-    Mode(GM_COMPRESSEXPOSE);
-    return 1;
-}
+int ruler::Create() { return kt_internal::createPassive(*this); }
 
 void ruler::GExpose(XEvent *)
 {

@@ -257,6 +257,8 @@ public:
     bool fitsFromKnowledge();
     void placeUnderPointer();
     void sendProperties();
+    void keepOpeningState(int wmstate);
+    void changeState(int wmstate);
     void deleteKeyTable();
     static std::vector<pXwindows *> &everyWindow();
     static void forgetKeyactive(gadget *g);
@@ -905,47 +907,32 @@ void Xwindows::Class(const char *name, const char *cls)
         XSetClassHint(display(), p->window, &p->classhint);
 }
 
-void Xwindows::OpenAsIcon()
+// The state the next Open hands the window manager with the kept hints.
+void pXwindows::keepOpeningState(int wmstate)
 {
-    pXwindows *p = xwindows_private;
-    p->wmhints.initial_state = IconicState;
-    p->wmhints.flags |= StateHint;
-    p->state &= ~kHintsSent;
+    wmhints.initial_state = wmstate;
+    wmhints.flags |= StateHint;
+    state &= ~kHintsSent;
 }
 
-void Xwindows::OpenAsWindow()
+// A window that exists is sent hints that hold the state alone; one not
+// made yet keeps the state for its opening.
+void pXwindows::changeState(int wmstate)
 {
-    pXwindows *p = xwindows_private;
-    p->wmhints.initial_state = NormalState;
-    p->wmhints.flags |= StateHint;
-    p->state &= ~kHintsSent;
-}
-
-void Xwindows::Iconify()
-{
-    pXwindows *p = xwindows_private;
-    if (!p->window) {
-        OpenAsIcon();
+    if (!window) {
+        keepOpeningState(wmstate);
         return;
     }
     XWMHints hints{};
     hints.flags = StateHint;
-    hints.initial_state = IconicState;
-    XSetWMHints(display(), p->window, &hints);
+    hints.initial_state = wmstate;
+    XSetWMHints(display(), window, &hints);
 }
 
-void Xwindows::UnIconify()
-{
-    pXwindows *p = xwindows_private;
-    if (!p->window) {
-        OpenAsWindow();
-        return;
-    }
-    XWMHints hints{};
-    hints.flags = StateHint;
-    hints.initial_state = NormalState;
-    XSetWMHints(display(), p->window, &hints);
-}
+void Xwindows::OpenAsIcon() { xwindows_private->keepOpeningState(IconicState); }
+void Xwindows::OpenAsWindow() { xwindows_private->keepOpeningState(NormalState); }
+void Xwindows::Iconify() { xwindows_private->changeState(IconicState); }
+void Xwindows::UnIconify() { xwindows_private->changeState(NormalState); }
 
 int Xwindows::IsIconified()
 {

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -63,6 +64,63 @@ void clickdelaytext(int value, char *text, int size)
 // A group that only arranges: unnamed, so that the full names of what it
 // holds skip it.
 void anonymous(Ketrel &g) { g.Name(nullptr); }
+
+// Fills a group with its members, in their order.
+void addMembers(group &g, std::initializer_list<gadget *> members)
+{
+    for (gadget *m : members)
+        g.Add(m);
+}
+
+struct labelledMember {
+    gadget *member;
+    const char *label;
+};
+
+// Fills a group with members that stand beside their labels, in their order.
+void addLabelled(group &g, std::initializer_list<labelledMember> members)
+{
+    for (const labelledMember &m : members)
+        g.Add(m.member, m.label);
+}
+
+enum class Line { Row, Column };
+
+// A titled frame that lines its members up in a row or a column, `gap`
+// pixels apart; without a name it only arranges.
+void frame(bordergroup &g, const char *name, const char *title, Line line, int gap)
+{
+    g.Name(name);
+    g.Title(title);
+    if (line == Line::Row) {
+        g.Horiz();
+        g.XDistance(gap);
+    } else {
+        g.Vert();
+        g.YDistance(gap);
+    }
+}
+
+// Gives a name entry the context menu `offer`, named `offername`, whose
+// one item (identifier 1) is the name in use.
+void offerName(input &entry, popup &offer, const char *offername, const char *headline, const char *current)
+{
+    offer.Name(offername);
+    offer.AddHeadline(headline);
+    offer.Add(current, nullptr, 1);
+    entry.ContextPopup(offer);
+}
+
+// A horizontal slider from `low` to `high` that shows its value as `show`
+// writes it.
+void valueSlider(slider &s, const char *name, int low, int high, void (*show)(int value, char *text, int size))
+{
+    s.Name(name);
+    s.Horiz();
+    s.MinValue(low);
+    s.MaxValue(high);
+    s.TextCallback(show);
+}
 
 }  // namespace
 
@@ -190,13 +248,9 @@ void psetup_dialog::buildMain()
     s.but_close.Text(" _Close ");
     s.but_close.ApplyXKey(XK_Escape, 0);
     s.but_close.Callback(this, static_cast<void (callable::*)(gadget *, int)>(&psetup_dialog::closebutton));
-    s.savegroup.Add(s.but_save);
-    s.savegroup.Add(s.but_status);
-    s.savegroup.Add(s.but_close);
+    addMembers(s.savegroup, {&s.but_save, &s.but_status, &s.but_close});
 
-    s.maingroup.Add(s.savemode);
-    s.maingroup.Add(s.optscard);
-    s.maingroup.Add(s.savegroup);
+    addMembers(s.maingroup, {&s.savemode, &s.optscard, &s.savegroup});
 }
 
 void psetup_dialog::buildFontsCard()
@@ -233,8 +287,7 @@ void psetup_dialog::buildFontsCard()
             r.fontsel.Spacing_Fixed();
         r.setbutton.Name("get_button");
         r.setbutton.Text("Set font");
-        r.chooser.Add(r.fontsel);
-        r.chooser.Add(r.setbutton);
+        addMembers(r.chooser, {&r.fontsel, &r.setbutton});
 
         snprintf(name, sizeof name, "get_%d", i + 1);
         r.get.Name(name);
@@ -254,9 +307,7 @@ void psetup_dialog::buildFontsCard()
         r.undo.userdata = i + 1;
         r.undo.Callback(this, undo);
 
-        r.row.Add(r.font);
-        r.row.Add(r.get);
-        r.row.Add(r.undo);
+        addMembers(r.row, {&r.font, &r.get, &r.undo});
         s.fontsgroup.Add(r.row, fontlabels[i]);
     }
     s.allfonts.Add(s.fontsgroup);
@@ -268,36 +319,22 @@ void psetup_dialog::buildGeneralCard()
     setupwidgets &s = *w;
     auto handler = static_cast<void (callable::*)(gadget *, int)>(&psetup_dialog::controlhandler);
 
-    s.gengroup.Name("gengroup");
-    s.gengroup.Title("General settings");
-    s.gengroup.Horiz();
-    s.gengroup.XDistance(5);
+    frame(s.gengroup, "gengroup", "General settings", Line::Row, 5);
     anonymous(s.leftcolumn);
     s.leftcolumn.Vert();
     s.leftcolumn.YDistance(3);
     anonymous(s.rightcolumn);
     s.rightcolumn.Vert();
 
-    s.helpgroup.Name("helpgroup");
-    s.helpgroup.Title("Help bubble");
-    s.helpgroup.Vert();
-    s.helpgroup.YDistance(2);
-    s.opendelay.Name("opendelay");
-    s.opendelay.Horiz();
-    s.opendelay.MinValue(0);
-    s.opendelay.MaxValue(100);
-    s.opendelay.TextCallback(opendelaytext);
+    frame(s.helpgroup, "helpgroup", "Help bubble", Line::Column, 2);
+    valueSlider(s.opendelay, "opendelay", 0, 100, opendelaytext);
     s.opendelay.Callback(this, handler);
-    s.closedelay.Name("closedelay");
-    s.closedelay.Horiz();
-    s.closedelay.MinValue(0);
-    s.closedelay.MaxValue(200);
-    s.closedelay.TextCallback(closedelaytext);
+    valueSlider(s.closedelay, "closedelay", 0, 200, closedelaytext);
     s.bubblemode.Name("bubblemode");
     s.bubblemode.Items(bubbleitems);
-    s.helpgroup.Add(s.opendelay, "o_pen delay");
-    s.helpgroup.Add(s.closedelay, "c_lose delay");
-    s.helpgroup.Add(s.bubblemode, "Helpbox apperance");
+    addLabelled(s.helpgroup, {{&s.opendelay, "o_pen delay"},
+                              {&s.closedelay, "c_lose delay"},
+                              {&s.bubblemode, "Helpbox apperance"}});
 
     s.mixgroup.Name("mixgroup");
     s.mixgroup.Vert();
@@ -313,8 +350,7 @@ void psetup_dialog::buildGeneralCard()
     s.color.Name("color");
     s.use.Name("use");
     s.use.Text("Use");
-    s.colorpopupgroup.Add(s.color);
-    s.colorpopupgroup.Add(s.use);
+    addMembers(s.colorpopupgroup, {&s.color, &s.use});
     s.basecolorpopupbutton.Name("basecolorpopupbutton");
     s.basecolorpopupbutton.Text("...");
     s.basecolorpopupbutton.Weight(5);
@@ -322,19 +358,11 @@ void psetup_dialog::buildGeneralCard()
     s.basecolorpopupbutton.CloseGadget(s.use);
     s.basecolorpopupbutton.Callback(this,
                                     static_cast<void (callable::*)(gadget *, int)>(&psetup_dialog::colorhandler));
-    s.basecolorgroup.Add(s.basecolor);
-    s.basecolorgroup.Add(s.basecolorpopupbutton);
+    addMembers(s.basecolorgroup, {&s.basecolor, &s.basecolorpopupbutton});
     s.mixgroup.Add(s.basecolorgroup);
 
-    s.clickgroup.Name("clickgroup");
-    s.clickgroup.Title("Double click delay");
-    s.clickgroup.Vert();
-    s.clickgroup.YDistance(5);
-    s.clickdelay.Name("clickdelay");
-    s.clickdelay.Horiz();
-    s.clickdelay.MinValue(10);
-    s.clickdelay.MaxValue(1000);
-    s.clickdelay.TextCallback(clickdelaytext);
+    frame(s.clickgroup, "clickgroup", "Double click delay", Line::Column, 5);
+    valueSlider(s.clickdelay, "clickdelay", 10, 1000, clickdelaytext);
     s.clickdelay.Callback(this, handler);
     s.clicktest.Name("clicktest");
     s.clicktest.Text("click to test");
@@ -343,56 +371,37 @@ void psetup_dialog::buildGeneralCard()
     s.clickreport.Text(" ");
     s.clickreport.Center();
     s.clickreport.Font(kFixedFont);
-    s.clickgroup.Add(s.clickdelay);
-    s.clickgroup.Add(s.clicktest);
-    s.clickgroup.Add(s.clickreport);
+    addMembers(s.clickgroup, {&s.clickdelay, &s.clicktest, &s.clickreport});
 
-    s.inputmodegroup.Name("inputmodegroup");
-    s.inputmodegroup.Title("Line input focus");
-    s.inputmodegroup.Vert();
-    s.inputmodegroup.YDistance(5);
+    frame(s.inputmodegroup, "inputmodegroup", "Line input focus", Line::Column, 5);
     s.inputmode.Name("inputmode");
     s.inputmode.Items(inputmodeitems);
     s.inputmodegroup.Add(s.inputmode, "activate by");
 
-    s.leftcolumn.Add(s.helpgroup);
-    s.leftcolumn.Add(s.mixgroup);
-    s.rightcolumn.Add(s.clickgroup);
-    s.rightcolumn.Add(s.inputmodegroup);
-    s.gengroup.Add(s.leftcolumn);
-    s.gengroup.Add(s.rightcolumn);
+    addMembers(s.leftcolumn, {&s.helpgroup, &s.mixgroup});
+    addMembers(s.rightcolumn, {&s.clickgroup, &s.inputmodegroup});
+    addMembers(s.gengroup, {&s.leftcolumn, &s.rightcolumn});
 }
 
 void psetup_dialog::buildPopupCard()
 {
     setupwidgets &s = *w;
-    s.popupgroup.Name("popupgroup");
-    s.popupgroup.Title("Pull Down menu and popup");
-    s.popupgroup.Vert();
-    s.popupgroup.YDistance(8);
+    frame(s.popupgroup, "popupgroup", "Pull Down menu and popup", Line::Column, 8);
     s.popupmove.Name("popupmove");
     s.popupmove.Text("don't _highlight menu item\nduring mouse move");
     s.popupline.Name("popupline");
     s.popupline.Text("place all items in a line");
     s.newmenustyle.Name("newmenustyle");
     s.newmenustyle.Text("alternate menu style");
-    s.popupgroup.Add(s.popupmove);
-    s.popupgroup.Add(s.popupline);
-    s.popupgroup.Add(s.newmenustyle);
+    addMembers(s.popupgroup, {&s.popupmove, &s.popupline, &s.newmenustyle});
 }
 
 void psetup_dialog::buildScrollerCard()
 {
     setupwidgets &s = *w;
-    anonymous(s.scrollframe);
-    s.scrollframe.Title("Scroller, Slider & Lists settings");
-    s.scrollframe.Horiz();
-    s.scrollframe.XDistance(5);
+    frame(s.scrollframe, nullptr, "Scroller, Slider & Lists settings", Line::Row, 5);
 
-    s.scrollergroup.Name("scrollergroup");
-    s.scrollergroup.Title("Scroller and Slider settings");
-    s.scrollergroup.Vert();
-    s.scrollergroup.YDistance(5);
+    frame(s.scrollergroup, "scrollergroup", "Scroller and Slider settings", Line::Column, 5);
     anonymous(s.scrollerframe);
     s.scrollerframe.Title("Sc_roller");
     s.scrollerframe.UseSmallest();
@@ -403,44 +412,34 @@ void psetup_dialog::buildScrollerCard()
     s.scrollerruler.Horiz();
     s.scrollerbuttons.Name("scrollerbuttons");
     s.scrollerbuttons.Items(arrowitems);
-    s.scrollerframe.Add(s.scrollermode);
-    s.scrollerframe.Add(s.scrollerruler);
-    s.scrollerframe.Add(s.scrollerbuttons);
+    addMembers(s.scrollerframe, {&s.scrollermode, &s.scrollerruler, &s.scrollerbuttons});
     anonymous(s.sliderframe);
     s.sliderframe.Title("S_lider");
     s.slidermode.Name("slidermode");
     s.slidermode.Items(embossitems);
     s.slidermode.ApplyKey('l', 0);
     s.sliderframe.Add(s.slidermode);
-    s.scrollergroup.Add(s.scrollerframe);
-    s.scrollergroup.Add(s.sliderframe);
+    addMembers(s.scrollergroup, {&s.scrollerframe, &s.sliderframe});
 
-    s.listsgroup.Name("listsgroup");
-    s.listsgroup.Title("lists & listview settings");
-    s.listsgroup.Vert();
-    s.listsgroup.YDistance(5);
+    frame(s.listsgroup, "listsgroup", "lists & listview settings", Line::Column, 5);
     s.multichoice1.Name("multichoice1");
     s.multichoice1.Items(keyitems);
     s.multichoice2.Name("multichoice2");
     s.multichoice2.Items(keyitems);
     s.multichoice3.Name("multichoice3");
     s.multichoice3.Items(buttonitems);
-    s.listsgroup.Add(s.multichoice1, "_Multiselection with button 1 and");
-    s.listsgroup.Add(s.multichoice2, "_Block multiselection with button 1 and");
-    s.listsgroup.Add(s.multichoice3, "With m_ouse");
+    addLabelled(s.listsgroup, {{&s.multichoice1, "_Multiselection with button 1 and"},
+                               {&s.multichoice2, "_Block multiselection with button 1 and"},
+                               {&s.multichoice3, "With m_ouse"}});
 
-    s.scrollframe.Add(s.scrollergroup);
-    s.scrollframe.Add(s.listsgroup);
+    addMembers(s.scrollframe, {&s.scrollergroup, &s.listsgroup});
 }
 
 void psetup_dialog::buildManagerCard()
 {
     setupwidgets &s = *w;
     auto hook = static_cast<void (callable::*)(gadget *, int)>(&psetup_dialog::filelisthook);
-    s.managergroup.Name("managergroup");
-    s.managergroup.Title("Program settings manager");
-    s.managergroup.Horiz();
-    s.managergroup.XDistance(5);
+    frame(s.managergroup, "managergroup", "Program settings manager", Line::Row, 5);
     s.fileslist.Name("fileslist");
     s.fileslist.FilesOnly();
     s.fileslist.MultiSelect();
@@ -462,17 +461,11 @@ void psetup_dialog::buildManagerCard()
     s.dspname.Text("_Display");
     s.dspname.MaxChars(50);
     s.dspname.AlwaysMode();
-    s.dspname_popup.Name("dspname_popup");
-    s.dspname_popup.AddHeadline("set display");
-    s.dspname_popup.Add(displayname.c_str(), nullptr, 1);
-    s.dspname.ContextPopup(s.dspname_popup);
+    offerName(s.dspname, s.dspname_popup, "dspname_popup", "set display", displayname.c_str());
     s.prgname.Name("prgname");
     s.prgname.Text("_Program");
     s.prgname.MaxChars(50);
-    s.prgname_popup.Name("prgname_popup");
-    s.prgname_popup.AddHeadline("set program");
-    s.prgname_popup.Add(programname.c_str(), nullptr, 1);
-    s.prgname.ContextPopup(s.prgname_popup);
+    offerName(s.prgname, s.prgname_popup, "prgname_popup", "set program", programname.c_str());
     s.rename.Name("rename");
     s.rename.Text("re_name");
     s.symlink.Name("symlink");
@@ -481,16 +474,9 @@ void psetup_dialog::buildManagerCard()
                            &s.prgname, &s.rename, &s.symlink};
     for (gadget *g : reporting)
         g->Callback(this, hook);
-    s.mcontrolgroup.Add(s.remove);
-    s.mcontrolgroup.Add(s.read);
-    s.mcontrolgroup.Add(s.mruler);
-    s.mcontrolgroup.Add(s.dspname);
-    s.mcontrolgroup.Add(s.prgname);
-    s.mcontrolgroup.Add(s.rename);
-    s.mcontrolgroup.Add(s.symlink);
+    addMembers(s.mcontrolgroup, {&s.remove, &s.read, &s.mruler, &s.dspname, &s.prgname, &s.rename, &s.symlink});
 
-    s.managergroup.Add(s.fileslist);
-    s.managergroup.Add(s.mcontrolgroup);
+    addMembers(s.managergroup, {&s.fileslist, &s.mcontrolgroup});
 }
 
 void psetup_dialog::buildMenu()

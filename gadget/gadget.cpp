@@ -25,6 +25,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 // Every gadget carries one: a field more takes a larger slot.
 static_assert(sizeof(pgadget) <= 72, "the gadget's private part has grown");
@@ -915,3 +916,19 @@ void gadget::SendEventTo(gadget *owner)
 }
 
 void kt_internal::setContextMenu(gadget *g, ContextMenu *menu) { pgadget::of(g)->extra().contextpopup = menu; }
+
+namespace {
+
+kt_internal::ContextMenuHooks contextMenuHooks;
+
+}  // namespace
+
+kt_internal::ContextMenuHooks kt_internal::setContextMenuHooks(const ContextMenuHooks &hooks)
+{
+    return std::exchange(contextMenuHooks, hooks);
+}
+
+kt_internal::ContextMenu *kt_internal::newContextMenu(gadget *owner)
+{
+    return contextMenuHooks.make ? contextMenuHooks.make(owner) : nullptr;
+}

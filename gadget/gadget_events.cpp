@@ -456,13 +456,21 @@ int enterNotify(XEvent *ev)
     return -1;
 }
 
+// The gadget of the window that the pointer left or moved in; the help
+// bubble it shows, if any, closes (quick: see closeHelp).
+gadget *pointerGadget(Window w, bool quick)
+{
+    gadget *g = gadgetOf(w);
+    if (g && currenthelp == g)
+        kt_internal::closeHelp(quick);
+    return g;
+}
+
 int leaveNotify(XEvent *ev)
 {
-    gadget *g = gadgetOf(ev->xcrossing.window);
+    gadget *g = pointerGadget(ev->xcrossing.window, true);
     if (!g)
         return 0;
-    if (currenthelp == g)
-        kt_internal::closeHelp(true);
     pgadget *p = pgadget::of(g);
     if (!(g->active & (GA_PRESSED | GA_HOVER)))
         return -1;
@@ -486,11 +494,9 @@ int leaveNotify(XEvent *ev)
 
 int motionNotify(XEvent *ev)
 {
-    gadget *g = gadgetOf(ev->xmotion.window);
+    gadget *g = pointerGadget(ev->xmotion.window, false);
     if (!g)
         return 0;
-    if (currenthelp == g)
-        kt_internal::closeHelp(false);
     pgadget *p = pgadget::of(g);
     if (p->mode & GM_LASTMOTION)
         while (kt_internal::takeTypedWindowEvent(g->display(), ev->xmotion.window, MotionNotify, ev))

@@ -364,14 +364,18 @@ void registerGadgetHooks();
 // The library's own logo for the program object's logo tags (gfx_xpm.cpp).
 gfx_object *makeLibraryLogo(KTprogram *program);
 
-// A gadget's context pop-up menu as the gadgets see it.  The menus live in
-// the layer above, whose private part of a pop-up menu implements this; a
-// gadget is given its menu there (gadget::ContextPopup, popup.cpp), so the
-// gadgets never need the menu type.
+// A pop-up menu as the gadgets see it: the context menu a gadget is given
+// and the one the splitter makes for itself.  The menus live in the layer
+// above, whose private part of a pop-up menu implements this; a gadget is
+// given its menu there (gadget::ContextPopup, popup.cpp), and a gadget that
+// makes its own asks the hook below, so the gadgets never need the menu type.
 class ContextMenu {
 public:
     // The menu as the gadget it is.
     virtual gadget *menuGadget() = 0;
+    // Appends a headline, or a command item with identifier `id`.
+    virtual void addHeadline(const char *text) = 0;
+    virtual void addCommand(const char *text, int id) = 0;
     // Creates the menu's window, below `parentwin` unless it has a parent
     // window of its own.
     virtual int createMenu(Window parentwin) = 0;
@@ -379,6 +383,8 @@ public:
     virtual bool menuOpen() = 0;
     // Opens the menu at a root position.
     virtual void openMenu(int xroot, int yroot) = 0;
+    // The identifier of the item chosen last.
+    virtual int chosenItem() = 0;
 
 protected:
     ~ContextMenu() = default;
@@ -386,6 +392,18 @@ protected:
 
 // Makes `menu` g's context pop-up menu (null: none).
 void setContextMenu(gadget *g, ContextMenu *menu);
+
+// How a gadget makes a menu of its own.  The menu layer fills it at
+// start-up (registerMenuHooks, appwindow.cpp, with makeContextMenu of
+// popup.cpp); while it is unset there is no menu to make.
+struct ContextMenuHooks {
+    // A new closed, empty menu named "popup" whose parent object is
+    // `owner`; the caller deletes it as the gadget it is.
+    ContextMenu *(*make)(gadget *owner) = nullptr;
+};
+ContextMenuHooks setContextMenuHooks(const ContextMenuHooks &hooks);
+// A new menu from the hook, or null while it is unset.
+ContextMenu *newContextMenu(gadget *owner);
 
 }  // namespace kt_internal
 
@@ -618,34 +636,14 @@ inline gadget *routedMember(gadget *compound, std::initializer_list<gadget *> ro
 
 #endif
 
-/* The splitter's seams: the settings menu that the menu layer supplies, and
- * the clamping of the members' sizes as a plain function, so that its
- * arithmetic is checked without a display. */
+/* The splitter's seam: the clamping of the members' sizes as a plain
+ * function, so that its arithmetic is checked without a display. */
 #ifndef KETREL_GADGET_RUBBERGROUP_P_H
 #define KETREL_GADGET_RUBBERGROUP_P_H
 
 #include <vector>
 
-class gadget;
-
 namespace kt_internal {
-
-// What the splitter needs of its settings menu.  The menus live in a layer
-// above the splitter, which fills these in at start-up (registerMenuHooks,
-// appwindow.cpp, with splitterMenuHooks of popup.cpp); the
-// splitter knows its menu only as a gadget (it deletes it as one).  While
-// they are unset a splitter has no menu and button 3 does nothing.
-struct SplitterMenuHooks {
-    // A new closed menu named "popup" whose parent object is `owner`.
-    gadget *(*make)(gadget *owner) = nullptr;
-    // Appends a headline and one command item with identifier `id`.
-    void (*build)(gadget *menu, const char *headline, const char *item, int id) = nullptr;
-    void (*open)(gadget *menu, int xroot, int yroot) = nullptr;
-    bool (*isOpen)(gadget *menu) = nullptr;
-    // The identifier of the item chosen last.
-    int (*chosen)(gadget *menu) = nullptr;
-};
-SplitterMenuHooks setSplitterMenuHooks(const SplitterMenuHooks &hooks);
 
 // One member along the splitter's main axis.
 struct SplitSpan {

@@ -3,7 +3,7 @@
  * that forward their events here, so the dispatcher (gadget_events.cpp)
  * calls the splitter's handlers with the knob as pathchild.  The drag line
  * is drawn with XOR across the member windows; the settings menu comes from
- * the menu layer through SplitterMenuHooks. */
+ * the menu layer as a ContextMenu (newContextMenu). */
 #include <ketrel/rubbergroup.h>
 #include "gadget/gadget_internal.h"
 
@@ -16,14 +16,11 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <utility>
 #include <vector>
 
 using kt_internal::SplitSpan;
 
 namespace {
-
-kt_internal::SplitterMenuHooks menuHooks;
 
 constexpr int kGap = 8;                 // between neighbours
 constexpr int kKnob = 6;                // the knob's side
@@ -40,11 +37,6 @@ constexpr unsigned char kRaised = 0x01, kLowered = 0x02;
 }  // namespace
 
 namespace kt_internal {
-
-SplitterMenuHooks setSplitterMenuHooks(const SplitterMenuHooks &hooks)
-{
-    return std::exchange(menuHooks, hooks);
-}
 
 int splitterClampPasses(std::vector<SplitSpan> &spans)
 {
@@ -112,7 +104,8 @@ public:
     {
         for (rubberentry &e : entries)
             kt_internal::releaseGadget(e.member, this);
-        delete menu;
+        if (menu)
+            delete menu->menuGadget();
     }
     prubbergroup(const prubbergroup &) = delete;
     prubbergroup &operator=(const prubbergroup &) = delete;
@@ -125,7 +118,7 @@ public:
     unsigned char flags = 0;
     int dragline = 0;
     GC xorgc = nullptr;
-    gadget *menu = nullptr;         // from the menu layer; owned
+    kt_internal::ContextMenu *menu = nullptr;   // from the menu layer; owned
     int dragknob = 0;               // k of the knob being dragged, 0 for none
     // The drag line as it is on the screen, so that exactly that is erased
     // even when the splitter changed size meanwhile.
@@ -145,7 +138,8 @@ public:
     void append(gadget *g);
     void gadgetGone(gadget *g) override;
     void ensureMenu();
-    bool menuOpen() const { return menu && menuHooks.isOpen && menuHooks.isOpen(menu); }
+    bool menuOpen() const { return menu && menu->menuOpen(); }
+    gadget *menuGadget() const { return menu->menuGadget(); }
     int openMenu(XEvent *ev);
     int knobIndex(gadget *child) const;
 
@@ -211,17 +205,17 @@ void prubbergroup::gadgetGone(gadget *g)
 
 void prubbergroup::ensureMenu()
 {
-    if (!menu && menuHooks.make)
-        menu = menuHooks.make(owner);
+    if (!menu)
+        menu = kt_internal::newContextMenu(owner);
 }
 
 int prubbergroup::openMenu(XEvent *ev)
 {
-    if (!menu || !menuHooks.open)
+    if (!menu)
         return 0;
     int x, y;
     GetPositionOnRoot(owner->display(), ev->xbutton.window, x, y);
-    menuHooks.open(menu, x + ev->xbutton.x, y + ev->xbutton.y);
+    menu->openMenu(x + ev->xbutton.x, y + ev->xbutton.y);
     return GR_ACCEPTED;
 }
 
@@ -489,9 +483,10 @@ int rubbergroup::Create()
     // A splitter built before the menus were there gets its menu now.
     p->ensureMenu();
     if (p->menu) {
-        menuHooks.build(p->menu, "Settings", "set startup widths", kStartupWidths);
-        p->menu->SendEventTo(this);
-        p->menu->Create();
+        p->menu->addHeadline("Settings");
+        p->menu->addCommand("set startup widths", kStartupWidths);
+        p->menuGadget()->SendEventTo(this);
+        p->menu->createMenu(parentwin);
     }
     return 1;
 }
@@ -512,7 +507,7 @@ void rubbergroup::Free()
         p->xorgc = nullptr;
     }
     if (p->menu)
-        p->menu->Free();
+        p->menu->freeMenu();
     gadget::Free();
 }
 
@@ -540,7 +535,7 @@ int rubbergroup::GActivate(XEvent *ev, int type)
 {
     prubbergroup *p = rubbergroup_private;
     if (p->menuOpen())
-        return p->menu->GActivate(ev, type) & GR_ACCEPTED;
+        return p->menuGadget()->GActivate(ev, type) & GR_ACCEPTED;
     // One drag at a time: a second button pressed meanwhile is ignored,
     // and its release ends the drag.
     if (type != GT_MOUSE || !ev || ev->type != ButtonPress || p->dragknob)
@@ -561,7 +556,7 @@ int rubbergroup::GMouseMove(int x, int y, int xroot, int yroot, unsigned state, 
 {
     prubbergroup *p = rubbergroup_private;
     if (p->menuOpen())
-        return p->menu->GMouseMove(x, y, xroot, yroot, state, button);
+        return p->menuGadget()->GMouseMove(x, y, xroot, yroot, state, button);
     const int k = p->knobIndex(pathchild);
     if (!k || k != p->dragknob)
         return 0;
@@ -580,7 +575,7 @@ int rubbergroup::GSelected(XEvent *ev, int type, int inside)
 {
     prubbergroup *p = rubbergroup_private;
     if (p->menuOpen()) {
-        if ((p->menu->GSelected(ev, type, inside) & GR_SELECTED) && menuHooks.chosen(p->menu) == kStartupWidths) {
+        if ((p->menuGadget()->GSelected(ev, type, inside) & GR_SELECTED) && p->menu->chosenItem() == kStartupWidths) {
             p->SetSize(1);
             p->redrawAfterSizing();
         }
@@ -606,14 +601,14 @@ void rubbergroup::GActionPress(int x, int y, int xroot, int yroot, unsigned stat
 {
     prubbergroup *p = rubbergroup_private;
     if (p->menuOpen())
-        p->menu->GActionPress(x, y, xroot, yroot, state, button, type);
+        p->menuGadget()->GActionPress(x, y, xroot, yroot, state, button, type);
 }
 
 void rubbergroup::GActionRelease(int x, int y, int xroot, int yroot, unsigned state, int button, int type)
 {
     prubbergroup *p = rubbergroup_private;
     if (p->menuOpen())
-        p->menu->GActionRelease(x, y, xroot, yroot, state, button, type);
+        p->menuGadget()->GActionRelease(x, y, xroot, yroot, state, button, type);
 }
 
 /* ---- lock and block ---- */

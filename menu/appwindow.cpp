@@ -900,8 +900,8 @@ appwindow *findAppwindow(Display *d, Window w)
 // the menus through these: GetAppwindowOf searches the listed windows, the
 // dispatcher re-arms the busy pointer first thing for every event and tick
 // (aw_unalarm), the busy pointer pauses while the loop sleeps with nothing
-// to tick (menu/busy_pointer.cpp), and the splitter gets its settings menu
-// (popup.cpp).
+// to tick (menu/busy_pointer.cpp), and a gadget that makes a menu of its
+// own, the splitter its settings menu, gets a pop-up menu (popup.cpp).
 void kt_internal::registerMenuHooks()
 {
     AppwindowHooks windows;
@@ -913,5 +913,7 @@ void kt_internal::registerMenuHooks()
     loop.idle = busyPointerIdle;
     setLoopHooks(loop);
 
-    setSplitterMenuHooks(splitterMenuHooks());
+    ContextMenuHooks menus;
+    menus.make = makeContextMenu;
+    setContextMenuHooks(menus);
 }

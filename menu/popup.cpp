@@ -854,7 +854,7 @@ int popup::GSelected(XEvent *ev, int type, int)
     return result;
 }
 
-/* ---- the context menus the dispatcher opens ---- */
+/* ---- the menus as the gadgets reach them ---- */
 
 // A gadget keeps its context menu as the menu's private part, which the
 // dispatcher reaches through the gadget layer's ContextMenu.
@@ -880,38 +880,20 @@ bool ppopup::menuOpen() { return owner->PopupOpen() != 0; }
 
 void ppopup::openMenu(int xroot, int yroot) { owner->Open(xroot, yroot, 0); }
 
-/* ---- the splitter's settings menu ---- */
+void ppopup::addHeadline(const char *text) { owner->AddHeadline(text); }
 
-namespace {
+void ppopup::addCommand(const char *text, int id) { owner->Add(text, nullptr, id); }
 
-popup *asMenu(gadget *g) { return static_cast<popup *>(g); }
+int ppopup::chosenItem() { return owner->PID(); }
 
-gadget *makeSplitterMenu(gadget *owner)
+// The menus that gadgets make for themselves (the splitter's settings
+// menu).
+kt_internal::ContextMenu *kt_internal::makeContextMenu(gadget *owner)
 {
     popup *menu = new (std::nothrow) popup;
     if (!menu)
         return nullptr;
     menu->Name("popup");
     menu->ParentClass(owner);
-    return menu;
-}
-
-void buildSplitterMenu(gadget *menu, const char *headline, const char *item, int id)
-{
-    asMenu(menu)->AddHeadline(headline);
-    asMenu(menu)->Add(item, nullptr, id);
-}
-
-}  // namespace
-
-// The splitter sits below the menus; it gets its menu through these.
-kt_internal::SplitterMenuHooks kt_internal::splitterMenuHooks()
-{
-    SplitterMenuHooks hooks;
-    hooks.make = makeSplitterMenu;
-    hooks.build = buildSplitterMenu;
-    hooks.open = [](gadget *menu, int x, int y) { asMenu(menu)->Open(x, y, 0); };
-    hooks.isOpen = [](gadget *menu) { return asMenu(menu)->PopupOpen() != 0; };
-    hooks.chosen = [](gadget *menu) { return asMenu(menu)->PID(); };
-    return hooks;
+    return ppopup::of(menu);
 }

@@ -54,17 +54,20 @@ struct zeilen : node {
 };
 
 // The pop-up menu's private part is also what a gadget holds of the menu
-// it is given as its context pop-up menu.
+// it is given as its context pop-up menu, or makes for itself.
 class ppopup final : public kt_internal::ContextMenu {
 public:
     explicit ppopup(popup *o);
     ~ppopup();
 
     gadget *menuGadget() override { return owner; }
+    void addHeadline(const char *text) override;
+    void addCommand(const char *text, int id) override;
     int createMenu(Window parentwin) override;
     void freeMenu() override;
     bool menuOpen() override;
     void openMenu(int xroot, int yroot) override;
+    int chosenItem() override;
 
     enum : unsigned char {
         OPEN = 0x01, SUBOPEN = 0x02, CLIPPED = 0x08, SUBCLIPPED = 0x10, SCROLLDOWN = 0x20, SCROLLUP = 0x40
@@ -167,9 +170,9 @@ gfx_object *popcheck();
 gfx_object *popknob();
 gfx_object *poparrow();
 
-// The splitter's settings menu, as registerMenuHooks hands it to the
-// splitter below.
-SplitterMenuHooks splitterMenuHooks();
+// A menu that a gadget below makes for itself, as registerMenuHooks hands
+// it to the gadget layer.
+ContextMenu *makeContextMenu(gadget *owner);
 
 }  // namespace kt_internal
 

@@ -403,6 +403,47 @@ TEST_F(XwindowsTest, TheProgramResourceIconifyIsTrueInAnyCaseOnly)
     setResource("demo.iconify", "False");
 }
 
+TEST_F(XwindowsTest, TheIconStateWaitsForTheOpeningThenIsSentAloneOnceTheWindowExists)
+{
+    using Request = void (Xwindows::*)();
+    struct Case {
+        std::vector<Request> requests;
+        int state;
+    } cases[] = {
+        {{&Xwindows::Iconify}, IconicState},
+        {{&Xwindows::Iconify, &Xwindows::UnIconify}, NormalState},
+        {{&Xwindows::OpenAsIcon}, IconicState},
+        {{&Xwindows::OpenAsIcon, &Xwindows::OpenAsWindow}, NormalState},
+    };
+    for (const Case &c : cases) {
+        std::string label = "case " + std::to_string(&c - cases);
+        Xwindows &early = make("early");
+        for (Request r : c.requests)
+            (early.*r)();
+        ASSERT_EQ(early.Create(0, 0, 50, 50), 1) << label;
+        early.Open();
+        auto hints = wmHints(early);
+        ASSERT_TRUE(hints) << label;
+        EXPECT_TRUE(hints->flags & IconPixmapHint) << label << ": the opening sends the kept hints, icon and all";
+        EXPECT_TRUE(hints->flags & StateHint) << label;
+        EXPECT_EQ(hints->initial_state, c.state) << label;
+    }
+    // Once the window exists, Iconify and UnIconify replace its hints with
+    // the state alone; the kept ones are not sent again.
+    for (int i = 0; i < 2; i++) {
+        std::string label = "case " + std::to_string(i);
+        Xwindows &late = make("late");
+        ASSERT_EQ(late.Create(0, 0, 50, 50), 1);
+        late.Open();
+        for (Request r : cases[i].requests)
+            (late.*r)();
+        auto hints = wmHints(late);
+        ASSERT_TRUE(hints) << label;
+        EXPECT_EQ(hints->flags, StateHint) << label;
+        EXPECT_EQ(hints->initial_state, cases[i].state) << label;
+    }
+}
+
 TEST_F(XwindowsTest, PlacedUnderThePointerTheWindowStaysTenPixelsInsideTheEdges)
 {
     struct Case {

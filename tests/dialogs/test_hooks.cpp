@@ -46,10 +46,8 @@ TEST(LibraryStartUp, TheFirstObjectFillsEveryLayersHooks)
         {"LoopHooks", [] {
              return filled<LoopHooks>(setLoopHooks, [](const LoopHooks &h) { return h.dispatchStart && h.idle; });
          }},
-        {"SplitterMenuHooks", [] {
-             return filled<SplitterMenuHooks>(setSplitterMenuHooks, [](const SplitterMenuHooks &h) {
-                 return h.make && h.build && h.open && h.isOpen && h.chosen;
-             });
+        {"ContextMenuHooks", [] {
+             return filled<ContextMenuHooks>(setContextMenuHooks, [](const ContextMenuHooks &h) { return h.make != nullptr; });
          }},
         {"CloseButtonHooks", [] {
              return filled<CloseButtonHooks>(setCloseButtonHooks, [](const CloseButtonHooks &h) { return h.make && h.unmake; });
