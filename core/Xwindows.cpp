@@ -814,6 +814,11 @@ void kt_internal::windowReparented(Xwindows *w)
         pXwindows::of(w)->placeKnown = false;
 }
 
+bool kt_internal::isOverrideRedirect(Xwindows *w)
+{
+    return w && pXwindows::of(w) && (pXwindows::of(w)->modeflags & kOverrideRedirect);
+}
+
 void Xwindows::OpenU()
 {
     Open();

@@ -632,6 +632,10 @@ void windowMapping(Xwindows *w);
 // asked of the server again.
 void windowReparented(Xwindows *w);
 
+// Whether the window is drawn over the others without the window manager
+// (OverrideRedirect): a pop-up, which no window manager gives the focus.
+bool isOverrideRedirect(Xwindows *w);
+
 // What the windows tell the gadget layer above, which fills it at start-up
 // (registerGadgetHooks, gadget_keys.cpp).  `hidden` runs with a top-level
 // window's X window when the window stops being shown (closed or

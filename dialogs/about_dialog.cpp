@@ -340,7 +340,12 @@ int about_dialog::Start(Xwindows *parent)
         return 1;
     }
     p->build();
-    return p->openWindow(parent) ? 1 : 0;
+    if (!p->openWindow(parent))
+        return 0;
+    // Like a message box's last button, the button that Escape presses has
+    // the keys as the window opens: Return closes it too.
+    p->okbutton->ActivateKey();
+    return 1;
 }
 
 int about_dialog::Start(Xwindows &parent) { return Start(&parent); }

@@ -539,6 +539,9 @@ void psetup_dialog::openWindow(Xwindows *parent)
     win.Create();
     window = &win;
     lockManager();
+    // Like a message box's last button, the button that Escape presses has
+    // the keys as the window opens.
+    w->but_close.ActivateKey();
 }
 
 /* ---- closing ---- */

@@ -259,6 +259,7 @@ namespace {
 int keyPress(XEvent *ev)
 {
     kt_internal::closeHelp(false);
+    kt_internal::keyTyped(ev);
     gadget *g = keyactive;
     if (!g) {
         kt_internal::dummyGadget()->DefaultKeyHandler(ev);

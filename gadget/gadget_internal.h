@@ -253,6 +253,9 @@ struct LoopHooks {
     // false when it wakes, so that the busy pointer does not take a long
     // sleep for time spent away from the loop.
     void (*idle)(bool idle) = nullptr;
+    // Whether a modal dialog blocks the window: keys typed in it stay with
+    // the gadget that has them (the dialog's).
+    bool (*blocked)(Xwindows *w) = nullptr;
 };
 LoopHooks setLoopHooks(const LoopHooks &hooks);
 const LoopHooks &loopHooks();
@@ -291,6 +294,12 @@ void forgetDispatchState(gadget *g);
 // Focus events of top-level windows, as the dispatcher hands them on;
 // returns the dispatcher's result (0).
 int focusEvent(XEvent *ev);
+
+// A key press typed in a top-level window other than the one that has the
+// keys gives that window the keys first, as its FocusIn would: a window
+// manager that leaves the focus with the pointer (or none at all) sends no
+// FocusIn, and only the key's own window tells where it was typed.
+void keyTyped(XEvent *ev);
 
 // Places the input-method areas of g's input context after g's window
 // changed its size.

@@ -79,6 +79,48 @@ void moveFocusByTab(gadget *self, XEvent *ev)
     }
 }
 
+/* ---- the window that has the keys ---- */
+
+// The top-level window that X window w lies in: w's own, or the one that
+// the parent windows of the gadgets holding w lead to.  Null for a window
+// of no gadget and no top-level window of this process.
+Xwindows *windowHolding(Window w)
+{
+    while (ggs *r = w ? FindGG(w, 0) : nullptr)
+        w = r->gg->parentwin;
+    if (!w)
+        return nullptr;
+    dlist &wins = allXwins();
+    for (node *n = wins.head; n->next; n = n->next)
+        if (reinterpret_cast<Xwindows *>(n->name)->window() == w)
+            return reinterpret_cast<Xwindows *>(n->name);
+    return nullptr;
+}
+
+// A shown pop-up (a menu, a pop-up window) keeps the keys it holds
+// wherever they are typed, as a grab of the keyboard would.
+bool keptByPopup(Display *d, Xwindows *holder)
+{
+    return holder && kt_internal::isOverrideRedirect(holder) && kt_internal::isViewable(d, holder->window());
+}
+
+// The top-level window `top` gets the keys: the gadget that had them is
+// recorded with its own window and loses them, and the gadget that `top`
+// recorded takes them back.
+void keysTo(Display *d, Window top)
+{
+    gadget *focused = keyactive;
+    if (focused) {
+        if (Xwindows *window = kt_internal::topLevelOf(focused))
+            window->Keyactive(focused);
+        focused->DeactivateKey();
+    }
+    focuswindow = top;
+    if (Xwindows *window = GetXwindowsOf(d, top))
+        if (gadget *remembered = window->Keyactive(nullptr))
+            remembered->ActivateKey();
+}
+
 /* ---- key bindings ---- */
 
 // The invisible key gadget stands for the top-level window that has the X
@@ -190,22 +232,37 @@ int focusEvent(XEvent *ev)
     // the close has opened, would take the keys from the box.
     if (ev->xfocus.mode == NotifyGrab || ev->xfocus.mode == NotifyUngrab)
         return 0;
-    gadget *focused = keyactive;
-    Xwindows *top = focused ? topLevelOf(focused) : nullptr;
-    if (top)
-        top->Keyactive(focused);
     if (ev->type == FocusIn) {
-        if (focused)
-            focused->DeactivateKey();
-        focuswindow = ev->xfocus.window;
-        if (Xwindows *window = GetXwindowsOf(ev->xany.display, focuswindow))
-            if (gadget *remembered = window->Keyactive(nullptr))
-                remembered->ActivateKey();
+        keysTo(ev->xany.display, ev->xfocus.window);
     } else if (ev->type == FocusOut) {
+        gadget *focused = keyactive;
+        Xwindows *top = focused ? topLevelOf(focused) : nullptr;
+        if (top)
+            top->Keyactive(focused);
         if (top && ev->xfocus.window == top->window())
             focused->DeactivateKey();
     }
     return 0;
+}
+
+void keyTyped(XEvent *ev)
+{
+    Display *d = ev->xany.display;
+    // A pop-up (a menu, a pop-up window) gives the keys typed in it to the
+    // gadget that has them while it is shown.
+    Xwindows *typed = windowHolding(ev->xkey.window);
+    if (!typed || isOverrideRedirect(typed))
+        return;
+    Xwindows *holder = keyactive ? windowHolding(keyactive->win) : windowHolding(focuswindow);
+    if (holder == typed || keptByPopup(d, holder))
+        return;
+    // While a modal pop-up window or dialog runs, the keys typed in the
+    // windows it blocks are its own.
+    if (onlywindow && !gadgetWindowInside(d, ev->xkey.window, onlywindow))
+        return;
+    if (loopHooks().blocked && loopHooks().blocked(typed))
+        return;
+    keysTo(d, typed->window());
 }
 
 void inputMethodAreas(gadget *g)

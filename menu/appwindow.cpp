@@ -894,14 +894,21 @@ appwindow *findAppwindow(Display *d, Window w)
     return nullptr;
 }
 
+bool blockedWindow(Xwindows *w)
+{
+    appwindow *app = dynamic_cast<appwindow *>(w);
+    return app && isBlocked(app);
+}
+
 }  // namespace
 
 // The layers below reach the application windows, their busy pointer and
 // the menus through these: GetAppwindowOf searches the listed windows, the
 // dispatcher re-arms the busy pointer first thing for every event and tick
 // (aw_unalarm), the busy pointer pauses while the loop sleeps with nothing
-// to tick (menu/busy_pointer.cpp), and a gadget that makes a menu of its
-// own, the splitter its settings menu, gets a pop-up menu (popup.cpp).
+// to tick (menu/busy_pointer.cpp), keys typed in a blocked window stay with
+// the modal dialog's gadget, and a gadget that makes a menu of its own, the
+// splitter its settings menu, gets a pop-up menu (popup.cpp).
 void kt_internal::registerMenuHooks()
 {
     AppwindowHooks windows;
@@ -911,6 +918,7 @@ void kt_internal::registerMenuHooks()
     LoopHooks loop;
     loop.dispatchStart = aw_unalarm;
     loop.idle = busyPointerIdle;
+    loop.blocked = blockedWindow;
     setLoopHooks(loop);
 
     ContextMenuHooks menus;

@@ -141,16 +141,6 @@ protected:
         return focus == PointerRoot && XQueryPointer(obs, main->window(), &root, &child, &rx, &ry, &x, &y, &buttons) &&
                x >= 0 && y >= 0 && x < shown.w && y < shown.h;
     }
-    // The innermost window the pointer is in.
-    Window windowUnderPointer()
-    {
-        Window root, child, at = DefaultRootWindow(obs);
-        int rx, ry, x, y;
-        unsigned buttons;
-        while (XQueryPointer(obs, at, &root, &child, &rx, &ry, &x, &y, &buttons) && child != None)
-            at = child;
-        return at;
-    }
     void drain()
     {
         while (appwindow::UpdateEvent() != 3)
@@ -243,7 +233,7 @@ TEST_F(MessageBoxUnderWM, TakesItsKeysAtOnceHoweverItWasOpened)
             // manager gets round to it: a click before that is the frame's.
             ASSERT_TRUE(kt_test::waitUntil([&] {
                 drain();
-                return windowUnderPointer() == mainButton.gg_win();
+                return kt_test::windowUnderPointer(obs) == mainButton.gg_win();
             }));
             kt_test::click(obs, Button1);
         } else {

@@ -4,6 +4,7 @@
 
 #include <ketrel/Xdisplay.h>
 #include <ketrel/gadget.h>
+#include <ketrel/win_list.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -211,6 +212,22 @@ WindowManager::~WindowManager()
         unlink(rcfile.c_str());
 }
 
+void ManagerTest::SetUp()
+{
+    Display *d = openDisplay();
+    XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XCloseDisplay(d);
+    if (GetParam()) {
+        wm.reset(new WindowManager("RandomPlacement\nNoGrabServer\n"));
+        if (!wm->running())
+            GTEST_SKIP() << "twm is not installed";
+    }
+}
+
+bool ManagerTest::shown(Display *d, Window w) const { return mapped(d, w) && (!wm || topLevel(d, w) != w); }
+
+std::string managerName(const ::testing::TestParamInfo<bool> &run) { return run.param ? "twm" : "none"; }
+
 StderrCapture::StderrCapture()
 {
     char tmpl[] = "/tmp/kt_stderr.XXXXXX";
@@ -335,6 +352,17 @@ void pointAt(gadget *g, int x, int y)
 }
 
 void pointAtMiddle(gadget *g, int dx) { pointAt(g, g->gg_width() / 2 + dx, g->gg_height() / 2); }
+
+bool restPointerOn(Window top, gadget *g, const std::function<void()> &serve)
+{
+    Display *d = g->display();
+    XRaiseWindow(d, top);
+    pointAtMiddle(g);
+    return waitUntil([&] {
+        serve();
+        return IsParentWindow(d, windowUnderPointer(d), g->gg_win()) != 0;
+    });
+}
 
 std::vector<unsigned long> pointerImage(Display *d)
 {
@@ -528,6 +556,16 @@ bool mapped(Display *d, Window w)
 {
     XWindowAttributes a;
     return w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+}
+
+Window windowUnderPointer(Display *d)
+{
+    Window root, child, at = DefaultRootWindow(d);
+    int rx, ry, x, y;
+    unsigned buttons;
+    while (XQueryPointer(d, at, &root, &child, &rx, &ry, &x, &y, &buttons) && child != None)
+        at = child;
+    return at;
 }
 
 CommandLine::CommandLine(std::vector<std::string> words) : storage(std::move(words))

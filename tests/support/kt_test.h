@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,27 @@ private:
     bool ready = false;
     std::string rcfile;
 };
+
+// A test that runs twice: with twm on the private server (the parameter
+// true; placing windows at random, and skipped when twm is not installed)
+// and with no window manager.  Either way the keyboard starts with the
+// pointer, as the server has it by default: neither tells a program with a
+// FocusIn which of its windows the keys go to.  Name the runs with
+// managerName.
+class ManagerTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override;
+    // Mapped, and framed when the window manager runs.
+    bool shown(Display *d, Window w) const;
+
+    std::unique_ptr<WindowManager> wm;
+};
+std::string managerName(const ::testing::TestParamInfo<bool> &run);
+
+// Raises the top-level window `top` (the windows of a test may overlap) and
+// rests the pointer on the middle of g, calling `serve` until the server
+// has it there; no click.  False when it never gets there.
+bool restPointerOn(Window top, gadget *g, const std::function<void()> &serve);
 
 // Redirects standard error into a file until text() is called.
 class StderrCapture {
@@ -189,6 +211,9 @@ Window topLevel(Display *d, Window w);
 
 // Whether the window is viewable.
 bool mapped(Display *d, Window w);
+
+// The innermost window the pointer is in.
+Window windowUnderPointer(Display *d);
 
 // The pointer as the screen shows it now (XFixes): width, height, hot spot
 // and the pixels, to compare with another reading; empty when the server

@@ -1,0 +1,198 @@
+/* Keys typed in one of two application windows act in that window: on its
+ * shortcuts and on the gadget that has the keys there, never on the other
+ * window's, whichever window had the keys before; a modal restriction and an
+ * open menu keep the keys typed beside them, as a grab would.  Every case runs with
+ * twm on the test's server, which leaves the keyboard with the pointer, and
+ * with no window manager at all: in neither does a FocusIn tell the program
+ * which window the keys go to. */
+#include <gtest/gtest.h>
+
+#include <ketrel/KTprogram.h>
+#include <ketrel/appwindow.h>
+#include <ketrel/button.h>
+#include <ketrel/group.h>
+#include <ketrel/input.h>
+#include <ketrel/key.h>
+#include <ketrel/ketrel_config.h>
+#include <ketrel/popup.h>
+#include "kt_test.h"
+
+#include <X11/keysym.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum { ALPHA = 1, QUIT, BETA, CLOSE, MENU = 40 };
+
+using Ids = std::vector<int>;
+
+class TwoWindows : public kt_test::ManagerTest {
+protected:
+    void SetUp() override
+    {
+        kt_test::ManagerTest::SetUp();
+        if (IsSkipped())
+            return;
+        for (char *font : defaults.font)
+            strcpy(font, "fixed");
+        program = new KTprogram("demo", 0);
+
+        first = new appwindow("first");
+        ASSERT_EQ(first->Init(line.argc, line.argv.data()), 1);
+        d = first->display();
+        alpha.Text("_Alpha");
+        alpha.ID(ALPHA);
+        quit.Text("_Quit");
+        quit.ID(QUIT);
+        firstRow.Horiz();
+        firstRow.Add(alpha);
+        firstRow.Add(quit);
+        first->SetGroup(firstRow);
+        ASSERT_EQ(first->Create(), 1);
+
+        second = new appwindow("second");
+        second->InitSize(600, 100, 0);
+        ASSERT_EQ(second->Init(), 1);
+        beta.Text("_Beta");
+        beta.ID(BETA);
+        close.Text("_Close");
+        close.ID(CLOSE);
+        field.MaxChars(20);
+        secondRow.Horiz();
+        secondRow.Add(beta);
+        secondRow.Add(close);
+        secondRow.Add(field);
+        second->SetGroup(secondRow);
+        ASSERT_EQ(second->Create(), 1);
+        ASSERT_TRUE(kt_test::waitUntil([&] {
+            served();
+            return shown(d, first->window()) && shown(d, second->window());
+        }));
+    }
+    void TearDown() override
+    {
+        for (appwindow *w : {first, second})
+            if (w) {
+                w->Close();
+                delete w;
+            }
+        delete program;
+    }
+
+    // Everything queued reaches the application windows' loop; the
+    // identifiers it reported.
+    static Ids served()
+    {
+        Ids ids;
+        kt_test::serveWith([&] {
+            if (appwindow::UpdateEvent() == AW_SELECTED)
+                ids.push_back(appwindow::ID());
+        });
+        return ids;
+    }
+
+    // The key typed with the pointer resting on `over`, in its window; no
+    // click.
+    Ids typeOver(appwindow *w, gadget *over, KeySym key, const std::vector<unsigned long> &modifiers)
+    {
+        EXPECT_TRUE(kt_test::restPointerOn(w->window(), over, [] { served(); }))
+            << "the pointer never rested on the gadget";
+        kt_test::type(d, key, modifiers);
+        return served();
+    }
+
+    std::string fieldText()
+    {
+        char text[21] = "";
+        field.Input(text, sizeof text);
+        return text;
+    }
+
+    kt_test::TempHome home;
+    kt_test::CommandLine line{{"demo", "-geometry", "+40+100"}};
+    KTprogram *program = nullptr;
+    appwindow *first = nullptr, *second = nullptr;
+    Display *d = nullptr;
+    // The groups go before the gadgets they hold.
+    button alpha, quit, beta, close;
+    input field;
+    group firstRow, secondRow;
+};
+
+}  // namespace
+
+TEST_P(TwoWindows, KeysActInTheWindowTheyAreTypedIn)
+{
+    const unsigned long alt = XK_Alt_L;
+    struct Step {
+        const char *what;
+        appwindow *window;
+        gadget *over;
+        KeySym key;
+        std::vector<unsigned long> modifiers;
+        Ids reported;
+        const char *text;       // in the second window's input afterwards
+    } steps[] = {
+        {"Tab in the first window", first, &alpha, XK_Tab, {}, {}, ""},
+        {"Return on the button it focused", first, &alpha, XK_Return, {}, {ALPHA}, ""},
+        {"q in the first window", first, &alpha, XK_q, {}, {QUIT}, ""},
+        {"q in the second, which binds no q", second, &beta, XK_q, {}, {}, ""},
+        {"c in the second", second, &beta, XK_c, {}, {CLOSE}, ""},
+        {"Return in the second, whose Close has the keys", second, &beta, XK_Return, {}, {CLOSE}, ""},
+        {"Return in the first, whose Quit kept them", first, &alpha, XK_Return, {}, {QUIT}, ""},
+        {"b in the first, which binds no b", first, &alpha, XK_b, {}, {}, ""},
+        {"x with the pointer on the second's input", second, &field, XK_x, {}, {}, "x"},
+        {"a in the first, the input having the second's keys", first, &alpha, XK_a, {}, {ALPHA}, "x"},
+        {"y in the second, back to its input", second, &beta, XK_y, {}, {}, "xy"},
+        {"Alt+c from the input to the second's Close", second, &beta, XK_c, {alt}, {CLOSE}, "xy"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(typeOver(s.window, s.over, s.key, s.modifiers), s.reported);
+        EXPECT_EQ(fieldText(), s.text);
+    }
+    EXPECT_EQ(first->CloseMe(), 0);
+    EXPECT_EQ(second->CloseMe(), 0);
+}
+
+TEST_P(TwoWindows, AModalRestrictionKeepsTheKeysTypedInOtherWindows)
+{
+    static int hooked;
+    hooked = 0;
+    first->Keyclass()->SendHookTo(XK_h, 0, [](XEvent *, unsigned long, char *, intptr_t) { hooked++; }, 0);
+    EXPECT_EQ(typeOver(second, &beta, XK_c, {}), Ids{CLOSE});
+    beta.IgnoreExcept(second->window());
+    EXPECT_EQ(typeOver(first, &alpha, XK_h, {}), Ids{});
+    EXPECT_EQ(hooked, 0) << "a binding of the window outside the restriction acted";
+    EXPECT_EQ(typeOver(first, &alpha, XK_Return, {}), Ids{CLOSE}) << "the restricted window's gadget has the keys";
+    gadget::IgnoreNothing();
+    EXPECT_EQ(typeOver(first, &alpha, XK_h, {}), Ids{});
+    EXPECT_EQ(hooked, 1);
+}
+
+TEST_P(TwoWindows, AnOpenMenuTakesTheKeysTypedInAWindowBesideIt)
+{
+    // A menu of no window: no window records it as the gadget with its keys.
+    popup menu;
+    menu.ID(MENU);
+    menu.Add("One", nullptr, 1);
+    menu.Add("Two", nullptr, 2);
+    ASSERT_EQ(menu.Create(), 1);
+    menu.Open(900, 600, 0);
+    ASSERT_EQ(menu.PopupOpen(), -1);
+    Ids reported = typeOver(first, &alpha, XK_Down, {});
+    for (KeySym key : {XK_Down, XK_Return}) {
+        kt_test::type(d, key);
+        Ids ids = served();
+        reported.insert(reported.end(), ids.begin(), ids.end());
+    }
+    EXPECT_EQ(reported, Ids{MENU});
+    EXPECT_EQ(menu.PID(), 2);
+    EXPECT_EQ(menu.PopupOpen(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, TwoWindows, ::testing::Values(false, true), kt_test::managerName);
