@@ -121,8 +121,14 @@ protected:
         kt_test::movePointer(d, bx + bar->gg_width() - bar->RealSize() - 25, by + 10);
         kt_test::click(d, 1);
         EXPECT_TRUE(serveUntil([this] { return helpMenu()->PopupOpen() != 0; }));
+        // The menu opens on the press; the release may still be queued.  The
+        // loop takes a queued press before older events, so the item's press
+        // would be served first and the opening release would end it: the
+        // rest of the opening click is served before the item is clicked.
+        settle();
         kt_test::Box box = kt_test::rootBox(d, ppopup::of(helpMenu())->mainwindow.window());
         kt_test::movePointer(d, box.x + 30, box.y + kTop + kAboutProgramLine * kLine + kSeparator + kLine / 2);
+        settle();
         kt_test::click(d, 1);
         EXPECT_TRUE(serveUntil([this] { return helpMenu()->PopupOpen() == 0 && kt_internal::openAboutDialog(); }));
         about_dialog *dialog = kt_internal::openAboutDialog();
