@@ -52,18 +52,23 @@ public:
         close(ready[1]);
         pollfd p = {ready[0], POLLIN, 0};
         char byte = 0;
-        owning = poll(&p, 1, 10000) == 1 && read(ready[0], &byte, 1) == 1;
+        owning = poll(&p, 1, kt_test::kWaitMs) == 1 && read(ready[0], &byte, 1) == 1;
         close(ready[0]);
     }
     ~GrowingOwner()
     {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        // A failed fork leaves -1, which kill() would take for every process.
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
     }
     bool owning = false;
 
 private:
-    // The server copies the whole property for every piece appended.
+    // The server copies the whole property for every piece appended: the
+    // answer's first part goes in pieces as large as one request carries,
+    // the growth while it is read in pieces of this size.
     static constexpr size_t kPiece = 1024 * 1024;
 
     [[noreturn]] static void serve(const Stream &stream, size_t prefill, size_t total, int ready)
@@ -83,8 +88,11 @@ private:
         const XSelectionRequestEvent request = ev.xselectionrequest;
         const Atom type = XInternAtom(d, stream.type, False);
         size_t sent = 0;
-        auto append = [&] {
-            size_t n = std::min(kPiece, total - sent);
+        // The request's own header takes far less than the 1024 bytes kept free.
+        const long words = XExtendedMaxRequestSize(d) > 0 ? XExtendedMaxRequestSize(d) : XMaxRequestSize(d);
+        const size_t largest = std::max(kPiece, static_cast<size_t>(words) * 4 - 1024);
+        auto append = [&](size_t most) {
+            size_t n = std::min(most, (sent < prefill ? prefill : total) - sent);
             std::string piece = stream.bytes(sent, n);
             XChangeProperty(d, request.requestor, request.property, type, 8, sent ? PropModeAppend : PropModeReplace,
                             reinterpret_cast<const unsigned char *>(piece.data()), static_cast<int>(n));
@@ -92,7 +100,7 @@ private:
             XSync(d, False);
         };
         while (sent < prefill)
-            append();
+            append(largest);
         XEvent reply;
         memset(&reply, 0, sizeof reply);
         reply.xselection.type = SelectionNotify;
@@ -104,7 +112,7 @@ private:
         XSendEvent(d, request.requestor, False, 0, &reply);
         XSync(d, False);
         while (sent < total)
-            append();
+            append(kPiece);
         for (;;)
             pause();
     }

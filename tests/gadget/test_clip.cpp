@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -203,7 +204,7 @@ protected:
     }
 
     // Runs the loop a tick at a time, which reads long answers without a
-    // pause, until the condition holds (or a minute passed).
+    // pause, until the condition holds (or the long wait passed).
     bool readUntil(const std::function<bool()> &condition)
     {
         return kt_test::waitUntil(
@@ -211,7 +212,7 @@ protected:
                 gadget::TickEvent(nullptr);
                 return condition();
             },
-            60000);
+            kt_test::kLongWaitMs);
     }
     // Everything the other client sent has reached the loop and was handled.
     void settle(OtherClient &other)
@@ -417,6 +418,9 @@ TEST_F(ClipTest, OnlyEightBitTextIsTakenFromAnAnswerAndNothingHangs)
 namespace {
 
 constexpr size_t kMegabyte = 1024 * 1024;
+// The time bound of a read whose other bound is under test: one that never
+// runs out first, however slowly a loaded machine reads.
+constexpr int kNoTimeBound = std::numeric_limits<int>::max();
 const Stream kLetters = {"STRING", "abcdefghijklmnopqrstuvwxyz"};
 const Stream kEuros = {"UTF8_STRING", "\xe2\x82\xac"};      // three bytes a character
 
@@ -437,10 +441,10 @@ TEST_F(ClipTest, AnAnswerThatKeepsGrowingIsCutAtTheBoundsOfARead)
         size_t delivered;
     };
     const Case cases[] = {
-        {"at 16 MB", kLetters, 17 * kMegabyte, 0, 60000, 16 * kMegabyte},
+        {"at 16 MB", kLetters, 17 * kMegabyte, 0, kNoTimeBound, 16 * kMegabyte},
         {"when the time is up: the first chunk", kLetters, kMegabyte, 0, 0, 32768},
         {"UTF-8 when the time is up: whole characters", kEuros, kMegabyte, 0, 0, 32766},
-        {"UTF-8 at the size: whole characters", kEuros, 2 * kMegabyte, kMegabyte, 60000, kMegabyte - 1},
+        {"UTF-8 at the size: whole characters", kEuros, 2 * kMegabyte, kMegabyte, kNoTimeBound, kMegabyte - 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -530,14 +534,14 @@ TEST_F(ClipTest, TheLoopServesOtherEventsWhileALongAnswerIsRead)
     place(&witness, 100, 20);
     kt_test::drain();
     witness.chunksAtExpose = -1;
-    kt_internal::selectionReadLimits(0, 60000);
+    kt_internal::selectionReadLimits(0, kNoTimeBound);
 
     GrowingOwner owner(kLetters, 17 * kMegabyte, 20 * kMegabyte);
     ASSERT_TRUE(owner.owning);
     OtherClient other;
     paster->ClipRequest();
     // Each pass of UpdateEvent reads a slice at most beyond the events.
-    ASSERT_TRUE(kt_test::serveUntil([&] { return !paster->chunks.empty(); }, 60000));
+    ASSERT_TRUE(kt_test::serveUntil([&] { return !paster->chunks.empty(); }, kt_test::kLongWaitMs));
     XClearArea(other.d, witness.gg_win(), 0, 0, 0, 0, True);
     XSync(other.d, False);
     ASSERT_TRUE(readUntil([&] { return paster->text.size() == 16 * kMegabyte; }));

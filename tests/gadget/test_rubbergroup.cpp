@@ -439,7 +439,7 @@ TEST_F(SplitterTest, WindowsInsideTheMembersShowRightAfterDrags)
     for (int delta : {-100, 200, -50, 80}) {
         drag(true, 1, delta);
         const int x = box(&left).w - 5;
-        EXPECT_TRUE(kt_test::waitUntil([&] { return drain(), pixel(window->window(), x, 20) == kBlack; }, 2000))
+        EXPECT_TRUE(kt_test::waitUntil([&] { return drain(), pixel(window->window(), x, 20) == kBlack; }))
             << "after a drag by " << delta;
     }
     split.reset();

@@ -691,7 +691,9 @@ TEST_F(TextboxTest, TheMiddleButtonPastesThePrimarySelectionAtTheClick)
 }
 
 // A paste of 16 MB from another client: the box takes it whole, in one
-// insertion (its value link hears of it once), and no cut is reported.
+// insertion (its value link hears of it once), and no cut is reported.  The
+// size is under test: the read gets a time bound that never runs out, as a
+// loaded machine may spend longer than the default on the round trips.
 TEST_F(TextboxTest, ASixteenMegabytePasteArrivesWholeInOneInsertion)
 {
     struct CountingLink : public message {
@@ -710,6 +712,7 @@ TEST_F(TextboxTest, ASixteenMegabytePasteArrivesWholeInOneInsertion)
     b->MessageHandler(&link);
     GrowingOwner owner(letters, size, size);
     ASSERT_TRUE(owner.owning);
+    kt_internal::selectionReadLimits(0, INT_MAX);
     kt_test::StderrCapture err;
     b->ClipRequest();
     const bool ended = kt_test::waitUntil(
@@ -717,8 +720,9 @@ TEST_F(TextboxTest, ASixteenMegabytePasteArrivesWholeInOneInsertion)
             gadget::TickEvent(nullptr);
             return b->TextSize() > 0 && !kt_internal::continueSelectionReads();
         },
-        60000);
+        kt_test::kLongWaitMs);
     const std::string report = err.text();
+    kt_internal::selectionReadLimits(0, -1);
     b->MessageHandler(nullptr);
     ASSERT_TRUE(ended);
     EXPECT_EQ(static_cast<size_t>(b->TextSize()), size);

@@ -826,7 +826,7 @@ TEST_F(AppWindowTest, TheBusyPointerShowsAfterTwoSecondsAwayFromTheLoopUntilTheN
     auto away = std::chrono::steady_clock::now();
     gadget::HandleEvent(nullptr);
     lookOver(t, shown->window());
-    ASSERT_TRUE(kt_test::waitUntil([&] { return kt_test::pointerImage(t) == busy; }, 10000));
+    ASSERT_TRUE(kt_test::waitUntil([&] { return kt_test::pointerImage(t) == busy; }));
     EXPECT_GE(std::chrono::steady_clock::now() - away, std::chrono::seconds(2));
     EXPECT_EQ(lookOver(t, blocked->window()), watch) << "a blocked window keeps its pointer";
 
@@ -840,13 +840,14 @@ TEST_F(AppWindowTest, TheBusyPointerShowsAfterTwoSecondsAwayFromTheLoopUntilTheN
     EXPECT_EQ(alarm(0), 0u);
 
     // As a signal handler of the application's, aw_alarmhandler shows the
-    // busy pointer at once, long before the delay.
+    // busy pointer at once, long before the delay (a minute; the wait ends
+    // well before it).
     usealarm = 60;
     gadget::HandleEvent(nullptr);
     signal(SIGALRM, aw_alarmhandler);
     raise(SIGALRM);
     signal(SIGALRM, SIG_DFL);
-    EXPECT_TRUE(kt_test::waitUntil([&] { return kt_test::pointerImage(t) == busy; }, 10000));
+    EXPECT_TRUE(kt_test::waitUntil([&] { return kt_test::pointerImage(t) == busy; }));
     gadget::HandleEvent(nullptr);
     EXPECT_TRUE(kt_test::waitUntil([&] { return kt_test::pointerImage(t) == normal; }));
 

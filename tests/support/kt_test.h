@@ -120,6 +120,13 @@ private:
 // as never: far beyond any machine's slowness, so only a fault reaches it.
 constexpr int kWaitMs = 20000;
 
+// The same for work that moves megabytes through the server (long
+// selection answers): seconds on an idle machine, minutes on a loaded one.
+// A wait returns as soon as its condition holds, so this costs nothing
+// while all is well.  Test programs that use it get a longer CTest timeout
+// (tests/CMakeLists.txt).
+constexpr int kLongWaitMs = 300000;
+
 // Polls `condition` until it holds or `timeoutMs` milliseconds passed.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = kWaitMs);
 
