@@ -8,13 +8,9 @@
 #include <ketrel/callable.h>
 #include "core/core_internal.h"
 #include <ketrel/eprintf.h>
-#include <ketrel/gfx_object.h>
-#include <ketrel/ketrel_config.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <new>
 
 /* ---- geometry ---- */
 
