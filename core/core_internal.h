@@ -417,7 +417,7 @@ Ketrel *serviceobjs();
 // `make` makes the library's own logo, a picture named "Ketrel_logo" below
 // the program object, which never deletes it.  Pictures live in the gadget
 // layer above, which fills this in at start-up (registerGadgetHooks,
-// gadget_keys.cpp, with makeLibraryLogo of gfx_xpm.cpp); unset, the logo
+// gadget_hooks.cpp, with makeLibraryLogo of gfx_xpm.cpp); unset, the logo
 // tags leave the program without a logo.
 struct LogoHooks {
     gfx_object *(*make)(KTprogram *program) = nullptr;
@@ -637,7 +637,7 @@ void windowReparented(Xwindows *w);
 bool isOverrideRedirect(Xwindows *w);
 
 // What the windows tell the gadget layer above, which fills it at start-up
-// (registerGadgetHooks, gadget_keys.cpp).  `hidden` runs with a top-level
+// (registerGadgetHooks, gadget_hooks.cpp).  `hidden` runs with a top-level
 // window's X window when the window stops being shown (closed or
 // destroyed), to forget the window as the one with the keyboard focus;
 // unset, nothing runs.
@@ -1065,7 +1065,7 @@ void forgetTableWindow(Xwindows *w);
 
 // What the tables need of the gadgets they act on.  Gadgets live in the
 // layer above, which fills these in at start-up (registerGadgetHooks,
-// gadget_keys.cpp); only that layer binds gadgets, so they are in place
+// gadget_hooks.cpp); only that layer binds gadgets, so they are in place
 // whenever a table holds one.
 struct KeyGadgetHooks {
     // g's X window; 0 while it has none.

@@ -367,7 +367,7 @@ void selectionReadClock(std::chrono::steady_clock::time_point (*now)());
 void selectionReadLimits(size_t bytes, int ms);
 
 // Fills the hooks through which the layer below reaches the gadgets
-// (gadget_keys.cpp); the library's start-up calls it (registerLibraryHooks).
+// (gadget_hooks.cpp); the library's start-up calls it (registerLibraryHooks).
 void registerGadgetHooks();
 
 // The library's own logo for the program object's logo tags (gfx_xpm.cpp).
@@ -376,8 +376,9 @@ gfx_object *makeLibraryLogo(KTprogram *program);
 // A pop-up menu as the gadgets see it: the context menu a gadget is given
 // and the one the splitter makes for itself.  The menus live in the layer
 // above, whose private part of a pop-up menu implements this; a gadget is
-// given its menu there (gadget::ContextPopup, popup.cpp), and a gadget that
-// makes its own asks the hook below, so the gadgets never need the menu type.
+// given its menu there (gadget::ContextPopup, context_popup.cpp), and a
+// gadget that makes its own asks the hook below, so the gadgets never need
+// the menu type.
 class ContextMenu {
 public:
     // The menu as the gadget it is.
@@ -404,7 +405,7 @@ void setContextMenu(gadget *g, ContextMenu *menu);
 
 // How a gadget makes a menu of its own.  The menu layer fills it at
 // start-up (registerMenuHooks, appwindow.cpp, with makeContextMenu of
-// popup.cpp); while it is unset there is no menu to make.
+// splitter_menu.cpp); while it is unset there is no menu to make.
 struct ContextMenuHooks {
     // A new closed, empty menu named "popup" whose parent object is
     // `owner`; the caller deletes it as the gadget it is.

@@ -1,6 +1,8 @@
-/* The private part of the multi-column list, shared by its three units:
- * the row model (multilistview.cpp), windows, layout, drawing and
- * scrolling (multilistview_draw.cpp), and selection, marking and keys
+/* The private part of the multi-column list, shared by its units: the row
+ * model (multilistview.cpp), the windows and their layout
+ * (multilistview_windows.cpp), drawing and scrolling
+ * (multilistview_draw.cpp), column-border dragging
+ * (multilistview_columndrag.cpp), and selection, marking and keys
  * (multilistview_input.cpp).  The column width is a plain function of the
  * column records so that it is checked without a display. */
 #ifndef KETREL_MULTILISTVIEW_P_H
@@ -168,13 +170,24 @@ public:
     void keepTop(int topnow);
     void showChange(int from);
 
-    /* layout and drawing (multilistview_draw.cpp) */
+    /* windows and layout (multilistview_windows.cpp) */
+    void layout(int W, int H);
+    void freeSubWindows(int made);
+
+    /* column-border dragging (multilistview_columndrag.cpp) */
+    void dragLine();
+    int sumTo(int k);
+    int dragPress(int k);
+    void dragMotion(int k, int px);
+    void dragRelease(int k);
+    void setUserWidth(int c, int e);
+
+    /* drawing (multilistview_draw.cpp) */
     int pitch() const;
     kt_internal::ListGeometry geometry(int W) const;
     std::vector<kt_internal::ColumnShape> shapes() const;
     int cs(int i, int W);
     int listBackground();
-    void layout(int W, int H);
     void syncScroll();
     void applyTop(int newtop);
     void scrollRedraw(int oldposition);
@@ -195,13 +208,6 @@ public:
     mlvcolumn *columnOf(gadget *g, bool &scale);
     int columnIndex(gadget *g);
     bool windows() const { return owner->gg_win() != 0; }
-    void dragLine();
-    int sumTo(int k);
-    int dragPress(int k);
-    void dragMotion(int k, int px);
-    void dragRelease(int k);
-    void setUserWidth(int c, int e);
-    void freeSubWindows(int made);
     void focusMark(bool on);
 
     /* selection and keys (multilistview_input.cpp) */

@@ -908,7 +908,7 @@ bool blockedWindow(Xwindows *w)
 // (aw_unalarm), the busy pointer pauses while the loop sleeps with nothing
 // to tick (menu/busy_pointer.cpp), keys typed in a blocked window stay with
 // the modal dialog's gadget, and a gadget that makes a menu of its own, the
-// splitter its settings menu, gets a pop-up menu (popup.cpp).
+// splitter its settings menu, gets a pop-up menu (splitter_menu.cpp).
 void kt_internal::registerMenuHooks()
 {
     AppwindowHooks windows;

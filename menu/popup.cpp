@@ -4,7 +4,8 @@
  * drawing through Ddraw, and the interaction while open: a pointer grab,
  * hit tests on presses, motion and releases, and the keys.  Events arrive
  * from the dispatcher (gadget_events.cpp), also for the context menus of
- * gadgets it opens with button 3; the items are in popup_items.cpp. */
+ * gadgets it opens with button 3; the items are in popup_items.cpp, the
+ * menu as the gadgets reach it in context_popup.cpp and splitter_menu.cpp. */
 #include "menu/popup_p.h"
 
 #include "core/core_internal.h"
@@ -852,48 +853,4 @@ int popup::GSelected(XEvent *ev, int type, int)
     p->paintChanges();
     p->closeWindows();
     return result;
-}
-
-/* ---- the menus as the gadgets reach them ---- */
-
-// A gadget keeps its context menu as the menu's private part, which the
-// dispatcher reaches through the gadget layer's ContextMenu.
-void gadget::ContextPopup(popup *p)
-{
-    kt_internal::setContextMenu(this, p ? ppopup::of(p) : nullptr);
-    if (p)
-        p->ParentClass(this);
-}
-
-void gadget::ContextPopup(popup &p) { ContextPopup(&p); }
-
-int ppopup::createMenu(Window parentwin)
-{
-    if (!owner->parentwin)
-        owner->parentwin = parentwin;
-    return owner->Create();
-}
-
-void ppopup::freeMenu() { owner->Free(); }
-
-bool ppopup::menuOpen() { return owner->PopupOpen() != 0; }
-
-void ppopup::openMenu(int xroot, int yroot) { owner->Open(xroot, yroot, 0); }
-
-void ppopup::addHeadline(const char *text) { owner->AddHeadline(text); }
-
-void ppopup::addCommand(const char *text, int id) { owner->Add(text, nullptr, id); }
-
-int ppopup::chosenItem() { return owner->PID(); }
-
-// The menus that gadgets make for themselves (the splitter's settings
-// menu).
-kt_internal::ContextMenu *kt_internal::makeContextMenu(gadget *owner)
-{
-    popup *menu = new (std::nothrow) popup;
-    if (!menu)
-        return nullptr;
-    menu->Name("popup");
-    menu->ParentClass(owner);
-    return ppopup::of(menu);
 }

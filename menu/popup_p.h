@@ -1,6 +1,9 @@
-/* Private part of popup, shared by its two units: popup_items.cpp (the item
- * list, lookups by identifier, shortcut strings and their key bindings) and
- * popup.cpp (layout, drawing and the interaction while the menu is open). */
+/* Private part of popup, shared by its units: popup_items.cpp (the item
+ * list, lookups by identifier, shortcut strings and their key bindings),
+ * popup.cpp (layout, drawing and the interaction while the menu is open),
+ * and the menu as the gadget layer's ContextMenu: context_popup.cpp (a
+ * gadget's context menu) and splitter_menu.cpp (a menu a gadget makes for
+ * itself). */
 #ifndef KETREL_MENU_POPUP_P_H
 #define KETREL_MENU_POPUP_P_H
 

@@ -1,0 +1,37 @@
+/* The hooks through which the layer below reaches the gadgets, all filled
+ * in one place at the library's start-up (registerLibraryHooks): the key
+ * tables' calls into gadgets and the focus record, the top-level windows'
+ * news of a window that is hidden, and the program object's logo. */
+#include <ketrel/gadget.h>
+
+#include "core/core_internal.h"
+#include "gadget/gadget_internal.h"
+
+// The key tables and the top-level windows sit below the gadgets; they act
+// on gadgets and on the focus record through these.  The program object's
+// logo is a picture (gfx_xpm.cpp).
+void kt_internal::registerGadgetHooks()
+{
+    KeyGadgetHooks keys;
+    keys.window = [](gadget *g) { return g->win; };
+    keys.focused = [] { return keyactive; };
+    keys.activate = [](gadget *g) { g->ActivateKey(); };
+    keys.handleKey = [](gadget *g, XEvent *ev, unsigned long keysym, char *text) {
+        return pgadget::of(g)->GKHandler(ev, keysym, text, 0);
+    };
+    keys.markSelected = setSelectEventGadget;
+    keys.keyGadgetWindow = [] { return topLevelOf(dummyGadget()); };
+    keys.asObject = [](gadget *g) { return static_cast<callable *>(g); };
+    setKeyGadgetHooks(keys);
+
+    WindowHooks windows;
+    windows.hidden = [](Window w) {
+        if (focuswindow && focuswindow == w)
+            focuswindow = 0;
+    };
+    setWindowHooks(windows);
+
+    LogoHooks logo;
+    logo.make = makeLibraryLogo;
+    setLogoHooks(logo);
+}
