@@ -7,7 +7,15 @@
 #include <ketrel/Xwindows.h>
 
 #include <ketrel/KTprogram.h>
-#include "core/core_internal.h"
+#include "core/Xcolors_internal.h"
+#include "core/Xwindows_internal.h"
+#include "core/bounds_internal.h"
+#include "core/eventqueue_internal.h"
+#include "core/key_internal.h"
+#include "core/pens_internal.h"
+#include "core/startup_internal.h"
+#include "core/win_list_internal.h"
+#include "core/xerrors_internal.h"
 #include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>
 #include <ketrel/key.h>
