@@ -8,7 +8,6 @@
 
 #include <ketrel/callback.h>
 #include "core/callback_internal.h"
-#include "core/pens_internal.h"
 #include <ketrel/eprintf.h>
 
 #include <algorithm>

@@ -7,7 +7,6 @@
 
 #include <ketrel/eprintf.h>
 #include "core/bounds_internal.h"
-#include "gadget/group_p.h"
 #include "gadget/holder_internal.h"
 #include <ketrel/gfx_object.h>
 #include <ketrel/group.h>

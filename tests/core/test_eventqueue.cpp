@@ -4,7 +4,6 @@
  * to Xlib's queue beside it, and serving N events indexes each once. */
 #include <gtest/gtest.h>
 
-#include "core/dlist_internal.h"
 #include "core/eventqueue_internal.h"
 #include "kt_test.h"
 

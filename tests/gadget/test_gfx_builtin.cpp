@@ -5,7 +5,6 @@
 #include "gfx_fixture.h"
 
 #include "core/Xcolors_p.h"
-#include "core/pens_internal.h"
 #include "gadget/gfx_builtin_p.h"
 #include <ketrel/gfx_builtin.h>
 #include <ketrel/ketrel_config.h>
