@@ -3,14 +3,10 @@
 #ifndef KETREL_CORE_XCOLORS_P_H
 #define KETREL_CORE_XCOLORS_P_H
 
-#include <X11/xpm.h>
-
 #include <ketrel/Xcolors.h>
 #include "core/pool_internal.h"
 
-#include <memory>
-#include <unordered_map>
-#include <vector>
+#include <utility>
 
 struct palette_record {
     // The fifteen pixels, in the record's order.

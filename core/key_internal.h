@@ -1,6 +1,7 @@
 /* Private part of keyclass: 256 entries hashed on the keysym with linear
- * probing, freed entries left as tombstones; and what the gadget and window
- * units need from the tables beyond the public class. */
+ * probing, freed entries left as tombstones (the menu items free their own
+ * shortcuts' entries there); and what the gadget and window units need from
+ * the tables beyond the public class. */
 #ifndef KETREL_CORE_KEY_INTERNAL_H
 #define KETREL_CORE_KEY_INTERNAL_H
 
