@@ -5,10 +5,11 @@
 # owner that KETREL_HEADER_OWNERS in CMakeLists.txt names for it.  The files
 # checked are the layer's own sources and private headers and the public
 # headers it owns.
-# A folder's headers are private to it (X_p.h), but for the one internal
-# header <folder>/<folder>_internal.h, which holds what the layers above
-# use of it: a file of another folder that includes a _p.h fails, and so
-# does a header of the folder named neither way.
+# A folder's headers are private to it (X_p.h), but for its internal
+# headers <folder>/<topic>_internal.h, each of which holds what the layers
+# above use of one unit or close group of units: a file of another folder
+# that includes a _p.h fails, and so does a header of the folder named
+# neither way.
 # Usage: check_layer_includes.sh <source dir> <layer> "<layers it may use>"
 #            "<every layer>" "<header=owner ...>"
 set -eu
@@ -38,8 +39,8 @@ named=0
 for f in "$layer"/*.h; do
     [ -f "$f" ] || continue
     case "$f" in
-        *_p.h | "$layer/${layer}_internal.h") ;;
-        *) echo "$f:1: error: a header of $layer/ is either private to it (named *_p.h) or its one internal header $layer/${layer}_internal.h" >&2
+        *_p.h | *_internal.h) ;;
+        *) echo "$f:1: error: a header of $layer/ is either private to it (named *_p.h) or one of its internal headers for the layers above ($layer/<topic>_internal.h)" >&2
            named=1 ;;
     esac
 done
@@ -135,7 +136,7 @@ FNR == 1 {
     sub(/\/.*/, "", folder)
     if (path ~ /_p\.h$/ && folder != layer) {
         private = 1
-        printf "%s:%d: error: %s/ may not include \"%s\", which is private to %s/; what other layers need of %s/ goes into %s/%s_internal.h\n", FILENAME, FNR, layer, name, folder, folder, folder, folder
+        printf "%s:%d: error: %s/ may not include \"%s\", which is private to %s/; what other layers need of %s/ goes into an internal header %s/<topic>_internal.h\n", FILENAME, FNR, layer, name, folder, folder, folder
         next
     }
     owner = ownerOf(path)

@@ -1,7 +1,9 @@
 #!/bin/sh
 # The maintainer's map names every source file of the library: by its own
 # name ("object.cpp"), by its unit's name in backquotes ("`dlist`"), or by a
-# pattern in backquotes that matches it ("`gfx_*.cpp`").  Prints each file it does not name and fails then.
+# pattern in backquotes that matches it ("`gfx_*.cpp`"); and every internal
+# header, through which a folder serves the layers above, by its path
+# ("core/pens_internal.h").  Prints each file it does not name and fails then.
 # Usage: check_map.sh SOURCE_ROOT MAP FOLDER...
 set -eu
 root=$1
@@ -24,6 +26,13 @@ for folder in "$@"; do
         done
         if [ $named = no ]; then
             echo "not named in ${map##*/}: $folder/$name"
+            missing=1
+        fi
+    done
+    for header in "$root/$folder"/*_internal.h; do
+        [ -e "$header" ] || continue
+        if ! grep -q -F -e "$folder/${header##*/}" "$map"; then
+            echo "not named in ${map##*/}: $folder/${header##*/}"
             missing=1
         fi
     done

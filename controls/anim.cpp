@@ -4,8 +4,8 @@
  * the rate decides how many ticks each frame stays. */
 #include <ketrel/anim.h>
 
-#include "core/core_internal.h"
-#include "gadget/gadget_internal.h"
+#include "core/Xcolors_internal.h"
+#include "gadget/loop_internal.h"
 
 #include <ketrel/Xdisplay.h>
 #include <ketrel/eprintf.h>

@@ -4,10 +4,10 @@
  * pressed, focus and hover states are the gadget's activity bits. */
 #include <ketrel/button.h>
 
-#include "core/core_internal.h"
-#include "gadget/gadget_internal.h"
+#include "core/pool_internal.h"
+#include "gadget/labels_internal.h"
+#include "controls/hooks_internal.h"
 
-#include "controls/controls_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
 #include "hilight_p.h"

@@ -7,7 +7,6 @@
 #include <ketrel/checkbox.h>
 
 #include "toggle_p.h"
-#include "gadget/gadget_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_builtin.h>
 #include <ketrel/gfx_object.h>

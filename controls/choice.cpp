@@ -5,7 +5,7 @@
  * when it closes. */
 #include <ketrel/choice.h>
 
-#include "core/core_internal.h"
+#include "core/bounds_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
 #include "hilight_p.h"

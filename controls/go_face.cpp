@@ -3,7 +3,7 @@
  * face's own four looks. */
 #include "go_face_p.h"
 
-#include "gadget/gadget_internal.h"
+#include "gadget/gfx_look_internal.h"
 #include <ketrel/gfx_object.h>
 
 namespace kt_internal {

@@ -11,7 +11,6 @@
 
 class gfx_object;
 #include <ketrel/gfx_object.h>
-#include "gadget/gadget_internal.h"
 
 namespace kt_internal {
 

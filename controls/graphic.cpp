@@ -4,7 +4,8 @@
  * through Ddraw.  It takes no input. */
 #include <ketrel/graphic.h>
 
-#include "core/core_internal.h"
+#include "core/textdraw_internal.h"
+#include "core/xerrors_internal.h"
 
 #include <ketrel/Xdisplay.h>
 #include <ketrel/eprintf.h>

@@ -6,7 +6,7 @@
 
 #include <ketrel/gadget.h>
 
-#include "core/core_internal.h"
+#include "core/object_internal.h"
 
 #include <strings.h>
 

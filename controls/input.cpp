@@ -6,11 +6,11 @@
 #include <ketrel/input.h>
 #include "input_p.h"
 
-#include "controls/controls_internal.h"
+#include "core/bounds_internal.h"
+#include "controls/editkeys_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
 #include <ketrel/ketrel_config.h>
-#include "core/core_internal.h"
 
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>

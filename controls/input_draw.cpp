@@ -6,7 +6,7 @@
 #include <ketrel/input.h>
 #include "input_p.h"
 
-#include "core/core_internal.h"
+#include "core/textdraw_internal.h"
 
 #include <X11/Xatom.h>
 

@@ -6,7 +6,7 @@
  * application places them and the radio group only manages their states. */
 #include <ketrel/selgadget.h>
 
-#include "core/core_internal.h"
+#include "core/bounds_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/group.h>
 

@@ -6,9 +6,11 @@
  * gadget layer's answer (gadget_clip.cpp). */
 #include <ketrel/output.h>
 
-#include "core/core_internal.h"
+#include "core/bounds_internal.h"
+#include "core/textdraw_internal.h"
+#include "gadget/member_events_internal.h"
+#include "gadget/selection_internal.h"
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_internal.h"
 #include <ketrel/gfx_builtin.h>
 #include <ketrel/go_button.h>
 #include <ketrel/win_list.h>

@@ -5,7 +5,7 @@
 #include <ketrel/popbutton.h>
 
 #include <ketrel/callback.h>
-#include "core/core_internal.h"
+#include "core/callback_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gpopup.h>
 #include <ketrel/win_list.h>

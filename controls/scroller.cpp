@@ -12,7 +12,7 @@
 #include <ketrel/gfx_builtin.h>
 #include <ketrel/go_button.h>
 #include <ketrel/ketrel_config.h>
-#include "core/core_internal.h"
+#include "core/bounds_internal.h"
 
 #include <algorithm>
 #include <new>

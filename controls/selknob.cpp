@@ -6,7 +6,6 @@
 #include <ketrel/selknob.h>
 
 #include "toggle_p.h"
-#include "gadget/gadget_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_builtin.h>
 #include <ketrel/gfx_object.h>

@@ -8,7 +8,7 @@
 #include "track_p.h"
 
 #include <ketrel/callback.h>
-#include "core/core_internal.h"
+#include "core/callback_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/ketrel_config.h>
 

@@ -5,7 +5,7 @@
  * go_selbutton.cpp); the radio groups (mxgadget.cpp) set their state. */
 #include "toggle_p.h"
 
-#include "gadget/gadget_internal.h"
+#include "gadget/gfx_look_internal.h"
 
 namespace kt_internal {
 

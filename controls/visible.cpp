@@ -7,10 +7,11 @@
 #include <ketrel/visible.h>
 
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_internal.h"
+#include "core/bounds_internal.h"
+#include "gadget/holder_internal.h"
+#include "gadget/member_events_internal.h"
 #include <ketrel/scroller.h>
 #include <ketrel/slider.h>
-#include "core/core_internal.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

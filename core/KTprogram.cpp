@@ -3,7 +3,9 @@
  * library's service object "internals" below it. */
 #include <ketrel/KTprogram.h>
 
-#include "core/core_internal.h"
+#include "core/KTprogram_internal.h"
+#include "core/resource_internal.h"
+#include "core/startup_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/ketrel_config.h>
 #include <ketrel/version.h>

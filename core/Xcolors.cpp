@@ -6,7 +6,10 @@
  * it.  The end-user base colour arrives through kt_internal::applyBaseColor. */
 #include <ketrel/Xcolors.h>
 
-#include "core/core_internal.h"
+#include "core/Xcolors_internal.h"
+#include "core/Xcolors_p.h"
+#include "core/resource_internal.h"
+#include "core/xerrors_internal.h"
 #include "core/object_p.h"
 #include "core/resource_key_p.h"
 #include <ketrel/eprintf.h>

@@ -6,7 +6,11 @@
 
 #include <ketrel/KTprogram.h>
 #include "core/Xdisplay_p.h"
-#include "core/core_internal.h"
+#include "core/eventqueue_internal.h"
+#include "core/pens_internal.h"
+#include "core/resource_internal.h"
+#include "core/startup_internal.h"
+#include "core/xerrors_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/ketrel_config.h>
 #include <ketrel/resource.h>

@@ -8,7 +8,7 @@
 
 #include <ketrel/Xdisplay.h>
 
-#include "core/core_internal.h"
+#include "core/pool_internal.h"
 
 class pXdisplay : public kt_internal::pooled<pXdisplay> {
 public:

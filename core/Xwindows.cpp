@@ -7,7 +7,16 @@
 #include <ketrel/Xwindows.h>
 
 #include <ketrel/KTprogram.h>
-#include "core/core_internal.h"
+#include "core/Xcolors_internal.h"
+#include "core/Xwindows_internal.h"
+#include "core/bounds_internal.h"
+#include "core/default_icon_p.h"
+#include "core/eventqueue_internal.h"
+#include "core/key_internal.h"
+#include "core/pens_internal.h"
+#include "core/startup_internal.h"
+#include "core/win_list_internal.h"
+#include "core/xerrors_internal.h"
 #include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>
 #include <ketrel/key.h>
@@ -48,85 +57,6 @@ constexpr int kPointerEdgeGap = 10;
 // Alert texts are cut to this many characters.
 constexpr size_t kAlertTextMax = 9999;
 
-// The icon of every window that gets no other: a window with a title bar,
-// a picture, lines of text, a button and a scroll bar, with a drop shadow.
-const char *const default_icon[] = {
-    "48 47 26 1",
-    "  c None",
-    "k c #101418",
-    "q c #3C4048",
-    "1 c #1F3F7A",
-    "2 c #27498A",
-    "3 c #2F549B",
-    "4 c #375FAB",
-    "5 c #406BBC",
-    "6 c #4F7ACD",
-    "T c #F4F8FF",
-    "x c #C8363A",
-    "X c #F08A8C",
-    "W c #FFFFFF",
-    "h c #EEEEEE",
-    "s c #8C8C8C",
-    "f c #C8C8C8",
-    "c c #F2F0EA",
-    "l c #5A5E66",
-    "b c #9CC8F0",
-    "y c #F3C623",
-    "m c #4E7A4A",
-    "M c #6FA067",
-    "g c #D9D6CE",
-    "G c #A8A49A",
-    "v c #B0B4BC",
-    "V c #7C828C",
-    "                                                ",
-    " kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk    ",
-    " khhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhsk    ",
-    " kh111111122222233333334444445555555666666sk    ",
-    " kh11111112222223333333444444555555XXXXXk6skqqq ",
-    " kh11111112222223333333444444555555XWxxWk6skqqq ",
-    " kh111TTTT2TT2TTTTTT3TTTT4444555555XxWWxk6skqqq ",
-    " kh111TTTT2TT2TTTTTT3TTTT4444555555XxWWxk6skqqq ",
-    " kh11111112222223333333444444555555XWxxWk6skqqq ",
-    " kh11111112222223333333444444555555kkkkkk6skqqq ",
-    " kh111111122222233333334444445555555666666skqqq ",
-    " khfffffffffffffffffffffffffffffffffffffffskqqq ",
-    " khfsssssssssssssssssssssssssssssssssssshfskqqq ",
-    " khfscccccccccccccccccccccccccccccccvvvvhfskqqq ",
-    " khfscGGGGGGGGGGGGGGGGGcccccccccccccvvvvhfskqqq ",
-    " khfscGbbbbbbbbbbbbbbbGcclllllllllccvvvvhfskqqq ",
-    " khfscGbbbbbbbbbbyyybbGcccccccccccccvvvvhfskqqq ",
-    " khfscGbbbbbbbbbyyyyybGcclllllllcccchVVVhfskqqq ",
-    " khfscGbbbbbbbbbyyyyybGcccccccccccccVVVVhfskqqq ",
-    " khfscGbbbbbWbbbyyyyybGcclllllllllccVVVVhfskqqq ",
-    " khfscGbbbbWWWbbbyyybbGcccccccccccccVVVVhfskqqq ",
-    " khfscGbbbMMmmmbbmbbbbGcclllllccccccVVVVhfskqqq ",
-    " khfscGbbMMMmmmmmmmbbbGcccccccccccccVVVVhfskqqq ",
-    " khfscGbMMMMmmmmmmmmbbGccllllllllcccVVVVhfskqqq ",
-    " khfscGMMMMMmmmmmmmmmbGcccccccccccccVVVVhfskqqq ",
-    " khfscGMMMMMmmmmmmmmmmGcccccccccccccvvvvhfskqqq ",
-    " khfscGGGGGGGGGGGGGGGGGcccccccccccccvvvvhfskqqq ",
-    " khfscccccccccccccccccccccccccccccccvvvvhfskqqq ",
-    " khfscccccccccccccccccccccccccccccccvvvvhfskqqq ",
-    " khfscclllllllllllllllllllllllllllccvvvvhfskqqq ",
-    " khfscccccccccccccccccccccccccccccccvvvvhfskqqq ",
-    " khfscclllllllllllllllllllllccccccccvvvvhfskqqq ",
-    " khfscccccccccccccccccccccccccccccccvvvvhfskqqq ",
-    " khfsccccccccccccccccchhhhhhhhhhhGccvvvvhfskqqq ",
-    " khfsccccccccccccccccchggggggggggGccvvvvhfskqqq ",
-    " khfsccccccccccccccccchggllllllggGccvvvvhfskqqq ",
-    " khfsccccccccccccccccchggggggggggGccvvvvhfskqqq ",
-    " khfscccccccccccccccccGGGGGGGGGGGGccvvvvhfskqqq ",
-    " khfscccccccccccccccccccccccccccccccvvvvhfskqqq ",
-    " khfhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhfskqqq ",
-    " khfffffffffffffffffffffffffffffffffffffffskqqq ",
-    " kssssssssssssssssssssssssssssssssssssssssskqqq ",
-    " kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkqqq ",
-    "    qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq ",
-    "    qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq ",
-    "    qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq ",
-    "                                                "
-};
-
 // The default icon as pixmap and mask, made by the first window that needs
 // it and freed by the last one (xpm_anzahl counts the users).
 struct DefaultIcon {
@@ -152,7 +82,7 @@ void makeDefaultIcon(Display *d, Colormap cmap, Ketrel *user)
     icon.attributes.closeness = 0x9999;
     // Positive results are warnings (inexact colours): the pixmap exists.
     int status = icon.colours.create(d, DefaultRootWindow(d), cmap ? cmap : DefaultColormap(d, DefaultScreen(d)),
-                                     default_icon, &icon.pixmap, &icon.mask, icon.attributes);
+                                     kt_internal::default_icon, &icon.pixmap, &icon.mask, icon.attributes);
     if (status < XpmSuccess) {
         icon.attributes = XpmAttributes{};
         if (!icon.reported)

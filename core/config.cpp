@@ -5,7 +5,9 @@
  * kt_internal::replaceFile, so a failed write keeps the previous file. */
 #include <ketrel/config.h>
 
-#include "core/core_internal.h"
+#include "core/bounds_internal.h"
+#include "core/files_internal.h"
+#include "core/resource_internal.h"
 #include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>
 #include <ketrel/ketrel_config.h>

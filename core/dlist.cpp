@@ -3,7 +3,7 @@
  * the library.  Two real sentinel nodes bound every walk. */
 #include <ketrel/dlist.h>
 
-#include "core/core_internal.h"
+#include "core/dlist_internal.h"
 
 #include <strings.h>
 #include <cstdlib>

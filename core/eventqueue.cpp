@@ -3,7 +3,7 @@
  * dispatcher's compression and a group's exposures find their events
  * without walking the others.  The events stay in Xlib's queue until they
  * are taken. */
-#include "core/core_internal.h"
+#include "core/eventqueue_internal.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,7 +2,11 @@
  * temporary-file writer used for every file the library writes, the one
  * safe way to open a file the library reads, and the bounds of the numbers
  * it reads from outside. */
-#include "core/core_internal.h"
+#include "core/bounds_internal.h"
+#include "core/diagnostics_internal.h"
+#include "core/files_internal.h"
+#include "core/resource_internal.h"
+#include "core/startup_internal.h"
 
 #include <ketrel/object.h>
 #include <ketrel/eprintf.h>

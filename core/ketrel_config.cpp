@@ -4,7 +4,7 @@
  * palette.  The file format and the search are config.cpp's. */
 #include <ketrel/ketrel_config.h>
 
-#include "core/core_internal.h"
+#include "core/resource_internal.h"
 
 char *prgname = nullptr;
 

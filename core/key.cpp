@@ -6,7 +6,9 @@
 #include <ketrel/key.h>
 
 #include <ketrel/Xwindows.h>
-#include "core/core_internal.h"
+#include "core/Xwindows_internal.h"
+#include "core/eventqueue_internal.h"
+#include "core/key_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/win_list.h>
 

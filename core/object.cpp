@@ -7,7 +7,8 @@
  * is registry.cpp's. */
 #include "core/object_p.h"
 
-#include "core/core_internal.h"
+#include "core/object_internal.h"
+#include "core/startup_internal.h"
 #include "core/resource_key_p.h"
 #include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>

@@ -7,7 +7,7 @@
 
 #include <ketrel/object.h>
 
-#include "core/core_internal.h"
+#include "core/pool_internal.h"
 
 #include <cstdint>
 #include <cstring>

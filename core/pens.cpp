@@ -1,7 +1,7 @@
 /* The shared pens of the gadgets' plain drawing, one GC per colour, kept
  * for the life of the display connection, and the shared cursor-font
  * cursors, kept while someone holds them. */
-#include "core/core_internal.h"
+#include "core/pens_internal.h"
 
 #include <algorithm>
 #include <iterator>

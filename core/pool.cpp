@@ -2,7 +2,7 @@
  * steps of a slot's alignment, filled from blocks of a few
  * kilobytes that stay with the process.  Objects are made and deleted on
  * the application's thread only. */
-#include "core/core_internal.h"
+#include "core/pool_internal.h"
 
 
 namespace kt_internal {

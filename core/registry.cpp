@@ -4,7 +4,10 @@
  * out.  The objects themselves, their names and parents are object.cpp's. */
 #include "core/object_p.h"
 
-#include "core/core_internal.h"
+#include "core/diagnostics_internal.h"
+#include "core/files_internal.h"
+#include "core/object_internal.h"
+#include "core/startup_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/ketrel_config.h>
 #include <ketrel/resource.h>

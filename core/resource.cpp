@@ -6,7 +6,8 @@
 #include <ketrel/resource.h>
 
 #include <ketrel/object.h>
-#include "core/core_internal.h"
+#include "core/files_internal.h"
+#include "core/resource_internal.h"
 #include "core/resource_key_p.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/ketrel_config.h>

@@ -1,7 +1,7 @@
 /* Text drawing in pieces: the characters that can be seen, in requests the
  * server accepts, with the pen advanced between pieces from the font's
  * metrics on the client instead of a round trip. */
-#include "core/core_internal.h"
+#include "core/textdraw_internal.h"
 
 #include <algorithm>
 

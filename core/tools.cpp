@@ -1,7 +1,6 @@
 /* Small utilities: wildcard matching for file filters, a microsecond sleep,
- * the host name for per-host resource files and the client-machine window
- * property, and the XPM data of the library logo (shown by the program
- * object and the library about box). */
+ * and the host name for per-host resource files and the client-machine
+ * window property. */
 #include <ketrel/tools.h>
 
 #include <sys/utsname.h>
@@ -163,80 +162,3 @@ char *kt_gethostname()
         name.nodename[0] = 0;
     return name.nodename;
 }
-
-/* ---- the library logo: a hovering kestrel in a round sky ---- */
-
-const char *const Ketrel_logo[] = {
-    "48 47 24 1",
-    "  c None",
-    ". c #1E2A3A",
-    "+ c #7E9BB8",
-    "a c #E4EFF8",
-    "b c #D2E3F2",
-    "c c #BFD7EC",
-    "d c #ABCAE5",
-    "e c #97BCDE",
-    "f c #83AED6",
-    "g c #70A0CE",
-    "h c #5E92C5",
-    "R c #B5592A",
-    "r c #D47E42",
-    "m c #8A4420",
-    "D c #5A2C14",
-    "k c #17120F",
-    "G c #6C7F95",
-    "L c #98A8BA",
-    "S c #44505F",
-    "w c #F6F2EA",
-    "y c #E9B52E",
-    "B c #E3C28C",
-    "o c #2B313B",
-    "C c #F2F7FC",
-    "                                                ",
-    "                   ..........                   ",
-    "                ..++++++++++++..                ",
-    "             ..+++aaaaaaaaaaaa+++..             ",
-    "            .++aaaaaaaaaaaaaaaaaa++.            ",
-    "          ..+aaaaaaaaaaaaaaaaaaaaaa+..          ",
-    "         .++aaaaaaaaaaaaaaaaaaaaaaaa...         ",
-    "        .+bbbbbbbbbbbbbbbbbbbbbbbbbbbb..        ",
-    "       .+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb..       ",
-    "      .+bbbbbbbbbbbbbbbLLbbbbbbbbbbbbbbb..      ",
-    "      .+bbbbbbbbbbbbbGLGGSSbbbbbbbbbbbbb..      ",
-    "     .+kkbbbbbbbbbbbGGkGGkSSbbbbbbbbbbbkk..     ",
-    "    ..kkkkkkrcccccccGGyGGyGScccccccrkkkkkk..    ",
-    "    ..ckkkkkrrrcccccGwGGGGwScccccrrrkkkkkc..    ",
-    "   ..ccckkkkRRrrrrccGoBGGBoSccrrrrRRkkkkccc..   ",
-    "   ..cccckkkRDRRrrrccoBGGBoccrrrRRDRkkkcccc..   ",
-    "   .cccccckkRRRDRRrrrcGyyScrrrRRDRRRkkcccccc.   ",
-    "  ..ccccccckRRRRRRRRrRRSSmmrRRRRRRRRkccccccc..  ",
-    "  ..ddddddddmmRRRRRDRRRrRmmRDRRRRRmmdddddddd..  ",
-    "  .ddddddddddmmRRDRRRRrrRmmmRRDRRmmdddddddddd.  ",
-    "  .dddddddddddmmmRRRRRDrRDmmRRRmmmddddddddddd.  ",
-    " ..dddddddddddddmmRRRDrrRmDmRRmmddddddddddddd.. ",
-    " ..dddddddddddddddmmRRrrRmmmmmddddddddddddddd.. ",
-    " ..eeeeeeeeeeeeeeeeeRRrrRmmmeeeeeeeeeeeeeeeee.. ",
-    " ..eeeeeeeeeeeeeeeeeRDrrRmDmeeeeeeeeeeeeeeeee.. ",
-    " ..eeeeeeeeeeeeeeeeeRRrDDmmmeeeeeeeeeeeeeeeee.. ",
-    "  .eeeeeeeeeeeeeeeeeeRrrRmmeeeeeeeeeeeeeeeeee.  ",
-    "  .eeeeeeeeeeeeeeeeeeRRrRmmeeeeeeeeeeeeeeeeee.  ",
-    "  ..eeeeeeeeeeeeeeeeeSRRRmSeeeeeeeeeeeeeeeee..  ",
-    "  ..fffffffffffffffffSGGGGSfffffffffffffffff..  ",
-    "   .ffffffffffCCCCfffGGGGGGfffffffffffffffff.   ",
-    "   ..fffffCCCCCCCCCfSGGGGGGSfffffffffffffff..   ",
-    "   ..ffCCCCCCCCCCCCfSGGGGGGSfffffffffffffff..   ",
-    "    ..fCCCCCCCCCCCfSGGGGGGGGSfffffffffffff..    ",
-    "    ..ffffCCCCfffffSGGGGGGGGSCCCCfffffffff..    ",
-    "     ..ggggggggggggSGGGGGGGGSCCCCCCCCCCCg..     ",
-    "      ..ggggggggggSkkkkkkkkkkSCCCCCCCCCC..      ",
-    "      ..ggggggggggSkkkkkkkkkkSgggggggggg..      ",
-    "       ..ggggggggggSwwwwwwwwSgggggggggg..       ",
-    "        ..ggggggggggSwwwwwwSgggggggggg..        ",
-    "         ...hhhhhhhhhhSSSShhhhhhhhhh...         ",
-    "          ...hhhhhhhhhhhhhhhhhhhhhh...          ",
-    "            ...hhhhhhhhhhhhhhhhhh...            ",
-    "             .....hhhhhhhhhhhh.....             ",
-    "                ................                ",
-    "                   ..........                   ",
-    "                                                "
-};

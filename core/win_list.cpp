@@ -6,7 +6,9 @@
 #include <ketrel/win_list.h>
 
 #include <ketrel/Xwindows.h>
-#include "core/core_internal.h"
+#include "core/diagnostics_internal.h"
+#include "core/win_list_internal.h"
+#include "core/xerrors_internal.h"
 #include <ketrel/dlist.h>
 
 #include <X11/Xutil.h>

@@ -19,9 +19,11 @@
 #include <ketrel/bordergroup.h>
 #include <ketrel/button.h>
 #include <ketrel/card.h>
-#include "core/core_internal.h"
+#include "core/KTprogram_internal.h"
+#include "core/eventqueue_internal.h"
+#include "core/object_internal.h"
+#include "gadget/select_event_internal.h"
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_internal.h"
 #include <ketrel/group.h>
 #include <ketrel/html_gadget.h>
 #include <ketrel/image.h>

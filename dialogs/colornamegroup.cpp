@@ -4,7 +4,7 @@
  * the one place where a chosen row becomes the current colour. */
 #include <ketrel/colornamegroup.h>
 
-#include "core/core_internal.h"
+#include "core/files_internal.h"
 #include "dialogs/colornamegroup_p.h"
 
 #include <ketrel/callable.h>

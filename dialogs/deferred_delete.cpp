@@ -8,7 +8,7 @@
 #include <ketrel/callable.h>
 #include <ketrel/gadget.h>
 
-#include "core/core_internal.h"
+#include "core/object_internal.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -8,7 +8,6 @@
 #include "dialogs/easy_dialog_p.h"
 
 #include <ketrel/Xwindows.h>
-#include "core/core_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
 #include <ketrel/ketrel_config.h>

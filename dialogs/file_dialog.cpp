@@ -8,7 +8,9 @@
 
 #include "dialogs/file_dialog_p.h"
 
-#include "core/core_internal.h"
+#include "core/Xwindows_internal.h"
+#include "core/object_internal.h"
+#include "gadget/holder_internal.h"
 #include <ketrel/easy_dialog.h>
 #include <ketrel/eprintf.h>
 #include "menu/menu_internal.h"

@@ -7,7 +7,7 @@
 #include <ketrel/button.h>
 #include <ketrel/dirview.h>
 #include <ketrel/file_dialog.h>
-#include "gadget/gadget_internal.h"
+#include "gadget/holder_internal.h"
 #include <ketrel/group.h>
 #include <ketrel/input.h>
 #include <ketrel/ruler.h>

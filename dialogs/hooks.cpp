@@ -5,13 +5,14 @@
  * it.  This unit sits in the top layer, which may call them all; the core
  * reaches it through a weak reference when the first object is made
  * (startLibrary, core/intern.cpp). */
-#include "controls/controls_internal.h"
-#include "core/core_internal.h"
+#include "core/Xwindows_internal.h"
+#include "core/startup_internal.h"
+#include "gadget/hooks_internal.h"
+#include "controls/hooks_internal.h"
 #include "dialogs/about_Ketrel_p.h"
 #include "dialogs/about_dialog_p.h"
 #include "dialogs/easy_dialog_p.h"
 #include "dialogs/setup_dialog_p.h"
-#include "gadget/gadget_internal.h"
 #include "menu/menu_internal.h"
 
 namespace {

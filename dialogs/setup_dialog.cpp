@@ -13,7 +13,9 @@
 #include <ketrel/eprintf.h>
 #include "menu/menu_internal.h"
 
-#include "core/core_internal.h"
+#include "core/Xwindows_internal.h"
+#include "core/object_internal.h"
+#include "core/startup_internal.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

@@ -7,7 +7,7 @@
 
 #include <ketrel/easy_dialog.h>
 
-#include "core/core_internal.h"
+#include "core/resource_internal.h"
 
 #include <fcntl.h>
 #include <stdio.h>

@@ -4,8 +4,13 @@
  * built on first use. */
 #include <ketrel/Ddraw.h>
 
-#include "core/core_internal.h"
-#include "gadget/gadget_internal.h"
+#include "core/Xcolors_internal.h"
+#include "core/bounds_internal.h"
+#include "core/object_internal.h"
+#include "core/pens_internal.h"
+#include "core/pool_internal.h"
+#include "gadget/gadget_p.h"
+#include "gadget/labels_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gadget.h>
 #include <ketrel/gfx_builtin.h>

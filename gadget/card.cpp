@@ -4,9 +4,10 @@
  * Clicks and keys arrive from the dispatcher (gadget_events.cpp). */
 #include <ketrel/card.h>
 
-#include "core/core_internal.h"
+#include "core/bounds_internal.h"
+#include "gadget/group_p.h"
+#include "gadget/holder_internal.h"
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_internal.h"
 #include <ketrel/gfx_object.h>
 #include <ketrel/group.h>
 

@@ -7,9 +7,21 @@
 
 #include <ketrel/KTprogram.h>
 #include <ketrel/Xwindows.h>
-#include "core/core_internal.h"
+#include "core/Xwindows_internal.h"
+#include "core/bounds_internal.h"
+#include "core/callback_internal.h"
+#include "core/eventqueue_internal.h"
+#include "core/key_internal.h"
+#include "core/object_internal.h"
+#include "core/pens_internal.h"
+#include "core/pool_internal.h"
+#include "core/win_list_internal.h"
+#include "gadget/contextmenu_internal.h"
+#include "gadget/dispatch_p.h"
+#include "gadget/gadget_p.h"
+#include "gadget/helpgadget_p.h"
+#include "gadget/holder_internal.h"
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_internal.h"
 #include "gadget/message_p.h"
 #include <ketrel/ketrel_config.h>
 #include <ketrel/win_list.h>

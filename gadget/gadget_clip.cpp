@@ -6,8 +6,9 @@
 #include <ketrel/gadget.h>
 
 #include <ketrel/object.h>
-#include "core/core_internal.h"
-#include "gadget/gadget_internal.h"
+#include "core/xerrors_internal.h"
+#include "gadget/gadget_p.h"
+#include "gadget/selection_internal.h"
 #include <ketrel/win_list.h>
 
 #include <X11/Xatom.h>

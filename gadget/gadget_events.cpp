@@ -7,8 +7,15 @@
 
 #include <ketrel/object.h>
 #include <ketrel/Xwindows.h>
-#include "core/core_internal.h"
-#include "gadget/gadget_internal.h"
+#include "core/eventqueue_internal.h"
+#include "core/object_internal.h"
+#include "gadget/contextmenu_internal.h"
+#include "gadget/dispatch_p.h"
+#include "gadget/gadget_p.h"
+#include "gadget/helpgadget_p.h"
+#include "gadget/loop_internal.h"
+#include "gadget/select_event_internal.h"
+#include "gadget/selection_internal.h"
 #include <ketrel/ketrel_config.h>
 #include <ketrel/message.h>
 #include <ketrel/win_list.h>

@@ -4,8 +4,14 @@
  * news of a window that is hidden, and the program object's logo. */
 #include <ketrel/gadget.h>
 
-#include "core/core_internal.h"
-#include "gadget/gadget_internal.h"
+#include "core/KTprogram_internal.h"
+#include "core/Xwindows_internal.h"
+#include "core/key_internal.h"
+#include "gadget/dispatch_p.h"
+#include "gadget/gadget_p.h"
+#include "gadget/gfx_xpm_p.h"
+#include "gadget/hooks_internal.h"
+#include "gadget/select_event_internal.h"
 
 // The key tables and the top-level windows sit below the gadgets; they act
 // on gadgets and on the focus record through these.  The program object's

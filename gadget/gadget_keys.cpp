@@ -7,9 +7,17 @@
 #include <ketrel/gadget.h>
 
 #include <ketrel/Xwindows.h>
-#include "core/core_internal.h"
+#include "core/KTprogram_internal.h"
+#include "core/Xwindows_internal.h"
+#include "core/key_internal.h"
+#include "gadget/dispatch_p.h"
+#include "gadget/gadget_p.h"
+#include "gadget/gfx_xpm_p.h"
+#include "gadget/helpgadget_p.h"
+#include "gadget/hooks_internal.h"
+#include "gadget/loop_internal.h"
+#include "gadget/select_event_internal.h"
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_internal.h"
 #include <ketrel/key.h>
 #include <ketrel/win_list.h>
 

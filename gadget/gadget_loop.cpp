@@ -6,10 +6,12 @@
 #include <ketrel/gadget.h>
 
 #include <ketrel/callback.h>
-#include "core/core_internal.h"
+#include "core/callback_internal.h"
+#include "core/eventqueue_internal.h"
+#include "gadget/loop_internal.h"
+#include "gadget/selection_internal.h"
 #include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_internal.h"
 
 #include <fcntl.h>
 #include <sys/select.h>

@@ -8,8 +8,10 @@
 #include <ketrel/Xwindows.h>
 #include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>
-#include "core/core_internal.h"
-#include "gadget/gadget_internal.h"
+#include "core/pens_internal.h"
+#include "gadget/contextmenu_internal.h"
+#include "gadget/dispatch_p.h"
+#include "gadget/gadget_p.h"
 #include <ketrel/win_list.h>
 
 #include <X11/cursorfont.h>

@@ -5,7 +5,7 @@
  * text (controls/text.cpp) starts out neither one long line nor a column. */
 #include <ketrel/gfx_autotext.h>
 
-#include "core/core_internal.h"
+#include "core/textdraw_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gadget.h>
 

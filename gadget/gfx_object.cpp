@@ -5,7 +5,7 @@
  * gfx_builtin.cpp, gfx_xpm.cpp). */
 #include <ketrel/gfx_object.h>
 
-#include "core/core_internal.h"
+#include "core/KTprogram_internal.h"
 
 namespace {
 

@@ -5,10 +5,12 @@
  * drawing mix-in and most controls draw their labels through it. */
 #include <ketrel/gfx_object.h>
 
-#include "core/core_internal.h"
+#include "core/pens_internal.h"
+#include "core/textdraw_internal.h"
+#include "gadget/gadget_p.h"
+#include "gadget/labels_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gadget.h>
-#include "gadget/gadget_internal.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,8 +4,9 @@
  * clip.  The program object's built-in logo is one of these. */
 #include <ketrel/gfx_xpm.h>
 
-#include "core/core_internal.h"
-#include "gadget/gadget_internal.h"
+#include <ketrel/KTprogram.h>
+#include "core/Xcolors_internal.h"
+#include "gadget/gfx_xpm_p.h"
 
 #include <ketrel/eprintf.h>
 #include <ketrel/gadget.h>

@@ -6,9 +6,12 @@
  * pending exposures after a resize go to the dispatcher (HandleEvent). */
 #include <ketrel/group.h>
 
-#include "core/core_internal.h"
+#include "core/bounds_internal.h"
+#include "core/eventqueue_internal.h"
+#include "gadget/group_internal.h"
+#include "gadget/group_p.h"
+#include "gadget/holder_internal.h"
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_internal.h"
 #include <ketrel/gfx_object.h>
 #include <ketrel/lefttext.h>
 
@@ -282,6 +285,8 @@ void pgroup::unlinkFromRing()
     shown = owner;
     mode &= ~SHADOW;
 }
+
+void kt_internal::unlinkFromRing(group *page) { pgroup::of(page)->unlinkFromRing(); }
 
 void group::Show()
 {

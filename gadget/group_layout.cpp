@@ -5,7 +5,7 @@
  * member fields change here (no X call): group.cpp applies the result to
  * the windows, and layouts can be computed without a display. */
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_internal.h"
+#include "gadget/group_p.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
  * from its members' limits, gaps, borders, aspects and modes.  Only stores
  * numbers (no X call), so layouts can be measured without a display; the
  * distribution that uses them is in group_layout.cpp. */
-#include "gadget/gadget_internal.h"
+#include "gadget/group_p.h"
 
 #include <algorithm>
 #include <cstdint>

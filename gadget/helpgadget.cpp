@@ -7,9 +7,11 @@
 #include <ketrel/helpgadget.h>
 
 #include <ketrel/Xwindows.h>
-#include "core/core_internal.h"
+#include "core/KTprogram_internal.h"
+#include "core/xerrors_internal.h"
+#include "gadget/dispatch_p.h"
+#include "gadget/gadget_p.h"
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_internal.h"
 #include "gadget/helpgadget_p.h"
 #include <ketrel/gfx_object.h>
 #include <ketrel/ketrel_config.h>

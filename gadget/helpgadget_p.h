@@ -1,10 +1,12 @@
-/* The help bubble's state as the tests see it, and the seam through which
- * they take the path of a server without the shape extension. */
+/* The help bubble: how the dispatcher and the key units drive it, its state
+ * as the tests see it, and the seam through which they take the path of a
+ * server without the shape extension. */
 #ifndef KETREL_GADGET_HELPGADGET_P_H
 #define KETREL_GADGET_HELPGADGET_P_H
 
 #include <X11/Xlib.h>
 
+class Xwindows;
 class gadget;
 
 namespace kt_internal {
@@ -27,6 +29,19 @@ void resetHelpBubble();
 // Replaces the question whether the server can shape windows; the bubble
 // kind is decided again for the next bubble.
 void setShapeQuery(bool (*query)(Display *d));
+
+// Whether the help bubble counts down on ticks (helpgadget.cpp).
+bool helpCountsDown();
+
+// Help bubbles: the dispatcher starts the countdown when the pointer enters
+// a gadget (how 1), counts down on ticks (how 0) and closes the bubble on
+// input (quick: with the short re-open delay).  The help-bubble unit
+// supplies the bubble itself.
+void openHelp(int how);
+void closeHelp(bool quick);
+// The help-bubble window "helpwindow", built on first use below the
+// service object; the invisible key gadget is its child.
+Xwindows *helpWindow();
 
 }  // namespace kt_internal
 

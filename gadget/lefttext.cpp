@@ -6,10 +6,10 @@
 #include <ketrel/lefttext.h>
 
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_internal.h"
+#include "core/bounds_internal.h"
+#include "gadget/holder_internal.h"
 #include <ketrel/gfx_object.h>
 #include <ketrel/group.h>
-#include "core/core_internal.h"
 
 #include <algorithm>
 #include <new>

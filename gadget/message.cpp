@@ -5,7 +5,7 @@
 #include <ketrel/message.h>
 
 #include <ketrel/gadget.h>
-#include "gadget/gadget_internal.h"
+#include "gadget/gadget_p.h"
 #include "gadget/message_p.h"
 
 #include <algorithm>

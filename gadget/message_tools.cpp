@@ -3,7 +3,7 @@
  * and text form.  A null value is "no value" and is never dereferenced. */
 #include <ketrel/message_tools.h>
 
-#include "core/core_internal.h"
+#include "core/anyhook_internal.h"
 
 #include <climits>
 #include <cstdio>

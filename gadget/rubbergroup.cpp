@@ -5,11 +5,14 @@
  * is drawn with XOR across the member windows; the settings menu comes from
  * the menu layer as a ContextMenu (newContextMenu). */
 #include <ketrel/rubbergroup.h>
-#include "gadget/gadget_internal.h"
+#include "core/bounds_internal.h"
+#include "gadget/contextmenu_internal.h"
+#include "gadget/dispatch_p.h"
+#include "gadget/holder_internal.h"
+#include "gadget/rubbergroup_p.h"
 
 #include <ketrel/eprintf.h>
 #include <ketrel/win_list.h>
-#include "core/core_internal.h"
 
 #include <X11/cursorfont.h>
 

@@ -8,7 +8,6 @@
 #include "html/html_item_p.h"
 #include "html/html_parser_p.h"
 
-#include "core/core_internal.h"
 
 #include <algorithm>
 #include <climits>

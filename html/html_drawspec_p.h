@@ -9,7 +9,7 @@
 #define KETREL_HTML_DRAWSPEC_H
 
 #include <ketrel/gadget.h>
-#include "core/core_internal.h"
+#include "core/pool_internal.h"
 
 #include <climits>
 #include <cstddef>

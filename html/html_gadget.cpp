@@ -11,12 +11,13 @@
 #include <ketrel/html_gadget.h>
 
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_internal.h"
+#include "core/bounds_internal.h"
+#include "core/eventqueue_internal.h"
+#include "gadget/member_events_internal.h"
 #include "html/html_box_p.h"
 #include "html/html_drawspec_p.h"
 #include "html/html_gadget_p.h"
 #include "html/html_parser_p.h"
-#include "core/core_internal.h"
 
 #include <X11/keysym.h>
 

@@ -7,7 +7,7 @@
 #include "lists/textwrap_p.h"
 
 #include <ketrel/eprintf.h>
-#include "core/core_internal.h"
+#include "core/bounds_internal.h"
 
 #include <X11/Xlib.h>
 

@@ -10,7 +10,7 @@
 #include "multilistview_p.h"
 
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_internal.h"
+#include "gadget/loop_internal.h"
 #include <ketrel/gfx_builtin.h>
 #include <ketrel/input.h>
 #include <ketrel/tools.h>

@@ -5,9 +5,10 @@
  * (card.cpp) with a list in place of the tabs. */
 #include <ketrel/listgroup.h>
 
-#include "core/core_internal.h"
+#include "core/bounds_internal.h"
+#include "gadget/group_internal.h"
+#include "gadget/holder_internal.h"
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_internal.h"
 #include <ketrel/gfx_object.h>
 #include <ketrel/group.h>
 #include <ketrel/listview.h>
@@ -106,7 +107,7 @@ void plistgroup::forgetPages()
 {
     for (auto &record : pages) {
         kt_internal::releaseGadget(record->page, this);
-        pgroup::of(record->page)->unlinkFromRing();
+        kt_internal::unlinkFromRing(record->page);
     }
     pages.clear();
     pages.shrink_to_fit();

@@ -8,7 +8,8 @@
 #include "multilistview_p.h"
 
 #include <ketrel/callable.h>
-#include "core/core_internal.h"
+#include "core/bounds_internal.h"
+#include "core/dlist_internal.h"
 #include <ketrel/eprintf.h>
 
 #include <algorithm>

@@ -7,7 +7,8 @@
 #include <ketrel/multilistview.h>
 #include "multilistview_p.h"
 
-#include "gadget/gadget_internal.h"
+#include "core/dlist_internal.h"
+#include "gadget/member_events_internal.h"
 #include <ketrel/ketrel_config.h>
 
 #include <X11/Xutil.h>

@@ -6,7 +6,7 @@
 #include <ketrel/multilistview.h>
 #include "multilistview_p.h"
 
-#include "core/core_internal.h"
+#include "core/bounds_internal.h"
 #include <ketrel/ketrel_config.h>
 
 #include <algorithm>

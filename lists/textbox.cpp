@@ -7,9 +7,9 @@
 #include <ketrel/textbox.h>
 #include "lists/textbox_p.h"
 
-#include "controls/controls_internal.h"
+#include "core/bounds_internal.h"
+#include "controls/editkeys_internal.h"
 #include <ketrel/eprintf.h>
-#include "core/core_internal.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

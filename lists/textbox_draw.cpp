@@ -7,8 +7,9 @@
 #include <ketrel/textbox.h>
 #include "lists/textbox_p.h"
 
-#include "core/core_internal.h"
-#include "gadget/gadget_internal.h"
+#include "core/bounds_internal.h"
+#include "core/textdraw_internal.h"
+#include "gadget/selection_internal.h"
 
 #include <ketrel/win_list.h>
 

@@ -10,7 +10,7 @@
 #include <ketrel/gfx_object.h>
 #include "multilistview_p.h"
 
-#include "core/core_internal.h"
+#include "core/dlist_internal.h"
 #include <ketrel/eprintf.h>
 
 #include <X11/keysym.h>

@@ -5,7 +5,9 @@
  * extension is asked for once per process. */
 #include <ketrel/Xshadow.h>
 
-#include "core/core_internal.h"
+#include "core/Xwindows_internal.h"
+#include "core/bounds_internal.h"
+#include "core/xerrors_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gadget.h>
 #include "menu/Xshadow_p.h"

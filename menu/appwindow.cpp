@@ -8,8 +8,16 @@
 
 #include <ketrel/KTprogram.h>
 #include <ketrel/callback.h>
-#include "core/core_internal.h"
-#include "gadget/gadget_internal.h"
+#include "core/Xwindows_internal.h"
+#include "core/bounds_internal.h"
+#include "core/callback_internal.h"
+#include "core/dlist_internal.h"
+#include "core/resource_internal.h"
+#include "core/startup_internal.h"
+#include "core/win_list_internal.h"
+#include "gadget/contextmenu_internal.h"
+#include "gadget/holder_internal.h"
+#include "gadget/loop_internal.h"
 #include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>
 #include <ketrel/gadget.h>

@@ -4,7 +4,9 @@
  * or tick the loop handles gives them their pointer back. */
 #include <ketrel/appwindow.h>
 
-#include "core/core_internal.h"
+#include "core/resource_internal.h"
+#include "core/startup_internal.h"
+#include "core/xerrors_internal.h"
 #include <ketrel/KTprogram.h>
 #include <ketrel/dlist.h>
 #include <ketrel/win_list.h>

@@ -6,7 +6,7 @@
  * the menu type is known, so that the gadgets never need it. */
 #include "menu/popup_p.h"
 
-#include "gadget/gadget_internal.h"
+#include "gadget/contextmenu_internal.h"
 
 // A gadget keeps its context menu as the menu's private part, which the
 // dispatcher reaches through the gadget layer's ContextMenu.

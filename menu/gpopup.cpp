@@ -8,11 +8,11 @@
 #include <ketrel/Xshadow.h>
 #include <ketrel/eprintf.h>
 #include <ketrel/key.h>
-#include "gadget/gadget_internal.h"
+#include "core/bounds_internal.h"
+#include "gadget/holder_internal.h"
 #include "menu/menu_internal.h"
 #include <ketrel/popup.h>
 #include <ketrel/win_list.h>
-#include "core/core_internal.h"
 
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>

@@ -6,7 +6,9 @@
 #include <ketrel/menu.h>
 
 #include <ketrel/Xwindows.h>
-#include "core/core_internal.h"
+#include "core/bounds_internal.h"
+#include "core/dlist_internal.h"
+#include "core/object_internal.h"
 #include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>

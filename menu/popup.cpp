@@ -8,9 +8,12 @@
  * menu as the gadgets reach it in context_popup.cpp and splitter_menu.cpp. */
 #include "menu/popup_p.h"
 
-#include "core/core_internal.h"
+#include "core/Xwindows_internal.h"
+#include "core/dlist_internal.h"
+#include "core/object_internal.h"
+#include "gadget/contextmenu_internal.h"
+#include "gadget/gfx_look_internal.h"
 #include <ketrel/eprintf.h>
-#include "gadget/gadget_internal.h"
 #include <ketrel/gfx_object.h>
 #include <ketrel/key.h>
 #include <ketrel/ketrel_config.h>

@@ -6,7 +6,8 @@
  * Layout, drawing and interaction are in popup.cpp. */
 #include "menu/popup_p.h"
 
-#include "core/core_internal.h"
+#include "core/dlist_internal.h"
+#include "core/key_internal.h"
 #include <ketrel/gfx_builtin.h>
 #include <ketrel/gfx_object.h>
 #include <ketrel/key.h>

@@ -12,7 +12,8 @@
 #include <ketrel/gadget.h>
 #include <ketrel/gfx_object.h>
 #include <ketrel/popup.h>
-#include "gadget/gadget_internal.h"
+#include "core/anyhook_internal.h"
+#include "gadget/contextmenu_internal.h"
 
 #include <cstdint>
 #include <memory>

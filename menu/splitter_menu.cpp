@@ -5,7 +5,7 @@
  * context menu is (context_popup.cpp). */
 #include "menu/popup_p.h"
 
-#include "gadget/gadget_internal.h"
+#include "gadget/contextmenu_internal.h"
 
 #include <new>
 

@@ -7,8 +7,8 @@
 
 #include <ketrel/anim.h>
 
-#include "core/core_internal.h"
-#include "gadget/gadget_internal.h"
+#include "core/xerrors_internal.h"
+#include "gadget/loop_internal.h"
 
 #include <memory>
 #include <string>

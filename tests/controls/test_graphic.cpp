@@ -4,7 +4,7 @@
  * drawing with and without its frame. */
 #include "go_fixture.h"
 
-#include "core/core_internal.h"
+#include "core/xerrors_internal.h"
 
 #include <ketrel/gfx_builtin.h>
 #include <ketrel/gfx_xpm.h>

@@ -4,7 +4,8 @@
 
 #include <ketrel/KTprogram.h>
 #include <ketrel/ketrel_config.h>
-#include "core/core_internal.h"
+#include "core/KTprogram_internal.h"
+#include "core/startup_internal.h"
 #include "kt_test.h"
 #include <ketrel/version.h>
 

@@ -8,7 +8,9 @@
 
 #include <ketrel/KTprogram.h>
 #include <ketrel/Xcolors.h>
-#include "core/core_internal.h"
+#include "core/Xcolors_internal.h"
+#include "core/Xcolors_p.h"
+#include "core/resource_internal.h"
 #include "kt_test.h"
 #include <ketrel/resource.h>
 

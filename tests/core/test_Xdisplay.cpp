@@ -5,7 +5,8 @@
 #include <ketrel/KTprogram.h>
 #include <ketrel/Xdisplay.h>
 #include "core/Xdisplay_p.h"
-#include "core/core_internal.h"
+#include "core/startup_internal.h"
+#include "core/xerrors_internal.h"
 #include <ketrel/ketrel_config.h>
 #include "kt_test.h"
 #include <ketrel/resource.h>

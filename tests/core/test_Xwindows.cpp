@@ -7,7 +7,9 @@
 
 #include <ketrel/KTprogram.h>
 #include <ketrel/Xwindows.h>
-#include "core/core_internal.h"
+#include "core/Xwindows_internal.h"
+#include "core/bounds_internal.h"
+#include "core/xerrors_internal.h"
 #include <ketrel/dlist.h>
 #include "kt_test.h"
 #include <ketrel/resource.h>

@@ -6,7 +6,6 @@
 
 #include <ketrel/KTprogram.h>
 #include <ketrel/Xwindows.h>
-#include "core/core_internal.h"
 #include "kt_test.h"
 #include <ketrel/win_list.h>
 

@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <ketrel/config.h>
-#include "core/core_internal.h"
+#include "core/bounds_internal.h"
+#include "core/resource_internal.h"
 #include "kt_test.h"
 
 #include <dirent.h>

@@ -1,7 +1,7 @@
 /* dlist: cursor walks by position, alphabetic insert, sort, removal. */
 #include <gtest/gtest.h>
 
-#include "core/core_internal.h"
+#include "core/dlist_internal.h"
 #include <ketrel/dlist.h>
 
 #include <cstring>

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <ketrel/object.h>
-#include "core/core_internal.h"
+#include "core/startup_internal.h"
 #include <ketrel/eprintf.h>
 #include "kt_test.h"
 

@@ -4,7 +4,7 @@
  * to Xlib's queue beside it, and serving N events indexes each once. */
 #include <gtest/gtest.h>
 
-#include "core/core_internal.h"
+#include "core/eventqueue_internal.h"
 #include "kt_test.h"
 
 #include <cstring>

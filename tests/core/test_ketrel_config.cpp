@@ -3,7 +3,7 @@
  * start-up (first file wins, no merging) and the base colour's reset. */
 #include <gtest/gtest.h>
 
-#include "core/core_internal.h"
+#include "core/resource_internal.h"
 #include <ketrel/ketrel_config.h>
 #include "kt_test.h"
 

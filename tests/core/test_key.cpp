@@ -4,8 +4,9 @@
  * copying between windows, and the class-view chord typed for real. */
 #include "../gadget/gadget_fixture.h"
 
-#include "core/core_internal.h"
-#include "gadget/gadget_internal.h"
+#include "core/key_internal.h"
+#include "gadget/dispatch_p.h"
+#include "gadget/select_event_internal.h"
 #include <ketrel/key.h>
 #include <ketrel/win_list.h>
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <ketrel/object.h>
-#include "core/core_internal.h"
+#include "core/object_internal.h"
+#include "core/resource_internal.h"
+#include "core/startup_internal.h"
 #include "core/object_p.h"
 #include <ketrel/ketrel_config.h>
 #include "kt_test.h"

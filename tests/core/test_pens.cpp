@@ -4,7 +4,7 @@
  * the previous one had is neither handed out nor drawn with. */
 #include <gtest/gtest.h>
 
-#include "core/core_internal.h"
+#include "core/pens_internal.h"
 #include "kt_test.h"
 
 #include <vector>

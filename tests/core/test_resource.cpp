@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ketrel/object.h>
-#include "core/core_internal.h"
+#include "core/resource_internal.h"
 #include <ketrel/ketrel_config.h>
 #include "kt_test.h"
 #include <ketrel/resource.h>

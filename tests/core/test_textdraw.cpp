@@ -4,7 +4,7 @@
  * shows, for plain and image text, from the start or from far left. */
 #include <gtest/gtest.h>
 
-#include "core/core_internal.h"
+#include "core/textdraw_internal.h"
 #include "kt_test.h"
 
 #include <string>

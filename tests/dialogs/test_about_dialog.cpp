@@ -14,7 +14,7 @@
 #include <ketrel/about_dialog.h>
 #include <ketrel/appwindow.h>
 #include <ketrel/button.h>
-#include "core/core_internal.h"
+#include "core/object_internal.h"
 #include <ketrel/card.h>
 #include <ketrel/group.h>
 #include <ketrel/html_gadget.h>

@@ -4,7 +4,7 @@
 #include "../gadget/gadget_fixture.h"
 
 #include "dialogs/fontgroup_p.h"
-#include "gadget/gadget_internal.h"
+#include "gadget/gadget_p.h"
 
 #include <ketrel/fontgroup.h>
 

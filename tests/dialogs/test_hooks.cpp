@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <ketrel/object.h>
-#include "core/core_internal.h"
-#include "gadget/gadget_internal.h"
+#include "core/KTprogram_internal.h"
+#include "core/Xwindows_internal.h"
+#include "core/key_internal.h"
+#include "core/win_list_internal.h"
+#include "gadget/contextmenu_internal.h"
+#include "gadget/loop_internal.h"
 #include "menu/menu_internal.h"
 
 #include <functional>

@@ -20,7 +20,8 @@
 #include "kt_test.h"
 #include <ketrel/menu.h>
 #include "menu/menu_internal.h"
-#include "core/core_internal.h"
+#include "core/object_internal.h"
+#include "core/resource_internal.h"
 
 #include <X11/keysym.h>
 #include <sys/stat.h>

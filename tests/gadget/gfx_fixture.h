@@ -6,7 +6,7 @@
 
 #include "gadget_fixture.h"
 
-#include "core/core_internal.h"
+#include "core/xerrors_internal.h"
 
 #include <X11/Xutil.h>
 

@@ -6,7 +6,8 @@
 
 #include <ketrel/button.h>
 #include <ketrel/card.h>
-#include "gadget/gadget_internal.h"
+#include "gadget/gadget_p.h"
+#include "gadget/group_p.h"
 #include <ketrel/group.h>
 #include <ketrel/resource.h>
 #include <ketrel/win_list.h>

@@ -6,7 +6,8 @@
  * property or from vanished windows, answers nobody asked for. */
 #include "gadget_fixture.h"
 
-#include "gadget/gadget_internal.h"
+#include "gadget/gadget_p.h"
+#include "gadget/selection_internal.h"
 #include "selection_owner.h"
 
 #include <X11/Xatom.h>

@@ -2,8 +2,9 @@
  * weight, fonts with their fallbacks, callbacks and identifiers. */
 #include "gadget_fixture.h"
 
-#include "core/core_internal.h"
-#include "gadget/gadget_internal.h"
+#include "core/bounds_internal.h"
+#include "gadget/gadget_p.h"
+#include "gadget/holder_internal.h"
 #include <ketrel/ketrel_config.h>
 #include <ketrel/resource.h>
 

@@ -4,8 +4,8 @@
  * compression, ticks and the in-process select event. */
 #include "gadget_fixture.h"
 
-#include "core/core_internal.h"
-#include "gadget/gadget_internal.h"
+#include "gadget/dispatch_p.h"
+#include "gadget/select_event_internal.h"
 #include <ketrel/ketrel_config.h>
 #include <ketrel/resource.h>
 #include <ketrel/win_list.h>

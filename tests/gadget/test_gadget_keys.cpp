@@ -5,8 +5,9 @@
  * elsewhere, and text through the input context. */
 #include "gadget_fixture.h"
 
-#include "core/core_internal.h"
-#include "gadget/gadget_internal.h"
+#include "core/key_internal.h"
+#include "gadget/dispatch_p.h"
+#include "gadget/gadget_p.h"
 #include <ketrel/key.h>
 #include <ketrel/win_list.h>
 

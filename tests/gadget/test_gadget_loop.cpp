@@ -3,7 +3,7 @@
  * selection. */
 #include "gadget_fixture.h"
 
-#include "gadget/gadget_internal.h"
+#include "gadget/loop_internal.h"
 #include "gadget/helpgadget_p.h"
 #include <ketrel/ketrel_config.h>
 #include <ketrel/message.h>

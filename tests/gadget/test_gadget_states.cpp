@@ -2,8 +2,9 @@
  * and give back, pointer grabs and the input restriction. */
 #include "gadget_fixture.h"
 
-#include "core/core_internal.h"
-#include "gadget/gadget_internal.h"
+#include "core/xerrors_internal.h"
+#include "gadget/dispatch_p.h"
+#include "gadget/gadget_p.h"
 #include <ketrel/resource.h>
 
 #include <X11/cursorfont.h>

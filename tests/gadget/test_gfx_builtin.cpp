@@ -4,7 +4,7 @@
  * the file-list icons, and boxes too small to draw in. */
 #include "gfx_fixture.h"
 
-#include "core/core_internal.h"
+#include "core/Xcolors_p.h"
 #include "gadget/gfx_builtin_p.h"
 #include <ketrel/gfx_builtin.h>
 #include <ketrel/ketrel_config.h>

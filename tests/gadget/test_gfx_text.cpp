@@ -4,7 +4,7 @@
  * compared with the same text drawn directly with Xlib. */
 #include "gfx_fixture.h"
 
-#include "core/core_internal.h"
+#include "core/Xcolors_p.h"
 #include <ketrel/gfx_object.h>
 #include <ketrel/ketrel_config.h>
 #include <ketrel/win_list.h>

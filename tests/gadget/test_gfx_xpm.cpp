@@ -3,7 +3,8 @@
  * the server, and the program object's built-in logo. */
 #include "gfx_fixture.h"
 
-#include "core/core_internal.h"
+#include "core/KTprogram_internal.h"
+#include "core/xerrors_internal.h"
 #include <ketrel/gfx_xpm.h>
 
 #include <string>

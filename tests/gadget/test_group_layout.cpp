@@ -5,7 +5,7 @@
  * whose limits are set per row, laid out through Dimensions (no X call). */
 #include <gtest/gtest.h>
 
-#include "gadget/gadget_internal.h"
+#include "gadget/group_p.h"
 #include <ketrel/group.h>
 #include "kt_test.h"
 #include <ketrel/spacegroup.h>

@@ -4,7 +4,8 @@
  * reaches every member, and zero sizes end the program. */
 #include "gadget_fixture.h"
 
-#include "gadget/gadget_internal.h"
+#include "gadget/gadget_p.h"
+#include "gadget/group_p.h"
 #include <ketrel/group.h>
 #include <ketrel/lefttext.h>
 #include <ketrel/win_list.h>

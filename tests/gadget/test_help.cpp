@@ -4,8 +4,8 @@
  * plain box and the shaped speech bubble with its tail and shadow. */
 #include "gadget_fixture.h"
 
-#include "core/core_internal.h"
-#include "gadget/gadget_internal.h"
+#include "core/KTprogram_internal.h"
+#include "gadget/dispatch_p.h"
 #include "gadget/helpgadget_p.h"
 #include <ketrel/ketrel_config.h>
 #include <ketrel/win_list.h>

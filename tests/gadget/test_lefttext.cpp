@@ -5,7 +5,6 @@
  * Free without a gadget. */
 #include "gadget_fixture.h"
 
-#include "gadget/gadget_internal.h"
 #include <ketrel/group.h>
 #include <ketrel/lefttext.h>
 #include <ketrel/win_list.h>

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ketrel/gadget.h>
-#include "gadget/gadget_internal.h"
+#include "gadget/gadget_p.h"
 #include <ketrel/message.h>
 #include <ketrel/message_tools.h>
 

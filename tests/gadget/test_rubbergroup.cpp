@@ -5,7 +5,7 @@
  * 3, locking and blocking, members added late and re-creation. */
 #include "../menu/menu_fixture.h"
 
-#include "gadget/gadget_internal.h"
+#include "gadget/rubbergroup_p.h"
 #include <ketrel/popup.h>
 #include <ketrel/rubbergroup.h>
 #include <ketrel/win_list.h>

@@ -10,7 +10,7 @@
 #include "html/html_gadget_p.h"
 #include "html/html_item_p.h"
 #include "html/html_parser_p.h"
-#include "core/core_internal.h"
+#include "core/eventqueue_internal.h"
 #include <ketrel/appwindow.h>
 #include <ketrel/gfx_object.h>
 #include <ketrel/group.h>

@@ -5,7 +5,8 @@
  * and building again after Free, which forgets the pages. */
 #include "../gadget/gadget_fixture.h"
 
-#include "gadget/gadget_internal.h"
+#include "gadget/gadget_p.h"
+#include "gadget/group_p.h"
 #include <ketrel/group.h>
 #include <ketrel/listgroup.h>
 #include <ketrel/listview.h>

@@ -7,7 +7,7 @@
 #include "../gadget/gadget_fixture.h"
 
 #include <ketrel/callable.h>
-#include "core/core_internal.h"
+#include "core/dlist_internal.h"
 #include <ketrel/ketrel_config.h>
 #include "lists/multilistview_p.h"
 #include <ketrel/multilistview.h>

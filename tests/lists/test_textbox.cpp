@@ -5,7 +5,7 @@
 #include "../gadget/gadget_fixture.h"
 #include "../gadget/selection_owner.h"
 
-#include "gadget/gadget_internal.h"
+#include "gadget/selection_internal.h"
 
 #include "lists/textbox_p.h"
 #include <ketrel/message.h>

@@ -6,7 +6,7 @@
  * across toggles, and the connecting lines read back from the server. */
 #include "../gadget/gadget_fixture.h"
 
-#include "core/core_internal.h"
+#include "core/dlist_internal.h"
 #include "lists/multilistview_p.h"
 #include <ketrel/treeview.h>
 

@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <ketrel/appwindow.h>
-#include "core/core_internal.h"
+#include "core/eventqueue_internal.h"
+#include "core/resource_internal.h"
+#include "gadget/loop_internal.h"
 #include <ketrel/button.h>
-#include "gadget/gadget_internal.h"
 #include <ketrel/win_list.h>
 #include <ketrel/KTprogram.h>
 #include <ketrel/group.h>

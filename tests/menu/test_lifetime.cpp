@@ -9,7 +9,7 @@
 #include <ketrel/KTprogram.h>
 #include <ketrel/appwindow.h>
 #include <ketrel/button.h>
-#include "core/core_internal.h"
+#include "core/object_internal.h"
 #include <ketrel/group.h>
 #include "kt_test.h"
 #include <ketrel/menu.h>

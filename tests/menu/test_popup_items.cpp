@@ -4,7 +4,7 @@
  * made once at creation and taken back by Clear alone. */
 #include "menu_fixture.h"
 
-#include "core/core_internal.h"
+#include "core/key_internal.h"
 #include <ketrel/key.h>
 #include "menu/popup_p.h"
 #include <ketrel/popup.h>

@@ -1,0 +1,138 @@
+/* The library's own view of the pending X events.  Xlib's queue can only be
+ * searched from its head: finding the first event of a type or of a window
+ * walks everything queued before it, and at start-up that is one MapNotify
+ * per gadget.  The library keeps an index over Xlib's queue that chains its
+ * events by type and by window, so that each search costs only what it
+ * finds.  The events never leave Xlib's queue until they are taken: code
+ * that reads Xlib's queue itself (an application's own loop, a test, a
+ * select() after XPending) sees every event at any time. */
+#ifndef KETREL_CORE_EVENTQUEUE_INTERNAL_H
+#define KETREL_CORE_EVENTQUEUE_INTERNAL_H
+
+#include <X11/Xlib.h>
+
+#include <cstddef>
+
+namespace kt_internal {
+
+// XEventsQueued; QueuedAlready is read as QLength reads it.
+int eventsQueued(Display *d, int mode);
+
+// The number Xlib gives the next event it queues: the events queued since
+// are the difference to a later value.
+unsigned long nextEventNumber(Display *d);
+
+// Whether what Xlib has read since its event number `since` may tell of a
+// change of w's place or size made after request `after`: such an event
+// (ConfigureNotify, ReparentNotify, GravityNotify of w) is queued, or an
+// event queued since has left the queue already, unseen here.  Never
+// reads from the connection.
+bool mayHaveHeardOfNewGeometry(Display *d, Window w, unsigned long after, unsigned long since);
+
+// XNextEvent: the oldest pending event; waits for one when none is queued.
+void nextEvent(Display *d, XEvent *ev);
+
+// The event loop's next event: a queued EnterNotify first, then a
+// ButtonPress, then the oldest event; waits for one when none is queued.
+// One search, where taking by type twice and then the oldest would
+// search three times.
+void nextPriorityEvent(Display *d, XEvent *ev);
+
+// Copies the oldest queued event into `ev` without taking it; false when
+// nothing is queued.  Never reads from the connection.
+bool peekQueuedEvent(Display *d, XEvent *ev);
+
+// Take the oldest queued event of a type (of a window, of an event mask as
+// XCheckMaskEvent matches it).  Unlike Xlib's searches they never read from
+// the connection or flush it: they look at what is queued.
+bool takeTypedEvent(Display *d, int type, XEvent *ev);
+bool takeTypedWindowEvent(Display *d, Window w, int type, XEvent *ev);
+bool takeMaskEvent(Display *d, long mask, XEvent *ev);
+
+// XPutBackEvent: `ev` becomes the oldest pending event.
+void putBackEvent(Display *d, XEvent *ev);
+
+// Taking the last queued event gives back the queue nodes Xlib keeps for
+// reuse, so that a long queue served does not stay allocated.  An event
+// loop reads the next events into them at once, often many times before
+// it has nothing left to do: while it serves, it holds a ServingEvents,
+// and the nodes stay until it calls giveBackSpareEvents, once it finds
+// nothing to serve: that gives them back, when a queue served meanwhile
+// left them and nothing is queued.
+class ServingEvents {
+public:
+    ServingEvents();
+    ~ServingEvents();
+    ServingEvents(const ServingEvents &) = delete;
+    ServingEvents &operator=(const ServingEvents &) = delete;
+};
+void giveBackSpareEvents(Display *d);
+
+// XFilterEvent(ev, None), without holding the display's lock when no
+// input method has asked to filter anything on it: so it is for every
+// event until a window first gets an input context.
+bool filterEvent(XEvent *ev);
+
+// Drops the queued events of window `w`: every one, or with `selectable`
+// only those of a type that an event mask selects (what XCheckWindowEvent
+// with every mask takes).
+void discardWindowEvents(Display *d, Window w, bool selectable);
+
+// Window `w` was just destroyed (its XDestroyWindow written, no round trip
+// needed): its queued events go now, as discardWindowEvents drops them,
+// and those the server still sends are dropped as Xlib reads them, so that
+// no reader ever meets an event of the window again.  Inside a going tree
+// (below) the window still lives on the server: its events go when the
+// tree does.
+void windowDestroyed(Display *d, Window w, bool selectable);
+
+// Destroying a window destroys every window inside it.  A container that
+// frees its members before its own window opens a scope on that window
+// first and closes it once its own window is destroyed: the members'
+// windows then go with it in that one request, and each member asks
+// windowsGoWith whether its window needs a request of its own.  Scopes
+// nest (a group in a group) and close innermost first.  The windows given
+// to windowDestroyed meanwhile are only noted; when the outermost scope
+// closes, their queued events, those Xlib read meanwhile included, go all
+// at once, with the display locked once for the whole tree, and from then
+// on those the server still sends are dropped whatever request they
+// follow, since those windows lived on the server until the container's
+// request.  A window of 0 opens nothing.
+void windowTreeGoes(Display *d, Window w);
+void windowTreeGone(Display *d, Window w);
+
+// About `count` windows are given to windowDestroyed next (a container's
+// members): room for them is made at once.
+void windowsGoing(Display *d, std::size_t count);
+
+class WindowTreeGoes {
+public:
+    WindowTreeGoes(Display *d, Window w) : display(d), window(w) { windowTreeGoes(d, w); }
+    ~WindowTreeGoes() { windowTreeGone(display, window); }
+    WindowTreeGoes(const WindowTreeGoes &) = delete;
+    WindowTreeGoes &operator=(const WindowTreeGoes &) = delete;
+
+private:
+    Display *display;
+    Window window;
+};
+
+// Whether a window made in `parent` goes with a window whose scope is
+// open: then it needs no XDestroyWindow of its own.
+bool windowsGoWith(Display *d, Window parent);
+
+// The connection closes: the index of its events is dropped.
+void forgetQueuedEvents(Display *d);
+
+// How many events the index has taken in so far, counting each one again
+// when the index had to be built anew: the tests read it to see that
+// serving N events indexes each about once, not the whole queue per event.
+unsigned long eventsIndexed();
+
+// The bytes the index holds for its entries and window chains: the tests
+// read it to see that a queue once long is not kept after it is served.
+std::size_t eventIndexBytes();
+
+}  // namespace kt_internal
+
+#endif

@@ -1,0 +1,52 @@
+/* Labels without markup, kept measured by the gadgets that show them, so
+ * that drawing one again needs neither parsing nor measuring. */
+#ifndef KETREL_GADGET_LABELS_INTERNAL_H
+#define KETREL_GADGET_LABELS_INTERNAL_H
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+
+class Ddraw;
+class gadget;
+class gfx_text;
+
+namespace kt_internal {
+
+// A label without markup: one part, in the gadget's own font, shown as it
+// is written (gfx_text.cpp).
+bool plainLabel(const char *text);
+
+// The width of a label without markup, as measured in the font it was
+// measured in, kept by the gadget that owns the label so that drawing it
+// again needs neither parsing nor measuring.  `width` is -1 while nothing
+// is kept; the owner clears it when its label changes.
+struct LabelWidth {
+    const XFontStruct *font = nullptr;
+    std::uint32_t fid = 0;      // X's ids take 29 bits
+    int width = -1;
+};
+
+// The looks gfx_text draws a label in.
+enum class LabelLook { Normal, Selected, Locked };
+
+// Draws `text`, a label without markup measured `width` wide in `font`,
+// into g as gfx_text's look `look` draws it after Text(text) and
+// Adjust(adjust), the colours taken from `colours` (gfx_text.cpp).
+void drawPlainLabel(gfx_text &colours, LabelLook look, gadget *g, XFontStruct *font, const char *text, int width,
+                    int adjust, int x, int y, int w, int h);
+
+// A label's width and height as Ddraw's textlength and textheight give
+// them (Ddraw.cpp), with the label set up and measured once for both.
+// With `kept`, the width of a label without markup is kept there.
+void labelSize(Ddraw *d, gadget *g, const char *text, XFontStruct *font, int &width, int &height,
+               LabelWidth *kept = nullptr);
+
+// Ddraw's bordertext, borderselectedtext or borderlockedtext of a label
+// whose width `kept` may hold (Ddraw.cpp).
+void labelText(Ddraw *d, gadget *g, LabelLook look, int x, int y, int w, int h, const char *text, int adjust,
+               XFontStruct *font, const LabelWidth &kept);
+
+}  // namespace kt_internal
+
+#endif

@@ -1,0 +1,53 @@
+/* What the event loop offers the units and layers above it: whether ticks
+ * are wanted or due, idle gadgets ticked always, and the hooks through
+ * which the application windows follow the loop. */
+#ifndef KETREL_GADGET_LOOP_INTERNAL_H
+#define KETREL_GADGET_LOOP_INTERNAL_H
+
+class gadget;
+class Xwindows;
+
+namespace kt_internal {
+
+// Whether a tick would do anything now: a created gadget ticked always and
+// not idle, the focused gadget with focus ticks, the pressed gadget with
+// press ticks, or a help bubble counting down.  While none does, the loop
+// sleeps without a timeout.  Constant time: no walk over the gadgets.
+bool ticksWanted();
+
+// Whether the loop's next tick is due.  Work a gadget spreads over its
+// ticks goes on within a tick while this says no, so that the other
+// gadgets' ticks and the application's descriptors keep their pace.
+bool nextTickDue();
+
+// A gadget ticked always that has nothing to do on ticks for now (a paused
+// animation) says so, and the loop need not wake for it.  It is ticked all
+// the same whenever a tick runs.
+void tickIdle(gadget *g, bool idle);
+
+// What the loop and the dispatcher tell the application windows above,
+// which fill these at start-up (registerMenuHooks, appwindow.cpp) for
+// their busy pointer; unset, nothing runs.
+struct LoopHooks {
+    // Runs first thing for every event and tick the dispatcher handles, to
+    // re-arm the busy pointer.
+    void (*dispatchStart)() = nullptr;
+    // Runs with true before the loop sleeps without a timeout and with
+    // false when it wakes, so that the busy pointer does not take a long
+    // sleep for time spent away from the loop.
+    void (*idle)(bool idle) = nullptr;
+    // Whether a modal dialog blocks the window: keys typed in it stay with
+    // the gadget that has them (the dialog's).
+    bool (*blocked)(Xwindows *w) = nullptr;
+};
+LoopHooks setLoopHooks(const LoopHooks &hooks);
+const LoopHooks &loopHooks();
+
+// Runs right before the loop sleeps in select(), with the timeout it is
+// given (null: none).  For tests.
+using WaitObserver = void (*)(const struct timeval *timeout);
+void setWaitObserver(WaitObserver observer);
+
+}  // namespace kt_internal
+
+#endif

@@ -1,0 +1,57 @@
+/* The PRIMARY selection: what the dispatcher, the loop and the controls
+ * that own or read a selection need of the selection unit. */
+#ifndef KETREL_GADGET_SELECTION_INTERNAL_H
+#define KETREL_GADGET_SELECTION_INTERNAL_H
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstddef>
+
+class gadget;
+
+namespace kt_internal {
+
+// The PRIMARY selection events of a gadget that owns the selection; the
+// selection unit supplies them.  Returns the dispatcher's result.
+int selectionEvent(gadget *g, XEvent *ev);
+
+// Answers another client's request for PRIMARY: STRING gets the `len`
+// bytes of `text` in the property the request names.  Anything else, no
+// text, text larger than one property change takes, or a requestor that is
+// gone already, is refused: the reply names no property.
+void answerSelectionRequest(Display *d, const XSelectionRequestEvent &request, const char *text, int len);
+
+// The gadget of this process that owns PRIMARY, other than `self`, learns
+// now that it loses it: the server tells a client nothing when it takes a
+// selection from itself.
+void tellPreviousSelectionOwner(Display *d, Window self);
+
+// Reads one more slice of every answer of another client that is still
+// coming in; true while any remains.  The loop calls it between events, so
+// that a long answer never keeps the loop from its other work.
+bool continueSelectionReads();
+
+// While a chunk of an answer is handed to a gadget's GClipHandler: the read
+// it belongs to (0 at any other time) and whether it is the read's last
+// chunk, so that a gadget may take the text as a whole.  A read that ends
+// without a last chunk handed on (the owner withdrew its answer, the
+// gadget was locked or asked again) brought no whole text.
+struct SelectionChunk {
+    unsigned read = 0;
+    bool last = false;
+};
+SelectionChunk selectionChunk();
+
+// The clock that times the reads against their bound (null: the steady
+// clock).  For tests.
+void selectionReadClock(std::chrono::steady_clock::time_point (*now)());
+
+// The bounds of one read: bytes (0: the default of 16 MB; taken down to
+// whole chunks of 32768) and milliseconds (below 0: the default of 10
+// seconds).  For tests.
+void selectionReadLimits(size_t bytes, int ms);
+
+}  // namespace kt_internal
+
+#endif
