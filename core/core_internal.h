@@ -854,10 +854,16 @@ bool mayHaveHeardOfNewGeometry(Display *d, Window w, unsigned long after, unsign
 void nextEvent(Display *d, XEvent *ev);
 
 // The event loop's next event: a queued EnterNotify first, then a
-// ButtonPress, then the oldest event; waits for one when none is queued.
+// ButtonPress, then the oldest event; false, taking nothing, when nothing
+// is queued (another thread may have taken what the caller saw queued).
 // One search, where taking by type twice and then the oldest would
 // search three times.
-void nextPriorityEvent(Display *d, XEvent *ev);
+bool nextPriorityEvent(Display *d, XEvent *ev);
+
+// Takes the oldest queued event when `matches` says so of it; false when it
+// does not or nothing is queued.  `matches` is called with the display
+// locked, and calls no Xlib.  Never reads from the connection.
+bool takeOldestIf(Display *d, const std::function<bool(const XEvent &)> &matches, XEvent *ev);
 
 // Copies the oldest queued event into `ev` without taking it; false when
 // nothing is queued.  Never reads from the connection.
@@ -879,7 +885,10 @@ void putBackEvent(Display *d, XEvent *ev);
 // it has nothing left to do: while it serves, it holds a ServingEvents,
 // and the nodes stay until it calls giveBackSpareEvents, once it finds
 // nothing to serve: that gives them back, when a queue served meanwhile
-// left them and nothing is queued.
+// left them and nothing is queued.  While a thread other than the caller
+// and the library's own runs, with Xlib locking for threads, they stay:
+// that thread may be in one of Xlib's searches that keep a node across
+// their wait.
 class ServingEvents {
 public:
     ServingEvents();
@@ -888,6 +897,15 @@ public:
     ServingEvents &operator=(const ServingEvents &) = delete;
 };
 void giveBackSpareEvents(Display *d);
+
+// The library's own threads, each on a connection of its own, which never
+// search an application's queue: one starting (+1), or gone (-1, as in a
+// forked child, which has none of its parent's threads).
+void countOwnThread(int change);
+
+// The threads of the process as the kernel counts them; 0 when it cannot
+// tell.
+long processThreads();
 
 // XFilterEvent(ev, None), without holding the display's lock when no
 // input method has asked to filter anything on it: so it is for every

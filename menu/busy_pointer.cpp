@@ -127,6 +127,7 @@ busyPointer *busyPointer::start(Display *main)
         delete helper;
         return nullptr;
     }
+    kt_internal::countOwnThread(1);
     running = helper;
     wakeFd = fds[1];
     // A child process has no helper thread, and the helper's connection
@@ -136,6 +137,7 @@ busyPointer *busyPointer::start(Display *main)
                    [] {
                        running->lock.unlock();
                        forked = true;
+                       kt_internal::countOwnThread(-1);
                    });
     return helper;
 }

@@ -31,6 +31,11 @@
 #include <thread>
 #include <vector>
 
+// For Xlib's list of spare queue nodes; last, because it defines min and max.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace {
 
 // A member with fixed limits.
@@ -915,6 +920,36 @@ TEST_F(AppWindowTest, WaitingWithNothingToTickShowsNoBusyPointer)
 
     XDestroyWindow(t, reference);
     XCloseDisplay(t);
+}
+
+// The busy pointer's helper thread has a connection of its own and never
+// searches the application's queue: beside it, the loop still gives Xlib's
+// spare queue nodes back once it has served what was queued.
+TEST_F(AppWindowTest, BesideTheBusyPointersHelperServedQueueNodesAreGivenBack)
+{
+    setResource("demo.timeoutpointer", "True");
+    usealarm = -1;
+    appwindow *w = open();
+    w->SetGroup(content);
+    ASSERT_EQ(w->Create(), 1);
+    drain();
+    // This thread and the helper; a thread an earlier test ended may be
+    // counted a moment longer.
+    ASSERT_TRUE(kt_test::waitUntil([] { return kt_internal::processThreads() == 2; })) << "the helper runs";
+    Display *d = w->display();
+    XEvent ev;
+    memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w->window();
+    ev.xclient.format = 32;
+    constexpr int kQueued = 100;
+    for (int i = 0; i < kQueued; i++)
+        XSendEvent(d, w->window(), False, NoEventMask, &ev);
+    XSync(d, False);
+    ASSERT_GE(QLength(d), kQueued);
+    drain();
+    EXPECT_EQ(QLength(d), 0);
+    EXPECT_EQ(d->qfree, nullptr);
 }
 
 // The busy pointer's helper has a connection of its own, and Xlib reads the
