@@ -424,6 +424,17 @@ bool processHasRunThreads() { return !__libc_single_threaded; }
 bool processHasRunThreads() { return true; }
 #endif
 
+// The spare nodes this thread last kept for another thread's sake, by the
+// head of their list.  An event served alone takes that node and puts it
+// back on top, so while the head is the same the nodes are the ones kept
+// before and the kernel is not asked again: once per burst of events, not
+// once per event.  Only ever a reason to keep nodes, which is always safe.
+struct KeptNodes {
+    Display *display = nullptr;
+    const _XQEvent *head = nullptr;
+};
+thread_local KeptNodes kept;
+
 // Whether another thread may be in one of Xlib's searches of d's queue,
 // holding one of its nodes.  With d locked: a thread that starts later
 // cannot reach a node before it has the lock.
@@ -431,8 +442,12 @@ bool nodesMayBeHeld(Display *d)
 {
     if (!d->lock_fns || !processHasRunThreads())
         return false;
+    if (kept.display == d && kept.head == d->qfree)
+        return true;
     const long threads = processThreads();
-    return threads == 0 || threads - ownThreads > 1;
+    const bool held = threads == 0 || threads - ownThreads > 1;
+    kept = held ? KeptNodes{d, d->qfree} : KeptNodes{};
+    return held;
 }
 
 // Xlib's spare nodes once d's queue is empty, taken from it for the caller
@@ -1332,6 +1347,8 @@ void forgetQueuedEvents(Display *d)
         servedWhileServing = nullptr;
     if (lastExpose.display == d)
         lastExpose = ExposeSeen{};
+    if (kept.display == d)
+        kept = KeptNodes{};
 }
 
 unsigned long eventsIndexed() { return theIndex().indexed; }
