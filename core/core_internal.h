@@ -968,6 +968,12 @@ void forgetQueuedEvents(Display *d);
 // serving N events indexes each about once, not the whole queue per event.
 unsigned long eventsIndexed();
 
+// How many times the library has asked the kernel for the process's thread
+// count, to tell whether Xlib's spare queue nodes may be given back: the
+// tests read it to see that it is asked once per burst of events, not once
+// per event, and never in a process that has run no second thread.
+unsigned long threadCountsAsked();
+
 // The bytes the index holds for its entries and window chains: the tests
 // read it to see that a queue once long is not kept after it is served.
 std::size_t eventIndexBytes();

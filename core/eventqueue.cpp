@@ -417,6 +417,8 @@ Display *servedWhileServing = nullptr;
 
 // The library's threads, each on a connection of its own (countOwnThread).
 std::atomic<int> ownThreads{0};
+// The times the kernel was asked for the process's (threadCountsAsked).
+std::atomic<unsigned long> threadCounts{0};
 
 #if __has_include(<sys/single_threaded.h>)
 bool processHasRunThreads() { return !__libc_single_threaded; }
@@ -444,6 +446,7 @@ bool nodesMayBeHeld(Display *d)
         return false;
     if (kept.display == d && kept.head == d->qfree)
         return true;
+    threadCounts++;
     const long threads = processThreads();
     const bool held = threads == 0 || threads - ownThreads > 1;
     kept = held ? KeptNodes{d, d->qfree} : KeptNodes{};
@@ -1352,6 +1355,8 @@ void forgetQueuedEvents(Display *d)
 }
 
 unsigned long eventsIndexed() { return theIndex().indexed; }
+
+unsigned long threadCountsAsked() { return threadCounts; }
 
 std::size_t eventIndexBytes() { return theIndex().bytes(); }
 

@@ -711,3 +711,53 @@ TEST(Loop, NodesAnXlibSearchWaitsOnOutliveTheLoopsUpdates)
         EXPECT_EQ(got.type, PropertyNotify);
     });
 }
+
+// Whether Xlib's spare nodes may be given back costs a look at the kernel's
+// count of the process's threads.  A program that has never run a second
+// thread never pays it; beside another thread waiting in Xlib, events
+// served one at a time pay it once, not once per event.
+TEST(Loop, TheThreadCountIsAskedOncePerBurstNotOncePerEvent)
+{
+    struct Case {
+        const char *name;
+        bool otherThread;
+        unsigned long mostAsked;
+    };
+    const Case cases[] = {
+        {"no other thread ever", false, 0},
+        {"another thread waiting in Xlib", true, 1},
+    };
+    constexpr long kEvents = 20;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        inOwnProgram([&c](Display *d, Window w) {
+            std::unique_ptr<kt_test::XlibWaiter> waiter;
+            XEvent got;
+            if (c.otherThread) {
+                waiter.reset(new kt_test::XlibWaiter(d, [d, &got] { XMaskEvent(d, PropertyChangeMask, &got); }));
+                ASSERT_TRUE(waiter->waiting());
+            }
+            // The waiting thread may be the one that reads the event in.
+            auto serveMessage = [d, w](long n) {
+                queueMessage(d, w, n);
+                ASSERT_TRUE(kt_test::waitUntil([d] { return XEventsQueued(d, QueuedAfterReading) > 0; }));
+                XEvent ev;
+                ASSERT_EQ(gadget::UpdateEvent(&ev), 0);
+                EXPECT_EQ(ev.xclient.data.l[0], n);
+            };
+            // The first event served may leave spare nodes of the start-up.
+            serveMessage(0);
+            const unsigned long before = kt_internal::threadCountsAsked();
+            for (long n = 1; n <= kEvents; n++)
+                serveMessage(n);
+            EXPECT_LE(kt_internal::threadCountsAsked() - before, c.mostAsked);
+            if (c.otherThread) {
+                XChangeProperty(d, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char *>("x"), 1);
+                XFlush(d);
+                ASSERT_TRUE(waiter->returned());
+                EXPECT_EQ(got.type, PropertyNotify);
+            }
+        });
+    }
+}
