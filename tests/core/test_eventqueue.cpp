@@ -683,6 +683,12 @@ TEST_F(EventQueue, NodesAnXlibSearchWaitsOnOutliveTheLibrarysTakes)
             while (eventsQueued(d, QueuedAlready))
                 nextEvent(d, &ev);
             EXPECT_TRUE(isSpareNode(d, held)) << "the node the search holds is kept";
+#if defined(__SANITIZE_ADDRESS__)
+            // What the search reads of it as it wakes up, read here too:
+            // Xlib is not built with the sanitiser, which sees only this.
+            const volatile unsigned long heldSerial = held->qserial_num;
+            (void)heldSerial;
+#endif
             XChangeProperty(d, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char *>("x"), 1);
             XFlush(d);
