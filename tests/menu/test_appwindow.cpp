@@ -95,6 +95,16 @@ protected:
         }
         return w;
     }
+    // A window showing the fixture's group, created, with the busy pointer
+    // asked for; null when it could not be created.
+    appwindow *openWithBusyPointer()
+    {
+        setResource("demo.timeoutpointer", "True");
+        usealarm = -1;
+        appwindow *w = open();
+        w->SetGroup(content);
+        return w->Create() == 1 ? w : nullptr;
+    }
     // Everything queued reaches the application windows' loop.
     static void drain()
     {
@@ -800,11 +810,8 @@ TEST(StoredGeometry, AProgramThatHandsTheStoredGeometryToInitSizeOpensItsWindowI
 // without any signal handler, and the next pass of the loop takes it away.
 TEST_F(AppWindowTest, TheBusyPointerShowsAfterTwoSecondsAwayFromTheLoopUntilTheNextPass)
 {
-    setResource("demo.timeoutpointer", "True");
-    usealarm = -1;
-    appwindow *shown = open();
-    shown->SetGroup(content);
-    ASSERT_EQ(shown->Create(), 1);
+    appwindow *shown = openWithBusyPointer();
+    ASSERT_NE(shown, nullptr);
     appwindow *blocked = open({"-geometry", "+400+300"});
     second.reset(new group);
     secondMember.reset(new Block(100, 60));
@@ -872,11 +879,8 @@ std::atomic<bool> sleepingIdle{false};
 // from it.
 TEST_F(AppWindowTest, WaitingWithNothingToTickShowsNoBusyPointer)
 {
-    setResource("demo.timeoutpointer", "True");
-    usealarm = -1;
-    appwindow *shown = open();
-    shown->SetGroup(content);
-    ASSERT_EQ(shown->Create(), 1);
+    appwindow *shown = openWithBusyPointer();
+    ASSERT_NE(shown, nullptr);
     drain();
 
     Display *t = kt_test::openDisplay();
@@ -927,11 +931,8 @@ TEST_F(AppWindowTest, WaitingWithNothingToTickShowsNoBusyPointer)
 // spare queue nodes back once it has served what was queued.
 TEST_F(AppWindowTest, BesideTheBusyPointersHelperServedQueueNodesAreGivenBack)
 {
-    setResource("demo.timeoutpointer", "True");
-    usealarm = -1;
-    appwindow *w = open();
-    w->SetGroup(content);
-    ASSERT_EQ(w->Create(), 1);
+    appwindow *w = openWithBusyPointer();
+    ASSERT_NE(w, nullptr);
     drain();
     // This thread and the helper; a thread an earlier test ended may be
     // counted a moment longer.
