@@ -5,11 +5,21 @@
  * are taken. */
 #include "core/eventqueue_internal.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#endif
 
 // For Xlib's queue nodes and counters; last, because it defines min and max.
 #include <X11/Xlibint.h>
@@ -392,11 +402,68 @@ private:
 // many times before it has nothing left to do: while one serves
 // (ServingEvents), the spare nodes stay for those events and the loop
 // gives them back once it is idle (giveBackSpareEvents).
+//
+// Xlib's searches that wait for an event (XIfEvent, XPeekIfEvent,
+// XMaskEvent, XWindowEvent) keep the last node they looked at while they
+// wait for the server, with the display unlocked, and go on from it when
+// they wake up: Xlib never frees a node for that reason.  Another thread may
+// be in such a search whenever Xlib locks for threads and a thread other
+// than the caller and the library's own runs; then the nodes stay.
 int loopsServing = 0;
 // The connection whose queue a search emptied while a loop served, which
 // left Xlib spare nodes: an idle loop that has emptied no queue since it
 // last gave them back asks for no lock.
 Display *servedWhileServing = nullptr;
+
+// The library's threads, each on a connection of its own (countOwnThread).
+std::atomic<int> ownThreads{0};
+// The times the kernel was asked for the process's (threadCountsAsked).
+std::atomic<unsigned long> threadCounts{0};
+
+#if __has_include(<sys/single_threaded.h>)
+bool processHasRunThreads() { return !__libc_single_threaded; }
+#else
+bool processHasRunThreads() { return true; }
+#endif
+
+// The spare nodes this thread last kept for another thread's sake, by the
+// head of their list.  An event served alone takes that node and puts it
+// back on top, so while the head is the same the nodes are the ones kept
+// before and the kernel is not asked again: once per burst of events, not
+// once per event.  Only ever a reason to keep nodes, which is always safe.
+struct KeptNodes {
+    Display *display = nullptr;
+    const _XQEvent *head = nullptr;
+};
+thread_local KeptNodes kept;
+
+// Whether another thread may be in one of Xlib's searches of d's queue,
+// holding one of its nodes.  With d locked: a thread that starts later
+// cannot reach a node before it has the lock.
+bool nodesMayBeHeld(Display *d)
+{
+    if (!d->lock_fns || !processHasRunThreads())
+        return false;
+    if (kept.display == d && kept.head == d->qfree)
+        return true;
+    threadCounts++;
+    const long threads = processThreads();
+    const bool held = threads == 0 || threads - ownThreads > 1;
+    kept = held ? KeptNodes{d, d->qfree} : KeptNodes{};
+    return held;
+}
+
+// Xlib's spare nodes once d's queue is empty, taken from it for the caller
+// to free after unlocking; null while events wait or a node may be held.
+// With d locked.
+_XQEvent *takeSpareNodes(Display *d)
+{
+    if (d->qlen != 0 || !d->qfree || nodesMayBeHeld(d))
+        return nullptr;
+    _XQEvent *spare = d->qfree;
+    d->qfree = nullptr;
+    return spare;
+}
 
 void freeNodes(_XQEvent *spare)
 {
@@ -478,32 +545,21 @@ public:
         record();
     }
 
-    // Xlib's spare nodes once its queue is empty, taken from it for the
-    // caller to free after unlocking; null while events wait.  With the
-    // display locked.
-    _XQEvent *spareWhenServed()
+    // XPutBackEvent, with the new head indexed in front.  With d locked,
+    // from before the index is brought up to date until the event is in:
+    // another thread changing the queue in between would leave the index
+    // an entry of a node no longer queued.
+    void putBack(Display *d, XEvent *ev)
     {
-        if (!dpy || dpy->qlen != 0)
-            return nullptr;
-        _XQEvent *spare = dpy->qfree;
-        dpy->qfree = nullptr;
-        return spare;
-    }
-
-    // XPutBackEvent, with the new head indexed in front.  With the display
-    // unlocked: Xlib locks it for the put-back.
-    void putBack(XEvent *ev)
-    {
+        sync(d);
         const unsigned long serial = dpy->next_event_serial_num;
-        XPutBackEvent(dpy, ev);
-        LockDisplay(dpy);
+        _XPutBackEvent(dpy, ev);
         if (dpy->head && dpy->head->qserial_num == serial && dpy->next_event_serial_num == serial + 1) {
             add(dpy->head, --oldest, true);
             record();
         } else {
             rebuild();
         }
-        UnlockDisplay(dpy);
     }
 
     void forget(Display *d)
@@ -709,15 +765,21 @@ Index &theIndex()
 template <class Search>
 bool withIndex(Display *d, Search search)
 {
+    // An empty queue, the loop's usual case, costs no lock.  What is queued
+    // is looked at again with the lock held: another thread may take it
+    // before.
     if (!d || QLength(d) == 0)
         return false;
     Index &q = theIndex();
     LockDisplay(d);
-    q.sync(d);
-    const bool found = search(q);
+    bool found = false;
+    if (d->qlen != 0) {
+        q.sync(d);
+        found = search(q);
+    }
     _XQEvent *spare = nullptr;
     if (!loopsServing)
-        spare = q.spareWhenServed();
+        spare = takeSpareNodes(d);
     else if (d->qlen == 0)
         servedWhileServing = d;
     UnlockDisplay(d);
@@ -762,6 +824,8 @@ void noteExpose(Display *d, Index &q, const XEvent *ev)
     lastExpose = {d, w, d->next_event_serial_num, d->qlen, d->qlen > 0 && q.exposeQueued(w)};
 }
 
+// Reads Xlib's counters without the lock: an exposure another thread
+// queues meanwhile may be missed, and is then served on its own.
 bool noExposeLeft(Display *d, Window w)
 {
     return lastExpose.display == d && lastExpose.window == w && !lastExpose.another &&
@@ -769,6 +833,28 @@ bool noExposeLeft(Display *d, Window w)
 }
 
 }  // namespace
+
+long processThreads()
+{
+    const int fd = open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[1024];
+    const ssize_t length = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (length <= 0)
+        return 0;
+    text[length] = '\0';
+    // The program's name, the second field, may hold spaces and
+    // parentheses: the fields are counted from its closing one.  The
+    // thread count is the twentieth.
+    const char *at = strrchr(text, ')');
+    for (int field = 2; field < 20 && at; field++)
+        at = strchr(at + 1, ' ');
+    return at ? std::strtol(at + 1, nullptr, 10) : 0;
+}
+
+void countOwnThread(int change) { ownThreads += change; }
 
 ServingEvents::ServingEvents() { loopsServing++; }
 
@@ -779,12 +865,9 @@ void giveBackSpareEvents(Display *d)
     if (!d || d != servedWhileServing)
         return;
     LockDisplay(d);
-    _XQEvent *spare = nullptr;
-    if (d->qlen == 0) {
-        spare = d->qfree;
-        d->qfree = nullptr;
+    _XQEvent *spare = takeSpareNodes(d);
+    if (d->qlen == 0)
         servedWhileServing = nullptr;
-    }
     UnlockDisplay(d);
     freeNodes(spare);
 }
@@ -831,25 +914,48 @@ void nextEvent(Display *d, XEvent *ev)
         XNextEvent(d, ev);
 }
 
-void nextPriorityEvent(Display *d, XEvent *ev)
+bool nextPriorityEvent(Display *d, XEvent *ev)
 {
-    if (!withIndex(d, [&](Index &q) {
-            // Mostly neither is queued: their chains are empty.
-            if ((q.firstOfType(EnterNotify) == kNone || !takeOfType(q, EnterNotify, ev)) &&
-                (q.firstOfType(ButtonPress) == kNone || !takeOfType(q, ButtonPress, ev)))
-                q.take(q.first(), ev);
-            noteExpose(d, q, ev);
-            return true;
-        }))
-        XNextEvent(d, ev);
+    return withIndex(d, [&](Index &q) {
+        // Mostly neither is queued: their chains are empty.
+        if ((q.firstOfType(EnterNotify) == kNone || !takeOfType(q, EnterNotify, ev)) &&
+            (q.firstOfType(ButtonPress) == kNone || !takeOfType(q, ButtonPress, ev)))
+            q.take(q.first(), ev);
+        noteExpose(d, q, ev);
+        return true;
+    });
+}
+
+bool takeOldestIf(Display *d, const std::function<bool(const XEvent &)> &matches, XEvent *ev)
+{
+    return withIndex(d, [&](Index &q) {
+        const Id oldest = q.first();
+        if (!matches(eventOf(q[oldest])))
+            return false;
+        q.take(oldest, ev);
+        return true;
+    });
 }
 
 bool peekQueuedEvent(Display *d, XEvent *ev)
 {
-    if (QLength(d) == 0)
+    if (!d || QLength(d) == 0)
         return false;
-    XPeekEvent(d, ev);
-    return true;
+    // Looked at again with the lock held: another thread may have taken it.
+    LockDisplay(d);
+    const bool queued = d->head != nullptr;
+    if (queued) {
+        *ev = d->head->event;
+        // As XPeekEvent: an extension's data comes as a copy of its own,
+        // the queued event keeps its data.
+        XEvent copy = {};
+        if (_XCopyEventCookie(d, &ev->xcookie, &copy.xcookie)) {
+            _XStoreEventCookie(d, &copy);
+            *ev = copy;
+        }
+    }
+    UnlockDisplay(d);
+    return queued;
 }
 
 bool takeTypedEvent(Display *d, int type, XEvent *ev)
@@ -899,11 +1005,9 @@ bool takeMaskEvent(Display *d, long mask, XEvent *ev)
 
 void putBackEvent(Display *d, XEvent *ev)
 {
-    Index &q = theIndex();
     LockDisplay(d);
-    q.sync(d);
+    theIndex().putBack(d, ev);
     UnlockDisplay(d);
-    q.putBack(ev);
 }
 
 bool filterEvent(XEvent *ev)
@@ -1121,22 +1225,38 @@ Bool dropDestroyedWindowEvents(Display *d, XEvent *ev, xEvent *wire)
     return selectable && !selectingMask(type);
 }
 
-// d's record, its converters in place.  A connection opened where a closed
-// one was is told apart by its converters, which are Xlib's again.
+// Xlib closing the connection: its record goes.
+int forgetDestroyed(Display *d, XExtCodes *)
+{
+    auto &records = destroyedRecords();
+    records.erase(std::remove_if(records.begin(), records.end(),
+                                 [d](const std::unique_ptr<Destroyed> &r) { return r->display == d; }),
+                  records.end());
+    return 0;
+}
+
+// d's record, its converters in place.  They are chained to the converters
+// in place once, when the record is made, and the record lasts as long as
+// the connection: chained again, they would call themselves, and an
+// application may chain its own converters before or after them.
 Destroyed &destroyedRecord(Display *d)
 {
-    Destroyed *r = destroyedOf(d);
-    if (r && d->event_vec[Expose] == dropDestroyedWindowEvents)
+    if (Destroyed *r = destroyedOf(d))
         return *r;
-    if (!r) {
-        destroyedRecords().emplace_back(new Destroyed);
-        r = destroyedRecords().back().get();
+    if (XExtCodes *codes = XAddExtension(d))
+        XESetCloseDisplay(d, codes->extension, forgetDestroyed);
+    destroyedRecords().emplace_back(new Destroyed);
+    Destroyed &r = *destroyedRecords().back();
+    r.display = d;
+    // Under the lock Xlib converts with: another thread reading events
+    // meanwhile never meets the converter before it knows what to chain to.
+    LockDisplay(d);
+    for (int type = KeyPress; type < GenericEvent; type++) {
+        r.previous[type] = d->event_vec[type];
+        d->event_vec[type] = dropDestroyedWindowEvents;
     }
-    *r = Destroyed();
-    r->display = d;
-    for (int type = KeyPress; type < GenericEvent; type++)
-        r->previous[type] = XESetWireToEvent(d, type, dropDestroyedWindowEvents);
-    return *r;
+    UnlockDisplay(d);
+    return r;
 }
 
 }  // namespace
@@ -1230,13 +1350,13 @@ void forgetQueuedEvents(Display *d)
         servedWhileServing = nullptr;
     if (lastExpose.display == d)
         lastExpose = ExposeSeen{};
-    auto &records = destroyedRecords();
-    records.erase(std::remove_if(records.begin(), records.end(),
-                                 [d](const std::unique_ptr<Destroyed> &r) { return r->display == d; }),
-                  records.end());
+    if (kept.display == d)
+        kept = KeptNodes{};
 }
 
 unsigned long eventsIndexed() { return theIndex().indexed; }
+
+unsigned long threadCountsAsked() { return threadCounts; }
 
 std::size_t eventIndexBytes() { return theIndex().bytes(); }
 

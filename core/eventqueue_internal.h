@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 
 #include <cstddef>
+#include <functional>
 
 namespace kt_internal {
 
@@ -33,10 +34,16 @@ bool mayHaveHeardOfNewGeometry(Display *d, Window w, unsigned long after, unsign
 void nextEvent(Display *d, XEvent *ev);
 
 // The event loop's next event: a queued EnterNotify first, then a
-// ButtonPress, then the oldest event; waits for one when none is queued.
+// ButtonPress, then the oldest event; false, taking nothing, when nothing
+// is queued (another thread may have taken what the caller saw queued).
 // One search, where taking by type twice and then the oldest would
 // search three times.
-void nextPriorityEvent(Display *d, XEvent *ev);
+bool nextPriorityEvent(Display *d, XEvent *ev);
+
+// Takes the oldest queued event when `matches` says so of it; false when it
+// does not or nothing is queued.  `matches` is called with the display
+// locked, and calls no Xlib.  Never reads from the connection.
+bool takeOldestIf(Display *d, const std::function<bool(const XEvent &)> &matches, XEvent *ev);
 
 // Copies the oldest queued event into `ev` without taking it; false when
 // nothing is queued.  Never reads from the connection.
@@ -58,7 +65,10 @@ void putBackEvent(Display *d, XEvent *ev);
 // it has nothing left to do: while it serves, it holds a ServingEvents,
 // and the nodes stay until it calls giveBackSpareEvents, once it finds
 // nothing to serve: that gives them back, when a queue served meanwhile
-// left them and nothing is queued.
+// left them and nothing is queued.  While a thread other than the caller
+// and the library's own runs, with Xlib locking for threads, they stay:
+// that thread may be in one of Xlib's searches that keep a node across
+// their wait.
 class ServingEvents {
 public:
     ServingEvents();
@@ -67,6 +77,15 @@ public:
     ServingEvents &operator=(const ServingEvents &) = delete;
 };
 void giveBackSpareEvents(Display *d);
+
+// The library's own threads, each on a connection of its own, which never
+// search an application's queue: one starting (+1), or gone (-1, as in a
+// forked child, which has none of its parent's threads).
+void countOwnThread(int change);
+
+// The threads of the process as the kernel counts them; 0 when it cannot
+// tell.
+long processThreads();
 
 // XFilterEvent(ev, None), without holding the display's lock when no
 // input method has asked to filter anything on it: so it is for every
@@ -128,6 +147,12 @@ void forgetQueuedEvents(Display *d);
 // when the index had to be built anew: the tests read it to see that
 // serving N events indexes each about once, not the whole queue per event.
 unsigned long eventsIndexed();
+
+// How many times the library has asked the kernel for the process's thread
+// count, to tell whether Xlib's spare queue nodes may be given back: the
+// tests read it to see that it is asked once per burst of events, not once
+// per event, and never in a process that has run no second thread.
+unsigned long threadCountsAsked();
 
 // The bytes the index holds for its entries and window chains: the tests
 // read it to see that a queue once long is not kept after it is served.

@@ -436,14 +436,17 @@ int enterNotify(XEvent *ev)
         return 0;
     if (currenthelp)
         kt_internal::closeHelp(true);
+    // Looked at and taken at once: another thread may take it in between.
+    const XCrossingEvent &enter = ev->xcrossing;
     XEvent next;
-    Display *d = g->display();
-    if (kt_internal::peekQueuedEvent(d, &next) && next.type == LeaveNotify &&
-        next.xcrossing.window == ev->xcrossing.window && next.xcrossing.mode == ev->xcrossing.mode &&
-        next.xcrossing.detail == ev->xcrossing.detail) {
-        kt_internal::nextEvent(d, &next);
+    if (kt_internal::takeOldestIf(
+            g->display(),
+            [&enter](const XEvent &queued) {
+                return queued.type == LeaveNotify && queued.xcrossing.window == enter.window &&
+                       queued.xcrossing.mode == enter.mode && queued.xcrossing.detail == enter.detail;
+            },
+            &next))
         return -1;
-    }
     pgadget *p = pgadget::of(g);
     gadget *receiver = p->FindReceiver();
     if (!g->gg_locked()) {

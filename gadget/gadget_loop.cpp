@@ -264,7 +264,9 @@ int HEvent(XEvent *ev, int mode)
         }
 
         while (d && eventWaiting(d, readable)) {
-            kt_internal::nextPriorityEvent(d, buffer);
+            // Another thread may have taken what was queued.
+            if (!kt_internal::nextPriorityEvent(d, buffer))
+                continue;
             int result = gadget::HandleEvent(buffer);
             if (result > 0 || (result == 0 && ev)) {
                 flushBeforeReturn(G_display);

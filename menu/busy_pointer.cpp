@@ -4,6 +4,7 @@
  * or tick the loop handles gives them their pointer back. */
 #include <ketrel/appwindow.h>
 
+#include "core/eventqueue_internal.h"
 #include "core/resource_internal.h"
 #include "core/startup_internal.h"
 #include "core/xerrors_internal.h"
@@ -129,6 +130,7 @@ busyPointer *busyPointer::start(Display *main)
         delete helper;
         return nullptr;
     }
+    kt_internal::countOwnThread(1);
     running = helper;
     wakeFd = fds[1];
     // A child process has no helper thread, and the helper's connection
@@ -138,6 +140,7 @@ busyPointer *busyPointer::start(Display *main)
                    [] {
                        running->lock.unlock();
                        forked = true;
+                       kt_internal::countOwnThread(-1);
                    });
     return helper;
 }

@@ -9,7 +9,11 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include <X11/Xatom.h>
 
 // For Xlib's list of spare queue nodes; last, because it defines min and max.
 #include <X11/Xlibint.h>
@@ -55,13 +59,18 @@ protected:
             XPutBackEvent(d, &*it);
     }
 
-    // The serials in Xlib's queue, oldest first; the queue ends empty.
-    std::vector<unsigned long> xlibQueue()
+    // The serials in Xlib's queue, oldest first, taken by Xlib or by the
+    // library; the queue ends empty.
+    std::vector<unsigned long> xlibQueue() { return serialsTakenBy(XNextEvent); }
+    std::vector<unsigned long> libraryQueue() { return serialsTakenBy(nextEvent); }
+
+    template <class Take>
+    std::vector<unsigned long> serialsTakenBy(Take take)
     {
         std::vector<unsigned long> serials;
         XEvent ev;
         while (XEventsQueued(d, QueuedAlready)) {
-            XNextEvent(d, &ev);
+            take(d, &ev);
             serials.push_back(ev.xany.serial);
         }
         return serials;
@@ -526,15 +535,229 @@ TEST_F(EventQueue, EventsTakenLeaveXlibNoSpareNodes)
         arrive(serial % 2 ? MapNotify : Expose, 0x100 + serial, serial);
         expected.push_back(serial);
     }
-    Serials taken;
-    XEvent ev;
-    while (eventsQueued(d, QueuedAlready)) {
-        nextEvent(d, &ev);
-        taken.push_back(ev.xany.serial);
-    }
-    EXPECT_EQ(taken, expected);
+    EXPECT_EQ(libraryQueue(), expected);
     int spare = 0;
     for (_XQEvent *q = d->qfree; q; q = q->next)
         spare++;
     EXPECT_EQ(spare, 0);
+}
+
+/* ---- other threads using Xlib beside the library ---- */
+
+namespace {
+
+// A threaded program initialises Xlib's threads before its first call.
+const Status threadsInitialised = XInitThreads();
+
+Bool anyEvent(Display *, XEvent *, XPointer) { return True; }
+
+// The serials in Xlib's queue, oldest first, read without taking them.
+Serials xlibNodes(Display *d)
+{
+    Serials serials;
+    for (_XQEvent *n = d->head; n; n = n->next)
+        serials.push_back(n->event.xany.serial);
+    return serials;
+}
+
+// Whether `node` is on Xlib's list of spare queue nodes: kept, not freed.
+bool isSpareNode(Display *d, const _XQEvent *node)
+{
+    for (const _XQEvent *q = d->qfree; q; q = q->next)
+        if (q == node)
+            return true;
+    return false;
+}
+
+// Runs `body` in a process of its own (see kt_test::atNthLock), on a
+// connection of its own.
+void inOwnProcess(Display *&d, const std::function<void()> &body)
+{
+    kt_test::testInChild([&] {
+        d = kt_test::openDisplay();
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(threadsInitialised && d->lock_fns) << "Xlib locks for threads";
+        body();
+    });
+}
+
+}  // namespace
+
+// Another thread may take what the library saw queued before the library
+// holds the display.  Whenever the library reaches for the display's lock,
+// another thread takes the oldest queued event first, the only one or one
+// of two: no event goes to both, nothing waits, and the library's takes
+// still find what Xlib's queue holds.
+TEST_F(EventQueue, AnEventAnotherThreadTakesFirstIsTakenOnce)
+{
+    struct Case {
+        const char *name;
+        std::function<bool(XEvent *)> take;     // whether it got an event
+    };
+    XEvent put = {};
+    put.type = Expose;
+    put.xany.window = 0x100;
+    put.xany.serial = 9;
+    const Case cases[] = {
+        {"the loop's next", [&](XEvent *ev) { return nextPriorityEvent(d, ev); }},
+        {"by type", [&](XEvent *ev) { return takeTypedEvent(d, Expose, ev); }},
+        {"by window", [&](XEvent *ev) { return takeTypedWindowEvent(d, 0x100, Expose, ev); }},
+        {"by mask", [&](XEvent *ev) { return takeMaskEvent(d, ExposureMask, ev); }},
+        {"the oldest if it matches",
+         [&](XEvent *ev) { return takeOldestIf(d, [](const XEvent &e) { return e.type == Expose; }, ev); }},
+        {"a peek", [&](XEvent *ev) { return peekQueuedEvent(d, ev); }},
+        {"a put-back",
+         [&](XEvent *) {
+             put.xany.display = d;
+             putBackEvent(d, &put);
+             return false;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        inOwnProcess(d, [&] {
+            for (int length : {1, 2}) {
+                bool reached = true;
+                for (int nth = 1; reached; nth++) {
+                    SCOPED_TRACE(std::to_string(length) + " queued, lock " + std::to_string(nth));
+                    ASSERT_LE(nth, 10) << "the call takes the lock a few times at most";
+                    arrive(Expose, 0x100, 1);
+                    if (length == 2)
+                        arrive(MapNotify, 0x100, 2);
+                    XEvent got = {}, taken = {};
+                    bool libraryGot = false, otherGot = false;
+                    reached = kt_test::atNthLock(
+                        d, nth, [&] { libraryGot = c.take(&got); },
+                        [&] { otherGot = XCheckIfEvent(d, &taken, anyEvent, nullptr); });
+                    if (libraryGot) {
+                        EXPECT_EQ(got.xany.serial, otherGot ? 2u : 1u) << "the oldest the other did not take";
+                    }
+                    // The library's takes find what is in Xlib's queue, and only that.
+                    const Serials there = xlibNodes(d);
+                    EXPECT_EQ(libraryQueue(), there);
+                    EXPECT_EQ(xlibNodes(d), Serials{});
+                    arrive(MapNotify, 0x100, 3);
+                    arrive(Expose, 0x100, 4);
+                    XEvent ev;
+                    ASSERT_TRUE(takeTypedEvent(d, Expose, &ev));
+                    EXPECT_EQ(ev.xany.serial, 4u);
+                    EXPECT_EQ(xlibQueue(), Serials{3});
+                }
+            }
+        });
+    }
+}
+
+// Xlib's searches that wait for an event keep the last queue node they
+// looked at while they wait, with the display unlocked: the library serving
+// the queue on another thread meanwhile must leave every node Xlib has used
+// alive, or the search reads freed memory as it wakes up.
+TEST_F(EventQueue, NodesAnXlibSearchWaitsOnOutliveTheLibrarysTakes)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Window, XEvent *)> wait;
+    };
+    const Case cases[] = {
+        {"XMaskEvent", [&](Window, XEvent *ev) { XMaskEvent(d, PropertyChangeMask, ev); }},
+        {"XWindowEvent", [&](Window w, XEvent *ev) { XWindowEvent(d, w, PropertyChangeMask, ev); }},
+        // XIfEvent and XPeekIfEvent go on from a node the same way, but
+        // some Xlibs keep the display locked while they wait: no other
+        // thread could serve meanwhile.
+    };
+    constexpr int kQueued = 3;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        inOwnProcess(d, [&] {
+            const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+            XSelectInput(d, w, PropertyChangeMask);
+            XSync(d, False);
+            for (int i = 1; i <= kQueued; i++)
+                arrive(ClientMessage, w, i);
+            // The node the search goes on from when it wakes up.
+            const _XQEvent *held = d->tail;
+            XEvent got = {};
+            kt_test::XlibWaiter waiter(d, [&] { c.wait(w, &got); });
+            ASSERT_TRUE(waiter.waiting());
+            XEvent ev;
+            while (eventsQueued(d, QueuedAlready))
+                nextEvent(d, &ev);
+            EXPECT_TRUE(isSpareNode(d, held)) << "the node the search holds is kept";
+#if defined(__SANITIZE_ADDRESS__)
+            // What the search reads of it as it wakes up, read here too:
+            // Xlib is not built with the sanitiser, which sees only this.
+            const volatile unsigned long heldSerial = held->qserial_num;
+            (void)heldSerial;
+#endif
+            XChangeProperty(d, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char *>("x"), 1);
+            XFlush(d);
+            ASSERT_TRUE(waiter.returned());
+            EXPECT_EQ(got.type, PropertyNotify);
+            EXPECT_EQ(got.xproperty.window, w);
+        });
+    }
+}
+
+namespace {
+
+// An application's own converter of Expose events, chained to the one it
+// replaced, counting its calls.
+Bool (*applicationPrevious)(Display *, XEvent *, xEvent *) = nullptr;
+int applicationCalls = 0;
+
+Bool applicationExpose(Display *d, XEvent *ev, xEvent *wire)
+{
+    applicationCalls++;
+    return applicationPrevious(d, ev, wire);
+}
+
+}  // namespace
+
+// Destroyed windows' events are dropped by converters the library chains to
+// the ones in place.  An application may chain its own to them, or have
+// done so before: either way its converter and the library's both work,
+// however many windows go after, and none calls itself.  Each order runs on
+// a new connection, which Xlib mostly places where the closed one was.
+TEST_F(EventQueue, AnApplicationsConverterAndTheLibrarysBothWorkInEitherOrder)
+{
+    const Window gone = 0x7000001, goneLater = 0x7000002;
+    for (bool applicationFirst : {true, false}) {
+        SCOPED_TRACE(applicationFirst ? "the application's first" : "the library's first");
+        forgetQueuedEvents(d);
+        XCloseDisplay(d);
+        d = kt_test::openDisplay();
+        ASSERT_NE(d, nullptr);
+        const Window live = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+        applicationCalls = 0;
+        auto chain = [&] { applicationPrevious = XESetWireToEvent(d, Expose, applicationExpose); };
+        if (applicationFirst)
+            chain();
+        windowDestroyed(d, gone, false);
+        if (!applicationFirst)
+            chain();
+        // Sent before the second window goes: to the library, events the
+        // server sent before it heard of either window going.
+        const std::vector<std::pair<int, Window>> sent = {
+            {Expose, gone}, {Expose, live}, {ClientMessage, goneLater}, {Expose, goneLater}, {ClientMessage, live},
+        };
+        for (const auto &typeAndWindow : sent) {
+            XEvent ev = {};
+            ev.type = typeAndWindow.first;
+            ev.xany.window = typeAndWindow.second;
+            if (ev.type == ClientMessage)
+                ev.xclient.format = 32;
+            XSendEvent(d, live, False, NoEventMask, &ev);
+        }
+        windowDestroyed(d, goneLater, false);
+        XSync(d, False);
+        std::vector<std::pair<int, Window>> queued;
+        XEvent ev;
+        while (XEventsQueued(d, QueuedAlready)) {
+            XNextEvent(d, &ev);
+            queued.emplace_back(ev.type, ev.xany.window);
+        }
+        EXPECT_EQ(queued, (std::vector<std::pair<int, Window>>{{Expose, live}, {ClientMessage, live}}));
+        EXPECT_EQ(applicationCalls, 3) << "once for each exposure read";
+    }
 }

@@ -3,6 +3,7 @@
  * selection. */
 #include "gadget_fixture.h"
 
+#include "core/eventqueue_internal.h"
 #include "gadget/loop_internal.h"
 #include "gadget/helpgadget_p.h"
 #include <ketrel/ketrel_config.h>
@@ -16,6 +17,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
+
+#include <X11/Xatom.h>
 
 // For Xlib's list of spare queue nodes; last, because it defines min and max.
 #include <X11/Xlibint.h>
@@ -603,4 +607,158 @@ TEST_F(SleepTest, TickEventTicksWithNothingElseToTick)
     ASSERT_FALSE(kt_internal::ticksWanted());
     EXPECT_EQ(gadget::TickEvent(nullptr), -1);
     EXPECT_EQ(gadget::TickEvent(nullptr), -1);
+}
+
+/* ---- other threads using Xlib beside the loop ---- */
+
+namespace {
+
+// A threaded program initialises Xlib's threads before its first call.
+const Status threadsInitialised = XInitThreads();
+
+Bool anyEvent(Display *, XEvent *, XPointer) { return True; }
+
+// Runs `body` in a program of its own, in a process of its own (see
+// kt_test::atNthLock), with a window that reports property changes.
+void inOwnProgram(const std::function<void(Display *, Window)> &body)
+{
+    kt_test::TempHome home;
+    const char *server = kt_test::displayName();
+    kt_test::testInChild([&] {
+        // A connection the test program left open is the parent's: the
+        // child's program opens its own.
+        G_display = nullptr;
+        KTprogram program("demo", 0);
+        ASSERT_EQ(program.Init(server), 1);
+        Display *d = program.display();
+        ASSERT_TRUE(threadsInitialised && d->lock_fns) << "Xlib locks for threads";
+        const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(d, w, PropertyChangeMask);
+        XSync(d, False);
+        body(d, w);
+    });
+}
+
+// A client message numbered `n`, into Xlib's queue.
+void queueMessage(Display *d, Window w, long n)
+{
+    XEvent ev;
+    memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = n;
+    XSendEvent(d, w, False, NoEventMask, &ev);
+    XSync(d, False);
+}
+
+}  // namespace
+
+// Another thread takes the event the loop saw queued, whenever the loop
+// reaches for the display's lock: an update hands the event on only when it
+// got it, and returns without waiting when it did not.
+TEST(Loop, AnEventAnotherThreadTakesFirstIsServedOnceAndNothingWaits)
+{
+    inOwnProgram([](Display *d, Window w) {
+        bool reached = true;
+        for (long nth = 1; reached; nth++) {
+            SCOPED_TRACE(nth);
+            ASSERT_LE(nth, 40) << "an update takes the lock a few times";
+            queueMessage(d, w, nth);
+            ASSERT_EQ(QLength(d), 1);
+            XEvent got, taken;
+            memset(&got, 0, sizeof got);
+            int result = 1;
+            bool otherGot = false;
+            reached = kt_test::atNthLock(
+                d, static_cast<int>(nth), [&] { result = gadget::UpdateEvent(&got); },
+                [&] { otherGot = XCheckIfEvent(d, &taken, anyEvent, nullptr); });
+            const bool loopGot = result == 0 && got.type == ClientMessage && got.xclient.data.l[0] == nth;
+            EXPECT_NE(loopGot, otherGot);
+            EXPECT_EQ(result, loopGot ? 0 : -1);
+            EXPECT_EQ(QLength(d), 0);
+        }
+    });
+}
+
+// Xlib's searches that wait for an event keep the last queue node they
+// looked at while they wait, with the display unlocked: the loop serving
+// the queue meanwhile must leave every node Xlib has used alive, or the
+// search reads freed memory as it wakes up.
+TEST(Loop, NodesAnXlibSearchWaitsOnOutliveTheLoopsUpdates)
+{
+    inOwnProgram([](Display *d, Window w) {
+        constexpr int kQueued = 3;
+        for (int i = 0; i < kQueued; i++)
+            queueMessage(d, w, i);
+        // The node the search goes on from when it wakes up.
+        const _XQEvent *held = d->tail;
+        XEvent got;
+        memset(&got, 0, sizeof got);
+        kt_test::XlibWaiter waiter(d, [d, &got] { XMaskEvent(d, PropertyChangeMask, &got); });
+        ASSERT_TRUE(waiter.waiting());
+        XEvent ev;
+        for (int i = 0; i < kQueued; i++)
+            EXPECT_EQ(gadget::UpdateEvent(&ev), 0);
+        EXPECT_EQ(QLength(d), 0);
+        bool kept = false;
+        for (const _XQEvent *q = d->qfree; q; q = q->next)
+            kept = kept || q == held;
+        EXPECT_TRUE(kept) << "the node the search holds is kept";
+        XChangeProperty(d, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace, reinterpret_cast<const unsigned char *>("x"),
+                        1);
+        XFlush(d);
+        ASSERT_TRUE(waiter.returned());
+        EXPECT_EQ(got.type, PropertyNotify);
+    });
+}
+
+// Whether Xlib's spare nodes may be given back costs a look at the kernel's
+// count of the process's threads.  A program that has never run a second
+// thread never pays it; beside another thread waiting in Xlib, events
+// served one at a time pay it once, not once per event.
+TEST(Loop, TheThreadCountIsAskedOncePerBurstNotOncePerEvent)
+{
+    struct Case {
+        const char *name;
+        bool otherThread;
+        unsigned long mostAsked;
+    };
+    const Case cases[] = {
+        {"no other thread ever", false, 0},
+        {"another thread waiting in Xlib", true, 1},
+    };
+    constexpr long kEvents = 20;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        inOwnProgram([&c](Display *d, Window w) {
+            std::unique_ptr<kt_test::XlibWaiter> waiter;
+            XEvent got;
+            if (c.otherThread) {
+                waiter.reset(new kt_test::XlibWaiter(d, [d, &got] { XMaskEvent(d, PropertyChangeMask, &got); }));
+                ASSERT_TRUE(waiter->waiting());
+            }
+            // The waiting thread may be the one that reads the event in.
+            auto serveMessage = [d, w](long n) {
+                queueMessage(d, w, n);
+                ASSERT_TRUE(kt_test::waitUntil([d] { return XEventsQueued(d, QueuedAfterReading) > 0; }));
+                XEvent ev;
+                ASSERT_EQ(gadget::UpdateEvent(&ev), 0);
+                EXPECT_EQ(ev.xclient.data.l[0], n);
+            };
+            // The first event served may leave spare nodes of the start-up.
+            serveMessage(0);
+            const unsigned long before = kt_internal::threadCountsAsked();
+            for (long n = 1; n <= kEvents; n++)
+                serveMessage(n);
+            EXPECT_LE(kt_internal::threadCountsAsked() - before, c.mostAsked);
+            if (c.otherThread) {
+                XChangeProperty(d, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char *>("x"), 1);
+                XFlush(d);
+                ASSERT_TRUE(waiter->returned());
+                EXPECT_EQ(got.type, PropertyNotify);
+            }
+        });
+    }
 }

@@ -32,6 +32,11 @@
 #include <thread>
 #include <vector>
 
+// For Xlib's list of spare queue nodes; last, because it defines min and max.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace {
 
 // A member with fixed limits.
@@ -90,6 +95,16 @@ protected:
             content->Add(member);
         }
         return w;
+    }
+    // A window showing the fixture's group, created, with the busy pointer
+    // asked for; null when it could not be created.
+    appwindow *openWithBusyPointer()
+    {
+        setResource("demo.timeoutpointer", "True");
+        usealarm = -1;
+        appwindow *w = open();
+        w->SetGroup(content);
+        return w->Create() == 1 ? w : nullptr;
     }
     // Everything queued reaches the application windows' loop.
     static void drain()
@@ -796,11 +811,8 @@ TEST(StoredGeometry, AProgramThatHandsTheStoredGeometryToInitSizeOpensItsWindowI
 // without any signal handler, and the next pass of the loop takes it away.
 TEST_F(AppWindowTest, TheBusyPointerShowsAfterTwoSecondsAwayFromTheLoopUntilTheNextPass)
 {
-    setResource("demo.timeoutpointer", "True");
-    usealarm = -1;
-    appwindow *shown = open();
-    shown->SetGroup(content);
-    ASSERT_EQ(shown->Create(), 1);
+    appwindow *shown = openWithBusyPointer();
+    ASSERT_NE(shown, nullptr);
     appwindow *blocked = open({"-geometry", "+400+300"});
     second.reset(new group);
     secondMember.reset(new Block(100, 60));
@@ -868,11 +880,8 @@ std::atomic<bool> sleepingIdle{false};
 // from it.
 TEST_F(AppWindowTest, WaitingWithNothingToTickShowsNoBusyPointer)
 {
-    setResource("demo.timeoutpointer", "True");
-    usealarm = -1;
-    appwindow *shown = open();
-    shown->SetGroup(content);
-    ASSERT_EQ(shown->Create(), 1);
+    appwindow *shown = openWithBusyPointer();
+    ASSERT_NE(shown, nullptr);
     drain();
 
     Display *t = kt_test::openDisplay();
@@ -916,6 +925,33 @@ TEST_F(AppWindowTest, WaitingWithNothingToTickShowsNoBusyPointer)
 
     XDestroyWindow(t, reference);
     XCloseDisplay(t);
+}
+
+// The busy pointer's helper thread has a connection of its own and never
+// searches the application's queue: beside it, the loop still gives Xlib's
+// spare queue nodes back once it has served what was queued.
+TEST_F(AppWindowTest, BesideTheBusyPointersHelperServedQueueNodesAreGivenBack)
+{
+    appwindow *w = openWithBusyPointer();
+    ASSERT_NE(w, nullptr);
+    drain();
+    // This thread and the helper; a thread an earlier test ended may be
+    // counted a moment longer.
+    ASSERT_TRUE(kt_test::waitUntil([] { return kt_internal::processThreads() == 2; })) << "the helper runs";
+    Display *d = w->display();
+    XEvent ev;
+    memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w->window();
+    ev.xclient.format = 32;
+    constexpr int kQueued = 100;
+    for (int i = 0; i < kQueued; i++)
+        XSendEvent(d, w->window(), False, NoEventMask, &ev);
+    XSync(d, False);
+    ASSERT_GE(QLength(d), kQueued);
+    drain();
+    EXPECT_EQ(QLength(d), 0);
+    EXPECT_EQ(d->qfree, nullptr);
 }
 
 // The busy pointer's helper has a connection of its own, and Xlib reads the

@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +30,11 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+// For the display's lock functions; last, because it defines min and max.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 
 namespace kt_test {
 
@@ -632,6 +638,119 @@ int runInChild(const std::function<int()> &body, std::string &errors, int timeou
     errors = readFile(tmpl);
     unlink(tmpl);
     return result;
+}
+
+namespace {
+
+int failedParts()
+{
+    const ::testing::TestResult *result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int failed = 0;
+    for (int i = 0; i < result->total_part_count(); i++)
+        failed += result->GetTestPartResult(i).failed();
+    return failed;
+}
+
+}  // namespace
+
+void testInChild(const std::function<void()> &body, int timeoutMs)
+{
+    std::string errors;
+    const int code = runInChild(
+        [&] {
+            const int before = failedParts();
+            body();
+            fflush(stdout);     // the child ends without flushing
+            return failedParts() == before ? 0 : 1;
+        },
+        errors, timeoutMs);
+    EXPECT_EQ(code, 0) << errors;
+}
+
+/* ---- another thread using Xlib beside the library ---- */
+
+namespace {
+
+// The test's thread while it counts its locks (atNthLock).
+thread_local bool countingLocks = false;
+int locksLeft = 0;
+const std::function<void()> *lockedOut = nullptr;
+void (*xlibLock)(Display *) = nullptr;
+
+void interleavingLock(Display *d)
+{
+    if (countingLocks && --locksLeft == 0)
+        std::thread(*lockedOut).join();
+    xlibLock(d);
+}
+
+// The waiting thread (XlibWaiter), and whether it has let go of the lock.
+thread_local bool waiterThread = false;
+std::atomic<bool> waiterReleased{false};
+std::atomic<bool> waiterReturned{false};
+void (*xlibUnlock)(Display *) = nullptr;
+
+void watchedUnlock(Display *d)
+{
+    xlibUnlock(d);
+    if (waiterThread)
+        waiterReleased = true;
+}
+
+}  // namespace
+
+bool atNthLock(Display *d, int nth, const std::function<void()> &call, const std::function<void()> &meanwhile)
+{
+    if (!d->lock_fns || nth < 1)
+        return false;
+    xlibLock = d->lock_fns->lock_display;
+    d->lock_fns->lock_display = interleavingLock;
+    locksLeft = nth;
+    lockedOut = &meanwhile;
+    countingLocks = true;
+    call();
+    countingLocks = false;
+    d->lock_fns->lock_display = xlibLock;
+    return locksLeft <= 0;
+}
+
+XlibWaiter::XlibWaiter(Display *d, std::function<void()> wait) : display(d), unlock(nullptr)
+{
+    waiterReleased = false;
+    waiterReturned = false;
+    if (!d->lock_fns)
+        return;
+    unlock = xlibUnlock = d->lock_fns->unlock_display;
+    d->lock_fns->unlock_display = watchedUnlock;
+    thread = std::thread([wait] {
+        waiterThread = true;
+        wait();
+        waiterThread = false;
+        waiterReturned = true;
+    });
+}
+
+XlibWaiter::~XlibWaiter()
+{
+    if (!thread.joinable())
+        return;
+    // A thread still waiting is left to the end of the process.
+    if (!waiterReturned) {
+        thread.detach();
+        return;
+    }
+    thread.join();
+    display->lock_fns->unlock_display = unlock;
+}
+
+bool XlibWaiter::waiting()
+{
+    return thread.joinable() && waitUntil([] { return waiterReleased.load(); });
+}
+
+bool XlibWaiter::returned()
+{
+    return thread.joinable() && waitUntil([] { return waiterReturned.load(); });
 }
 
 int runProgram(const std::vector<std::string> &argv, std::string &output, int timeoutMs)

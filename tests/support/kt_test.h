@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class gadget;
@@ -245,6 +246,43 @@ std::string readFile(const std::string &path);
 int runInChild(const std::function<int()> &body, int timeoutMs = 30000);
 // The same, with what the child writes to standard error put into `errors`.
 int runInChild(const std::function<int()> &body, std::string &errors, int timeoutMs = 30000);
+
+/* ---- another thread using Xlib beside the library ----
+ * For a program whose threads Xlib locks for (XInitThreads, or an Xlib that
+ * initialises them itself), run in a process of its own (testInChild): the
+ * library keeps Xlib's spare queue nodes while another thread runs, and
+ * the kernel may count a thread that has ended a moment longer, which
+ * tests of the nodes given back after would see. */
+
+// Runs `call` on this thread; when it is about to take d's lock for the
+// `nth` time (LockDisplay, before it holds the lock), `meanwhile` first runs
+// on another thread to its end.  Whether the call reached that lock.
+bool atNthLock(Display *d, int nth, const std::function<void()> &call, const std::function<void()> &meanwhile);
+
+// Another thread in `wait`, an Xlib call on d that waits for an event that
+// nothing queued matches.  One at a time.
+class XlibWaiter {
+public:
+    XlibWaiter(Display *d, std::function<void()> wait);
+    ~XlibWaiter();
+    XlibWaiter(const XlibWaiter &) = delete;
+    XlibWaiter &operator=(const XlibWaiter &) = delete;
+    // Whether the call has let go of d's lock to wait for the server; waits
+    // for that with a deadline.
+    bool waiting();
+    // Whether the call has returned; waits for that with a deadline.
+    bool returned();
+
+private:
+    Display *display;
+    void (*unlock)(Display *);
+    std::thread thread;
+};
+
+// Runs a part of the current test in a forked child: a failure there, a
+// crash, or a child not ended after `timeoutMs` milliseconds fails the test,
+// with what the child wrote to standard error.
+void testInChild(const std::function<void()> &body, int timeoutMs = 30000);
 
 // Runs the program argv[0] with the arguments `argv` (environment
 // inherited) and returns its exit code as runInChild does; what it writes
