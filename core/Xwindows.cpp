@@ -11,6 +11,7 @@
 #include "core/Xwindows_internal.h"
 #include "core/bounds_internal.h"
 #include "core/default_icon_p.h"
+#include "core/destroyed_windows_internal.h"
 #include "core/eventqueue_internal.h"
 #include "core/key_internal.h"
 #include "core/pens_internal.h"

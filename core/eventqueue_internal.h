@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace kt_internal {
 
@@ -97,48 +98,19 @@ bool filterEvent(XEvent *ev);
 // with every mask takes).
 void discardWindowEvents(Display *d, Window w, bool selectable);
 
-// Window `w` was just destroyed (its XDestroyWindow written, no round trip
-// needed): its queued events go now, as discardWindowEvents drops them,
-// and those the server still sends are dropped as Xlib reads them, so that
-// no reader ever meets an event of the window again.  Inside a going tree
-// (below) the window still lives on the server: its events go when the
-// tree does.
-void windowDestroyed(Display *d, Window w, bool selectable);
+// The event masks that select events of `type` (what XCheckMaskEvent and
+// XCheckWindowEvent compare a mask with); 0 for a type no mask selects.
+long selectingMask(int type);
 
-// Destroying a window destroys every window inside it.  A container that
-// frees its members before its own window opens a scope on that window
-// first and closes it once its own window is destroyed: the members'
-// windows then go with it in that one request, and each member asks
-// windowsGoWith whether its window needs a request of its own.  Scopes
-// nest (a group in a group) and close innermost first.  The windows given
-// to windowDestroyed meanwhile are only noted; when the outermost scope
-// closes, their queued events, those Xlib read meanwhile included, go all
-// at once, with the display locked once for the whole tree, and from then
-// on those the server still sends are dropped whatever request they
-// follow, since those windows lived on the server until the container's
-// request.  A window of 0 opens nothing.
-void windowTreeGoes(Display *d, Window w);
-void windowTreeGone(Display *d, Window w);
-
-// About `count` windows are given to windowDestroyed next (a container's
-// members): room for them is made at once.
-void windowsGoing(Display *d, std::size_t count);
-
-class WindowTreeGoes {
-public:
-    WindowTreeGoes(Display *d, Window w) : display(d), window(w) { windowTreeGoes(d, w); }
-    ~WindowTreeGoes() { windowTreeGone(display, window); }
-    WindowTreeGoes(const WindowTreeGoes &) = delete;
-    WindowTreeGoes &operator=(const WindowTreeGoes &) = delete;
-
-private:
-    Display *display;
+// A window whose queued events go, with whether only those of a type an
+// event mask selects go.
+struct WindowEvents {
     Window window;
+    bool selectable;
 };
 
-// Whether a window made in `parent` goes with a window whose scope is
-// open: then it needs no XDestroyWindow of its own.
-bool windowsGoWith(Display *d, Window parent);
+// discardWindowEvents for each of `windows`, with the display locked once.
+void discardWindowEvents(Display *d, const std::vector<WindowEvents> &windows);
 
 // The connection closes: the index of its events is dropped.
 void forgetQueuedEvents(Display *d);

@@ -10,7 +10,7 @@
 #include "core/Xwindows_internal.h"
 #include "core/bounds_internal.h"
 #include "core/callback_internal.h"
-#include "core/eventqueue_internal.h"
+#include "core/destroyed_windows_internal.h"
 #include "core/key_internal.h"
 #include "core/object_internal.h"
 #include "core/pens_internal.h"

@@ -7,6 +7,7 @@
 #include <ketrel/group.h>
 
 #include "core/bounds_internal.h"
+#include "core/destroyed_windows_internal.h"
 #include "core/eventqueue_internal.h"
 #include "gadget/group_internal.h"
 #include "gadget/group_p.h"

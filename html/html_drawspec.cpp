@@ -5,7 +5,7 @@
  * escaped would measure it, and drawn in the target's own colour. */
 #include "html/html_drawspec_p.h"
 
-#include "core/eventqueue_internal.h"
+#include "core/destroyed_windows_internal.h"
 #include "core/textdraw_internal.h"
 #include <ketrel/eprintf.h>
 #include "html/html_box_p.h"

@@ -12,7 +12,7 @@
 
 #include <ketrel/eprintf.h>
 #include "core/bounds_internal.h"
-#include "core/eventqueue_internal.h"
+#include "core/destroyed_windows_internal.h"
 #include "gadget/member_events_internal.h"
 #include "html/html_box_p.h"
 #include "html/html_drawspec_p.h"

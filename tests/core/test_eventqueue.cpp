@@ -4,6 +4,7 @@
  * to Xlib's queue beside it, and serving N events indexes each once. */
 #include <gtest/gtest.h>
 
+#include "core/destroyed_windows_internal.h"
 #include "core/eventqueue_internal.h"
 #include "kt_test.h"
 
