@@ -16,8 +16,8 @@
 
 namespace {
 
-// Right-aligned, vertically centred label.
-constexpr int kLabelAdjust = 6;
+// The label beside the field ends at it.
+constexpr int kLabelAdjust = ALIGN_RIGHT | ALIGN_VCENTRE;
 
 int widthOf(XFontStruct *font, const char *s, int n)
 {

@@ -18,9 +18,6 @@ public:
     selbutton *button;
     const char *label = nullptr;    // the caller's
 
-    // Centred horizontally and vertically.
-    static constexpr int kCentred = 5;
-
     const char *text() const { return label ? label : ""; }
     void draw();
 
@@ -39,12 +36,12 @@ void pselbutton::draw()
     else
         b->borderUpFill(b, 0, 0, w, h);
     if (b->gg_locked()) {
-        b->borderlockedtext(b, 0, 0, w, h, text(), kCentred, font);
+        b->borderlockedtext(b, 0, 0, w, h, text(), ALIGN_CENTRED, font);
         b->borderlocked(b, 0, 0, w, h, 0);
     } else if (state) {
-        b->borderselectedtext(b, 0, 0, w, h, text(), kCentred, font);
+        b->borderselectedtext(b, 0, 0, w, h, text(), ALIGN_CENTRED, font);
     } else {
-        b->bordertext(b, 0, 0, w, h, text(), kCentred, font);
+        b->bordertext(b, 0, 0, w, h, text(), ALIGN_CENTRED, font);
     }
     drawFocusMark();
 }

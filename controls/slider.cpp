@@ -63,8 +63,6 @@ enum : unsigned char {
     kNoText = 0x40,
 };
 
-// Centred horizontally and vertically.
-constexpr int kCentred = 5;
 constexpr int kTextSize = 40;
 
 
@@ -230,9 +228,9 @@ void pslider::drawKnob(int mode)
     makeText();
     if (!(flags & kNoText)) {
         if (horizontal())
-            s->bordertext(s, o, r, k, H - 2 * r - 1, text, kCentred, s->gg_font());
+            s->bordertext(s, o, r, k, H - 2 * r - 1, text, ALIGN_CENTRED, s->gg_font());
         else
-            s->bordertext(s, r, o, W - 2 * r - 1, k, text, kCentred, s->gg_font());
+            s->bordertext(s, r, o, W - 2 * r - 1, k, text, ALIGN_CENTRED, s->gg_font());
     }
     drawnknoboffset = knoboffset;
     drawnvalue = value;

@@ -54,8 +54,6 @@ constexpr int kContributorsGap = 4;
 constexpr int kSmallFont = 4;
 // The window is this many percent larger than the layout needs.
 constexpr int kExtraSizePercent = 40;
-// Centred on the parent both ways.
-constexpr int kCentreOnParent = 5;
 
 const char kUnknown[] = "unknown";
 
@@ -269,7 +267,7 @@ bool pabout_dialog::openWindow(Xwindows *parent)
         return false;
     window->SetGroup(maingroup);
     if (placed)
-        window->Adjust(rootx, rooty, attributes.width, attributes.height, kCentreOnParent);
+        window->Adjust(rootx, rooty, attributes.width, attributes.height, ALIGN_CENTRED);
     const pKTprogram *tags = thisProgram;
     const std::string title = bounded(tags ? tags->owner->Name() : nullptr, kLineTextMax);
     window->Title(title.c_str());

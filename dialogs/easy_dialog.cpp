@@ -28,8 +28,6 @@ constexpr int kFontGadget = 1;
 constexpr int kFontBig = 5;
 // The window is this many percent larger than the layout needs.
 constexpr int kExtraSizePercent = 5;
-// Centred on the parent both ways.
-constexpr int kCentreOnParent = 5;
 constexpr int kRowMargin = 10;
 constexpr int kLogoGap = 10;
 constexpr int kSeparatorSpace = 2;
@@ -134,7 +132,7 @@ bool peasy_dialog::openWindow(Xwindows *parent)
         window.TransientFor(parent);
     window.SetGroup(maingroup);
     if (parent && parent->window())
-        window.Adjust(parent, kCentreOnParent);
+        window.Adjust(parent, ALIGN_CENTRED);
     return window.Create() != 0;
 }
 

@@ -41,8 +41,6 @@ constexpr int kRuleSpace = 4;
 constexpr int kListFont = 3;            // the configuration's fixed font
 // The window is this many percent larger than the layout needs.
 constexpr int kExtraSizePercent = 60;
-// Centred on the parent both ways.
-constexpr int kCentreOnParent = 5;
 constexpr int kBeepVolume = 30;
 constexpr int kBeepMillis = 120;
 constexpr const char *kGeometryResource = "*file_dialog_window.geometry";
@@ -153,7 +151,7 @@ bool pfile_dialog::openWindow(Xwindows *parent)
         window.TransientFor(parent);
     window.SetGroup(maingroup);
     if (overParent)
-        window.Adjust(x, y, w, h, kCentreOnParent);
+        window.Adjust(x, y, w, h, ALIGN_CENTRED);
     return window.Create() != 0;
 }
 

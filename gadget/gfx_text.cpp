@@ -122,14 +122,14 @@ private:
 // `height` high, and the left end of a line `width` wide.
 int textTop(int adjust, int y, int h, int height)
 {
-    const int vertical = adjust & 12;
-    return vertical == 4 ? y + (h - height) / 2 : vertical == 8 ? y + h - height : y;
+    const int vertical = adjust & (ALIGN_VCENTRE | ALIGN_BOTTOM);
+    return vertical == ALIGN_VCENTRE ? y + (h - height) / 2 : vertical == ALIGN_BOTTOM ? y + h - height : y;
 }
 
 int lineLeft(int adjust, int x, int w, int width)
 {
-    const int horizontal = adjust & 3;
-    return horizontal == 1 ? x + (w - width) / 2 : horizontal == 2 ? x + w - width : x;
+    const int horizontal = adjust & (ALIGN_HCENTRE | ALIGN_RIGHT);
+    return horizontal == ALIGN_HCENTRE ? x + (w - width) / 2 : horizontal == ALIGN_RIGHT ? x + w - width : x;
 }
 
 // A line that does not fit is left out whole; the next keeps its place.

@@ -354,7 +354,7 @@ void helpgadget::GSetLimits()
     gfx_text *helptxt = help().helptxt;
     const char *text = helpgadget_private->text;
     helptxt->NoUnderlineText(text ? text : "");
-    helptxt->Adjust(0);
+    helptxt->Adjust(ALIGN_LEFT | ALIGN_TOP);
     minwidth = maxwidth = helptxt->width(this);
     minheight = maxheight = helptxt->height(this);
     gadget::GSetLimits();

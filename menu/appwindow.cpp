@@ -326,16 +326,17 @@ void pappwindow::place()
     XSync(d, False);
     XGetWindowAttributes(d, owner->window(), &a);
     int w = a.width, h = a.height;
-    switch (placement & 3) {
-    case 0: x = refx; break;
-    case 1: x = refx + (refwidth - w) / 2; break;
-    case 2: x = refx + refwidth - w; break;
+    // Each direction's bits all set (AW_KEEPX, AW_KEEPY) leave it alone.
+    switch (placement & AW_KEEPX) {
+    case ALIGN_LEFT: x = refx; break;
+    case ALIGN_HCENTRE: x = refx + (refwidth - w) / 2; break;
+    case ALIGN_RIGHT: x = refx + refwidth - w; break;
     default: break;
     }
-    switch (placement & 12) {
-    case 0: y = refy; break;
-    case 4: y = refy + (refheight - h) / 2; break;
-    case 8: y = refy + refheight - h; break;
+    switch (placement & AW_KEEPY) {
+    case ALIGN_TOP: y = refy; break;
+    case ALIGN_VCENTRE: y = refy + (refheight - h) / 2; break;
+    case ALIGN_BOTTOM: y = refy + refheight - h; break;
     default: break;
     }
     owner->Move(std::max(x, 0), std::max(y, 0));

@@ -159,7 +159,7 @@ void menu::AddMenu(const char *text)
     menutitle *t = new menutitle;
     t->bar = this;
     t->text.Text(text);
-    t->text.Adjust(5);
+    t->text.Adjust(ALIGN_CENTRED);
     t->pop.Name(text ? text : "");
     t->pop.ParentClass(this);
     p->titles.AddTail(t);
@@ -366,7 +366,7 @@ void pmenu::measure()
     int sum = 0, tallest = 0;
     for (node *n = titles.head; n->next; n = n->next) {
         menutitle *t = static_cast<menutitle *>(n);
-        t->text.Adjust(5);
+        t->text.Adjust(ALIGN_CENTRED);
         t->width = t->text.width(owner) + 15;
         t->height = t->text.height(owner) + 14;
         sum += t->width;
