@@ -83,7 +83,7 @@ void pinput::clampCursor()
     displaystart = text.data() + firstvisible;
 }
 
-void pinput::bell() { XBell(owner->display(), -75); }
+void pinput::bell() { XBell(owner->display(), kt_internal::kRefusalBellVolume); }
 
 void pinput::insertChar(unsigned char c)
 {

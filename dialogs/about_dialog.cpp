@@ -51,7 +51,6 @@ constexpr size_t kWordsTextMax = 256 * 1024;    // the author's words
 
 constexpr int kLogoGap = 5;
 constexpr int kContributorsGap = 4;
-constexpr int kSmallFont = 4;
 // The window is this many percent larger than the layout needs.
 constexpr int kExtraSizePercent = 40;
 
@@ -158,11 +157,11 @@ void pabout_dialog::buildProgramCard()
     uses->Horiz();
     uses->UseSmallest();
     text *note = make<text>(uses);
-    note->Font(kSmallFont);
+    note->Font(FONT_SMALL);
     note->FixedText();
     note->Text("This program uses\nKetrel layout library");
     librarybutton = make<button>(uses);
-    librarybutton->Font(kSmallFont);
+    librarybutton->Font(FONT_SMALL);
     librarybutton->Text("about Ketrel...");
     librarybutton->Callback(this, static_cast<void (callable::*)(gadget *, int)>(&pabout_dialog::libraryAbout));
     uses->Add(note);

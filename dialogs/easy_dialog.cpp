@@ -23,9 +23,6 @@ namespace {
 
 // Messages up to this many bytes are shown in the big font.
 constexpr size_t kBigFontLimit = 100;
-constexpr int kFontDefault = 0;
-constexpr int kFontGadget = 1;
-constexpr int kFontBig = 5;
 // The window is this many percent larger than the layout needs.
 constexpr int kExtraSizePercent = 5;
 constexpr int kRowMargin = 10;
@@ -67,7 +64,7 @@ std::vector<std::string> kt_internal::splitLabels(const char *labels)
 
 void kt_internal::setMessageBoxObserver(MessageBoxObserver shown) { observer() = std::move(shown); }
 
-peasy_dialog::peasy_dialog(easy_dialog *o) : owner(o), window("window"), font(defaults.font[kFontDefault])
+peasy_dialog::peasy_dialog(easy_dialog *o) : owner(o), window("window"), font(defaults.font[FONT_DEFAULT])
 {
     maingroup.Name("maingroup");
     maingroup.Vert();
@@ -197,7 +194,7 @@ void easy_dialog::Text(const char *msg)
 {
     peasy_dialog *p = easy_dialog_private;
     p->messagetext = msg ? msg : "";
-    p->font = defaults.font[p->messagetext.size() <= kBigFontLimit ? kFontBig : kFontGadget];
+    p->font = defaults.font[p->messagetext.size() <= kBigFontLimit ? FONT_BIG : FONT_GADGET];
     p->message.Text(p->messagetext.c_str());
 }
 

@@ -38,7 +38,6 @@ constexpr int kFileChars = 255;
 constexpr int kDirectorySize = kDirectoryChars + 1;
 constexpr int kGroupDistance = 5;
 constexpr int kRuleSpace = 4;
-constexpr int kListFont = 3;            // the configuration's fixed font
 // The window is this many percent larger than the layout needs.
 constexpr int kExtraSizePercent = 60;
 constexpr int kBeepVolume = 30;
@@ -99,7 +98,7 @@ pfile_dialog::pfile_dialog(file_dialog *o) : owner(o), window("file_dialog_windo
 
 void pfile_dialog::layOut()
 {
-    filelist.Font(kListFont);
+    filelist.Font(FONT_FIXED);
     filelist.DirsFirst();
     filelist.ID(ID_LIST);
     maingroup.Add(filelist);
@@ -212,7 +211,7 @@ int pfile_dialog::answer(int id, Xwindows *parent)
     case ID_OK: {
         window.MCursor(XC_watch);
         const int result = checkEntry(parent);
-        window.MCursor(-1);
+        window.MCursor(MC_NORMAL);
         if (!result && id == ID_OK)
             applyPattern();
         return result;

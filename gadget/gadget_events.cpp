@@ -355,7 +355,7 @@ int buttonPress(XEvent *ev)
         return -1;
     }
     if (g->gg_locked()) {
-        XBell(g->display(), -75);
+        XBell(g->display(), kt_internal::kRefusalBellVolume);
         return -1;
     }
     gadget *receiver = p->FindReceiver();

@@ -48,7 +48,7 @@ group::group() : group_private(new (std::nothrow) pgroup(this))
 {
     if (!group_private)
         outOfMemory("group");
-    Font(2);
+    Font(FONT_GROUP);
     Name("group");
     SetKeyHandler(KH_NONE);
 }

@@ -235,7 +235,7 @@ void phelpgadget::open()
 
     if (background == ~0UL)
         background = owner->AllocColor(0xFAFA, 0xFAFA, 0xC8C8);
-    owner->Font(7);
+    owner->Font(FONT_HELP);
     owner->GSetLimits();
     int w = owner->minwidth + 4, h = owner->minheight + 4;
 

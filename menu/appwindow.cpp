@@ -407,7 +407,7 @@ int appwindow::Create()
     // Nothing has shown this window's watch yet: it is mapped with its
     // normal pointer, and the watch is never made for it.
     if (!openedEarly && !isBlocked(this))
-        MCursor(-1);
+        MCursor(MC_NORMAL);
     Open();
     if (!p->listed()) {
         p->listnode.name = reinterpret_cast<char *>(this);
@@ -820,7 +820,7 @@ void appwindow::Unblock(int n)
         p->extra->Unblock(n);
     p->flags &= ~pappwindow::BLOCKED;
     blockedcount--;
-    MCursor(-1);
+    MCursor(MC_NORMAL);
     if (display())
         XFlush(display());
 }

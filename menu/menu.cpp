@@ -103,7 +103,7 @@ menu::menu() : Ddraw(this), menu_private(new (std::nothrow) pmenu(this))
         outOfMemory("menu");
     Name("menu");
     menu_private->refreshStyle();
-    Font(6);
+    Font(FONT_MENU);
 }
 
 menu::~menu()
@@ -546,7 +546,7 @@ void pmenu::endChoice()
 {
     open = nullptr;
     draw();
-    owner->MCursor(-1);
+    owner->MCursor(MC_NONE);
 }
 
 void menu::GActionPress(int, int, int, int, unsigned, int, int) {}

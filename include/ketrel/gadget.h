@@ -87,6 +87,20 @@ constexpr int DK_UNUSED = 0;        // nothing took the key
 constexpr int DK_RETURN = 1;        // Return or keypad Enter that no binding took
 constexpr int DK_FOCUSMOVED = 2;    // the key moved the focus away (Tab, a shortcut)
 
+// Font numbers of Font(int): the fonts of the end-user configuration, which
+// the label markup also switches to ("{FONT_BIG}").
+constexpr int FONT_DEFAULT = 0;     // the library's fallback font, which no setting names
+constexpr int FONT_GADGET = 1;      // controls (every gadget starts with it)
+constexpr int FONT_GROUP = 2;       // groups, their titles and labels
+constexpr int FONT_FIXED = 3;       // of fixed width: text boxes, file names
+constexpr int FONT_SMALL = 4;
+constexpr int FONT_BIG = 5;
+constexpr int FONT_MENU = 6;        // menu bars and pop-up menus
+constexpr int FONT_HELP = 7;        // help bubbles
+
+// Shapes of MCursor beside X's cursor-font shapes (XC_ names).
+constexpr int MC_NONE = -1;         // no cursor of its own: the window's parent's shows
+
 // Bits of gadget::drawflags.
 constexpr unsigned DF_NOKEYBORDER = 0x01;   // Ddraw leaves out the keyboard-focus border
 
