@@ -207,6 +207,9 @@ public:
     int GClipH(int kind, char *data, int len, gadget *receiver);
     bool CheckVars();
     int ButtonAllowed(unsigned &button);
+    // The key path of the focused gadget: refused, taken without a
+    // selection, or selected.
+    enum : int { KEY_REFUSED = -1, KEY_TAKEN = 0, KEY_SELECTED = 1 };
     int SendKey(XEvent *ev);
     int allevents(XEvent *ev);
     void funccall();
@@ -292,7 +295,7 @@ void forgetGrabs(gadget *g);
 void forgetDispatchState(gadget *g);
 
 // Focus events of top-level windows, as the dispatcher hands them on;
-// returns the dispatcher's result (0).
+// returns the dispatcher's result (HE_HANDLED, or HE_NOTTAKEN for a grab's).
 int focusEvent(XEvent *ev);
 
 // A key press typed in a top-level window other than the one that has the

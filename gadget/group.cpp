@@ -499,7 +499,7 @@ void pgroup::handleExposures()
     const int budget = exposureBudget(owner);
     XEvent ev;
     for (int i = 0; i < budget && kt_internal::takeMaskEvent(d, ExposureMask, &ev); i++)
-        if (gadget::HandleEvent(&ev) != -1)
+        if (gadget::HandleEvent(&ev) != HE_CONSUMED)
             kept.push_back(ev);
     for (auto it = kept.rbegin(); it != kept.rend(); ++it)
         kt_internal::putBackEvent(d, &*it);

@@ -578,16 +578,21 @@ bool nothingToWaitFor()
     return listed == 0 || blockedcount >= listed;
 }
 
-// One answer of the gadget loop turned into the application's result;
-// -2 means "go on waiting".
+// What answer() gives when the waiting calls go on waiting: no AW_ code.
+constexpr int kGoOnWaiting = -2;
+
+// One answer of the gadget loop turned into the application's result, or
+// kGoOnWaiting.
 int answer(int result, XEvent *ev, bool waiting)
 {
-    if (result == -1)
+    if (result == HE_IDLE)
         return AW_IDLE;
     if (result > 0) {
         lastID = result;
         return AW_SELECTED;
     }
+    // The event left in the buffer: no gadget took it, or one handled it
+    // without a selection (HE_NOTTAKEN, HE_HANDLED).  The windows see it.
     dlist &apps = allapps();
     if (!apps.IsEmpty()) {
         int handled = windowOf(apps.head)->HandleEvent(ev);
@@ -598,7 +603,7 @@ int answer(int result, XEvent *ev, bool waiting)
     }
     if (nothingToWaitFor())
         return AW_NOWINDOW;
-    return waiting ? -2 : AW_NOTHING;
+    return waiting ? kGoOnWaiting : AW_NOTHING;
 }
 
 }  // namespace
@@ -608,7 +613,7 @@ int appwindow::NextEvent()
     XEvent ev;
     for (;;) {
         int result = answer(gadget::NextEvent(&ev), &ev, true);
-        if (result != -2)
+        if (result != kGoOnWaiting)
             return result;
     }
 }
@@ -618,7 +623,7 @@ int appwindow::TickEvent()
     XEvent ev;
     for (;;) {
         int result = answer(gadget::TickEvent(&ev), &ev, true);
-        if (result != -2)
+        if (result != kGoOnWaiting)
             return result;
     }
 }
