@@ -118,8 +118,7 @@ void button::Text(const char *label)
 {
     button_private->label = label ? label : "";
     button_private->measured = kt_internal::LabelWidth{};
-    if (char key = gfx_text::ShortCut(button_private->label.c_str()))
-        ApplyKey(key, 0);
+    kt_internal::bindLabelShortcut(this, button_private->label.c_str());
 }
 
 int button::Create()

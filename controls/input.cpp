@@ -11,6 +11,7 @@
 #include <ketrel/gfx_object.h>
 #include <ketrel/ketrel_config.h>
 #include "core/core_internal.h"
+#include "gadget/gadget_internal.h"
 
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -280,9 +281,7 @@ input::~input()
 void input::Text(const char *label)
 {
     input_private->label = label;
-    if (label)
-        if (char key = gfx_text::ShortCut(label))
-            ApplyKey(key, 0);
+    kt_internal::bindLabelShortcut(this, label);
 }
 
 void input::AlwaysMode()

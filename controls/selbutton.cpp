@@ -6,6 +6,7 @@
 #include <ketrel/selbutton.h>
 
 #include "toggle_p.h"
+#include "gadget/gadget_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
 
@@ -63,8 +64,7 @@ selbutton::~selbutton()
 void selbutton::Text(const char *label)
 {
     selbutton_private->label = label;
-    if (char key = gfx_text::ShortCut(selbutton_private->text()))
-        ApplyKey(key, 0);
+    kt_internal::bindLabelShortcut(this, label);
 }
 
 int selbutton::Create()

@@ -41,8 +41,7 @@ selknob::~selknob()
 void selknob::Text(const char *label)
 {
     selknob_private->label = label;
-    if (char key = gfx_text::ShortCut(selknob_private->text()))
-        ApplyKey(key, 0);
+    kt_internal::bindLabelShortcut(this, label);
 }
 
 void selknob::GSetLimits() { selknob_private->limits(); }

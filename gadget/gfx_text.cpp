@@ -162,6 +162,12 @@ void inLook(gfx_text &t, kt_internal::LabelLook look, int x, int y, Pass pass)
 
 bool kt_internal::plainLabel(const char *text) { return !strpbrk(text, "\\\n{_"); }
 
+void kt_internal::bindLabelShortcut(gadget *g, const char *label)
+{
+    if (char key = gfx_text::ShortCut(label))
+        g->ApplyKey(key, 0);
+}
+
 class pgfx_text {
 public:
     explicit pgfx_text(gfx_text *o) : owner(o) {}

@@ -187,9 +187,7 @@ group *group::Add(gadget *g, const char *label)
     // it by the time the group deletes the wrapper.
     kt_internal::holdGadget(g, group_private);
     wrapper->Gadget(g);
-    if (label)
-        if (char key = gfx_text::ShortCut(label))
-            g->ApplyKey(key, 0);
+    kt_internal::bindLabelShortcut(g, label);
     // The wrapper's entry first: a member without one could not be told
     // apart from a plain member.
     bool listed = false;
