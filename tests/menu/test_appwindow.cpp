@@ -31,6 +31,10 @@
 #include <thread>
 #include <vector>
 
+// Applications pass the numbers: the names must keep them.
+static_assert(AW_KEEPX == 3 && AW_KEEPY == 12, "placement bits that keep a direction");
+static_assert(MC_NORMAL == -1, "the normal pointer");
+
 namespace {
 
 // A member with fixed limits.
