@@ -92,8 +92,8 @@ constexpr int DK_FOCUSMOVED = 2;    // the key moved the focus away (Tab, a shor
 // caller, and appwindow's loop hands it to the application windows.
 constexpr int HE_CONSUMED = -1; // the event was used up and nothing was selected
 constexpr int HE_NOTTAKEN = 0;  // no gadget took the event: no gadget's window, kept back by the
-                                // modal restriction or the input method, a busy gadget's, or one
-                                // its gadget's mode does not ask for or that it refused
+                                // modal restriction or the input method, a busy gadget's, one its
+                                // gadget's mode does not ask for, or a GT_OTHER offer not accepted
 constexpr int HE_HANDLED = 0;   // a gadget handled the event without a selection (the keyboard
                                 // focus, a size, the selection, a key or a motion it took)
 // The loop (NextEvent, UpdateEvent, TickEvent) answers a selected gadget's
