@@ -26,9 +26,6 @@ public:
     std::string label;          // never null: empty until Text
     kt_internal::LabelWidth measured;   // the label's, from the last GSetLimits
 
-    // Centred horizontally and vertically.
-    static constexpr int kCentred = 5;
-
     void drawRaised(button *b);
     void drawPressed(button *b);
     void drawReleased(button *b);
@@ -37,7 +34,7 @@ public:
     // The label of b in one of its looks, over the whole window.
     void text(button *b, kt_internal::LabelLook look)
     {
-        kt_internal::labelText(b, b, look, 0, 0, b->gg_width(), b->gg_height(), label.c_str(), kCentred,
+        kt_internal::labelText(b, b, look, 0, 0, b->gg_width(), b->gg_height(), label.c_str(), ALIGN_CENTRED,
                                b->gg_font(), measured);
     }
 };
@@ -121,8 +118,7 @@ void button::Text(const char *label)
 {
     button_private->label = label ? label : "";
     button_private->measured = kt_internal::LabelWidth{};
-    if (char key = gfx_text::ShortCut(button_private->label.c_str()))
-        ApplyKey(key, 0);
+    kt_internal::bindLabelShortcut(this, button_private->label.c_str());
 }
 
 int button::Create()

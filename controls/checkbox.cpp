@@ -7,6 +7,7 @@
 #include <ketrel/checkbox.h>
 
 #include "toggle_p.h"
+#include "gadget/labels_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_builtin.h>
 #include <ketrel/gfx_object.h>
@@ -43,10 +44,7 @@ checkbox::~checkbox()
 void checkbox::Text(const char *label)
 {
     checkbox_private->label = label ? label : "";
-    // A label without an underscore binds nothing; passing its 0 on would
-    // only fill the queue of shortcuts waiting for the window.
-    if (char key = gfx_text::ShortCut(checkbox_private->label.c_str()))
-        ApplyKey(key, 0);
+    kt_internal::bindLabelShortcut(this, checkbox_private->label.c_str());
 }
 
 void checkbox::State(int state) { checkbox_private->setState(state == 1 ? 1 : 0); }

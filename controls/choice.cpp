@@ -31,7 +31,6 @@ public:
 
     // Room at the right for the bevelled box.
     static constexpr int kBoxRoom = 30;
-    static constexpr int kCentred = 5;
 
     const char *cuttxts(int n) const;
     void buildMenu();
@@ -122,7 +121,7 @@ void pchoice::draw(int hover)
         c->borderUpFill(c, 0, 0, W, H);
     gfx_text shown;
     shown.NoUnderlineText(cuttxts(selected));
-    shown.Adjust(kCentred);
+    shown.Adjust(ALIGN_CENTRED);
     shown.draw_normal(c, 0, 0, W - kBoxRoom, H);
     drawBox();
     if (c->gg_locked()) {

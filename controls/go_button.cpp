@@ -19,8 +19,6 @@ public:
 
     // Ticks 2 to 4 of a hold stay silent; repeating starts after them.
     static constexpr int kRepeatAfter = 3;
-    // Centred horizontally and vertically.
-    static constexpr int kCentred = 5;
 
     go_button *owner;
     kt_internal::FaceLook look;
@@ -117,7 +115,7 @@ int go_button::Create()
     Mode(kt_internal::withHilight(GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_FOCUS | GM_BUTTON1,
                                   kt_internal::hilightWanted(this)));
     if (p->look.face)
-        p->look.face->Adjust(pgo_button::kCentred);
+        p->look.face->Adjust(ALIGN_CENTRED);
     return 1;
 }
 

@@ -18,8 +18,6 @@ namespace {
 
 enum Kind { kHorizontal = 0, kVertical = 1, kPie = 2 };
 
-// Centred horizontally and vertically.
-constexpr int kCentred = 5;
 constexpr int kFullCircle = 360 * 64;
 
 }  // namespace
@@ -95,7 +93,7 @@ void pindicator::drawBar()
         }
     }
     if (text && fontascent + fontdescent < H - TH - 2 * RS - 2)
-        o->bordertext(o, 0, TH, W, H - TH, text, kCentred, o->gg_font());
+        o->bordertext(o, 0, TH, W, H - TH, text, ALIGN_CENTRED, o->gg_font());
 }
 
 void pindicator::drawPie()
@@ -135,7 +133,7 @@ void pindicator::drawPie()
     pen(o->col_text());
     XDrawArc(d, w, gc, x0, y0, D, D, 0, kFullCircle);
     if (text && fontascent + fontdescent < D)
-        o->borderselectedtext(o, x0, y0, D, D, text, kCentred, o->gg_font());
+        o->borderselectedtext(o, x0, y0, D, D, text, ALIGN_CENTRED, o->gg_font());
 }
 
 /* ---- indicator ---- */
@@ -236,7 +234,7 @@ void indicator::GExpose(XEvent *)
     const int RS = RealSize(), W = gg_width(), H = gg_height();
     if (p->title) {
         p->titleheight = p->fontascent + p->fontdescent + 3 + RS;
-        bordertext(this, 0, RS, W, p->fontascent + p->fontdescent, p->title, kCentred, gg_font());
+        bordertext(this, 0, RS, W, p->fontascent + p->fontdescent, p->title, ALIGN_CENTRED, gg_font());
     } else {
         p->titleheight = 0;
     }

@@ -11,6 +11,8 @@
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
 #include <ketrel/ketrel_config.h>
+#include "core/Xwindows_internal.h"
+#include "gadget/labels_internal.h"
 
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -83,7 +85,7 @@ void pinput::clampCursor()
     displaystart = text.data() + firstvisible;
 }
 
-void pinput::bell() { XBell(owner->display(), -75); }
+void pinput::bell() { XBell(owner->display(), kt_internal::kRefusalBellVolume); }
 
 void pinput::insertChar(unsigned char c)
 {
@@ -231,7 +233,7 @@ int pinput::handleKey(XEvent *ev)
             return 0;
         break;
     }
-    redraw(0);
+    redraw(Redraw::whole);
     return result;
 }
 
@@ -280,9 +282,7 @@ input::~input()
 void input::Text(const char *label)
 {
     input_private->label = label;
-    if (label)
-        if (char key = gfx_text::ShortCut(label))
-            ApplyKey(key, 0);
+    kt_internal::bindLabelShortcut(this, label);
 }
 
 void input::AlwaysMode()
@@ -324,7 +324,7 @@ void input::Default(const char *text)
     p->markto = -1;
     p->clampCursor();
     if (gg_win())
-        p->redraw(0);
+        p->redraw(pinput::Redraw::whole);
 }
 
 void input::Input(char *buffer) { Input(buffer, input_private->maximum + 1); }
@@ -344,9 +344,9 @@ void input::Cursor(int position)
     if (static_cast<unsigned>(position) > static_cast<unsigned>(p->length))
         position = p->length;
     if (gg_win()) {
-        p->redraw(3);
+        p->redraw(pinput::Redraw::eraseCursor);
         p->cursor = position;
-        p->redraw(0);
+        p->redraw(pinput::Redraw::whole);
     } else {
         p->cursor = position;
     }
@@ -362,7 +362,7 @@ void input::MarkTo(int position)
     p->markto = p->cursor;
     if (gg_win()) {
         p->offerSelection();
-        p->redraw(0);
+        p->redraw(pinput::Redraw::whole);
     }
 }
 
@@ -395,7 +395,7 @@ void input::ReplaceMarkedText(const char *text)
         if (static_cast<unsigned char>(*s) > 31)
             p->insertChar(static_cast<unsigned char>(*s));
     if (gg_win())
-        p->redraw(0);
+        p->redraw(pinput::Redraw::whole);
 }
 
 void input::GSetLimits()
@@ -519,7 +519,7 @@ void input::GActionPress(int, int, int, int, unsigned, int, int type)
     p->drawFocusMark();
     if (p->flags & pinput::kClick)
         p->field.MCursor(XC_xterm);
-    p->redraw(0);
+    p->redraw(pinput::Redraw::whole);
 }
 
 void input::GActionRelease(int, int, int, int, unsigned, int, int type)
@@ -531,7 +531,7 @@ void input::GActionRelease(int, int, int, int, unsigned, int, int type)
     p->drawFocusMark();
     if (p->flags & pinput::kClick)
         p->field.MCursor(XC_top_left_arrow);
-    p->redraw(0);
+    p->redraw(pinput::Redraw::whole);
 }
 
 int input::GSelected(XEvent *, int type, int)

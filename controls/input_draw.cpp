@@ -16,8 +16,8 @@
 
 namespace {
 
-// Right-aligned, vertically centred label.
-constexpr int kLabelAdjust = 6;
+// The label beside the field ends at it.
+constexpr int kLabelAdjust = ALIGN_RIGHT | ALIGN_VCENTRE;
 
 int widthOf(XFontStruct *font, const char *s, int n)
 {
@@ -74,7 +74,7 @@ void pinput::drawFrame()
         o->bordertext(o, 0, 0, l - 4, h, label, kLabelAdjust, o->gg_font());
 }
 
-void pinput::redraw(int mode)
+void pinput::redraw(Redraw how)
 {
     Window win = field.gg_win();
     if (!win)
@@ -101,13 +101,13 @@ void pinput::redraw(int mode)
     int cursorx = widthOf(font, shown.data(), cursor - firstvisible);
 
     unsigned long colour = fieldColour();
-    if (mode == 0) {
+    if (how == Redraw::whole) {
         XSetWindowBackground(d, win, colour);
         XClearWindow(d, win);
         blink = 0;
     } else {
         int old = blink++;
-        if (old == 5 || mode == 2 || mode == 3) {
+        if (old == 5 || how == Redraw::eraseCursor) {
             XSetForeground(d, gc, colour);
             XDrawLine(d, win, gc, cursorx, 1, cursorx, fh - 1);
         }
@@ -134,7 +134,7 @@ void pinput::redraw(int mode)
         }
     }
 
-    if (blink == 0 && mode != 3) {
+    if (blink == 0 && how != Redraw::eraseCursor) {
         XSetForeground(d, gc, owner->col_black());
         if (flags & kFocused) {
             XDrawLine(d, win, gc, cursorx, 1, cursorx, fh - 1);
@@ -216,7 +216,7 @@ int pinput::press(XEvent *ev)
         cursor = invisible ? cursor : markfrom;
     flags |= kFocused;
     blink = 0;
-    redraw(0);
+    redraw(Redraw::whole);
     return invisible ? 0 : GR_ACCEPTED;
 }
 
@@ -228,7 +228,7 @@ int pinput::drag(int x)
     x = std::clamp(x, 0, owner->gg_width());
     markto = positionAt(x);
     cursor = markto;
-    redraw(0);
+    redraw(Redraw::whole);
     return 0;
 }
 
@@ -244,7 +244,7 @@ int pinput::release()
     if (!(flags & kFocused))
         field.DeactivateKey();
     if (twice)
-        redraw(0);
+        redraw(Redraw::whole);
     return 0;
 }
 
@@ -253,17 +253,17 @@ void pinput::tick()
     refreshLength();
     clampCursor();
     if (!hasMark()) {
-        redraw(1);
+        redraw(Redraw::blinkTick);
         return;
     }
     if (!(field.gg_active() & GA_PRESSED))
         return;
     if (lastdragx < 0 && cursor > 0) {
         markto = --cursor;
-        redraw(0);
+        redraw(Redraw::whole);
     } else if (lastdragx > field.gg_width() && cursor < length) {
         markto = ++cursor;
-        redraw(0);
+        redraw(Redraw::whole);
     }
 }
 
@@ -278,7 +278,7 @@ int pinput::receive(const char *data, int len)
     }
     flags |= kFocused;
     blink = 0;
-    redraw(0);
+    redraw(Redraw::whole);
     field.ActivateKey();
     return GR_NOTIFY;
 }
@@ -289,13 +289,13 @@ void input::GExpose(XEvent *ev)
 {
     pinput *p = input_private;
     if (ev && ev->xany.window == p->field.gg_win()) {
-        p->redraw(0);
+        p->redraw(pinput::Redraw::whole);
         return;
     }
     if (gg_win())
         p->drawFrame();
     if (!ev)
-        p->redraw(0);
+        p->redraw(pinput::Redraw::whole);
 }
 
 int input::GMouseMove(int x, int, int, int, unsigned, int button)
@@ -310,7 +310,7 @@ int input::GClipHandler(int kind, char *data, int len)
     pinput *p = input_private;
     if (kind == CLIP_LOST) {
         p->markto = -1;
-        p->redraw(0);
+        p->redraw(pinput::Redraw::whole);
         return GR_NOTIFY;
     }
     if (kind == CLIP_TEXT)

@@ -68,7 +68,11 @@ public:
     unsigned long fieldColour();
     void drawFrame();
     void drawFocusMark();
-    void redraw(int mode);
+    // What redraw draws besides the text: the whole field, a blink tick
+    // (the cursor shown or hidden in turn), or the cursor erased where it
+    // is, before it moves.
+    enum class Redraw { whole = 0, blinkTick = 1, eraseCursor = 3 };
+    void redraw(Redraw how);
     void offerSelection();
     void releaseSelection();
     int positionAt(int x);

@@ -26,7 +26,6 @@ namespace {
 
 constexpr unsigned kMode = GM_COMPRESSEXPOSE | GM_OTHEREVENTS;
 constexpr unsigned kFieldMode = GM_COMPRESSEXPOSE | GM_TICKPRESSED | GM_LASTMOTION | GM_MOTION | GM_BUTTON1;
-constexpr int kRightCentred = 6;
 
 }  // namespace
 
@@ -397,7 +396,7 @@ void output::GExpose(XEvent *ev)
         int frame = p->hasTitle() ? bx : 0;
         borderDown(this, frame, 0, w - frame, h);
         if (p->hasTitle())
-            bordertext(this, 0, 0, bx - 4, h, p->title->c_str(), kRightCentred, gg_font());
+            bordertext(this, 0, 0, bx - 4, h, p->title->c_str(), ALIGN_RIGHT | ALIGN_VCENTRE, gg_font());
         return;
     }
     if (pathchild == &p->field) {

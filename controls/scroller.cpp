@@ -45,6 +45,7 @@ int scrollerPositionAt(int along, int track, int length, int items, int visible)
 
 using kt_internal::scrollerKnob;
 using kt_internal::scrollerPositionAt;
+using kt_internal::KnobDraw;
 
 namespace {
 
@@ -103,7 +104,7 @@ public:
     int pointerAlong(int x, int y) const { return horizontal() ? x : y; }
 
     void computeKnob();
-    void drawKnob(int mode);
+    void drawKnob(KnobDraw how);
     void fillAlong(int from, int to);
     void lineAcross(int at, int from, int to);
     void line(int a0, int c0, int a1, int c1);
@@ -186,12 +187,12 @@ void pscroller::fillAlong(int from, int to)
         XFillRectangle(d, owner->gg_win(), owner->gg_gc(), r, from, thick, to - from);
 }
 
-void pscroller::drawKnob(int mode)
+void pscroller::drawKnob(KnobDraw how)
 {
     computeKnob();
     if (!owner->gg_win())
         return;
-    if (mode == 0 && knoboffset == drawnknoboffset && knoblength == drawnknoblength)
+    if (how == KnobDraw::ifChanged && knoboffset == drawnknoboffset && knoblength == drawnknoblength)
         return;
     drawnknoboffset = knoboffset;
     drawnknoblength = knoblength;
@@ -206,7 +207,7 @@ void pscroller::drawKnob(int mode)
 
     Display *d = owner->display();
     GC gc = owner->gg_gc();
-    bool lit = mode == 2 || (highlight && (owner->gg_active() & GA_HOVER));
+    bool lit = how == KnobDraw::lit || (highlight && (owner->gg_active() & GA_HOVER));
     XSetForeground(d, gc, lit ? owner->col_shinebackground() : owner->col_selected());
     if (horizontal())
         XFillRectangle(d, owner->gg_win(), gc, a0, c0, a1 - a0, c1 - c0);
@@ -309,7 +310,7 @@ void pscroller::setPosition(int p)
         computeKnob();
         return;
     }
-    drawKnob(0);
+    drawKnob(KnobDraw::ifChanged);
     if (owner->gg_locked())
         drawLockOverlay();
 }
@@ -480,7 +481,7 @@ void scroller::Resize(int w, int h)
     gadget::Resize(w, h);
     if (scroller_private->flags & kArrows)
         scroller_private->placeButtons(false);
-    scroller_private->drawKnob(0);
+    scroller_private->drawKnob(KnobDraw::ifChanged);
 }
 
 void scroller::Lock()
@@ -521,7 +522,7 @@ void scroller::GExpose(XEvent *ev)
     if (!gg_win())
         return;
     p->drawFrame();
-    p->drawKnob(1);
+    p->drawKnob(KnobDraw::always);
     if (gg_locked())
         p->drawLockOverlay();
     p->drawFocus(gg_active() & GA_FOCUS);
@@ -575,13 +576,13 @@ int scroller::GActivate(XEvent *ev, int type)
         }
         if (type == GT_CROSSING) {
             active &= ~GA_HOVER;
-            p->drawKnob(1);
+            p->drawKnob(KnobDraw::always);
         }
         arrow->GActivate(ev, type);
         return GR_ACCEPTED;
     }
     if (type == GT_CROSSING && p->highlight) {
-        p->drawKnob(2);
+        p->drawKnob(KnobDraw::lit);
         return GR_ACCEPTED;
     }
     if (type == GT_KEY)
@@ -621,7 +622,7 @@ int scroller::GSelected(XEvent *ev, int type, int inside)
         return GR_SELECTED | GR_NOTIFY;
     }
     if (type == GT_CROSSING && p->highlight) {
-        p->drawKnob(1);
+        p->drawKnob(KnobDraw::always);
         return 0;
     }
     return GR_SELECTED | GR_NOTIFY;

@@ -6,6 +6,7 @@
 #include <ketrel/selbutton.h>
 
 #include "toggle_p.h"
+#include "gadget/labels_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
 
@@ -17,9 +18,6 @@ public:
 
     selbutton *button;
     const char *label = nullptr;    // the caller's
-
-    // Centred horizontally and vertically.
-    static constexpr int kCentred = 5;
 
     const char *text() const { return label ? label : ""; }
     void draw();
@@ -39,12 +37,12 @@ void pselbutton::draw()
     else
         b->borderUpFill(b, 0, 0, w, h);
     if (b->gg_locked()) {
-        b->borderlockedtext(b, 0, 0, w, h, text(), kCentred, font);
+        b->borderlockedtext(b, 0, 0, w, h, text(), ALIGN_CENTRED, font);
         b->borderlocked(b, 0, 0, w, h, 0);
     } else if (state) {
-        b->borderselectedtext(b, 0, 0, w, h, text(), kCentred, font);
+        b->borderselectedtext(b, 0, 0, w, h, text(), ALIGN_CENTRED, font);
     } else {
-        b->bordertext(b, 0, 0, w, h, text(), kCentred, font);
+        b->bordertext(b, 0, 0, w, h, text(), ALIGN_CENTRED, font);
     }
     drawFocusMark();
 }
@@ -66,8 +64,7 @@ selbutton::~selbutton()
 void selbutton::Text(const char *label)
 {
     selbutton_private->label = label;
-    if (char key = gfx_text::ShortCut(selbutton_private->text()))
-        ApplyKey(key, 0);
+    kt_internal::bindLabelShortcut(this, label);
 }
 
 int selbutton::Create()

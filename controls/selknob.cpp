@@ -6,6 +6,7 @@
 #include <ketrel/selknob.h>
 
 #include "toggle_p.h"
+#include "gadget/labels_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_builtin.h>
 #include <ketrel/gfx_object.h>
@@ -40,8 +41,7 @@ selknob::~selknob()
 void selknob::Text(const char *label)
 {
     selknob_private->label = label;
-    if (char key = gfx_text::ShortCut(selknob_private->text()))
-        ApplyKey(key, 0);
+    kt_internal::bindLabelShortcut(this, label);
 }
 
 void selknob::GSetLimits() { selknob_private->limits(); }

@@ -55,6 +55,7 @@ int sliderDigits(int minimum, int maximum)
 
 using kt_internal::sliderKnobOffset;
 using kt_internal::sliderValueAt;
+using kt_internal::KnobDraw;
 
 namespace {
 
@@ -63,8 +64,6 @@ enum : unsigned char {
     kNoText = 0x40,
 };
 
-// Centred horizontally and vertically.
-constexpr int kCentred = 5;
 constexpr int kTextSize = 40;
 
 
@@ -100,7 +99,7 @@ public:
     int pointerAlong(int x, int y) const { return horizontal() ? x : y; }
 
     void makeText();
-    void drawKnob(int mode);
+    void drawKnob(KnobDraw how);
     void drawBevel(int o);
     void drawGroove(int o);
     void drawFrame();
@@ -193,13 +192,13 @@ void pslider::drawGroove(int o)
     }
 }
 
-void pslider::drawKnob(int mode)
+void pslider::drawKnob(KnobDraw how)
 {
     knoboffset = offsetOf(value);
     slider *s = owner;
     if (!s->gg_win())
         return;
-    if (mode == 0 && knoboffset == drawnknoboffset && value == drawnvalue)
+    if (how == KnobDraw::ifChanged && knoboffset == drawnknoboffset && value == drawnvalue)
         return;
     Display *d = s->display();
     Window w = s->gg_win();
@@ -210,7 +209,7 @@ void pslider::drawKnob(int mode)
     XSetForeground(d, gc, s->col_darkbackground());
     XFillRectangle(d, w, gc, r, r, std::max(W - 2 * r, 1), std::max(H - 2 * r, 1));
 
-    bool lit = mode == 2 || (highlight && (s->gg_active() & GA_HOVER));
+    bool lit = how == KnobDraw::lit || (highlight && (s->gg_active() & GA_HOVER));
     unsigned long knob = lit ? s->col_shinebackground() : s->col_selected();
     XSetForeground(d, gc, knob);
     if (horizontal())
@@ -230,9 +229,9 @@ void pslider::drawKnob(int mode)
     makeText();
     if (!(flags & kNoText)) {
         if (horizontal())
-            s->bordertext(s, o, r, k, H - 2 * r - 1, text, kCentred, s->gg_font());
+            s->bordertext(s, o, r, k, H - 2 * r - 1, text, ALIGN_CENTRED, s->gg_font());
         else
-            s->bordertext(s, r, o, W - 2 * r - 1, k, text, kCentred, s->gg_font());
+            s->bordertext(s, r, o, W - 2 * r - 1, k, text, ALIGN_CENTRED, s->gg_font());
     }
     drawnknoboffset = knoboffset;
     drawnvalue = value;
@@ -258,7 +257,7 @@ void pslider::setValue(int v)
     value = v;
     if (!owner->gg_win())
         return;
-    drawKnob(1);
+    drawKnob(KnobDraw::always);
     if (owner->gg_locked())
         owner->borderlocked(owner, 0, 0, owner->gg_width(), owner->gg_height(), 0);
 }
@@ -379,7 +378,7 @@ void slider::GExpose(XEvent *)
 {
     if (!gg_win())
         return;
-    slider_private->drawKnob(1);
+    slider_private->drawKnob(KnobDraw::always);
     slider_private->drawFrame();
     if (gg_locked())
         borderlocked(this, 0, 0, gg_width(), gg_height(), 0);
@@ -410,7 +409,7 @@ int slider::GActivate(XEvent *ev, int type)
     case GT_CROSSING:
         if (!p->highlight)
             return 0;
-        p->drawKnob(2);
+        p->drawKnob(KnobDraw::lit);
         return GR_ACCEPTED;
     case GT_TICK:
         return p->hold.tick(p->value, 1, p->setter());
@@ -438,7 +437,7 @@ int slider::GSelected(XEvent *, int type, int)
         return GR_SELECTED | GR_NOTIFY;
     }
     if (type == GT_CROSSING) {
-        p->drawKnob(1);
+        p->drawKnob(KnobDraw::always);
         return 0;
     }
     return GR_SELECTED | GR_NOTIFY;

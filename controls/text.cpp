@@ -18,7 +18,7 @@ constexpr int kUnlimited = 0xffffff;
 
 class ptext {
 public:
-    explicit ptext(text *o) : owner(o) { plain.Adjust(4); }
+    explicit ptext(text *o) : owner(o) { plain.Adjust(ALIGN_LEFT | ALIGN_VCENTRE); }
 
     enum : unsigned char { WRAP = 0x01, FIXED = 0x02, NOUNDERLINE = 0x04 };
 
@@ -34,11 +34,11 @@ public:
             return wrapping;
         return plain;
     }
-    // Label alignments keep the text vertically centred (4 added); running
-    // text has only the horizontal placement.
+    // Label alignments keep the text vertically centred; running text has
+    // only the horizontal placement.
     void align(int horizontal)
     {
-        current().Adjust(flags & WRAP ? horizontal : horizontal + 4);
+        current().Adjust(flags & WRAP ? horizontal : horizontal | ALIGN_VCENTRE);
         redraw();
     }
     void Clear()
@@ -100,9 +100,9 @@ void text::UserFormat() { text_private->flags &= ~ptext::WRAP; }
 void text::NoUnderline() { text_private->flags |= ptext::NOUNDERLINE; }
 void text::FixedText() { text_private->flags |= ptext::FIXED; }
 
-void text::Left() { text_private->align(0); }
-void text::Center() { text_private->align(1); }
-void text::Right() { text_private->align(2); }
+void text::Left() { text_private->align(ALIGN_LEFT); }
+void text::Center() { text_private->align(ALIGN_HCENTRE); }
+void text::Right() { text_private->align(ALIGN_RIGHT); }
 
 void text::OffsetLeft(int l)
 {

@@ -60,9 +60,6 @@ void Toggle::drawFocusMark()
 
 namespace {
 
-// Left-aligned, vertically centred.
-constexpr int kLeftCentred = 4;
-
 }  // namespace
 
 void MarkToggle::measure() { unit = ddraw->textheight(sel, "text", sel->gg_font()) / 2 - 2; }
@@ -107,9 +104,9 @@ void MarkToggle::drawLabel()
     int left = 2 * unit + 8;
     int w = sel->gg_width() - left, h = sel->gg_height();
     if (sel->gg_locked())
-        ddraw->borderlockedtext(sel, left, 0, w, h, text(), kLeftCentred, sel->gg_font());
+        ddraw->borderlockedtext(sel, left, 0, w, h, text(), ALIGN_LEFT | ALIGN_VCENTRE, sel->gg_font());
     else
-        ddraw->bordertext(sel, left, 0, w, h, text(), kLeftCentred, sel->gg_font());
+        ddraw->bordertext(sel, left, 0, w, h, text(), ALIGN_LEFT | ALIGN_VCENTRE, sel->gg_font());
 }
 
 void MarkToggle::drawMark()

@@ -16,6 +16,10 @@ namespace kt_internal {
 // The "emboss" of the configuration.
 enum TrackEmboss { kEmbossNormal = 0, kEmbossIrix = 1, kEmbossPOS = 2 };
 
+// How the knob is drawn: only when it moved or changed its length, always,
+// or always and lit, as under the pointer.
+enum class KnobDraw { ifChanged = 0, always = 1, lit = 2 };
+
 // Before the window is made: the background, and the border for the style.
 void trackLook(gadget *g, Ddraw *d, int emboss);
 // The window and the modes, with hover when the "hilight" resource is

@@ -21,8 +21,6 @@ namespace {
 enum : unsigned char { kSeconds = 0x01, kExactMinutes = 0x02, kNoMinutes = 0x04, kSmallSeconds = 0x08 };
 enum Form { kCircular = 0, kCrazy = 1 };
 
-// Centred horizontally, at the top.
-constexpr int kCentredTop = 1;
 constexpr int kTextSize = 50;
 
 struct Hand {
@@ -174,7 +172,7 @@ void pxclock::zeiger(time_t t)
         const int tw = o->textlength(o, text, o->gg_font()), th = o->textheight(o, text, o->gg_font());
         const int xs = cx - d, ys = cy - d;
         o->borderEmbossFill(o, xs - tw / 2 - RS, ys, tw + 2 + 2 * RS, th + 2 + 2 * RS);
-        o->bordertext(o, RS, ys + RS + 1, W - 2 * RS, ys - RS, text, kCentredTop, o->gg_font());
+        o->bordertext(o, RS, ys + RS + 1, W - 2 * RS, ys - RS, text, ALIGN_HCENTRE | ALIGN_TOP, o->gg_font());
     }
 }
 

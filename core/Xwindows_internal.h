@@ -56,6 +56,11 @@ struct AlertHooks {
 };
 AlertHooks setAlertHooks(const AlertHooks &hooks);
 
+// The volume of the bell that refuses input (a press on a locked gadget,
+// a key that a text field cannot take), for XBell: three quarters below
+// the keyboard's base volume.
+constexpr int kRefusalBellVolume = -75;
+
 // The geometry string that brings `w` back to its present size and place
 // when a window reads it at its next start: the place is the outer corner
 // of the window manager's frame (of the window itself while none holds

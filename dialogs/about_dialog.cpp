@@ -53,11 +53,8 @@ constexpr size_t kWordsTextMax = 256 * 1024;    // the author's words
 
 constexpr int kLogoGap = 5;
 constexpr int kContributorsGap = 4;
-constexpr int kSmallFont = 4;
 // The window is this many percent larger than the layout needs.
 constexpr int kExtraSizePercent = 40;
-// Centred on the parent both ways.
-constexpr int kCentreOnParent = 5;
 
 const char kUnknown[] = "unknown";
 
@@ -162,11 +159,11 @@ void pabout_dialog::buildProgramCard()
     uses->Horiz();
     uses->UseSmallest();
     text *note = make<text>(uses);
-    note->Font(kSmallFont);
+    note->Font(FONT_SMALL);
     note->FixedText();
     note->Text("This program uses\nKetrel layout library");
     librarybutton = make<button>(uses);
-    librarybutton->Font(kSmallFont);
+    librarybutton->Font(FONT_SMALL);
     librarybutton->Text("about Ketrel...");
     librarybutton->Callback(this, static_cast<void (callable::*)(gadget *, int)>(&pabout_dialog::libraryAbout));
     uses->Add(note);
@@ -271,7 +268,7 @@ bool pabout_dialog::openWindow(Xwindows *parent)
         return false;
     window->SetGroup(maingroup);
     if (placed)
-        window->Adjust(rootx, rooty, attributes.width, attributes.height, kCentreOnParent);
+        window->Adjust(rootx, rooty, attributes.width, attributes.height, ALIGN_CENTRED);
     const pKTprogram *tags = thisProgram;
     const std::string title = bounded(tags ? tags->owner->Name() : nullptr, kLineTextMax);
     window->Title(title.c_str());

@@ -22,13 +22,8 @@ namespace {
 
 // Messages up to this many bytes are shown in the big font.
 constexpr size_t kBigFontLimit = 100;
-constexpr int kFontDefault = 0;
-constexpr int kFontGadget = 1;
-constexpr int kFontBig = 5;
 // The window is this many percent larger than the layout needs.
 constexpr int kExtraSizePercent = 5;
-// Centred on the parent both ways.
-constexpr int kCentreOnParent = 5;
 constexpr int kRowMargin = 10;
 constexpr int kLogoGap = 10;
 constexpr int kSeparatorSpace = 2;
@@ -68,7 +63,7 @@ std::vector<std::string> kt_internal::splitLabels(const char *labels)
 
 void kt_internal::setMessageBoxObserver(MessageBoxObserver shown) { observer() = std::move(shown); }
 
-peasy_dialog::peasy_dialog(easy_dialog *o) : owner(o), window("window"), font(defaults.font[kFontDefault])
+peasy_dialog::peasy_dialog(easy_dialog *o) : owner(o), window("window"), font(defaults.font[FONT_DEFAULT])
 {
     maingroup.Name("maingroup");
     maingroup.Vert();
@@ -133,7 +128,7 @@ bool peasy_dialog::openWindow(Xwindows *parent)
         window.TransientFor(parent);
     window.SetGroup(maingroup);
     if (parent && parent->window())
-        window.Adjust(parent, kCentreOnParent);
+        window.Adjust(parent, ALIGN_CENTRED);
     return window.Create() != 0;
 }
 
@@ -198,7 +193,7 @@ void easy_dialog::Text(const char *msg)
 {
     peasy_dialog *p = easy_dialog_private;
     p->messagetext = msg ? msg : "";
-    p->font = defaults.font[p->messagetext.size() <= kBigFontLimit ? kFontBig : kFontGadget];
+    p->font = defaults.font[p->messagetext.size() <= kBigFontLimit ? FONT_BIG : FONT_GADGET];
     p->message.Text(p->messagetext.c_str());
 }
 

@@ -40,11 +40,8 @@ constexpr int kFileChars = 255;
 constexpr int kDirectorySize = kDirectoryChars + 1;
 constexpr int kGroupDistance = 5;
 constexpr int kRuleSpace = 4;
-constexpr int kListFont = 3;            // the configuration's fixed font
 // The window is this many percent larger than the layout needs.
 constexpr int kExtraSizePercent = 60;
-// Centred on the parent both ways.
-constexpr int kCentreOnParent = 5;
 constexpr int kBeepVolume = 30;
 constexpr int kBeepMillis = 120;
 constexpr const char *kGeometryResource = "*file_dialog_window.geometry";
@@ -103,7 +100,7 @@ pfile_dialog::pfile_dialog(file_dialog *o) : owner(o), window("file_dialog_windo
 
 void pfile_dialog::layOut()
 {
-    filelist.Font(kListFont);
+    filelist.Font(FONT_FIXED);
     filelist.DirsFirst();
     filelist.ID(ID_LIST);
     maingroup.Add(filelist);
@@ -155,7 +152,7 @@ bool pfile_dialog::openWindow(Xwindows *parent)
         window.TransientFor(parent);
     window.SetGroup(maingroup);
     if (overParent)
-        window.Adjust(x, y, w, h, kCentreOnParent);
+        window.Adjust(x, y, w, h, ALIGN_CENTRED);
     return window.Create() != 0;
 }
 
@@ -216,7 +213,7 @@ int pfile_dialog::answer(int id, Xwindows *parent)
     case ID_OK: {
         window.MCursor(XC_watch);
         const int result = checkEntry(parent);
-        window.MCursor(-1);
+        window.MCursor(MC_NORMAL);
         if (!result && id == ID_OK)
             applyPattern();
         return result;

@@ -186,7 +186,7 @@ pfontgroup::pfontgroup(fontgroup *o) : owner(o)
     weight.Items(wghtitems);
     name.MaxChars(kNameChars);
     name.AlwaysMode();
-    name.Font(3);
+    name.Font(FONT_FIXED);
     sample.AutoFormat();
     sample.Text(" \n \n \n \n ");
 }
@@ -231,7 +231,7 @@ void pfontgroup::startReading()
     count = n;
     next = 0;
     hgroup.Block(1);
-    sample.Font(1);
+    sample.Font(FONT_GADGET);
     sample.Text(kReading);
 }
 
@@ -413,7 +413,7 @@ void pfontgroup::generateName()
 void pfontgroup::showSample(const char *fontname)
 {
     if (reading()) {
-        sample.Font(1);
+        sample.Font(FONT_GADGET);
         sample.Text(kReading);
         return;
     }

@@ -40,8 +40,6 @@ const char *const embossitems[] = {"Ketrel default", "up (like IRIX)", "with bor
 const char *const arrowitems[] = {"_arrow at edges", "_both arrows right/bottom", nullptr};
 
 const char *const fontlabels[kSetupFonts] = {"Gadget", "Group", "Fixed", "Small", "Big", "Menu", "Help bubble"};
-constexpr int kFixedFont = 3;
-constexpr int kSmallFont = 4;
 
 const char *const cardlabels[] = {"Fonts", "General", "Pull Down/Popup", "Scroller/Slider/Lists",
                                   "Settings manager"};
@@ -244,7 +242,7 @@ void psetup_dialog::buildMain()
     s.but_status.Name("but_status");
     s.but_status.NoUnderline();
     s.but_status.Text("              ");
-    s.but_status.Font(kSmallFont);
+    s.but_status.Font(FONT_SMALL);
     s.but_status.Center();
     s.but_close.Name("but_close");
     s.but_close.Text(" _Close ");
@@ -277,7 +275,7 @@ void psetup_dialog::buildFontsCard()
 
         snprintf(name, sizeof name, "font_%d", i + 1);
         r.font.Name(name);
-        r.font.Font(kFixedFont);
+        r.font.Font(FONT_FIXED);
         // The record keeps a font name in 80 bytes with its terminator.
         r.font.MaxChars(sizeof defaults.font[0] - 1);
         r.font.AlwaysMode();
@@ -285,7 +283,7 @@ void psetup_dialog::buildFontsCard()
         anonymous(r.chooser);
         r.chooser.Vert();
         r.fontsel.Name("fontsel");
-        if (i + 1 == kFixedFont)
+        if (i + 1 == FONT_FIXED)
             r.fontsel.Spacing_Fixed();
         r.setbutton.Name("get_button");
         r.setbutton.Text("Set font");
@@ -295,7 +293,7 @@ void psetup_dialog::buildFontsCard()
         r.get.Name(name);
         r.get.Text("Font...");
         r.get.Weight(10);
-        r.get.Font(kSmallFont);
+        r.get.Font(FONT_SMALL);
         r.get.Apply(&r.chooser, "choose font", 50);
         r.get.CloseGadget(r.setbutton);
         r.get.userdata = i + 1;
@@ -304,7 +302,7 @@ void psetup_dialog::buildFontsCard()
         snprintf(name, sizeof name, "old_%d", i + 1);
         r.undo.Name(name);
         r.undo.Text("undo");
-        r.undo.Font(kSmallFont);
+        r.undo.Font(FONT_SMALL);
         r.undo.Weight(10);
         r.undo.userdata = i + 1;
         r.undo.Callback(this, undo);
@@ -372,7 +370,7 @@ void psetup_dialog::buildGeneralCard()
     s.clickreport.Name("clickreport");
     s.clickreport.Text(" ");
     s.clickreport.Center();
-    s.clickreport.Font(kFixedFont);
+    s.clickreport.Font(FONT_FIXED);
     addMembers(s.clickgroup, {&s.clickdelay, &s.clicktest, &s.clickreport});
 
     frame(s.inputmodegroup, "inputmodegroup", "Line input focus", Line::Column, 5);

@@ -80,7 +80,7 @@ void bordergroup::GExpose(XEvent *ev)
     XDrawLine(d, win, gc, W / 2 - half, a + 1, W / 2 + half, a + 1);
     XDrawLine(d, win, gc, W / 2 - half, a + 2, W / 2 + half, a + 2);
     if (locked)
-        borderlockedtext(this, W / 2 - half, 1, t, T, p->title, 5, gg_font());
+        borderlockedtext(this, W / 2 - half, 1, t, T, p->title, ALIGN_CENTRED, gg_font());
     else
-        bordertext(this, W / 2 - half, 1, t, T, p->title, 5, gg_font());
+        bordertext(this, W / 2 - half, 1, t, T, p->title, ALIGN_CENTRED, gg_font());
 }

@@ -22,8 +22,6 @@
 
 namespace {
 
-// Centred both ways.
-constexpr int kCentred = 5;
 // Room around a label inside its tab.
 constexpr int kTabPadding = 10;
 // The selected tab stands this much higher than the others.
@@ -38,7 +36,7 @@ struct cardtab {
     gfx_text label;
     int x1 = 0, y1 = 0, y2 = 0, x2 = 0;     // left, top, bottom, right; set at each drawing
 
-    cardtab() { label.Adjust(kCentred); }
+    cardtab() { label.Adjust(ALIGN_CENTRED); }
 
     bool contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
 };

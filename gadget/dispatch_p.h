@@ -34,7 +34,7 @@ void forgetGrabs(gadget *g);
 void forgetDispatchState(gadget *g);
 
 // Focus events of top-level windows, as the dispatcher hands them on;
-// returns the dispatcher's result (0).
+// returns the dispatcher's result (HE_HANDLED, or HE_NOTTAKEN for a grab's).
 int focusEvent(XEvent *ev);
 
 // A key press typed in a top-level window other than the one that has the

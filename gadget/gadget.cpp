@@ -855,7 +855,7 @@ void gadget::MCursor(int shape)
 {
     pgadget *p = gadget_private;
     // The default shape on a gadget that never had a cursor makes no record.
-    if (shape == -1 && !p->more)
+    if (shape == MC_NONE && !p->more)
         return;
     pgadget::extras &x = p->extra();
     x.cursorshape = shape;

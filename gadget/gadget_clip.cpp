@@ -128,9 +128,9 @@ int selectionClear(gadget *g, XEvent *ev)
     // A clear that arrives after the gadget took the selection again, or one
     // that another client made up, takes nothing away.
     if (XGetSelectionOwner(g->display(), XA_PRIMARY) == g->gg_win())
-        return 0;
+        return HE_HANDLED;
     p->GClipH(CLIP_LOST, nullptr, 0, p->FindReceiver());
-    return 0;
+    return HE_HANDLED;
 }
 
 // Answered from the cut buffer.  A gadget that owns PRIMARY without
@@ -139,7 +139,7 @@ int selectionRequest(gadget *g, XEvent *ev)
 {
     kt_internal::answerSelectionRequest(g->display(), ev->xselectionrequest, cutsize > 0 ? cutdata.data() : nullptr,
                                         cutsize);
-    return 0;
+    return HE_HANDLED;
 }
 
 void printAtomName(Display *d, Atom atom)
@@ -340,7 +340,7 @@ int selectionNotify(gadget *g, XEvent *ev)
         return p->allevents(ev);
     if (answer.property != None)
         startTransfer(g, answer);
-    return 0;
+    return HE_HANDLED;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <ketrel/object.h>
 #include <ketrel/Xwindows.h>
+#include "core/Xwindows_internal.h"
 #include "core/eventqueue_internal.h"
 #include "core/object_internal.h"
 #include "gadget/contextmenu_internal.h"
@@ -251,14 +252,14 @@ int pgadget::SendKey(XEvent *ev)
     gadget *receiver = FindReceiver();
     gadget *self = owner;
     if (!GBActivate(ev, GT_KEY, receiver))
-        return -1;
+        return KEY_REFUSED;
     if (!objectExists(self))
-        return 0;
+        return KEY_TAKEN;
     self->active |= GA_FOCUS;
     self->ActivateKey();
     if (!GBSelected(ev, GT_KEY, 1, receiver))
-        return 0;
-    return 1;
+        return KEY_TAKEN;
+    return KEY_SELECTED;
 }
 
 namespace {
@@ -270,15 +271,17 @@ int keyPress(XEvent *ev)
     gadget *g = keyactive;
     if (!g) {
         kt_internal::dummyGadget()->DefaultKeyHandler(ev);
-        return 0;
+        return HE_NOTTAKEN;
     }
     pgadget *p = pgadget::of(g);
     if (p->busy())
-        return 0;
+        return HE_NOTTAKEN;
     gadget *receiver = p->FindReceiver();
     int sent = p->SendKey(ev);
-    if (sent <= 0)
-        return sent;
+    if (sent == pgadget::KEY_REFUSED)
+        return HE_CONSUMED;
+    if (sent == pgadget::KEY_TAKEN)
+        return HE_HANDLED;
     if (objectExists(g))
         dklick = pgadget::of(g)->CheckVars() ? 1 : 0;
     return reportSelection(receiver);
@@ -346,11 +349,11 @@ int buttonPress(XEvent *ev)
     kt_internal::closeHelp(false);
     gadget *g = gadgetOf(ev->xbutton.window);
     if (!g)
-        return 0;
+        return HE_NOTTAKEN;
     g = redirected(g, ev->xbutton.button);
     if (helpmode) {
         helpmode = 0;
-        return -1;
+        return HE_CONSUMED;
     }
     pgadget *p = pgadget::of(g);
     unsigned button = ev->xbutton.button;
@@ -359,11 +362,11 @@ int buttonPress(XEvent *ev)
     if (!accepted) {
         if (button == Button3)
             openContextPopup(g, ev);
-        return -1;
+        return HE_CONSUMED;
     }
     if (g->gg_locked()) {
-        XBell(g->display(), -75);
-        return -1;
+        XBell(g->display(), kt_internal::kRefusalBellVolume);
+        return HE_CONSUMED;
     }
     gadget *receiver = p->FindReceiver();
     p->button = static_cast<unsigned char>(button);
@@ -383,7 +386,7 @@ int buttonPress(XEvent *ev)
         g->inside = 1;
         p->GBPress(ev, receiver, GT_MOUSE);
     }
-    return -1;
+    return HE_CONSUMED;
 }
 
 int buttonRelease(XEvent *ev)
@@ -391,7 +394,7 @@ int buttonRelease(XEvent *ev)
     gadget *target = contextactive ? contextactive->menuGadget() : tickactive;
     if (!target) {
         contextactive = nullptr;
-        return 0;
+        return HE_NOTTAKEN;
     }
     pgadget *p = pgadget::of(target);
     unsigned button = ev->xbutton.button;
@@ -400,11 +403,11 @@ int buttonRelease(XEvent *ev)
     // The release of another button (a wheel step, say) leaves the press in
     // place: its own release still ends it.
     if (!accepted)
-        return -1;
+        return HE_CONSUMED;
     contextactive = nullptr;
     tickactive = nullptr;
     if (!(target->active & GA_PRESSED))
-        return -1;
+        return HE_CONSUMED;
 
     gadget *receiver = p->FindReceiver();
     int wasInside = target->inside;
@@ -412,7 +415,7 @@ int buttonRelease(XEvent *ev)
     p->button = static_cast<unsigned char>(button);
     p->state = static_cast<std::uint16_t>(ev->xbutton.state);
     p->GBRelease(ev, receiver, GT_MOUSE);
-    int result = -1;
+    int result = HE_CONSUMED;
     if (objectExists(target)) {
         target->inside = 0;
         if (p->GBSelected(ev, GT_MOUSE, wasInside, receiver)) {
@@ -433,7 +436,7 @@ int enterNotify(XEvent *ev)
 {
     gadget *g = gadgetOf(ev->xcrossing.window);
     if (!g)
-        return 0;
+        return HE_NOTTAKEN;
     if (currenthelp)
         kt_internal::closeHelp(true);
     // Looked at and taken at once: another thread may take it in between.
@@ -446,7 +449,7 @@ int enterNotify(XEvent *ev)
                        queued.xcrossing.mode == enter.mode && queued.xcrossing.detail == enter.detail;
             },
             &next))
-        return -1;
+        return HE_CONSUMED;
     pgadget *p = pgadget::of(g);
     gadget *receiver = p->FindReceiver();
     if (!g->gg_locked()) {
@@ -464,7 +467,7 @@ int enterNotify(XEvent *ev)
         g->inside = 1;
         p->GBPress(ev, receiver, GT_CROSSING);
     }
-    return -1;
+    return HE_CONSUMED;
 }
 
 // The gadget of the window that the pointer left or moved in; the help
@@ -481,15 +484,15 @@ int leaveNotify(XEvent *ev)
 {
     gadget *g = pointerGadget(ev->xcrossing.window, true);
     if (!g)
-        return 0;
+        return HE_NOTTAKEN;
     pgadget *p = pgadget::of(g);
     if (!(g->active & (GA_PRESSED | GA_HOVER)))
-        return -1;
+        return HE_CONSUMED;
     gadget *receiver = p->FindReceiver();
     if (!(g->active & GA_HOVER)) {
         g->inside = 0;
         p->GBRelease(ev, receiver, GT_CROSSING);
-        return -1;
+        return HE_CONSUMED;
     }
     int wasInside = g->inside;
     g->active &= ~GA_HOVER;
@@ -500,25 +503,25 @@ int leaveNotify(XEvent *ev)
             reportSelection(receiver);
     }
     completeDeferred(g);
-    return -1;
+    return HE_CONSUMED;
 }
 
 int motionNotify(XEvent *ev)
 {
     gadget *g = pointerGadget(ev->xmotion.window, false);
     if (!g)
-        return 0;
+        return HE_NOTTAKEN;
     pgadget *p = pgadget::of(g);
     if (p->mode & GM_LASTMOTION)
         while (kt_internal::takeTypedWindowEvent(g->display(), ev->xmotion.window, MotionNotify, ev))
             ;
     if (g->gg_locked() || !(p->mode & GM_MOTION) || (!(g->active & GA_PRESSED) && !(p->mode & GM_ALLMOTION)))
-        return 0;
+        return HE_NOTTAKEN;
     gadget *receiver = p->FindReceiver();
     if (p->GBMove(ev, receiver))
         return reportSelection(receiver);
     lastgg = receiver;
-    return 0;
+    return HE_HANDLED;
 }
 
 /* ---- exposure ---- */
@@ -527,7 +530,7 @@ int expose(XEvent *ev)
 {
     gadget *g = gadgetOf(ev->xany.window);
     if (!g)
-        return 0;
+        return HE_NOTTAKEN;
     pgadget *p = pgadget::of(g);
     if ((p->mode & GM_COMPRESSEXPOSE) && ev->type == Expose) {
         bool sawLast = false;
@@ -535,10 +538,10 @@ int expose(XEvent *ev)
             sawLast = sawLast || ev->xexpose.count == 0;
         // Only the last event of a series (count 0) draws.
         if (ev->xexpose.count != 0 && !sawLast)
-            return -1;
+            return HE_CONSUMED;
     }
     p->GBExpose(ev, p->FindReceiver());
-    return -1;
+    return HE_CONSUMED;
 }
 
 /* ---- in-process select, other events ---- */
@@ -548,10 +551,10 @@ int selectEvent(XEvent *ev)
     gadget *g = kt_internal::selectEventGadget(ev);
     // The binding that put the event back may have outlived its gadget.
     if (!kt_internal::isRegistered(g) || !dynamic_cast<gadget *>(static_cast<Ketrel *>(g)))
-        return 0;
+        return HE_NOTTAKEN;
     pgadget *p = pgadget::of(g);
     if (p->busy())
-        return 0;
+        return HE_NOTTAKEN;
     return reportSelection(p->FindReceiver());
 }
 
@@ -560,13 +563,13 @@ int selectEvent(XEvent *ev)
 int pgadget::allevents(XEvent *ev)
 {
     if (!(mode & GM_OTHEREVENTS))
-        return 0;
+        return HE_NOTTAKEN;
     gadget *receiver = FindReceiver();
     gadget *self = owner;
     if (!GBActivate(ev, GT_OTHER, receiver))
-        return 0;
+        return HE_NOTTAKEN;
     if (!objectExists(self) || !GBSelected(ev, GT_OTHER, 0, receiver))
-        return -1;
+        return HE_CONSUMED;
     int id = pgadget::of(receiver)->id();
     pgadget::of(receiver)->funccall();
     lastgg = objectExists(self) ? self : nullptr;
@@ -578,7 +581,7 @@ namespace {
 int otherEvent(XEvent *ev)
 {
     gadget *g = gadgetOf(ev->xany.window);
-    return g ? pgadget::of(g)->allevents(ev) : 0;
+    return g ? pgadget::of(g)->allevents(ev) : HE_NOTTAKEN;
 }
 
 /* ---- ticks ---- */
@@ -629,7 +632,7 @@ int tickPass()
     gadget *pressed = tickactive;
     if (pressed && (pgadget::of(pressed)->mode & GM_TICKPRESSED) && tick(pressed) && objectExists(pressed))
         return reportSelection(pgadget::of(pressed)->FindReceiver());
-    return 0;
+    return HE_HANDLED;      // the tick ran and selected nothing
 }
 
 }  // namespace
@@ -699,7 +702,7 @@ int gadget::HandleEvent(XEvent *ev)
         if (gadget *g = gadgetOf(ev->xkey.window))
             pgadget::of(g)->inputContext();
     if (kt_internal::filterEvent(ev))
-        return 0;
+        return HE_NOTTAKEN;
 
     if (onlywindow) {
         switch (ev->type) {
@@ -714,7 +717,7 @@ int gadget::HandleEvent(XEvent *ev)
         default: {
             gadget *g = gadgetOf(ev->xany.window);
             if (!g || !kt_internal::gadgetWindowInside(g->display(), g->gg_win(), onlywindow))
-                return 0;
+                return HE_NOTTAKEN;
         }
         }
     }
@@ -741,17 +744,20 @@ int gadget::HandleEvent(XEvent *ev)
     case NoExpose:
         // Nothing to redraw: a copy found everything it needed.  Drawing
         // again would copy again and answer every NoExpose with another.
-        return gadgetOf(ev->xany.window) ? -1 : 0;
-    case ConfigureNotify:
-        if (gadget *g = gadgetOf(ev->xconfigure.window))
-            kt_internal::inputMethodAreas(g);
-        return 0;
+        return gadgetOf(ev->xany.window) ? HE_CONSUMED : HE_NOTTAKEN;
+    case ConfigureNotify: {
+        gadget *g = gadgetOf(ev->xconfigure.window);
+        if (!g)
+            return HE_NOTTAKEN;
+        kt_internal::inputMethodAreas(g);
+        return HE_HANDLED;
+    }
     case SelectionClear:
     case SelectionRequest:
     case SelectionNotify: {
         gadget *g = gadgetOf(ev->xany.window);
         if (!g)
-            return 0;
+            return HE_NOTTAKEN;
         if (pgadget::of(g)->mode & GM_SELECTION)
             return kt_internal::selectionEvent(g, ev);
         return pgadget::of(g)->allevents(ev);
@@ -759,7 +765,7 @@ int gadget::HandleEvent(XEvent *ev)
     case MappingNotify:
         if (ev->xmapping.request == MappingKeyboard)
             XRefreshKeyboardMapping(&ev->xmapping);
-        return -1;
+        return HE_CONSUMED;
     default:
         return otherEvent(ev);
     }

@@ -239,7 +239,7 @@ int focusEvent(XEvent *ev)
     // key holds until the key is let go, after the message box asking about
     // the close has opened, would take the keys from the box.
     if (ev->xfocus.mode == NotifyGrab || ev->xfocus.mode == NotifyUngrab)
-        return 0;
+        return HE_NOTTAKEN;
     if (ev->type == FocusIn) {
         keysTo(ev->xany.display, ev->xfocus.window);
     } else if (ev->type == FocusOut) {
@@ -250,7 +250,7 @@ int focusEvent(XEvent *ev)
         if (top && ev->xfocus.window == top->window())
             focused->DeactivateKey();
     }
-    return 0;
+    return HE_HANDLED;
 }
 
 void keyTyped(XEvent *ev)

@@ -28,12 +28,15 @@ namespace {
 
 constexpr unsigned kTickMicroseconds = 90000;
 
+// What a watch waits for; each kind has its descriptor set.
+enum WatchKind { kRead = 0, kWrite = 1, kException = 2, kWatchKinds };
+
 struct watch : node {
     callback cb;
     std::shared_ptr<kt_internal::callbackAdapter> adapter;   // calls cb's handler with its own type
     int fd = -1;
     int served = 0;
-    int kind = 0;               // 0 read, 1 write, 2 exception
+    WatchKind kind = kRead;
 };
 
 // The application's descriptor watches.
@@ -45,7 +48,7 @@ public:
             FD_ZERO(&s);
     }
 
-    void add(int fd, int kind, const callback &cb, std::shared_ptr<kt_internal::callbackAdapter> adapter)
+    void add(int fd, WatchKind kind, const callback &cb, std::shared_ptr<kt_internal::callbackAdapter> adapter)
     {
         if (fd < 0 || fd >= FD_SETSIZE) {
             eprintf("A descriptor outside the range select() can watch was not added.");
@@ -78,7 +81,7 @@ public:
     // Callbacks may add and remove watches: every call starts a new scan.
     void serve(const fd_set &r, const fd_set &w, const fd_set &e)
     {
-        const fd_set *ready[3] = {&r, &w, &e};
+        const fd_set *ready[kWatchKinds] = {&r, &w, &e};
         for (node *n = list.head; n->next; n = n->next)
             static_cast<watch *>(n)->served = 0;
         for (;;) {
@@ -120,7 +123,7 @@ public:
 
     dlist list;
     int maxfd = 0;
-    fd_set sets[3];
+    fd_set sets[kWatchKinds];
 };
 
 fdlist &watches()
@@ -148,7 +151,7 @@ int runTick()
 }
 
 // The descriptor reaches the handler as the record's first argument.
-void addMember(int fd, int kind, callable *obj, void (callable::*m)(int))
+void addMember(int fd, WatchKind kind, callable *obj, void (callable::*m)(int))
 {
     auto adapter = std::make_shared<kt_internal::callbackAdapter>();
     kt_internal::callbackAdapter::body body;
@@ -159,7 +162,7 @@ void addMember(int fd, int kind, callable *obj, void (callable::*m)(int))
     watches().add(fd, kind, cb, adapter);
 }
 
-void addData(int fd, int kind, void *data, va_list ap)
+void addData(int fd, WatchKind kind, void *data, va_list ap)
 {
     void (*fn)(void *, int) = va_arg(ap, void (*)(void *, int));
     auto adapter = std::make_shared<kt_internal::callbackAdapter>();
@@ -230,15 +233,27 @@ bool eventWaiting(Display *d, bool &readable)
 
 kt_internal::WaitObserver waitObserver = nullptr;
 
-// One entry into the loop: mode 1 waits for a selection, 2 never waits,
-// 3 returns after at most one tick.
-int HEvent(XEvent *ev, int mode)
+// How long one entry into the loop waits: NextEvent until a selection,
+// UpdateEvent never, TickEvent at most one tick.
+enum class Wait { forSelection = 1, never = 2, oneTick = 3 };
+
+// Whether the dispatcher's result ends the entry: a selection does, and so
+// does an event it leaves in the caller's buffer, whether no gadget took it
+// or one handled it without a selection.  The two are one value, 0: the
+// caller cannot tell them apart, and the application windows see the
+// event either way.
+bool endsEntry(int result, const XEvent *ev)
+{
+    return result > 0 || (ev && (result == HE_NOTTAKEN || result == HE_HANDLED));
+}
+
+int HEvent(XEvent *ev, Wait mode)
 {
     XEvent local;
     XEvent *buffer = ev ? ev : &local;
     // An update handles what the server has sent, too; the waiting modes
     // read the connection when select() finds it readable.
-    bool readable = mode == 2;
+    bool readable = mode == Wait::never;
     // Xlib's queue nodes stay for the events read next until the loop has
     // nothing to serve; an update, whose caller waits elsewhere, gives them
     // back whenever it returns with nothing queued.
@@ -250,7 +265,7 @@ int HEvent(XEvent *ev, int mode)
             if (update && G_display && !queued(G_display))
                 kt_internal::giveBackSpareEvents(G_display);
         }
-    } updateEnd{mode == 2};
+    } updateEnd{mode == Wait::never};
     for (;;) {
         Display *d = G_display;
         if (tickDue()) {
@@ -259,8 +274,8 @@ int HEvent(XEvent *ev, int mode)
                 flushBeforeReturn(G_display);
                 return result;
             }
-            if (mode == 3)
-                return -1;
+            if (mode == Wait::oneTick)
+                return HE_IDLE;
         }
 
         while (d && eventWaiting(d, readable)) {
@@ -268,7 +283,7 @@ int HEvent(XEvent *ev, int mode)
             if (!kt_internal::nextPriorityEvent(d, buffer))
                 continue;
             int result = gadget::HandleEvent(buffer);
-            if (result > 0 || (result == 0 && ev)) {
+            if (endsEntry(result, ev)) {
                 flushBeforeReturn(G_display);
                 return result;
             }
@@ -278,8 +293,8 @@ int HEvent(XEvent *ev, int mode)
                     flushBeforeReturn(G_display);
                     return result;
                 }
-                if (mode == 3)
-                    return -1;
+                if (mode == Wait::oneTick)
+                    return HE_IDLE;
             }
             d = G_display;      // a callback may have ended the session
         }
@@ -289,14 +304,14 @@ int HEvent(XEvent *ev, int mode)
         bool reading = kt_internal::continueSelectionReads();
         d = G_display;
         // What a slice queued or asked the server for is served first.
-        if (d && !reading && mode != 2 && (queued(d) || writtenSinceRead(d)))
+        if (d && !reading && mode != Wait::never && (queued(d) || writtenSinceRead(d)))
             continue;
         // Nothing to serve: the loop is about to wait.
-        if (d && mode != 2 && !queued(d))
+        if (d && mode != Wait::never && !queued(d))
             kt_internal::giveBackSpareEvents(d);
 
         fdlist &w = watches();
-        fd_set r = w.sets[0], wr = w.sets[1], ex = w.sets[2];
+        fd_set r = w.sets[kRead], wr = w.sets[kWrite], ex = w.sets[kException];
         if (d) {
             if (writtenSinceRead(d))
                 readConnection(d);
@@ -308,21 +323,21 @@ int HEvent(XEvent *ev, int mode)
         timeval *limit = &timeout;
         if (reading)
             timeout.tv_usec = 0;
-        else if (mode == 1 && !kt_internal::ticksWanted())
+        else if (mode == Wait::forSelection && !kt_internal::ticksWanted())
             limit = nullptr;    // nothing to tick: sleep until there is work
         else if (since >= kTickMicroseconds)
             gettimeofday(&lasttick, nullptr);
         else
             timeout.tv_usec = static_cast<suseconds_t>(kTickMicroseconds - since + 1);
 
-        if (mode == 2) {
+        if (mode == Wait::never) {
             timeval zero = {0, 0};
             int ready = select(w.maxfd + 1, &r, &wr, &ex, &zero);
             if (ready > 0)
                 w.serve(r, wr, ex);
             else if (ready < 0 && errno == EBADF)
                 w.dropClosed();
-            return -1;
+            return HE_IDLE;
         }
         if (waitObserver)
             waitObserver(limit);
@@ -340,8 +355,8 @@ int HEvent(XEvent *ev, int mode)
             int result = gadget::HandleEvent(nullptr);
             if (result > 0)
                 return result;
-            if (mode == 3 && result == 0)
-                return -1;
+            if (mode == Wait::oneTick && result == HE_HANDLED)
+                return HE_IDLE;
         } else if (ready > 0) {
             if (d && FD_ISSET(ConnectionNumber(d), &r))
                 readable = true;
@@ -358,23 +373,23 @@ bool kt_internal::nextTickDue() { return tickDue(); }
 
 void kt_internal::setWaitObserver(WaitObserver observer) { waitObserver = observer; }
 
-int gadget::NextEvent(XEvent *ev) { return HEvent(ev, 1); }
+int gadget::NextEvent(XEvent *ev) { return HEvent(ev, Wait::forSelection); }
 
-int gadget::UpdateEvent(XEvent *ev) { return HEvent(ev, 2); }
+int gadget::UpdateEvent(XEvent *ev) { return HEvent(ev, Wait::never); }
 
-int gadget::TickEvent(XEvent *ev) { return HEvent(ev, 3); }
+int gadget::TickEvent(XEvent *ev) { return HEvent(ev, Wait::oneTick); }
 
-void gadget::AddReadFD(int fd, callable *obj, void (callable::*m)(int)) { addMember(fd, 0, obj, m); }
+void gadget::AddReadFD(int fd, callable *obj, void (callable::*m)(int)) { addMember(fd, kRead, obj, m); }
 
-void gadget::AddWriteFD(int fd, callable *obj, void (callable::*m)(int)) { addMember(fd, 1, obj, m); }
+void gadget::AddWriteFD(int fd, callable *obj, void (callable::*m)(int)) { addMember(fd, kWrite, obj, m); }
 
-void gadget::AddExceptFD(int fd, callable *obj, void (callable::*m)(int)) { addMember(fd, 2, obj, m); }
+void gadget::AddExceptFD(int fd, callable *obj, void (callable::*m)(int)) { addMember(fd, kException, obj, m); }
 
 void gadget::AddReadFD(int fd, void *data, ...)
 {
     va_list ap;
     va_start(ap, data);
-    addData(fd, 0, data, ap);
+    addData(fd, kRead, data, ap);
     va_end(ap);
 }
 
@@ -382,7 +397,7 @@ void gadget::AddWriteFD(int fd, void *data, ...)
 {
     va_list ap;
     va_start(ap, data);
-    addData(fd, 1, data, ap);
+    addData(fd, kWrite, data, ap);
     va_end(ap);
 }
 
@@ -390,7 +405,7 @@ void gadget::AddExceptFD(int fd, void *data, ...)
 {
     va_list ap;
     va_start(ap, data);
-    addData(fd, 2, data, ap);
+    addData(fd, kException, data, ap);
     va_end(ap);
 }
 

@@ -63,7 +63,7 @@ public:
         gadget *sendto = nullptr;
         kt_internal::sparseList<gadget *> forwarders;  // the gadgets whose sendto is this one; each once
         int id = 0;
-        int cursorshape = -1;
+        int cursorshape = MC_NONE;
         // X's ids (cursors, atoms) take 29 bits: kept in 32.
         std::uint32_t cursor = 0;
         std::uint32_t clipatom = 0;
@@ -87,7 +87,7 @@ public:
         return *x.keys;
     }
     int id() const { return more ? more->id : 0; }
-    int cursorShape() const { return more ? more->cursorshape : -1; }
+    int cursorShape() const { return more ? more->cursorshape : MC_NONE; }
     Cursor cursor() const { return more ? more->cursor : 0; }
     Atom clipAtom() const { return more ? more->clipatom : 0; }
     // The gadget this one forwards its events to, null for none.
@@ -126,7 +126,7 @@ public:
     // 0: the font in `font` is the gadget's own; 1 to 7: that configuration
     // font; kOtherFontNumber for any other number asked for, which, like
     // them all, gets the default font.
-    unsigned char fontnumber = 1;
+    unsigned char fontnumber = FONT_GADGET;
     static constexpr unsigned char kOtherFontNumber = 8;
 
     enum : unsigned char { LOCKPENDING = 0x01, GRABBED = 0x02, BUSYREQUESTED = 0x04, BUSY = 0x08, BACKGROUNDSET = 0x10 };
@@ -157,6 +157,9 @@ public:
     int GClipH(int kind, char *data, int len, gadget *receiver);
     bool CheckVars();
     int ButtonAllowed(unsigned &button);
+    // The key path of the focused gadget: refused, taken without a
+    // selection, or selected.
+    enum : int { KEY_REFUSED = -1, KEY_TAKEN = 0, KEY_SELECTED = 1 };
     int SendKey(XEvent *ev);
     int allevents(XEvent *ev);
     void funccall();

@@ -148,7 +148,7 @@ void pgfx_autotext::draw(gadget *g, int x, int y, int w, int h)
         // A word wider than the box hides itself and all after it.
         if (end == word)
             break;
-        int left = x + (adjust == 1 ? (w - linewidth) / 2 : adjust == 2 ? w - linewidth : 0);
+        int left = x + (adjust == ALIGN_HCENTRE ? (w - linewidth) / 2 : adjust == ALIGN_RIGHT ? w - linewidth : 0);
         for (; word < end; word++) {
             drawWord(g, f, first[word], left, top + y);
             left += blank + first[word].width;

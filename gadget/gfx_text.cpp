@@ -26,7 +26,7 @@ namespace {
 struct gtxt_part {
     std::string text;       // after escapes and shortcut markers are removed
     int underline = 0;      // position of the underlined character, from 1; 0 none
-    int font = 0;           // 0 the gadget's own, 1-6 a configuration font
+    int font = 0;           // kOwnFont, or a configuration font from FONT_GADGET to FONT_MENU
     int width = 0;
     int ulstart = 0, ulend = 0;     // underline, relative to the part
 };
@@ -38,12 +38,16 @@ struct gtxt_line {
     std::vector<gtxt_part> parts;
 };
 
+// A part in the gadget's own font: before any tag and after "{/FONT}".
+constexpr int kOwnFont = 0;
+
 // The tags after "FONT_" and the configuration font each one selects.
 const struct {
     const char *name;
     int font;
 } kFontTags[] = {
-    {"GADGET", 1}, {"GROUP", 2}, {"FIXED", 3}, {"SMALL", 4}, {"BIG", 5}, {"MENU", 6},
+    {"GADGET", FONT_GADGET}, {"GROUP", FONT_GROUP}, {"FIXED", FONT_FIXED},
+    {"SMALL", FONT_SMALL},   {"BIG", FONT_BIG},     {"MENU", FONT_MENU},
 };
 
 constexpr size_t kMaxTag = 99;
@@ -54,7 +58,7 @@ int fontAfterTag(std::string_view tag, int current)
     if (tag.size() > kMaxTag)
         return current;
     if (tag.substr(0, 5) == "/FONT")
-        return 0;
+        return kOwnFont;
     if (tag.substr(0, 5) != "FONT_")
         return current;
     for (const auto &t : kFontTags)
@@ -103,10 +107,10 @@ public:
         pgadget::of(g)->fontnumber = number;
     }
 
-    // Configuration font n for 1 to 6, the gadget's own font otherwise.
+    // A configuration font that a tag names, the gadget's own otherwise.
     XFontStruct *select(int n)
     {
-        if (n >= 1 && n <= 6) {
+        if (n >= FONT_GADGET && n <= FONT_MENU) {
             g->Font(n);
             return g->gg_font();
         }
@@ -124,14 +128,14 @@ private:
 // `height` high, and the left end of a line `width` wide.
 int textTop(int adjust, int y, int h, int height)
 {
-    const int vertical = adjust & 12;
-    return vertical == 4 ? y + (h - height) / 2 : vertical == 8 ? y + h - height : y;
+    const int vertical = adjust & (ALIGN_VCENTRE | ALIGN_BOTTOM);
+    return vertical == ALIGN_VCENTRE ? y + (h - height) / 2 : vertical == ALIGN_BOTTOM ? y + h - height : y;
 }
 
 int lineLeft(int adjust, int x, int w, int width)
 {
-    const int horizontal = adjust & 3;
-    return horizontal == 1 ? x + (w - width) / 2 : horizontal == 2 ? x + w - width : x;
+    const int horizontal = adjust & (ALIGN_HCENTRE | ALIGN_RIGHT);
+    return horizontal == ALIGN_HCENTRE ? x + (w - width) / 2 : horizontal == ALIGN_RIGHT ? x + w - width : x;
 }
 
 // A line that does not fit is left out whole; the next keeps its place.
@@ -159,6 +163,12 @@ void inLook(gfx_text &t, kt_internal::LabelLook look, int x, int y, Pass pass)
 }  // namespace
 
 bool kt_internal::plainLabel(const char *text) { return !strpbrk(text, "\\\n{_"); }
+
+void kt_internal::bindLabelShortcut(gadget *g, const char *label)
+{
+    if (char key = gfx_text::ShortCut(label))
+        g->ApplyKey(key, 0);
+}
 
 class pgfx_text {
 public:
@@ -246,7 +256,7 @@ void pgfx_text::parse(const char *s)
                 return;
             }
             font = fontAfterTag(std::string_view(c + 1, close - c - 1), font);
-            ownFontOnly = ownFontOnly && font == 0;
+            ownFontOnly = ownFontOnly && font == kOwnFont;
             segment = c = close + 1;
         } else {
             c++;
@@ -319,7 +329,7 @@ void pgfx_text::draw(gadget *g, int x, int y, int w, int h, unsigned long colour
             for (const gtxt_part &part : line.parts) {
                 XFontStruct *f = fonts.select(part.font);
                 // A part measured in this very font need not be measured again.
-                const bool measured = part.font == 0 && f && f == measuredFont && f->fid == measuredFid;
+                const bool measured = part.font == kOwnFont && f && f == measuredFont && f->fid == measuredFid;
                 kt_internal::drawText(d, win, gc, f, left, top + line.ascent, part.text.data(),
                                       static_cast<long>(part.text.size()), false, x, x + w,
                                       measured ? part.width : -1);

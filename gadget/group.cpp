@@ -10,6 +10,7 @@
 #include "core/destroyed_windows_internal.h"
 #include "core/eventqueue_internal.h"
 #include "gadget/group_internal.h"
+#include "gadget/labels_internal.h"
 #include "gadget/group_p.h"
 #include "gadget/holder_internal.h"
 #include <ketrel/eprintf.h>
@@ -52,7 +53,7 @@ group::group() : group_private(new (std::nothrow) pgroup(this))
 {
     if (!group_private)
         outOfMemory("group");
-    Font(2);
+    Font(FONT_GROUP);
     Name("group");
     SetKeyHandler(KH_NONE);
 }
@@ -191,9 +192,7 @@ group *group::Add(gadget *g, const char *label)
     // it by the time the group deletes the wrapper.
     kt_internal::holdGadget(g, group_private);
     wrapper->Gadget(g);
-    if (label)
-        if (char key = gfx_text::ShortCut(label))
-            g->ApplyKey(key, 0);
+    kt_internal::bindLabelShortcut(g, label);
     // The wrapper's entry first: a member without one could not be told
     // apart from a plain member.
     bool listed = false;
@@ -505,7 +504,7 @@ void pgroup::handleExposures()
     const int budget = exposureBudget(owner);
     XEvent ev;
     for (int i = 0; i < budget && kt_internal::takeMaskEvent(d, ExposureMask, &ev); i++)
-        if (gadget::HandleEvent(&ev) != -1)
+        if (gadget::HandleEvent(&ev) != HE_CONSUMED)
             kept.push_back(ev);
     for (auto it = kept.rbegin(); it != kept.rend(); ++it)
         kt_internal::putBackEvent(d, &*it);

@@ -237,7 +237,7 @@ void phelpgadget::open()
 
     if (background == ~0UL)
         background = owner->AllocColor(0xFAFA, 0xFAFA, 0xC8C8);
-    owner->Font(7);
+    owner->Font(FONT_HELP);
     owner->GSetLimits();
     int w = owner->minwidth + 4, h = owner->minheight + 4;
 
@@ -356,7 +356,7 @@ void helpgadget::GSetLimits()
     gfx_text *helptxt = help().helptxt;
     const char *text = helpgadget_private->text;
     helptxt->NoUnderlineText(text ? text : "");
-    helptxt->Adjust(0);
+    helptxt->Adjust(ALIGN_LEFT | ALIGN_TOP);
     minwidth = maxwidth = helptxt->width(this);
     minheight = maxheight = helptxt->height(this);
     gadget::GSetLimits();

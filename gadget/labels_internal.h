@@ -17,6 +17,11 @@ namespace kt_internal {
 // is written (gfx_text.cpp).
 bool plainLabel(const char *text);
 
+// Binds the shortcut of a label on g, the letter it underlines
+// (gfx_text::ShortCut).  A label without one, or none, binds nothing: a 0
+// passed on would only fill the queue of shortcuts waiting for g's window.
+void bindLabelShortcut(gadget *g, const char *label);
+
 // The width of a label without markup, as measured in the font it was
 // measured in, kept by the gadget that owns the label so that drawing it
 // again needs neither parsing nor measuring.  `width` is -1 while nothing

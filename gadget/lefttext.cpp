@@ -22,7 +22,7 @@ constexpr int kUnlimited = 0xffffff;
 
 class plefttext final : public kt_internal::gadgetHolder {
 public:
-    explicit plefttext(lefttext *o) : owner(o) { label.Adjust(6); }
+    explicit plefttext(lefttext *o) : owner(o) { label.Adjust(ALIGN_RIGHT | ALIGN_VCENTRE); }
     ~plefttext()
     {
         dropAspectGroup();

@@ -429,7 +429,7 @@ void html_drawspecKetrel::Font(unsigned style, FONTSIZE size)
     XFontStruct *&face = faces().face[style & (HS_FIXED | HS_BOLD | HS_ITALIC)][sizeIndex];
     if (face) {
         // As a font set by its name: no configured font number.
-        content->Font(0);
+        content->Font(FONT_DEFAULT);
         content->gg_font(face);
         return;
     }

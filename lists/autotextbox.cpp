@@ -351,7 +351,7 @@ private:
         XFlush(d);
         XEvent ev;
         while (XCheckMaskEvent(d, ExposureMask | StructureNotifyMask, &ev)) {
-            if (gadget::HandleEvent(&ev) != -1) {
+            if (gadget::HandleEvent(&ev) != HE_CONSUMED) {
                 XPutBackEvent(d, &ev);
                 break;
             }

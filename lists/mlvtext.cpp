@@ -24,7 +24,7 @@ mlvtext::mlvtext() : Ddraw(this), mlvtext_private(new (std::nothrow) pmlvtext(th
     mlvtext_private->text.Name("mlvtext");
     NoKeyBorder();
     BorderSize(1);
-    Font(2);
+    Font(FONT_GROUP);
 }
 
 mlvtext::~mlvtext()

@@ -7,6 +7,7 @@
 #include <ketrel/textbox.h>
 #include "lists/textbox_p.h"
 
+#include "core/Xwindows_internal.h"
 #include "core/bounds_internal.h"
 #include "controls/editkeys_internal.h"
 #include <ketrel/eprintf.h>
@@ -131,7 +132,7 @@ int ptextbox::markHigh() const { return std::max(markstart, markend); }
 void ptextbox::bell()
 {
     if (Display *d = owner->display())
-        XBell(d, -75);
+        XBell(d, kt_internal::kRefusalBellVolume);
 }
 
 // A change at `offset` leaves the start of every earlier line where it was.
@@ -561,7 +562,7 @@ textbox::textbox() : Ddraw(this), textbox_private(new (std::nothrow) ptextbox(th
     ptextbox *p = textbox_private;
     BorderSize(2);
     KeyBorder();
-    Font(3);
+    Font(FONT_FIXED);
     Name("textbox");
     p->hscroller.Name("hscroller");
     p->hscroller.ParentClass(this);

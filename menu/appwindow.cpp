@@ -334,16 +334,17 @@ void pappwindow::place()
     XSync(d, False);
     XGetWindowAttributes(d, owner->window(), &a);
     int w = a.width, h = a.height;
-    switch (placement & 3) {
-    case 0: x = refx; break;
-    case 1: x = refx + (refwidth - w) / 2; break;
-    case 2: x = refx + refwidth - w; break;
+    // Each direction's bits all set (AW_KEEPX, AW_KEEPY) leave it alone.
+    switch (placement & AW_KEEPX) {
+    case ALIGN_LEFT: x = refx; break;
+    case ALIGN_HCENTRE: x = refx + (refwidth - w) / 2; break;
+    case ALIGN_RIGHT: x = refx + refwidth - w; break;
     default: break;
     }
-    switch (placement & 12) {
-    case 0: y = refy; break;
-    case 4: y = refy + (refheight - h) / 2; break;
-    case 8: y = refy + refheight - h; break;
+    switch (placement & AW_KEEPY) {
+    case ALIGN_TOP: y = refy; break;
+    case ALIGN_VCENTRE: y = refy + (refheight - h) / 2; break;
+    case ALIGN_BOTTOM: y = refy + refheight - h; break;
     default: break;
     }
     owner->Move(std::max(x, 0), std::max(y, 0));
@@ -414,7 +415,7 @@ int appwindow::Create()
     // Nothing has shown this window's watch yet: it is mapped with its
     // normal pointer, and the watch is never made for it.
     if (!openedEarly && !isBlocked(this))
-        MCursor(-1);
+        MCursor(MC_NORMAL);
     Open();
     if (!p->listed()) {
         p->listnode.name = reinterpret_cast<char *>(this);
@@ -585,16 +586,21 @@ bool nothingToWaitFor()
     return listed == 0 || blockedcount >= listed;
 }
 
-// One answer of the gadget loop turned into the application's result;
-// -2 means "go on waiting".
+// What answer() gives when the waiting calls go on waiting: no AW_ code.
+constexpr int kGoOnWaiting = -2;
+
+// One answer of the gadget loop turned into the application's result, or
+// kGoOnWaiting.
 int answer(int result, XEvent *ev, bool waiting)
 {
-    if (result == -1)
+    if (result == HE_IDLE)
         return AW_IDLE;
     if (result > 0) {
         lastID = result;
         return AW_SELECTED;
     }
+    // The event left in the buffer: no gadget took it, or one handled it
+    // without a selection (HE_NOTTAKEN, HE_HANDLED).  The windows see it.
     dlist &apps = allapps();
     if (!apps.IsEmpty()) {
         int handled = windowOf(apps.head)->HandleEvent(ev);
@@ -605,7 +611,7 @@ int answer(int result, XEvent *ev, bool waiting)
     }
     if (nothingToWaitFor())
         return AW_NOWINDOW;
-    return waiting ? -2 : AW_NOTHING;
+    return waiting ? kGoOnWaiting : AW_NOTHING;
 }
 
 }  // namespace
@@ -615,7 +621,7 @@ int appwindow::NextEvent()
     XEvent ev;
     for (;;) {
         int result = answer(gadget::NextEvent(&ev), &ev, true);
-        if (result != -2)
+        if (result != kGoOnWaiting)
             return result;
     }
 }
@@ -625,7 +631,7 @@ int appwindow::TickEvent()
     XEvent ev;
     for (;;) {
         int result = answer(gadget::TickEvent(&ev), &ev, true);
-        if (result != -2)
+        if (result != kGoOnWaiting)
             return result;
     }
 }
@@ -827,7 +833,7 @@ void appwindow::Unblock(int n)
         p->extra->Unblock(n);
     p->flags &= ~pappwindow::BLOCKED;
     blockedcount--;
-    MCursor(-1);
+    MCursor(MC_NORMAL);
     if (display())
         XFlush(display());
 }

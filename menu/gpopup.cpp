@@ -27,7 +27,6 @@ namespace {
 
 constexpr unsigned kMode = GM_COMPRESSEXPOSE | GM_LASTMOTION | GM_HOVER | GM_MOTION | GM_BUTTON3 | GM_BUTTON1;
 constexpr long kWindowEvents = KeyPressMask | FocusChangeMask;
-constexpr int kCentred = 5;
 constexpr int kUnblocking = 1;              // the mode menu's toggle
 constexpr int kZoomSteps = 10;
 
@@ -532,7 +531,7 @@ void gpopup::GExpose(XEvent *ev)
     int w = gg_width(), h = gg_height(), th = p->titleHeight();
     borderUpFill(this, th, 0, w - th, th);
     borderUp(this, 0, th, w, h - th);
-    bordertext(this, th, 0, w - th, th, p->title ? p->title->c_str() : "", kCentred, gg_font());
+    bordertext(this, th, 0, w - th, th, p->title ? p->title->c_str() : "", ALIGN_CENTRED, gg_font());
     p->shadow.Raise();
 }
 

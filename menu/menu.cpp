@@ -105,7 +105,7 @@ menu::menu() : Ddraw(this), menu_private(new (std::nothrow) pmenu(this))
         outOfMemory("menu");
     Name("menu");
     menu_private->refreshStyle();
-    Font(6);
+    Font(FONT_MENU);
 }
 
 menu::~menu()
@@ -161,7 +161,7 @@ void menu::AddMenu(const char *text)
     menutitle *t = new menutitle;
     t->bar = this;
     t->text.Text(text);
-    t->text.Adjust(5);
+    t->text.Adjust(ALIGN_CENTRED);
     t->pop.Name(text ? text : "");
     t->pop.ParentClass(this);
     p->titles.AddTail(t);
@@ -368,7 +368,7 @@ void pmenu::measure()
     int sum = 0, tallest = 0;
     for (node *n = titles.head; n->next; n = n->next) {
         menutitle *t = static_cast<menutitle *>(n);
-        t->text.Adjust(5);
+        t->text.Adjust(ALIGN_CENTRED);
         t->width = t->text.width(owner) + 15;
         t->height = t->text.height(owner) + 14;
         sum += t->width;
@@ -548,7 +548,7 @@ void pmenu::endChoice()
 {
     open = nullptr;
     draw();
-    owner->MCursor(-1);
+    owner->MCursor(MC_NONE);
 }
 
 void menu::GActionPress(int, int, int, int, unsigned, int, int) {}

@@ -193,7 +193,7 @@ zeilen *ppopup::newItem(const char *text, const char *shortcut)
     if (text)
         z->text.Name(text);
     z->text.ParentClass(parent);
-    z->text.Adjust(4);
+    z->text.Adjust(ALIGN_LEFT | ALIGN_VCENTRE);
     z->scut.Name("scut");
     z->scut.ParentClass(parent);
     if (shortcut) {
@@ -203,7 +203,7 @@ zeilen *ppopup::newItem(const char *text, const char *shortcut)
             strncpy(z->shortcut, shortcut, kShortcutMax);
             z->shortcut[kShortcutMax] = 0;
             z->kind |= zeilen::SHORTCUT;
-            z->scut.Adjust(6);
+            z->scut.Adjust(ALIGN_RIGHT | ALIGN_VCENTRE);
         }
     }
     if (filling) {
@@ -249,7 +249,7 @@ void popup::AddHeadline(const char *text)
     zeilen *z = popup_private->newItem(text, nullptr);
     z->placement |= zeilen::HEADLINE;
     z->kind |= zeilen::LOCKED;
-    z->text.Adjust(5);
+    z->text.Adjust(ALIGN_CENTRED);
 }
 
 void popup::AddRuler()
@@ -400,7 +400,7 @@ void ppopup::bindShortcuts(dlist &list)
             return;
         kt_internal::shortcutKey k = kt_internal::parseShortcut(z->shortcut);
         z->scut.NoUnderlineText(k.shown.c_str());
-        z->scut.Adjust(6);
+        z->scut.Adjust(ALIGN_RIGHT | ALIGN_VCENTRE);
         z->shown = true;
         if (keys && k.keysym)
             keys->SendHookSelectTo(k.keysym, k.qualifier, owner, itemHook, reinterpret_cast<intptr_t>(z));

@@ -8,6 +8,8 @@
 
 #include "kt_export.h"
 
+#include "gfx_object.h"
+
 #include <X11/Xlib.h>
 
 class gadget;
@@ -39,6 +41,7 @@ public:
     void borderunmark(gadget *g, int x, int y, int w, int h);
     void borderlocked(gadget *g, int x, int y, int w, int h, int flags);
 
+    // The label text in the box, placed by `adjust` (ALIGN_ values).
     void bordertext(gadget *g, int x, int y, int w, int h, const char *text, int adjust, XFontStruct *font);
     void borderselectedtext(gadget *g, int x, int y, int w, int h, const char *text, int adjust,
                             XFontStruct *font);

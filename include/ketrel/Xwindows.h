@@ -15,6 +15,10 @@ class keyclass;
 class gadget;
 class dlist;
 
+// The shape of MCursor beside X's cursor-font shapes (XC_ names): the
+// normal pointer, the left arrow.
+constexpr int MC_NORMAL = -1;
+
 class KT_API Xwindows : public Xcolors {
 public:
     Xwindows();

@@ -9,6 +9,7 @@
 #include "kt_export.h"
 
 #include "Xwindows.h"
+#include "gfx_object.h"
 
 class pappwindow;
 class group;
@@ -51,6 +52,11 @@ constexpr int AW_NOWINDOW = 4;
 // The wake-up message sent by appwindow::WakeUp() arrived (once per call).
 constexpr int AW_WAKEUP = 5;
 
+// Placement bits of appwindow::Adjust beside the alignment values: the
+// window keeps its own x (its own y) instead of aligning it.
+constexpr int AW_KEEPX = ALIGN_HCENTRE | ALIGN_RIGHT;
+constexpr int AW_KEEPY = ALIGN_VCENTRE | ALIGN_BOTTOM;
+
 class KT_API appwindow : public Xwindows {
 public:
     appwindow();
@@ -83,6 +89,9 @@ public:
     // The next Create makes the window `percent` per cent larger than its
     // least size (at most 400; 0 keeps the least size) and uses it up.
     void InitSize(int percent);
+    // Where the next Create places the window against a rectangle on the
+    // root: `flags` are alignment values (ALIGN_CENTRED centres it on the
+    // rectangle), or AW_KEEPX / AW_KEEPY to leave that direction alone.
     void Adjust(int x, int y, int width, int height, int flags);
     void Adjust(Xwindows *w, int flags);
     void Adjust(Xwindows &w, int flags);

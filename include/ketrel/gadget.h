@@ -87,6 +87,34 @@ constexpr int DK_UNUSED = 0;        // nothing took the key
 constexpr int DK_RETURN = 1;        // Return or keypad Enter that no binding took
 constexpr int DK_FOCUSMOVED = 2;    // the key moved the focus away (Tab, a shortcut)
 
+// Results of HandleEvent beside a selected gadget's identifier (> 0).  The
+// two meanings of 0 are one value: either way the event is left to the
+// caller, and appwindow's loop hands it to the application windows.
+constexpr int HE_CONSUMED = -1; // the event was used up and nothing was selected
+constexpr int HE_NOTTAKEN = 0;  // no gadget took the event: no gadget's window, kept back by the
+                                // modal restriction or the input method, a busy gadget's, one its
+                                // gadget's mode does not ask for, or a GT_OTHER offer not accepted
+constexpr int HE_HANDLED = 0;   // a gadget handled the event without a selection (the keyboard
+                                // focus, a size, the selection, a key or a motion it took)
+// The loop (NextEvent, UpdateEvent, TickEvent) answers a selected gadget's
+// identifier, 0 for an event it left in the caller's buffer (the two above),
+// or this: nothing to report.
+constexpr int HE_IDLE = -1;
+
+// Font numbers of Font(int): the fonts of the end-user configuration, which
+// the label markup also switches to ("{FONT_BIG}").
+constexpr int FONT_DEFAULT = 0;     // the library's fallback font, which no setting names
+constexpr int FONT_GADGET = 1;      // controls (every gadget starts with it)
+constexpr int FONT_GROUP = 2;       // groups, their titles and labels
+constexpr int FONT_FIXED = 3;       // of fixed width: text boxes, file names
+constexpr int FONT_SMALL = 4;
+constexpr int FONT_BIG = 5;
+constexpr int FONT_MENU = 6;        // menu bars and pop-up menus
+constexpr int FONT_HELP = 7;        // help bubbles
+
+// Shapes of MCursor beside X's cursor-font shapes (XC_ names).
+constexpr int MC_NONE = -1;         // no cursor of its own: the window's parent's shows
+
 // Bits of gadget::drawflags.
 constexpr unsigned DF_NOKEYBORDER = 0x01;   // Ddraw leaves out the keyboard-focus border
 

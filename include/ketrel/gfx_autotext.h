@@ -23,7 +23,7 @@ public:
     // Underscores stay ordinary characters, for this text only.
     void NoUnderlineText(const char *s);
 
-    // Each line in its box: 0 left, 1 centred, 2 right.
+    // Each line in its box: ALIGN_LEFT, ALIGN_HCENTRE or ALIGN_RIGHT.
     void Adjust(int a) override;
     void draw_normal(gadget *g, int x, int y, int w, int h) override;
     void draw_selected(gadget *g, int x, int y, int w, int h) override;

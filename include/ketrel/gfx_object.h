@@ -13,6 +13,18 @@
 class gadget;
 class pgfx_text;
 
+/* ---- alignment ----
+ * What gfx_text::Adjust, the Ddraw text borders and appwindow::Adjust take:
+ * bits 0-1 place along x, bits 2-3 along y; a value is one of each, added.
+ * Applications pass the numbers, so they never change. */
+constexpr int ALIGN_LEFT = 0;       // each line starts at the left edge
+constexpr int ALIGN_HCENTRE = 1;    // each line centred across
+constexpr int ALIGN_RIGHT = 2;      // each line ends at the right edge
+constexpr int ALIGN_TOP = 0;        // the lines start at the top
+constexpr int ALIGN_VCENTRE = 4;    // the lines centred from top to bottom
+constexpr int ALIGN_BOTTOM = 8;     // the lines end at the bottom
+constexpr int ALIGN_CENTRED = ALIGN_HCENTRE | ALIGN_VCENTRE;
+
 class KT_API gfx_object : public Xcolors {
 public:
     gfx_object();
@@ -38,8 +50,8 @@ public:
  * "{FONT_BIG}", "{FONT_MENU}" switch to a configuration font and "{/FONT}"
  * back to the gadget's own; other tags are dropped.
  *
- * Alignment (Adjust): bits 0-1 place each line (0 left, 1 centred, 2 right),
- * bits 2-3 the block of lines (0 top, 4 centred, 8 bottom). */
+ * Alignment (Adjust): one of the ALIGN_ values below for each line and one
+ * for the block of lines, added. */
 class KT_API gfx_text : public gfx_object {
 public:
     gfx_text();

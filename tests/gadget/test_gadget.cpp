@@ -32,6 +32,12 @@ static_assert(GT_MOUSE == 1 && GT_CROSSING == 2 && GT_KEY == 4 && GT_FOCUS == 4 
                   GT_CANCEL == 7,
               "handler type codes");
 static_assert(GR_NOTIFY == 1 && GR_ACCEPTED == 2 && GR_SELECTED == 2, "handler result bits");
+static_assert(HE_CONSUMED == -1 && HE_NOTTAKEN == 0 && HE_HANDLED == 0 && HE_IDLE == -1,
+              "results of the dispatcher and the loop");
+static_assert(FONT_DEFAULT == 0 && FONT_GADGET == 1 && FONT_GROUP == 2 && FONT_FIXED == 3 && FONT_SMALL == 4 &&
+                  FONT_BIG == 5 && FONT_MENU == 6 && FONT_HELP == 7,
+              "configuration font numbers");
+static_assert(MC_NONE == -1, "no cursor of its own");
 static_assert(GA_PRESSED == 0x01 && GA_HOVER == 0x02 && GA_FOCUS == 0x04 && GA_TICK == 0x08 && GA_DOUBLECLICK == 0x20,
               "activity bits");
 

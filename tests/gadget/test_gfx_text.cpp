@@ -12,6 +12,11 @@
 #include <cstring>
 #include <string>
 
+// Applications pass the alignment numbers: the names must keep them.
+static_assert(ALIGN_LEFT == 0 && ALIGN_HCENTRE == 1 && ALIGN_RIGHT == 2 && ALIGN_TOP == 0 && ALIGN_VCENTRE == 4 &&
+                  ALIGN_BOTTOM == 8 && ALIGN_CENTRED == 5,
+              "alignment values");
+
 namespace {
 
 // Distinct fixed fonts for the configuration font numbers 1 to 6, so that

@@ -32,6 +32,10 @@
 #include <thread>
 #include <vector>
 
+// Applications pass the numbers: the names must keep them.
+static_assert(AW_KEEPX == 3 && AW_KEEPY == 12, "placement bits that keep a direction");
+static_assert(MC_NORMAL == -1, "the normal pointer");
+
 // For Xlib's list of spare queue nodes; last, because it defines min and max.
 #include <X11/Xlibint.h>
 #undef min

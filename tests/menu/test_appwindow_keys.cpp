@@ -1,10 +1,12 @@
 /* Keys typed in one of two application windows act in that window: on its
  * shortcuts and on the gadget that has the keys there, never on the other
  * window's, whichever window had the keys before; a modal restriction and an
- * open menu keep the keys typed beside them, as a grab would.  Every case runs with
- * twm on the test's server, which leaves the keyboard with the pointer, and
- * with no window manager at all: in neither does a FocusIn tell the program
- * which window the keys go to. */
+ * open menu keep the keys typed beside them, as a grab would; a key that the
+ * focused gadget takes without a selection still reaches the window level,
+ * and one it refuses does not.  Every case runs with twm on the test's
+ * server, which leaves the keyboard with the pointer, and with no window
+ * manager at all: in neither does a FocusIn tell the program which window
+ * the keys go to. */
 #include <gtest/gtest.h>
 
 #include <ketrel/KTprogram.h>
@@ -193,6 +195,39 @@ TEST_P(TwoWindows, AnOpenMenuTakesTheKeysTypedInAWindowBesideIt)
     EXPECT_EQ(reported, Ids{MENU});
     EXPECT_EQ(menu.PID(), 2);
     EXPECT_EQ(menu.PopupOpen(), 0);
+}
+
+TEST_P(TwoWindows, AKeyTheFocusedGadgetTakesWithoutASelectionReachesTheWindows)
+{
+    // The answers of the application's loop to the key's press, held down
+    // while they are collected; AW_IDLE ends every pass and is left out.
+    auto answersTo = [&](KeySym key) {
+        EXPECT_TRUE(kt_test::restPointerOn(second->window(), &field, [] { served(); }))
+            << "the pointer never rested on the input";
+        kt_test::pressKey(d, key);
+        std::vector<int> answers;
+        kt_test::serveWith([&] {
+            int answer = appwindow::UpdateEvent();
+            if (answer != AW_IDLE)
+                answers.push_back(answer);
+        });
+        kt_test::releaseKey(d, key);
+        served();
+        return answers;
+    };
+    const struct {
+        const char *what;
+        KeySym key;
+        std::vector<int> answers;
+    } cases[] = {
+        {"a letter the input takes: the window level sees it", XK_x, {AW_NOTHING}},
+        {"Tab the input refuses, moving the focus on: used up", XK_Tab, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(answersTo(c.key), c.answers);
+    }
+    EXPECT_EQ(fieldText(), "x");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, TwoWindows, ::testing::Values(false, true), kt_test::managerName);
