@@ -269,6 +269,11 @@ void setWaitObserver(WaitObserver observer);
 // process; this starts their count again.  For tests.
 void resetObsoleteWarningsForTests();
 
+// A press makes a double click with the last press by time and place alone,
+// whichever window took either; this forgets the last press, as a process
+// that has seen none.  For tests.
+void forgetLastPressForTests();
+
 // The pressed gadget: it accepted the last button press and has not seen
 // its release.
 extern gadget *tickactive;
