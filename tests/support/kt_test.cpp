@@ -188,10 +188,15 @@ void startAfresh()
     // are never destroyed hold it, and a connection that stays open shares
     // the resource database: it is handed back while the databases are
     // emptied and shared again, empty, as a new connection would find it.
+    // Nor does such a connection carry an earlier case's X errors over: the
+    // errors of every request sent so far arrive, and are forgotten as a
+    // new connection forgets them.
     if (Display *d = G_display) {
         kt_internal::unshareResourceDatabase(d);
         kt_internal::resetResourcesForTests();
         kt_internal::shareResourceDatabase(d);
+        XSync(d, False);
+        kt_internal::installXErrorHandler();
     } else {
         kt_internal::resetResourcesForTests();
     }

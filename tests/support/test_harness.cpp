@@ -5,6 +5,8 @@
 
 #include "kt_test.h"
 
+#include "core/core_internal.h"
+
 #include <ketrel/KTprogram.h>
 #include <ketrel/Xwindows.h>
 #include <ketrel/gadget.h>
@@ -101,6 +103,7 @@ TEST(Harness, DrainHandsOverTheInputWithoutTicksAndADoubleClickStaysOne)
     kt_test::pointAtMiddle(g.get());
     EXPECT_EQ(kt_test::drain(), std::vector<int>{});
 
+    Counter::doubles = 0;
     kt_test::doubleClick(d, 1);
     EXPECT_EQ(kt_test::drain(), (std::vector<int>{5, 5}));
     EXPECT_EQ(Counter::doubles, 1);
@@ -142,8 +145,18 @@ TEST(Harness, StartAfreshPutsBackWhatACaseLeft)
     kt_test::pressKey(d, XK_Shift_L);
     kt_test::pressButton(d, 2);
     kt_test::drain();
+    {
+        // An error the case never asked about, on the connection that
+        // stays open.
+        kt_test::StderrCapture report;
+        Window gone = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
+        XDestroyWindow(d, gone);
+        XMapWindow(d, gone);
+        XSync(d, False);
+    }
 
     kt_test::startAfresh();
+    EXPECT_FALSE(kt_internal::xRequestFailed(d)) << "the earlier case's error passes for a failure of this one";
     EXPECT_EQ(getResource("demo.main.left", "Demo.Main.Left"), nullptr);
     EXPECT_EQ(defaults.doubleclickdelay, 700);
     int n = 0;
