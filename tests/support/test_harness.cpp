@@ -84,23 +84,38 @@ public:
 
 int Counter::doubles = 0;
 
+// A program with one window and a counter in it, the pointer on the counter.
+struct CounterWindow {
+    void open()
+    {
+        ASSERT_EQ(program.Init(kt_test::displayName()), 1);
+        d = program.display();
+        window.Name("main");
+        ASSERT_EQ(window.Create(0, 0, 300, 200), 1);
+        window.Open();
+        g.reset(new Counter);
+        g->ParentClass(&window);
+        g->Dimensions(window.window(), 10, 20, 60, 30);
+        ASSERT_EQ(g->Create(), 1);
+        kt_test::pointAtMiddle(g.get());
+    }
+
+    kt_test::TempHome home;
+    KTprogram program{"demo", 0};
+    Display *d = nullptr;
+    Xwindows window;
+    // Goes before the window.
+    std::unique_ptr<Counter> g;
+};
+
 }  // namespace
 
 TEST(Harness, DrainHandsOverTheInputWithoutTicksAndADoubleClickStaysOne)
 {
-    kt_test::TempHome home;
-    KTprogram program("demo", 0);
-    ASSERT_EQ(program.Init(kt_test::displayName()), 1);
-    Display *d = program.display();
-    Xwindows window;
-    window.Name("main");
-    ASSERT_EQ(window.Create(0, 0, 300, 200), 1);
-    window.Open();
-    std::unique_ptr<Counter> g(new Counter);
-    g->ParentClass(&window);
-    g->Dimensions(window.window(), 10, 20, 60, 30);
-    ASSERT_EQ(g->Create(), 1);
-    kt_test::pointAtMiddle(g.get());
+    CounterWindow scene;
+    ASSERT_NO_FATAL_FAILURE(scene.open());
+    Display *d = scene.d;
+    std::unique_ptr<Counter> &g = scene.g;
     EXPECT_EQ(kt_test::drain(), std::vector<int>{});
 
     Counter::doubles = 0;
@@ -113,27 +128,18 @@ TEST(Harness, DrainHandsOverTheInputWithoutTicksAndADoubleClickStaysOne)
     EXPECT_EQ(kt_test::ticksUntil([&] { return g->ticks == 5; }, 10), 2);
     EXPECT_EQ(kt_test::ticksUntil([] { return false; }, 4), -1);
     EXPECT_EQ(g->ticks, 9);
-    g.reset();
 }
 
 // What one case leaves, the next does not find: the harness's main starts
 // every case this way, and a case may call it again.
 TEST(Harness, StartAfreshPutsBackWhatACaseLeft)
 {
-    kt_test::TempHome home;
-    KTprogram program("demo", 0);
-    ASSERT_EQ(program.Init(kt_test::displayName()), 1);
-    Display *d = program.display();
+    CounterWindow scene;
+    ASSERT_NO_FATAL_FAILURE(scene.open());
+    Display *d = scene.d;
+    Xwindows &window = scene.window;
+    std::unique_ptr<Counter> &g = scene.g;
     Window root = DefaultRootWindow(d);
-    Xwindows window;
-    window.Name("main");
-    ASSERT_EQ(window.Create(0, 0, 300, 200), 1);
-    window.Open();
-    std::unique_ptr<Counter> g(new Counter);
-    g->ParentClass(&window);
-    g->Dimensions(window.window(), 10, 20, 60, 30);
-    ASSERT_EQ(g->Create(), 1);
-    kt_test::pointAtMiddle(g.get());
     kt_test::click(d, 1);
     kt_test::drain();
 
