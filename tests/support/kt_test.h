@@ -54,8 +54,9 @@ Display *openDisplay();
 // private server.  Before each, the program's main puts back what a process
 // of its own would find: the configuration record as compiled, empty
 // resource databases (no geometry or value an earlier case stored), no
-// last press (that a press could make a double click with) and no obsolete
-// call warned about yet; and on the server, if it runs, no key or button
+// last press (that a press could make a double click with), no obsolete
+// call warned about yet and, on a library connection that stays open, no X
+// error of an earlier request; and on the server, if it runs, no key or button
 // held down, the pointer in the middle of the screen, the input focus
 // following it, and the root window's properties as the server started.
 // A case that needs a process of its own runs its body in runInChild or as
