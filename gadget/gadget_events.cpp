@@ -57,6 +57,12 @@ void forgetDispatchState(gadget *g)
         contextactive = nullptr;
 }
 
+void forgetLastPressForTests()
+{
+    lastklick = 0;
+    lastx = lasty = 0;
+}
+
 }  // namespace kt_internal
 
 namespace kt_internal {

@@ -180,6 +180,11 @@ namespace kt_internal {
 // process; this starts their count again.  For tests.
 void resetObsoleteWarningsForTests();
 
+// A press makes a double click with the last press by time and place alone,
+// whichever window took either; this forgets the last press, as a process
+// that has seen none.  For tests.
+void forgetLastPressForTests();
+
 }  // namespace kt_internal
 
 #endif

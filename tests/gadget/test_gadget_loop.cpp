@@ -161,8 +161,10 @@ TEST(Loop, OneRemoveEndsReadAndWriteWatchesAndTheDataFormWorks)
     Pipe p;
     Reader r;
     gadget::AddWriteFD(p.out(), &r, static_cast<handler>(&Reader::writable));
-    static int oldCalls = 0;
-    static void *oldData = nullptr;
+    static int oldCalls;
+    static void *oldData;
+    oldCalls = 0;
+    oldData = nullptr;
     kt_test::StderrCapture quiet;
     gadget::AddWriteFD(p.out(), &r, reinterpret_cast<void (*)(void *, int)>(+[](void *data, int) {
                            oldCalls++;

@@ -9,6 +9,7 @@
 #include <ketrel/dirview.h>
 #include <ketrel/html_gadget.h>
 #include <ketrel/multilistview.h>
+#include <ketrel/resource.h>
 #include <ketrel/rubbergroup.h>
 #include <ketrel/textbox.h>
 #include <ketrel/treeview.h>
@@ -156,19 +157,12 @@ class ExtremeGeometryTest : public GadgetTest {
 protected:
     // Without backing store: a window of the largest size the protocol
     // carries would otherwise make the server keep gigabytes of pixels.
+    // Stored, not a fallback: a connection that an earlier case left open
+    // is not opened again, and no fallback would be read.
     void SetUp() override
     {
         GadgetTest::SetUp();
-        delete window;
-        delete program;
-        program = new KTprogram("demo", KTP_FALLBACK, "*backingstore: false\n", 0);
-        ASSERT_EQ(program->Init(kt_test::displayName()), 1);
-        d = program->display();
-        window = new Xwindows;
-        window->Name("main");
-        ASSERT_EQ(window->Create(0, 0, 300, 200), 1);
-        window->Open();
-        XSync(d, False);
+        setResource("*backingstore", "false");
     }
 
     // Created in the window, limits asked first as a group would.

@@ -66,10 +66,10 @@ class AppWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Sizes and stored geometries are resources: the harness empties
+        // them before each test, so that none of an earlier test sizes
+        // this one's windows.
         kt_test::displayName();
-        // Sizes and stored geometries are resources: none of an earlier
-        // test may size this one's windows.
-        kt_internal::resetResourcesForTests();
         program = new KTprogram("demo", 0);
     }
     void TearDown() override

@@ -2,8 +2,13 @@
  * serving the library's events, and reading back from the server. */
 #include "kt_test.h"
 
+#include "core/resource_internal.h"
+#include "core/xerrors_internal.h"
+#include "gadget/gadget_p.h"
+
 #include <ketrel/Xdisplay.h>
 #include <ketrel/gadget.h>
+#include <ketrel/ketrel_config.h>
 #include <ketrel/win_list.h>
 
 #include <X11/Xlib.h>
@@ -19,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -104,16 +110,110 @@ XServer::~XServer()
     }
 }
 
+namespace {
+
+// The private server of this process once it runs, and the root window's
+// properties it started with.
+const XServer *privateServer = nullptr;
+std::vector<Atom> freshRootProperties;
+
+std::vector<Atom> rootProperties(Display *d)
+{
+    int n = 0;
+    Atom *list = XListProperties(d, DefaultRootWindow(d), &n);
+    std::vector<Atom> atoms(list, list + n);
+    if (list)
+        XFree(list);
+    return atoms;
+}
+
+}  // namespace
+
 const char *displayName()
 {
     static XServer server;
     if (server.name().empty())
         throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
     setenv("DISPLAY", server.name().c_str(), 1);
+    if (!privateServer) {
+        privateServer = &server;
+        if (Display *d = XOpenDisplay(server.name().c_str())) {
+            freshRootProperties = rootProperties(d);
+            XCloseDisplay(d);
+        }
+    }
     return server.name().c_str();
 }
 
 Display *openDisplay() { return XOpenDisplay(displayName()); }
+
+namespace {
+
+// The server as it started, for what one case may leave there: keys and
+// buttons a failed case never released, the focus on a window that is
+// gone, the pointer where the case left it, and root properties such as
+// the resources a case loaded with xrdb.
+void restoreServer(Display *d)
+{
+    char keys[32];
+    XQueryKeymap(d, keys);
+    for (int code = 0; code < 256; code++)
+        if (keys[code / 8] & (1 << (code % 8)))
+            XTestFakeKeyEvent(d, static_cast<unsigned>(code), False, CurrentTime);
+    Window root = DefaultRootWindow(d), child;
+    int rx, ry, x, y;
+    unsigned state = 0;
+    XQueryPointer(d, root, &root, &child, &rx, &ry, &x, &y, &state);
+    const unsigned buttonMasks[] = {Button1Mask, Button2Mask, Button3Mask, Button4Mask, Button5Mask};
+    for (unsigned b = 1; b <= 5; b++)
+        if (state & buttonMasks[b - 1])
+            XTestFakeButtonEvent(d, b, False, CurrentTime);
+    XTestFakeMotionEvent(d, DefaultScreen(d), DisplayWidth(d, DefaultScreen(d)) / 2,
+                         DisplayHeight(d, DefaultScreen(d)) / 2, CurrentTime);
+    XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+    for (Atom a : rootProperties(d))
+        if (std::find(freshRootProperties.begin(), freshRootProperties.end(), a) == freshRootProperties.end())
+            XDeleteProperty(d, root, a);
+    XSync(d, False);
+}
+
+}  // namespace
+
+namespace {
+
+// The configuration record as the program starts, before any case edits it.
+const defaultstruct freshDefaults = defaults;
+
+}  // namespace
+
+void startAfresh()
+{
+    defaults = freshDefaults;
+    kt_internal::forgetLastPressForTests();
+    kt_internal::resetObsoleteWarningsForTests();
+    // The library keeps its connection open while objects of its own that
+    // are never destroyed hold it, and a connection that stays open shares
+    // the resource database: it is handed back while the databases are
+    // emptied and shared again, empty, as a new connection would find it.
+    // Nor does such a connection carry an earlier case's X errors over: the
+    // errors of every request sent so far arrive, and are forgotten as a
+    // new connection forgets them.
+    if (Display *d = G_display) {
+        kt_internal::unshareResourceDatabase(d);
+        kt_internal::resetResourcesForTests();
+        kt_internal::shareResourceDatabase(d);
+        XSync(d, False);
+        kt_internal::installXErrorHandler();
+    } else {
+        kt_internal::resetResourcesForTests();
+    }
+    if (!privateServer)
+        return;
+    if (Display *d = XOpenDisplay(privateServer->name().c_str())) {
+        restoreServer(d);
+        XCloseDisplay(d);
+    }
+}
 
 TempHome::TempHome()
 {

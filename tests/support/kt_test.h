@@ -51,6 +51,19 @@ const char *displayName();
 // A new connection to the private server (close it with XCloseDisplay).
 Display *openDisplay();
 
+// The cases of a test program run one after another in one process, on one
+// private server.  Before each, the program's main puts back what a process
+// of its own would find: the configuration record as compiled, empty
+// resource databases (no geometry or value an earlier case stored), no
+// last press (that a press could make a double click with), no obsolete
+// call warned about yet and, on a library connection that stays open, no X
+// error of an earlier request; and on the server, if it runs, no key or button
+// held down, the pointer in the middle of the screen, the input focus
+// following it, and the root window's properties as the server started.
+// A case that needs a process of its own runs its body in runInChild or as
+// a death test.
+void startAfresh();
+
 // Points HOME at a fresh temporary directory for the object's lifetime.
 class TempHome {
 public:
