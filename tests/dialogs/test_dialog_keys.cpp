@@ -126,6 +126,11 @@ protected:
     void clickInMain()
     {
         rest(main, &about);
+        // The loop takes a queued EnterNotify and then a queued press before
+        // older events: a LeaveNotify of the button still queued from when
+        // the dialog opened over it would be served after the press, and the
+        // release would then end outside.  Every crossing is served first.
+        kt_test::serveWith([this] { serveOnce(); });
         kt_test::click(d, Button1);
         EXPECT_TRUE(serveUntil([&] { return !reported.empty(); }));
         EXPECT_EQ(reported, Ids{ABOUT});
