@@ -107,7 +107,7 @@ void pinput::redraw(Redraw how)
         blink = 0;
     } else {
         int old = blink++;
-        if (old == 5 || how == Redraw::eraseCursor) {
+        if (old == 5 || how == Redraw::eraseThenBlink || how == Redraw::eraseCursor) {
             XSetForeground(d, gc, colour);
             XDrawLine(d, win, gc, cursorx, 1, cursorx, fh - 1);
         }

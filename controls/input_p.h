@@ -70,8 +70,9 @@ public:
     void drawFocusMark();
     // What redraw draws besides the text: the whole field, a blink tick
     // (the cursor shown or hidden in turn), or the cursor erased where it
-    // is, before it moves.
-    enum class Redraw { whole = 0, blinkTick = 1, eraseCursor = 3 };
+    // is, before it moves: for good (eraseCursor), or drawn again when the
+    // blink count comes round to 0 (eraseThenBlink).
+    enum class Redraw { whole = 0, blinkTick = 1, eraseThenBlink = 2, eraseCursor = 3 };
     void redraw(Redraw how);
     void offerSelection();
     void releaseSelection();
