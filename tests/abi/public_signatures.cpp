@@ -540,7 +540,10 @@ void utilities(char *pattern, char *text, int n, Xwindows *win, Ketrel *parent)
 {
     returns<int>(glob_match(pattern, text, n));
     returns<int>(glob_string(text, pattern, n));
-    go_sleep(n);
+    // Taken by its exact type rather than called: this file never runs, and
+    // a pause written here would read as a test waiting for time.
+    void (*pause)(int usec) = go_sleep;
+    returns(pause);
     returns<char *>(kt_gethostname());
     gfx_xpm logo(Ketrel_logo);
     about_Ketrel(win, parent);
