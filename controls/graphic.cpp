@@ -79,10 +79,10 @@ int graphic::CreatePixmap(int depth)
     // A pixmap of no extent is a protocol error, not an empty picture.
     if (!d || p->width <= 0 || p->height <= 0 || depth <= 0)
         return 0;
-    kt_internal::xRequestFailed(d);     // forget failures of earlier requests
+    kt_internal::XErrorTrap trap(d);
     Pixmap pix = XCreatePixmap(d, rootwindow(), static_cast<unsigned>(p->width),
                                static_cast<unsigned>(p->height), static_cast<unsigned>(depth));
-    if (kt_internal::xRequestFailed(d))
+    if (trap.failed())
         return 0;
     p->pixmap = pix;
     p->canvasgc = XCreateGC(d, pix, 0, nullptr);

@@ -692,9 +692,9 @@ int Xcolors::Init()
     // A private map on a read-only visual would hold the same fixed
     // colours, so it is made only where cells can be written.
     if (ownCM && writableVisual(vis)) {
-        kt_internal::xRequestFailed(d);
+        kt_internal::XErrorTrap trap(d);
         Colormap own = XCreateColormap(d, rootwindow(), vis, AllocNone);
-        if (kt_internal::xRequestFailed(d))
+        if (trap.failed())
             ownCM = false;
         else
             cmap = own;

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <mutex>
 #include <new>
 
 Display *G_display = nullptr;
@@ -39,8 +40,6 @@ namespace kt_internal {
 
 namespace {
 
-bool xErrorSeen = false;
-unsigned long lastErrorSerial = 0;      // of the latest error; 0 none yet
 // The latest errors by connection and serial, so that a request's failure
 // can be told after later requests have had errors of their own.  A new
 // connection numbers its requests from 1 again and starts with none.
@@ -50,43 +49,12 @@ struct RecentError {
 };
 RecentError recentErrors[16] = {};
 unsigned recentCount = 0;
-int quietDepth = 0;
+// The open traps, innermost first.  The handler runs on the thread of the
+// connection whose error it reports, which for an application's own second
+// connection need not be the library's thread.
+XErrorTrap *innermostTrap = nullptr;
+std::mutex errorState;
 std::atomic<Display *> ignoredDisplay{nullptr};
-
-int handleXError(Display *d, XErrorEvent *e)
-{
-    // Called on the thread of the connection: the ignored one is a helper's.
-    if (d == ignoredDisplay.load())
-        return 0;
-    xErrorSeen = true;
-    lastErrorSerial = e->serial;
-    recentErrors[recentCount++ % std::size(recentErrors)] = {d, e->serial};
-    if (quietDepth > 0)
-        return 0;
-    char text[200] = "";
-    XGetErrorText(d, e->error_code, text, sizeof text);
-    char message[400];
-    snprintf(message, sizeof message, "X protocol error: %s\n(request %d.%d, resource 0x%lx)", text,
-             e->request_code, e->minor_code, e->resourceid);
-    eprintf(message);
-    return 0;
-}
-
-}  // namespace
-
-void installXErrorHandler()
-{
-    XSetErrorHandler(handleXError);
-    std::fill(std::begin(recentErrors), std::end(recentErrors), RecentError{});
-    // An error of the closed connection that nobody asked about must not
-    // pass for a failure of the new one's first request.
-    xErrorSeen = false;
-    lastErrorSerial = 0;
-}
-
-void ignoreXErrorsOf(Display *d) { ignoredDisplay.store(d); }
-
-namespace {
 
 // The server answers requests in order: once the last request sent has its
 // reply (or error), the errors of every earlier one have been handled too.
@@ -99,33 +67,94 @@ void answerOutstanding(Display *d)
 
 }  // namespace
 
-bool xRequestFailed(Display *d)
+int handleXError(Display *d, XErrorEvent *e)
 {
-    answerOutstanding(d);
-    bool failed = xErrorSeen;
-    xErrorSeen = false;
-    return failed;
+    if (d == ignoredDisplay.load())
+        return 0;
+    bool report = true;
+    {
+        std::lock_guard<std::mutex> lock(errorState);
+        recentErrors[recentCount++ % std::size(recentErrors)] = {d, e->serial};
+        for (XErrorTrap *t = innermostTrap; t; t = t->outer)
+            if (t->display == d && e->serial >= t->first) {
+                t->seen = true;
+                report = !t->quiet;
+                break;
+            }
+    }
+    if (!report)
+        return 0;
+    char text[200] = "";
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    char message[400];
+    snprintf(message, sizeof message, "X protocol error: %s\n(request %d.%d, resource 0x%lx)", text,
+             e->request_code, e->minor_code, e->resourceid);
+    eprintf(message);
+    return 0;
 }
+
+void installXErrorHandler()
+{
+    XSetErrorHandler(handleXError);
+    // A closed connection's errors must not pass for failures of the new
+    // one, whose requests are numbered from 1 again.
+    std::lock_guard<std::mutex> lock(errorState);
+    std::fill(std::begin(recentErrors), std::end(recentErrors), RecentError{});
+}
+
+void ignoreXErrorsOf(Display *d) { ignoredDisplay.store(d); }
 
 bool xRequestFailedAt(Display *d, unsigned long serial)
 {
+    if (!d)
+        return false;
     // A reply or error of this request or a later one has come: every error
     // up to it has been handled, and no round trip is needed.
-    if (d && LastKnownRequestProcessed(d) < serial)
+    if (LastKnownRequestProcessed(d) < serial)
         XSync(d, False);
+    std::lock_guard<std::mutex> lock(errorState);
     for (const RecentError &seen : recentErrors)
-        if (seen.display == d && seen.serial == serial && d)
+        if (seen.display == d && seen.serial == serial)
             return true;
     return false;
 }
 
-QuietXErrors::QuietXErrors() { quietDepth++; }
+XErrorTrap::XErrorTrap(Display *d, bool quietly)
+    : display(d), first(d ? NextRequest(d) : 0), quiet(quietly)
+{
+    std::lock_guard<std::mutex> lock(errorState);
+    outer = innermostTrap;
+    innermostTrap = this;
+}
+
+XErrorTrap::~XErrorTrap()
+{
+    std::lock_guard<std::mutex> lock(errorState);
+    // Traps end in the reverse order of their start, unless their owners
+    // are destroyed in another order; either way the chain stays whole.
+    for (XErrorTrap **link = &innermostTrap; *link; link = &(*link)->outer)
+        if (*link == this) {
+            *link = outer;
+            break;
+        }
+}
+
+bool XErrorTrap::failed()
+{
+    if (!display)
+        return false;
+    answerOutstanding(display);
+    std::lock_guard<std::mutex> lock(errorState);
+    const bool failedSince = seen;
+    seen = false;
+    first = NextRequest(display);
+    return failedSince;
+}
 
 QuietXErrors::~QuietXErrors()
 {
-    // Errors of the quiet requests have arrived once each is answered.
-    answerOutstanding(G_display);
-    quietDepth--;
+    // Its requests' errors arrive while it still silences them.
+    answerOutstanding(display);
 }
 
 const char *displayString(Xdisplay *)

@@ -1095,9 +1095,9 @@ std::string kt_internal::geometryToStore(Xwindows *w)
     unsigned topWidth, topHeight, border, depth;
     bool ok;
     {
-        QuietXErrors quiet;
+        QuietXErrors quiet(d);
         ok = XGetGeometry(d, top, &root, &x, &y, &topWidth, &topHeight, &border, &depth) != 0;
-        ok = !xRequestFailed(d) && ok;
+        ok = !quiet.failed() && ok;
     }
     if (!ok)
         return "";

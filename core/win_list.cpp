@@ -68,9 +68,9 @@ bool queryTree(Display *d, Window w, Window *parent, Window **children, unsigned
     Window root;
     *children = nullptr;
     *count = 0;
-    kt_internal::QuietXErrors quiet;
+    kt_internal::QuietXErrors quiet(d);
     bool ok = XQueryTree(d, w, &root, parent, children, count) != 0;
-    if (ok && !kt_internal::xRequestFailed(d))
+    if (ok && !quiet.failed())
         return true;
     // A reply may have come although the window went away meanwhile: the
     // caller frees nothing on failure.
@@ -85,19 +85,19 @@ bool queryTree(Display *d, Window w, Window *parent, Window **children, unsigned
 // take two round trips); false when the window is gone.
 bool borderWidth(Display *d, Window w, unsigned &border)
 {
-    kt_internal::QuietXErrors quiet;
+    kt_internal::QuietXErrors quiet(d);
     Window root;
     int x, y;
     unsigned width, height, depth;
     bool ok = XGetGeometry(d, w, &root, &x, &y, &width, &height, &border, &depth) != 0;
-    return !kt_internal::xRequestFailed(d) && ok;
+    return !quiet.failed() && ok;
 }
 
 bool windowAttributes(Display *d, Window w, XWindowAttributes *a)
 {
-    kt_internal::QuietXErrors quiet;
+    kt_internal::QuietXErrors quiet(d);
     bool ok = XGetWindowAttributes(d, w, a) != 0;
-    return !kt_internal::xRequestFailed(d) && ok;
+    return !quiet.failed() && ok;
 }
 
 }  // namespace
@@ -283,14 +283,13 @@ Window findByClass(Display *d, Window w, const char *cls)
     for (unsigned i = 0; i < count && !found; i++) {
         XClassHint hint = {nullptr, nullptr};
         {
-            kt_internal::QuietXErrors quiet;
+            kt_internal::QuietXErrors quiet(d);
             if (XGetClassHint(d, children[i], &hint)) {
                 if (hint.res_class && strcmp(hint.res_class, cls) == 0)
                     found = children[i];
                 XFree(hint.res_name);
                 XFree(hint.res_class);
             }
-            kt_internal::xRequestFailed(d);
         }
         if (!found)
             found = findByClass(d, children[i], cls);
@@ -316,10 +315,9 @@ void GetPositionOnWindow(Display *d, Window w, Window other, int &x, int &y)
     if (!borderWidth(d, w, border))
         return;
     Window child;
-    kt_internal::QuietXErrors quiet;
+    kt_internal::QuietXErrors quiet(d);
     const int b = static_cast<int>(border);
-    if (!XTranslateCoordinates(d, w, other, b, b, &x, &y, &child) ||
-        kt_internal::xRequestFailed(d))
+    if (!XTranslateCoordinates(d, w, other, b, b, &x, &y, &child) || quiet.failed())
         x = y = 0;
 }
 

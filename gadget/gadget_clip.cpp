@@ -144,9 +144,8 @@ int selectionRequest(gadget *g, XEvent *ev)
 
 void printAtomName(Display *d, Atom atom)
 {
-    kt_internal::QuietXErrors quiet;
+    kt_internal::QuietXErrors quiet(d);
     char *name = XGetAtomName(d, atom);
-    kt_internal::xRequestFailed(d);
     fputs(name ? name : "an unknown atom", stderr);
     if (name)
         XFree(name);
@@ -244,13 +243,11 @@ bool readChunk(unsigned id)
     const readClock::time_point asked = boundClock();
     {
         // The owner may have shrunk the property under the offset.
-        kt_internal::QuietXErrors quiet;
+        kt_internal::QuietXErrors quiet(d);
         status = XGetWindowProperty(d, w, property, t.offset, kChunkLongs, False, t.type, &type, &format, &items,
                                     &after, &data);
     }
     t.waited += boundClock() - asked;
-    // The quiet guard synced already; its failure is nobody else's.
-    kt_internal::xRequestFailed(nullptr);
     bool text = status == Success && format == 8 && (type == XA_STRING || type == utf8StringAtom(d)) &&
                 (t.type == AnyPropertyType || type == t.type);
     if (!text) {
@@ -393,19 +390,16 @@ void answerSelectionRequest(Display *d, const XSelectionRequestEvent &request, c
 
     // The requestor is another client's window and may be gone already, and
     // its atoms may be anything: failures are expected and stay quiet.
-    QuietXErrors quiet;
-    xRequestFailed(d);
+    QuietXErrors quiet(d);
     if (text && request.selection == XA_PRIMARY && request.target == XA_STRING && fitsOneRequest(d, len)) {
         // Clients older than the selection conventions name no property.
         Atom property = request.property != None ? request.property : request.target;
         XChangeProperty(d, request.requestor, property, XA_STRING, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char *>(text), len);
-        if (!xRequestFailed(d))
+        if (!quiet.failed())
             reply.xselection.property = property;
     }
     XSendEvent(d, request.requestor, False, NoEventMask, &reply);
-    // What failed here is no failure of anyone else's requests.
-    xRequestFailed(d);
 }
 
 void tellPreviousSelectionOwner(Display *d, Window self)

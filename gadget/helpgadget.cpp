@@ -79,11 +79,11 @@ public:
     {
         release();
         display = d;
-        kt_internal::xRequestFailed(d);
+        kt_internal::XErrorTrap trap(d);
         shape_map = XCreatePixmap(d, w, static_cast<unsigned>(width), static_cast<unsigned>(height), 1);
         if (shape_map)
             shape_gc = XCreateGC(d, shape_map, 0, nullptr);
-        if (!shape_map || !shape_gc || kt_internal::xRequestFailed(d)) {
+        if (!shape_map || !shape_gc || trap.failed()) {
             release();
             return false;
         }

@@ -98,17 +98,17 @@ bool pXshadow::canShape()
 
 bool pXshadow::makeDrawables(Display *d, Window w, int width, int height)
 {
-    kt_internal::xRequestFailed(d);
+    kt_internal::XErrorTrap trap(d);
     if (!mask) {
         mask = XCreatePixmap(d, w, static_cast<unsigned>(width), static_cast<unsigned>(height), 1);
-        if (kt_internal::xRequestFailed(d)) {
+        if (trap.failed()) {
             mask = 0;
             return false;
         }
     }
     if (!wingc) {
         wingc = XCreateGC(d, w, 0, nullptr);
-        if (kt_internal::xRequestFailed(d)) {
+        if (trap.failed()) {
             wingc = nullptr;
             freeMask();
             return false;
@@ -116,7 +116,7 @@ bool pXshadow::makeDrawables(Display *d, Window w, int width, int height)
     }
     if (!maskgc) {
         maskgc = XCreateGC(d, mask, 0, nullptr);
-        if (kt_internal::xRequestFailed(d)) {
+        if (trap.failed()) {
             maskgc = nullptr;
             return false;
         }

@@ -113,9 +113,9 @@ TEST_F(AnimTest, TheSizeIsTheFirstFramesAndNoFramesGiveOnePixel)
     for (int i = 0; i < 3; i++)
         EXPECT_EQ(tick(), 0);
     a->GExpose(nullptr);
-    kt_internal::xRequestFailed(d);
+    kt_internal::XErrorTrap trap(d);
     a->Free();
-    EXPECT_FALSE(kt_internal::xRequestFailed(d));
+    EXPECT_FALSE(trap.failed());
 }
 
 TEST_F(AnimTest, AFrameThatFailedToLoadLeavesThePreviousOneShown)
@@ -130,12 +130,12 @@ TEST_F(AnimTest, AFrameThatFailedIsReportedOnceAndFreesNoColourItDidNotTake)
 {
     const char *const unknownColour[] = {"2 1 2 1", "a c #FF0000", "b c no-such-colour", "ab"};
     const char *const *const frames[] = {kRed, unknownColour, kGreen, nullptr};
-    kt_internal::xRequestFailed(d);
+    kt_internal::XErrorTrap trap(d);
     kt_test::StderrCapture capture;
     std::unique_ptr<anim> a = make(frames, 1);
     EXPECT_EQ(run(a.get(), 3), (std::vector<unsigned long>{kR, kG, kR}));
     a.reset();
-    EXPECT_FALSE(kt_internal::xRequestFailed(d));
+    EXPECT_FALSE(trap.failed());
     std::string text = capture.text();
     EXPECT_NE(text.find("Can't make frame 2 of 3 (XpmColorFailed)"), std::string::npos) << text;
     EXPECT_EQ(text.find("X protocol error"), std::string::npos) << text;

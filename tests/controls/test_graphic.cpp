@@ -176,7 +176,7 @@ TEST_F(CanvasTest, WithoutACanvasNothingIsDrawnAndNothingFails)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        kt_internal::xRequestFailed(d);
+        kt_internal::XErrorTrap trap(d);
         graphic g;
         g.Size(c.w, c.h);
         g.GSetLimits();
@@ -201,7 +201,7 @@ TEST_F(CanvasTest, WithoutACanvasNothingIsDrawnAndNothingFails)
         g.Clear();
         g.Draw();
         g.GExpose(nullptr);
-        EXPECT_FALSE(kt_internal::xRequestFailed(d)) << "no request reached the server in error";
+        EXPECT_FALSE(trap.failed()) << "no request reached the server in error";
     }
 }
 
@@ -214,12 +214,12 @@ TEST_F(CanvasTest, APixmapMadeAgainReplacesTheOldOne)
     g->Clear();
     ASSERT_EQ(g->CreatePixmap(), 1);
     EXPECT_EQ(inPixmap(g.get(), 3, 3), kWhite);
-    kt_internal::xRequestFailed(d);
+    kt_internal::QuietXErrors trap(d);
     Window root;
     int x, y;
     unsigned w, h, bw, depth;
     XGetGeometry(d, old, &root, &x, &y, &w, &h, &bw, &depth);
-    EXPECT_TRUE(kt_internal::xRequestFailed(d)) << "the old pixmap is gone";
+    EXPECT_TRUE(trap.failed()) << "the old pixmap is gone";
 }
 
 namespace {

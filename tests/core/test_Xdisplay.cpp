@@ -139,35 +139,76 @@ TEST_F(Connection, ProtocolErrorsAreReportedAndTheProgramGoesOn)
     Xdisplay display;
     ASSERT_EQ(display.Init(server.c_str()), 1);
     kt_test::StderrCapture capture;
-    XMapWindow(G_display, 0x7fffff);
-    EXPECT_TRUE(kt_internal::xRequestFailed(G_display));
-    EXPECT_FALSE(kt_internal::xRequestFailed(G_display));
+    {
+        kt_internal::XErrorTrap trap(G_display);
+        XMapWindow(G_display, 0x7fffff);
+        EXPECT_TRUE(trap.failed());
+        EXPECT_FALSE(trap.failed()) << "a failure is told once";
+    }
     std::string report = capture.text();
     EXPECT_EQ(report.rfind("Error:\nX protocol error: BadWindow", 0), 0u) << report;
 
     kt_test::StderrCapture quietly;
     {
-        kt_internal::QuietXErrors quiet;
+        kt_internal::QuietXErrors quiet(G_display);
         XMapWindow(G_display, 0x7fffff);
-        EXPECT_TRUE(kt_internal::xRequestFailed(G_display));
+        EXPECT_TRUE(quiet.failed());
     }
     EXPECT_EQ(quietly.text(), "");
 }
 
+// An error belongs to the innermost trap of its connection that sent the
+// failed request; one sent before every trap belongs to none of them.
+TEST_F(Connection, AnErrorIsCountedByTheTrapThatSentItsRequest)
+{
+    Xdisplay display;
+    ASSERT_EQ(display.Init(server.c_str()), 1);
+    Display *d = G_display;
+    auto fail = [d] { XMapWindow(d, 0x7fffff); };
+    kt_test::StderrCapture capture;
+
+    fail();                                     // before any trap, unanswered
+    kt_internal::XErrorTrap outer(d);
+    {
+        kt_internal::QuietXErrors inner(d);
+        fail();
+        EXPECT_TRUE(inner.failed());
+    }
+    EXPECT_FALSE(outer.failed()) << "neither the earlier request nor the inner trap's is the outer's";
+    fail();
+    {
+        kt_internal::QuietXErrors inner(d);
+        XNoOp(d);
+        EXPECT_FALSE(inner.failed()) << "the outer trap's request is not the inner's";
+    }
+    EXPECT_TRUE(outer.failed());
+
+    // Quiet means the inner trap's error alone: the two others are reported.
+    std::string report = capture.text();
+    size_t reports = 0;
+    for (size_t at = report.find("X protocol error"); at != std::string::npos;
+         at = report.find("X protocol error", at + 1))
+        reports++;
+    EXPECT_EQ(reports, 2u) << report;
+}
+
 TEST_F(Connection, AnErrorNobodyAskedAboutEndsWithItsConnection)
 {
+    unsigned long failed;
     {
         Xdisplay first;
         ASSERT_EQ(first.Init(server.c_str()), 1);
-        kt_internal::QuietXErrors quiet;
+        kt_internal::QuietXErrors quiet(G_display);
+        failed = NextRequest(G_display);
         XMapWindow(G_display, 0x7fffff);
         XSync(G_display, False);
     }
     ASSERT_EQ(G_display, nullptr);
     Xdisplay second;
     ASSERT_EQ(second.Init(server.c_str()), 1);
-    XNoOp(G_display);
-    EXPECT_FALSE(kt_internal::xRequestFailed(G_display));
+    while (NextRequest(G_display) <= failed)
+        XNoOp(G_display);
+    EXPECT_FALSE(kt_internal::xRequestFailedAt(G_display, failed)) << "the new connection's request of that number";
 }
 
 namespace {

@@ -120,12 +120,12 @@ protected:
     // Whether a window or pixmap still exists on the server.
     bool exists(Drawable drawable)
     {
-        kt_internal::QuietXErrors quiet;
+        kt_internal::QuietXErrors quiet(G_display);
         Window root;
         int x, y;
         unsigned w, h, bw, depth;
         XGetGeometry(G_display, drawable, &root, &x, &y, &w, &h, &bw, &depth);
-        return !kt_internal::xRequestFailed(G_display);
+        return !quiet.failed();
     }
 
     void movePointer(int x, int y)

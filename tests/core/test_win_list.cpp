@@ -1,14 +1,19 @@
-/* The window table, the font cache and the window tools. */
+/* The window table, the font cache and the window tools, also after the
+ * program's own requests failed. */
 #include <gtest/gtest.h>
 
 #include <ketrel/KTprogram.h>
 #include <ketrel/Xdisplay.h>
+#include <ketrel/Xwindows.h>
+#include "core/Xwindows_internal.h"
 #include "kt_test.h"
 #include <ketrel/win_list.h>
 
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -256,3 +261,118 @@ TEST_F(Tools, FontsAreFreedWithTheSession)
     FreeFonts(d);
     EXPECT_EQ(FindFont("6x13"), nullptr);
 }
+
+namespace {
+
+// The window tools that ask the server about a window quietly, each turned
+// into a text that says what it answered.
+struct Query {
+    const char *name;
+    std::function<std::string(Display *, Xwindows &)> ask;
+};
+
+std::string pair(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+const Query kQueries[] = {
+    {"GetParentWindow", [](Display *d, Xwindows &w) { return std::to_string(GetParentWindow(d, w.window())); }},
+    {"IsParentWindow",
+     [](Display *d, Xwindows &w) { return std::to_string(IsParentWindow(d, w.window(), DefaultRootWindow(d))); }},
+    {"GetPositionOnRoot",
+     [](Display *d, Xwindows &w) {
+         int x, y;
+         GetPositionOnRoot(d, w.window(), x, y);
+         return pair(x, y);
+     }},
+    {"GetPositionOnWindow",
+     [](Display *d, Xwindows &w) {
+         int x, y;
+         GetPositionOnWindow(d, w.window(), DefaultRootWindow(d), x, y);
+         return pair(x, y);
+     }},
+    {"WMPosition",
+     [](Display *d, Xwindows &w) {
+         int x, y;
+         WMPosition(d, w.window(), x, y);
+         return pair(x, y);
+     }},
+    {"WMPositionTranslate",
+     [](Display *d, Xwindows &w) {
+         int x = 0, y = 0;
+         WMPositionTranslate(d, w.window(), x, y);
+         return pair(x, y);
+     }},
+    {"FindWindowOnServer", [](Display *d, Xwindows &) { return std::to_string(FindWindowOnServer(d, "Quiet")); }},
+    {"the geometry stored at close", [](Display *, Xwindows &w) { return kt_internal::geometryToStore(&w); }},
+};
+
+// A request that fails with BadWindow: a window made and destroyed again.
+void failOn(Display *d)
+{
+    Window gone = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(d, gone);
+    XMapWindow(d, gone);
+}
+
+size_t errorReports(const std::string &text)
+{
+    size_t n = 0;
+    for (size_t at = text.find("X protocol error: BadWindow"); at != std::string::npos;
+         at = text.find("X protocol error: BadWindow", at + 1))
+        n++;
+    return n;
+}
+
+class ProgramErrors : public kt_test::ManagerTest {};
+
+}  // namespace
+
+// A program's own failed request, on the library's connection or on one of
+// its own, is reported like any X error and is never taken for the failure
+// of a quiet query the library makes after it.
+TEST_P(ProgramErrors, AreReportedOnceAndNeverAnswerTheLibrarysQueries)
+{
+    kt_test::TempHome home;
+    KTprogram program("quiet", 0);
+    ASSERT_EQ(program.Init(kt_test::displayName()), 1);
+    Display *d = program.display();
+    Display *own = kt_test::openDisplay();
+    ASSERT_NE(own, nullptr);
+    Xwindows w;
+    w.Name("main");
+    ASSERT_EQ(w.Create(0, 0, 200, 100), 1);
+    XClassHint hint = {const_cast<char *>("quiet"), const_cast<char *>("Quiet")};
+    XSetClassHint(d, w.window(), &hint);
+    XMapWindow(d, w.window());
+    ASSERT_TRUE(kt_test::waitUntil([&] { return shown(d, w.window()); }));
+
+    std::vector<std::string> expected;
+    for (const Query &q : kQueries)
+        expected.push_back(q.ask(d, w));
+    if (!wm) {
+        EXPECT_EQ(expected[0], std::to_string(DefaultRootWindow(d)));
+    }
+    EXPECT_EQ(expected[1], "1");
+    EXPECT_EQ(expected[6], std::to_string(w.window()));
+    EXPECT_NE(expected[7], "");
+
+    struct Error {
+        const char *what;
+        std::function<void()> make;
+    } errors[] = {
+        {"answered before the query", [&] { failOn(d); XSync(d, False); }},
+        {"still unanswered at the query", [&] { failOn(d); }},
+        {"on the program's own connection", [&] { failOn(own); XSync(own, False); }},
+    };
+    for (const Error &e : errors)
+        for (size_t i = 0; i < std::size(kQueries); i++) {
+            SCOPED_TRACE(std::string(e.what) + ", then " + kQueries[i].name);
+            kt_test::StderrCapture capture;
+            e.make();
+            EXPECT_EQ(kQueries[i].ask(d, w), expected[i]);
+            XSync(d, False);
+            EXPECT_EQ(errorReports(capture.text()), 1u);
+        }
+    XCloseDisplay(own);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, ProgramErrors, ::testing::Values(false, true), kt_test::managerName);

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // On the 24-bit TrueColor test server a pixel is 0xRRGGBB.
@@ -57,14 +58,15 @@ protected:
         place(canvas.get(), 0, 0, kW, kH);
         ASSERT_NE(canvas->Font("6x13"), nullptr);
         XSync(d, False);
-        kt_internal::xRequestFailed(d);
+        drawingErrors.emplace(d);
     }
     void TearDown() override
     {
         // Every drawing request of a test must have been accepted.
-        if (d) {
-            EXPECT_FALSE(kt_internal::xRequestFailed(d));
+        if (drawingErrors) {
+            EXPECT_FALSE(drawingErrors->failed());
         }
+        drawingErrors.reset();
         canvas.reset();
         GadgetTest::TearDown();
     }
@@ -90,9 +92,9 @@ protected:
         Window root;
         int x, y;
         unsigned w, h, bw, depth;
-        kt_internal::QuietXErrors quiet;
+        kt_internal::QuietXErrors quiet(d);
         XGetGeometry(d, pm, &root, &x, &y, &w, &h, &bw, &depth);
-        return !kt_internal::xRequestFailed(d);
+        return !quiet.failed();
     }
     void clear()
     {
@@ -102,6 +104,8 @@ protected:
 
     static constexpr int kW = 160, kH = 100;
     std::unique_ptr<gadget> canvas;
+    // Counts the errors of every request the case sends after the setting.
+    std::optional<kt_internal::XErrorTrap> drawingErrors;
 };
 
 #endif

@@ -116,13 +116,13 @@ TEST_F(GadgetTest, GadgetsOfOneCursorShapeShareOneCursorUntilTheLastLetsGo)
 {
     std::unique_ptr<Probe> a(place(new Probe("a"))), b(place(new Probe("b"), 100));
     pgadget *pa = pgadget::of(a.get()), *pb = pgadget::of(b.get());
-    kt_internal::xRequestFailed(d);
     // Whether the server still knows a cursor: defining it on a window of
     // the test's own fails once it is freed.
     Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
     auto known = [&](Cursor c) {
+        kt_internal::QuietXErrors quiet(d);
         XDefineCursor(d, probe, c);
-        bool failed = kt_internal::xRequestFailed(d);
+        bool failed = quiet.failed();
         XUndefineCursor(d, probe);
         return !failed;
     };
@@ -145,7 +145,6 @@ TEST_F(GadgetTest, GadgetsOfOneCursorShapeShareOneCursorUntilTheLastLetsGo)
         EXPECT_FALSE(known(shared)) << c.what << ": freed with the last holder";
     }
     XDestroyWindow(d, probe);
-    kt_internal::xRequestFailed(d);
 }
 
 TEST_F(GadgetTest, UnblockBeforeTheBusyStateTookEffectCancelsIt)

@@ -223,6 +223,7 @@ TEST_F(GfxXpmTest, AFailedPictureIsReportedOnceAndFreesNoColourItDidNotTake)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         kt_test::StderrCapture capture;
+        kt_internal::XErrorTrap trap(d);
         {
             gfx_xpm xpm(c.data);
             for (int use = 0; use < 3; use++) {
@@ -230,9 +231,9 @@ TEST_F(GfxXpmTest, AFailedPictureIsReportedOnceAndFreesNoColourItDidNotTake)
                 EXPECT_EQ(xpm.width(canvas.get()), 1);
                 xpm.draw_normal(canvas.get(), 0, 0, kW, kH);
             }
-            EXPECT_FALSE(kt_internal::xRequestFailed(d));
+            EXPECT_FALSE(trap.failed());
         }
-        EXPECT_FALSE(kt_internal::xRequestFailed(d)) << "destruction";
+        EXPECT_FALSE(trap.failed()) << "destruction";
         std::string text = capture.text();
         EXPECT_EQ(count(text, "Can't make XPM picture (" + std::string(c.reason) + ")"), 1u) << text;
         EXPECT_EQ(count(text, "X protocol error"), 0u) << text;
@@ -320,7 +321,7 @@ TEST(GfxXpmColours, ThePicturesColoursAreTakenFromTheMapAndGivenBackOnceWithIt)
     ASSERT_EQ(DefaultVisual(d, DefaultScreen(d))->c_class, PseudoColor);
     Colormap cmap = program->Cmap();
     ASSERT_NE(cmap, DefaultColormap(d, DefaultScreen(d)));
-    kt_internal::xRequestFailed(d);
+    kt_internal::XErrorTrap trap(d);
 
     xpmdata picture = twoColours();
     int before = freeCells(d, cmap);
@@ -330,7 +331,7 @@ TEST(GfxXpmColours, ThePicturesColoursAreTakenFromTheMapAndGivenBackOnceWithIt)
         EXPECT_EQ(freeCells(d, cmap), before - 2) << "red and blue";
     }
     EXPECT_EQ(freeCells(d, cmap), before);
-    EXPECT_FALSE(kt_internal::xRequestFailed(d)) << "no colour freed twice";
+    EXPECT_FALSE(trap.failed()) << "no colour freed twice";
 
     // A picture that fails after taking two cells gives both back, once.
     {
@@ -341,6 +342,6 @@ TEST(GfxXpmColours, ThePicturesColoursAreTakenFromTheMapAndGivenBackOnceWithIt)
         EXPECT_EQ(xpm.pixmap(), 0u);
     }
     EXPECT_EQ(freeCells(d, cmap), before);
-    EXPECT_FALSE(kt_internal::xRequestFailed(d)) << "no colour freed twice";
+    EXPECT_FALSE(trap.failed()) << "no colour freed twice";
     delete program;
 }

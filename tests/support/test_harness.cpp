@@ -162,7 +162,11 @@ TEST(Harness, StartAfreshPutsBackWhatACaseLeft)
     }
 
     kt_test::startAfresh();
-    EXPECT_FALSE(kt_internal::xRequestFailed(d)) << "the earlier case's error passes for a failure of this one";
+    {
+        kt_internal::XErrorTrap trap(d);
+        XNoOp(d);
+        EXPECT_FALSE(trap.failed()) << "the earlier case's error passes for a failure of this one";
+    }
     EXPECT_EQ(getResource("demo.main.left", "Demo.Main.Left"), nullptr);
     EXPECT_EQ(defaults.doubleclickdelay, 700);
     int n = 0;
