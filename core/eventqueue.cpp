@@ -430,9 +430,22 @@ bool processHasRunThreads() { return true; }
 // back on top, so while the head is the same the nodes are the ones kept
 // before and the kernel is not asked again: once per burst of events, not
 // once per event.  Only ever a reason to keep nodes, which is always safe.
+//
+// But a program whose events then come one at a time keeps that head for
+// good, and with it its largest burst's nodes long after the other thread
+// has ended.  So the answer is trusted only for the next kKeptAnswerEvents
+// events Xlib queues (all of them taken again by the time it is asked),
+// then the kernel is asked again.  Xlib numbers every event it queues: the
+// age costs a subtraction, no clock and no call, and it bounds what the
+// note is for, the reads of the kernel's count per event served.  A read
+// (open, read and close of a /proc file) takes some microseconds: once per
+// 32 events it is small beside their X traffic, and the nodes of a burst
+// go back at most 32 events after the last thread that could hold one.
+constexpr unsigned long kKeptAnswerEvents = 32;
 struct KeptNodes {
     Display *display = nullptr;
     const _XQEvent *head = nullptr;
+    unsigned long serial = 0;       // Xlib's next event number then
 };
 thread_local KeptNodes kept;
 
@@ -443,12 +456,12 @@ bool nodesMayBeHeld(Display *d)
 {
     if (!d->lock_fns || !processHasRunThreads())
         return false;
-    if (kept.display == d && kept.head == d->qfree)
+    if (kept.display == d && kept.head == d->qfree && d->next_event_serial_num - kept.serial < kKeptAnswerEvents)
         return true;
     threadCounts++;
     const long threads = processThreads();
     const bool held = threads == 0 || threads - ownThreads > 1;
-    kept = held ? KeptNodes{d, d->qfree} : KeptNodes{};
+    kept = held ? KeptNodes{d, d->qfree, d->next_event_serial_num} : KeptNodes{};
     return held;
 }
 

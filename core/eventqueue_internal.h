@@ -69,7 +69,8 @@ void putBackEvent(Display *d, XEvent *ev);
 // left them and nothing is queued.  While a thread other than the caller
 // and the library's own runs, with Xlib locking for threads, they stay:
 // that thread may be in one of Xlib's searches that keep a node across
-// their wait.
+// their wait.  Once it has ended they may stay for a few dozen events more:
+// whether threads still run is asked again only then, not per event.
 class ServingEvents {
 public:
     ServingEvents();
@@ -122,8 +123,10 @@ unsigned long eventsIndexed();
 
 // How many times the library has asked the kernel for the process's thread
 // count, to tell whether Xlib's spare queue nodes may be given back: the
-// tests read it to see that it is asked once per burst of events, not once
-// per event, and never in a process that has run no second thread.
+// tests read it to see that, beside a thread that may hold a node, it is
+// asked once per burst of events and once per few dozen events served one
+// at a time, not once per event, and never in a process that has run no
+// second thread.
 unsigned long threadCountsAsked();
 
 // The bytes the index holds for its entries and window chains: the tests

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -698,6 +699,62 @@ TEST_F(EventQueue, NodesAnXlibSearchWaitsOnOutliveTheLibrarysTakes)
             EXPECT_EQ(got.xproperty.window, w);
         });
     }
+}
+
+// The spare nodes of a burst taken beside a thread waiting in Xlib stay
+// while it waits, and go back once it has ended, though the events then come
+// one at a time, each into the node the last one left on top of the spares.
+TEST_F(EventQueue, SpareNodesKeptForAThreadGoBackAfterItEndsThoughEventsComeOneAtATime)
+{
+    constexpr int kBurst = 2000;
+    constexpr int kSingles = 50;
+    inOwnProcess(d, [&] {
+        const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(d, w, PropertyChangeMask);
+        XSync(d, False);
+        XEvent message = {};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = w;
+        message.xclient.format = 32;
+        // Sent to itself; the waiting thread may be the one that reads them in.
+        auto send = [&](int count) {
+            for (int i = 0; i < count; i++)
+                XSendEvent(d, w, False, NoEventMask, &message);
+            XSync(d, False);
+            ASSERT_TRUE(kt_test::waitUntil([&] { return XEventsQueued(d, QueuedAfterReading) >= count; }));
+        };
+        auto spareNodes = [&] {
+            int spare = 0;
+            for (_XQEvent *q = d->qfree; q; q = q->next)
+                spare++;
+            return spare;
+        };
+        const long threadsAlone = processThreads();
+        XEvent got = {};
+        std::unique_ptr<kt_test::XlibWaiter> waiter(
+            new kt_test::XlibWaiter(d, [&] { XMaskEvent(d, PropertyChangeMask, &got); }));
+        ASSERT_TRUE(waiter->waiting());
+        send(kBurst);
+        XEvent ev;
+        while (eventsQueued(d, QueuedAlready))
+            nextEvent(d, &ev);
+        EXPECT_GE(spareNodes(), kBurst) << "kept while the thread waits";
+
+        XChangeProperty(d, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace, reinterpret_cast<const unsigned char *>("x"),
+                        1);
+        XFlush(d);
+        ASSERT_TRUE(waiter->returned());
+        EXPECT_EQ(got.type, PropertyNotify);
+        waiter.reset();
+        // A joined thread may be counted a moment longer.
+        ASSERT_TRUE(kt_test::waitUntil([&] { return processThreads() == threadsAlone; }));
+        for (int i = 0; i < kSingles; i++) {
+            send(1);
+            nextEvent(d, &ev);
+            ASSERT_EQ(ev.type, ClientMessage);
+        }
+        EXPECT_EQ(spareNodes(), 0) << "after " << kSingles << " events one at a time";
+    });
 }
 
 namespace {

@@ -654,6 +654,17 @@ void queueMessage(Display *d, Window w, long n)
     XSync(d, False);
 }
 
+// Queues message `n` and has an update serve it.  A thread waiting in Xlib
+// may be the one that reads it in.
+void serveMessage(Display *d, Window w, long n)
+{
+    queueMessage(d, w, n);
+    ASSERT_TRUE(kt_test::waitUntil([d] { return XEventsQueued(d, QueuedAfterReading) > 0; }));
+    XEvent ev;
+    ASSERT_EQ(gadget::UpdateEvent(&ev), 0);
+    EXPECT_EQ(ev.xclient.data.l[0], n);
+}
+
 }  // namespace
 
 // Another thread takes the event the loop saw queued, whenever the loop
@@ -740,19 +751,11 @@ TEST(Loop, TheThreadCountIsAskedOncePerBurstNotOncePerEvent)
                 waiter.reset(new kt_test::XlibWaiter(d, [d, &got] { XMaskEvent(d, PropertyChangeMask, &got); }));
                 ASSERT_TRUE(waiter->waiting());
             }
-            // The waiting thread may be the one that reads the event in.
-            auto serveMessage = [d, w](long n) {
-                queueMessage(d, w, n);
-                ASSERT_TRUE(kt_test::waitUntil([d] { return XEventsQueued(d, QueuedAfterReading) > 0; }));
-                XEvent ev;
-                ASSERT_EQ(gadget::UpdateEvent(&ev), 0);
-                EXPECT_EQ(ev.xclient.data.l[0], n);
-            };
             // The first event served may leave spare nodes of the start-up.
-            serveMessage(0);
+            serveMessage(d, w, 0);
             const unsigned long before = kt_internal::threadCountsAsked();
             for (long n = 1; n <= kEvents; n++)
-                serveMessage(n);
+                serveMessage(d, w, n);
             EXPECT_LE(kt_internal::threadCountsAsked() - before, c.mostAsked);
             if (c.otherThread) {
                 XChangeProperty(d, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
@@ -763,4 +766,44 @@ TEST(Loop, TheThreadCountIsAskedOncePerBurstNotOncePerEvent)
             }
         });
     }
+}
+
+// The spare nodes of a burst served beside a thread waiting in Xlib stay
+// while it waits, and go back once it has ended, though the events then come
+// one at a time, each into the node the last one left on top of the spares.
+TEST(Loop, SpareNodesKeptForAThreadGoBackAfterItEndsThoughEventsComeOneAtATime)
+{
+    inOwnProgram([](Display *d, Window w) {
+        constexpr int kBurst = 2000;
+        constexpr long kSingles = 50;
+        const long threadsAlone = kt_internal::processThreads();
+        XEvent got;
+        std::unique_ptr<kt_test::XlibWaiter> waiter(
+            new kt_test::XlibWaiter(d, [d, &got] { XMaskEvent(d, PropertyChangeMask, &got); }));
+        ASSERT_TRUE(waiter->waiting());
+        XEvent ev;
+        memset(&ev, 0, sizeof ev);
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = w;
+        ev.xclient.format = 32;
+        for (int i = 0; i < kBurst; i++)
+            XSendEvent(d, w, False, NoEventMask, &ev);
+        XSync(d, False);
+        ASSERT_TRUE(kt_test::waitUntil([d] { return XEventsQueued(d, QueuedAfterReading) >= kBurst; }));
+        while (QLength(d) > 0)
+            ASSERT_EQ(gadget::UpdateEvent(&ev), 0);
+        EXPECT_GE(spareQueueNodes(d), kBurst) << "kept while the thread waits";
+
+        XChangeProperty(d, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace, reinterpret_cast<const unsigned char *>("x"),
+                        1);
+        XFlush(d);
+        ASSERT_TRUE(waiter->returned());
+        EXPECT_EQ(got.type, PropertyNotify);
+        waiter.reset();
+        // A joined thread may be counted a moment longer.
+        ASSERT_TRUE(kt_test::waitUntil([threadsAlone] { return kt_internal::processThreads() == threadsAlone; }));
+        for (long n = 1; n <= kSingles; n++)
+            serveMessage(d, w, n);
+        EXPECT_EQ(spareQueueNodes(d), 0) << "after " << kSingles << " events one at a time";
+    });
 }
