@@ -25,7 +25,10 @@ const char kHelp[] =
 struct HelpWindow : callable {
     appwindow window{"help"};
     html_gadget view;
-    button close;
+    // An fbutton is never taller than its label needs, so the view takes
+    // the rest of the window's height.  A plain button grows like the view,
+    // and with their equal default weights each would get half.
+    fbutton close;
     group content;
     bool open = false;
 

@@ -156,6 +156,13 @@ public:
     virtual void Unblock(int);
 
     /* ---- geometry, fonts ---- */
+    // The gadget's part of the room its group shares out: the members get
+    // room in proportion to their weights, within their limits (in a
+    // column a plain button takes its whole share, an fbutton only the
+    // height its label needs).  Stores a tenth of `w` clamped to 1..300; the
+    // default, 10, is what Weight(100) stores, and gg_weight() reads the
+    // stored value times 10.  The X resource "weight", read by Create,
+    // replaces it as written, without the tenth (at least 1).
     void Weight(int w);
     int Font(int n);
     XFontStruct *Font(const char *name);
@@ -165,6 +172,14 @@ public:
     void CopyFont(gadget &g);
 
     /* ---- identifier and callback ---- */
+    // The identifier that reports the gadget's selection; 0 at first.  The
+    // callback runs on every selection, but only an identifier greater
+    // than 0 reaches the program.  NextEvent, UpdateEvent and TickEvent
+    // (and appwindow's) take the selection of a gadget whose identifier is
+    // 0 for an event that no gadget took (0, the event left in `ev`), and
+    // that of a negative one for an event used up (UpdateEvent then
+    // answers HE_IDLE, NextEvent waits on).  HandleEvent returns the
+    // identifier as it is, so 0 and -1 read as HE_HANDLED and HE_CONSUMED.
     int ID();
     void ID(int id);
     void Callback(void (*fn)(gadget *, int));
@@ -213,7 +228,11 @@ public:
     KeySym LookupKeysym(XEvent *ev);
     int LookupString(XEvent *ev, char *buf, int len, KeySym &keysym, int &status);
 
-    /* ---- PRIMARY selection ---- */
+    /* ---- PRIMARY selection: both do nothing, and say nothing, unless the
+     * gadget's mode has GM_SELECTION (Mode) and its window exists; input
+     * and textbox set that bit themselves. ---- */
+    // Makes the gadget the owner of PRIMARY with a copy of the `len` bytes
+    // of `text`; a null `text` gives PRIMARY up.
     void ClipTo(const char *text, int len);
     // Asks the owner of PRIMARY for its text, which arrives in chunks of
     // 32768 bytes through GClipHandler while the loop goes on with other
@@ -288,7 +307,7 @@ public:
     int minxaspect = 0, minyaspect = 0, maxxaspect = 0, maxyaspect = 0;
     unsigned long whitepixel = ~0UL;
     unsigned long blackpixel = ~0UL;
-    int weight = 10;
+    int weight = 10;                // as stored: a tenth of what Weight() was given
     int x = 0, y = 0;
     int width = 1, height = 1;
     Window win = 0;

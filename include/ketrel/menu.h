@@ -64,6 +64,9 @@ public:
     virtual void UnlockHeadOf(int n, int id);
     virtual void State(int n, int id, int s);
     virtual int State(int n, int id);
+    // Radio runs (AddMX): Selected(n, id, k) checks the run's k-th item
+    // (from 0) and unchecks the others; Selected(n, id) is the index of
+    // the checked one (also 0 when `id` names no radio item).
     virtual void Selected(int n, int id, int k);
     virtual int Selected(int n, int id);
 

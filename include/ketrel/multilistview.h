@@ -70,6 +70,22 @@ constexpr int LV_NAME = 0x80;           // the row's name: type-ahead, alphabeti
 constexpr int LV_RESIZABLE = 0x100;     // a scale button at the right edge (not the last column)
 constexpr int LV_CONTENTWIDTH = 0x200;  // the width follows the texts drawn (not the last column)
 
+// LV_CONTENTWIDTH: the column is as wide as the widest text drawn in it so
+// far, at least its title, and is measured anew when rows are removed.
+// With LV_WEIGHT that width is capped at `weight` percent of the width the
+// columns share (with LV_WIDTH, at the fixed width); the other weighted
+// columns share what it leaves.  A width from the user (a dragged border,
+// or the field's "width" resource) fixes it.
+//
+// LV_NAME: a row's name is its text in the first LV_NAME column.  A key
+// that types a character (without Ctrl or Alt) while the list has the
+// focus selects, as the arrow keys do, the next row after the selected
+// one whose name begins with that character, letters in either case,
+// wrapping round to the first row once; locked rows are skipped.  Each key
+// searches on its own, there is no prefix: typing "bar" goes to the next
+// name beginning with "b", then to the next with "a", then with "r".  A
+// printable key is used up, match or not.
+
 struct KT_API column_spec {
     int flags = 0;
     int weight = 0;

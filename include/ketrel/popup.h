@@ -70,7 +70,11 @@ public:
     void Add(const char *text, const char *shortcut, int id);
     void AddSel(const char *text, const char *shortcut, int id);
     // One radio item per text of the null-terminated `texts`; `shortcuts`
-    // may be null.  All share `id`; the first is checked.
+    // may be null; the first is checked.  All share `id`, so PID() (and a
+    // menu bar's MID()) only tells that one of them was chosen; which one
+    // is the index, from 0, that Selected(id) gives, or menu::Selected(n,
+    // id) for the bar's menu n.  The choice is checked before it is
+    // reported; choosing the checked item again reports nothing.
     void AddMX(const char *const *texts, const char *const *shortcuts, int id);
     void AddHeadline(const char *text);
     void AddRuler();
@@ -112,6 +116,9 @@ public:
     virtual void UnlockHeadOf(int id);
     virtual void State(int id, int s);
     virtual int State(int id);
+    // Radio runs (AddMX): Selected(id, k) checks the run's k-th item
+    // (from 0) and unchecks the others; Selected(id) is the index of the
+    // checked one (also 0 when `id` names no radio item).
     virtual void Selected(int id, int k);
     virtual int Selected(int id);
     virtual int PID();

@@ -4,7 +4,22 @@
  * files), loads it from and saves it to the files of a chosen scope, and
  * can hand the edited values to the running program.  Every help menu
  * opens it; one exists per program at a time.  Once started, it deletes
- * itself when its window is closed. */
+ * itself when its window is closed.
+ *
+ * What the running program sees.  Saving writes the chosen scope's file
+ * and changes nothing in the running program, which read its file when it
+ * started.  The double-click delay changes at once as its slider moves;
+ * every other value reaches the program only through the Setup menu's
+ * "Close & use in new windows", which copies them into the live record
+ * `defaults` (ketrel_config.h), and no call tells the program.  What is
+ * read at each use then changes at once: the help bubbles' delays and
+ * font, pop-up menus as they open, the lists' marking keys.  Scroll bars,
+ * sliders, inputs and lists take their looks and modes when created.  A
+ * gadget keeps the font it has loaded, so the open windows keep their
+ * fonts, also when created again, until the next start; gadgets made
+ * afterwards and label parts that switch fonts ("{FONT_BIG}") get the new
+ * ones.  The base colour changes only at the next start, and so does the
+ * choice of bubbles or boxes once a help bubble has been shown. */
 #ifndef KETREL_SETUP_DIALOG_H
 #define KETREL_SETUP_DIALOG_H
 

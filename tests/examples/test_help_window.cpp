@@ -2,7 +2,8 @@
  * process of its own on the test's server, and the test clicks its buttons
  * and sends the window manager's close message, reading the windows and
  * their pixels back from the server.  Help must open the help window with
- * its text however the window was closed before. */
+ * its text however the window was closed before, and the text must get the
+ * window's height, not its Close button. */
 #include "kt_test.h"
 
 #include <X11/Xutil.h>
@@ -106,6 +107,14 @@ size_t inkOf(Display *d, Window view, Window document)
 // view leaves nothing.
 constexpr size_t kTextInk = 200;
 
+// The Close button keeps the height of one line of its label; the view
+// takes the rest of the window, many lines.  A button that grew with the
+// window would be about as tall as the view.
+constexpr int kViewOverButton = 3;
+
+// The help window's Close button, of whichever button class.
+Window closeButton(Display *d, Window helpWindow) { return gadgetWindow(d, helpWindow, "button"); }
+
 // Clicks Help and waits until the help window is shown with text in its
 // HTML view.  What went wrong, or "" when it opened as it should.
 std::string openHelp(Display *d, Window helpButton, Window &helpWindow)
@@ -123,6 +132,13 @@ std::string openHelp(Display *d, Window helpButton, Window &helpWindow)
     size_t ink = 0;
     if (!kt_test::waitUntil([&] { return (ink = inkOf(d, view, document)) >= kTextInk; }))
         return "the HTML view shows no text (" + std::to_string(ink) + " pixels of ink)";
+    const Window whole = gadgetWindow(d, helpWindow, ".html_gadget"), close = closeButton(d, helpWindow);
+    if (!whole || !close)
+        return "the help window lacks its HTML view or its Close button";
+    const int viewHeight = kt_test::rootBox(d, whole).h, closeHeight = kt_test::rootBox(d, close).h;
+    if (viewHeight < kViewOverButton * closeHeight)
+        return "the HTML view is " + std::to_string(viewHeight) + " pixels high beside a Close button of " +
+               std::to_string(closeHeight) + ": the button took the window's height";
     return "";
 }
 
@@ -143,7 +159,7 @@ std::string drive(Display *d)
         const char *name;
         std::function<void(Window)> close;
     } closings[] = {
-        {"its Close button", [&](Window w) { clickOn(d, gadgetWindow(d, w, ".button")); }},
+        {"its Close button", [&](Window w) { clickOn(d, closeButton(d, w)); }},
         {"the window manager's close message", [&](Window w) { kt_test::sendDeleteWindow(d, w); }},
     };
     std::string failures;
