@@ -17,6 +17,7 @@
 #include "core/win_list_internal.h"
 #include "gadget/contextmenu_internal.h"
 #include "gadget/holder_internal.h"
+#include "gadget/limits_internal.h"
 #include "gadget/loop_internal.h"
 #include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>
@@ -114,7 +115,9 @@ void pointerForAll(int shape, appwindow *also = nullptr)
         also->MCursor(shape);
 }
 
-constexpr unsigned kUnlimited = 0xffffff;
+// Whether the content's maximum is one: below "no limit", and not
+// negative, which is taken as none.
+bool limited(int maximum) { return maximum >= 0 && maximum < kt_internal::kUnlimited; }
 
 // The largest width or height the X protocol has for a window.
 constexpr int kLargestWindowSize = 0xffff;
@@ -312,8 +315,7 @@ void pappwindow::setSizeLimits()
     gadget *bar = menuGadget(menubar);
     int menuwidth = bar ? bar->gg_minwidth() : 0;
     owner->MinSize(std::max(menuwidth, content->gg_minwidth()), content->gg_minheight() + menuheight);
-    if (static_cast<unsigned>(content->gg_maxwidth()) < kUnlimited ||
-        static_cast<unsigned>(content->gg_maxheight()) < kUnlimited) {
+    if (limited(content->gg_maxwidth()) || limited(content->gg_maxheight())) {
         int w, h;
         DisplaySize(owner->display(), w, h);
         owner->MaxSize(std::min(w, content->gg_maxwidth()), std::min(h, content->gg_maxheight() + menuheight));
