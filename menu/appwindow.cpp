@@ -606,9 +606,9 @@ int answer(int result, XEvent *ev, bool waiting)
     dlist &apps = allapps();
     if (!apps.IsEmpty()) {
         int handled = windowOf(apps.head)->HandleEvent(ev);
-        if (handled == 1)
+        if (handled == AWH_CLOSEREQUEST)
             return AW_CLOSEREQUEST;
-        if (handled == 2)
+        if (handled == AWH_WAKEUP)
             return AW_WAKEUP;
     }
     if (nothingToWaitFor())
@@ -704,40 +704,40 @@ int appwindow::HandleEvent(XEvent *ev)
     pappwindow *p = appwindow_private;
     if (ev->xany.window != window()) {
         if (ev->type != ConfigureNotify && ev->type != ClientMessage && ev->type != DestroyNotify)
-            return 0;
+            return AWH_NOTHING;
         // The listed window the event belongs to, if any, handles it.
         dlist &apps = allapps();
         for (node *n = apps.head; n->next; n = n->next)
             if (windowOf(n) != this && windowOf(n)->window() == ev->xany.window)
                 return windowOf(n)->HandleEvent(ev);
-        return 0;
+        return AWH_NOTHING;
     }
     bool allowed = !onlywindow || onlywindow == window();
     if (allowed && IsCloseEvent(ev) && !(p->flags & pappwindow::BLOCKED)) {
         p->flags |= pappwindow::CLOSEREQUESTED;
         if (!p->closeset)
-            return 1;
+            return AWH_CLOSEREQUEST;
         p->closecb.call(this, nullptr, nullptr, nullptr);
-        return 0;
+        return AWH_NOTHING;
     }
     // Another client destroyed the window: nothing can reach it any more,
     // so whoever waits on it hears a close request rather than waiting on.
     if (ev->type == DestroyNotify && ev->xdestroywindow.window == window()) {
         p->flags |= pappwindow::CLOSEREQUESTED;
-        return 1;
+        return AWH_CLOSEREQUEST;
     }
     if (IsDestroyEvent(ev)) {
         DestroyContinue(nullptr);
-        return 0;
+        return AWH_NOTHING;
     }
     if (ev->type == ConfigureNotify) {
         p->relayout(ev->xconfigure.width, ev->xconfigure.height);
-        return 0;
+        return AWH_NOTHING;
     }
     if (ev->type == ClientMessage && ev->xclient.format == 8 &&
         memcmp(ev->xclient.data.b, kWakeUp, sizeof kWakeUp) == 0)
-        return 2;
-    return 0;
+        return AWH_WAKEUP;
+    return AWH_NOTHING;
 }
 
 int appwindow::CloseMe() { return (appwindow_private->flags & pappwindow::CLOSEREQUESTED) ? -1 : 0; }
