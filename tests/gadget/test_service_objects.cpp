@@ -44,7 +44,7 @@ protected:
     // One run of a small program: a window with a gadget labelled "_Save",
     // shown, its shortcut typed or not, and then every object the program
     // made deleted, the program object last.  The objects alive after it.
-    Names runProgram(bool typeShortcut)
+    Names oneProgram(bool typeShortcut)
     {
         KTprogram *program = new KTprogram("demo", 0);
         EXPECT_EQ(program->Init(kt_test::displayName()), 1);
@@ -97,7 +97,7 @@ TEST_P(LeftObjects, AShortcutBuildsTheKeyGadgetAndTheHelpWindowOnceForTheProcess
 {
     // A process of its own: these objects are built once in a process.
     kt_test::testInChild([&] {
-        const Names before = runProgram(false);
+        const Names before = oneProgram(false);
         for (const std::string &name : before)
             EXPECT_EQ(name.rfind("internals", 0), 0u) << name << ": the program's object outlived it";
 
@@ -108,9 +108,9 @@ TEST_P(LeftObjects, AShortcutBuildsTheKeyGadgetAndTheHelpWindowOnceForTheProcess
         Names expected;
         std::set_union(before.begin(), before.end(), keyService.begin(), keyService.end(),
                        std::back_inserter(expected));
-        EXPECT_EQ(runProgram(true), expected) << "the key gadget and the help window stay, nothing else";
+        EXPECT_EQ(oneProgram(true), expected) << "the key gadget and the help window stay, nothing else";
         for (int again = 2; again <= 3; again++)
-            EXPECT_EQ(runProgram(true), expected) << "typed in program " << again;
+            EXPECT_EQ(oneProgram(true), expected) << "typed in program " << again;
     });
 }
 
