@@ -9,6 +9,7 @@
 #include "core/bounds_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/group.h>
+#include "gadget/limits_internal.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -132,7 +133,7 @@ void mxgadget::GSetLimits()
     g.GSetLimits();
     int frame = 2 * p->inset();
     // An unlimited inner group keeps the radio group unlimited.
-    auto grow = [frame](int v) { return std::min(v + frame, 0xffffff); };
+    auto grow = [frame](int v) { return std::min(v + frame, kt_internal::kUnlimited); };
     minwidth = grow(g.gg_minwidth());
     maxwidth = grow(g.gg_maxwidth());
     minheight = grow(g.gg_minheight());

@@ -7,14 +7,11 @@
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_autotext.h>
 #include <ketrel/gfx_object.h>
+#include "gadget/limits_internal.h"
 
 #include <new>
 
-namespace {
-
-constexpr int kUnlimited = 0xffffff;
-
-}  // namespace
+using kt_internal::kUnlimited;
 
 class ptext {
 public:

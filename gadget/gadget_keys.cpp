@@ -220,6 +220,12 @@ void placeArea(XIC ic, const char *attributes, int x, int y, const XRectangle &s
 
 namespace kt_internal {
 
+// The invisible key gadget, which takes the keys typed while no gadget has
+// the focus (a label's shortcut, say): built by the first key that reaches
+// it or the key tables, below the help-bubble window, which that builds too
+// (helpgadget.cpp).  One for the process and never deleted, like the
+// bubble's window, gadget and text: a class view written after a program
+// deleted all of its objects still lists the four of them.
 gadget *dummyGadget()
 {
     if (!dummy) {

@@ -8,6 +8,7 @@
 
 #include "core/pool_internal.h"
 #include "gadget/holder_internal.h"
+#include "gadget/limits_internal.h"
 #include <ketrel/group.h>
 
 #include <vector>
@@ -16,9 +17,7 @@ class lefttext;
 
 namespace kt_internal {
 
-// The maximum that means "no limit".
-constexpr int kUnlimited = 0xffffff;
-
+// Whether a maximum means no limit.
 inline bool unlimited(int v) { return v >= kUnlimited; }
 
 // v halved, rounding down also for negative v.

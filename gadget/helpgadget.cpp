@@ -115,8 +115,11 @@ struct HelpObjects {
 
 HelpObjects *built = nullptr;
 
-// Built on first use, in this order, and never destroyed: static objects of
-// other units may outlive any destruction order.
+// Built on first use (the pointer entering a gadget, or a key that reaches
+// the invisible key gadget below the window), in this order, and never
+// destroyed: static objects of other units may outlive any destruction
+// order.  One set for the process, so they stay after the program's own
+// objects are gone, and using them again builds nothing more.
 HelpObjects &help()
 {
     if (!built) {

@@ -8,17 +8,14 @@
 #include <ketrel/eprintf.h>
 #include "core/bounds_internal.h"
 #include "gadget/holder_internal.h"
+#include "gadget/limits_internal.h"
 #include <ketrel/gfx_object.h>
 #include <ketrel/group.h>
 
 #include <algorithm>
 #include <new>
 
-namespace {
-
-constexpr int kUnlimited = 0xffffff;
-
-}  // namespace
+using kt_internal::kUnlimited;
 
 class plefttext final : public kt_internal::gadgetHolder {
 public:

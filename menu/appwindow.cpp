@@ -17,6 +17,7 @@
 #include "core/win_list_internal.h"
 #include "gadget/contextmenu_internal.h"
 #include "gadget/holder_internal.h"
+#include "gadget/limits_internal.h"
 #include "gadget/loop_internal.h"
 #include <ketrel/dlist.h>
 #include <ketrel/eprintf.h>
@@ -114,7 +115,9 @@ void pointerForAll(int shape, appwindow *also = nullptr)
         also->MCursor(shape);
 }
 
-constexpr unsigned kUnlimited = 0xffffff;
+// Whether the content's maximum is one: below "no limit", and not
+// negative, which is taken as none.
+bool limited(int maximum) { return maximum >= 0 && maximum < kt_internal::kUnlimited; }
 
 // The largest width or height the X protocol has for a window.
 constexpr int kLargestWindowSize = 0xffff;
@@ -312,8 +315,7 @@ void pappwindow::setSizeLimits()
     gadget *bar = menuGadget(menubar);
     int menuwidth = bar ? bar->gg_minwidth() : 0;
     owner->MinSize(std::max(menuwidth, content->gg_minwidth()), content->gg_minheight() + menuheight);
-    if (static_cast<unsigned>(content->gg_maxwidth()) < kUnlimited ||
-        static_cast<unsigned>(content->gg_maxheight()) < kUnlimited) {
+    if (limited(content->gg_maxwidth()) || limited(content->gg_maxheight())) {
         int w, h;
         DisplaySize(owner->display(), w, h);
         owner->MaxSize(std::min(w, content->gg_maxwidth()), std::min(h, content->gg_maxheight() + menuheight));
@@ -604,9 +606,9 @@ int answer(int result, XEvent *ev, bool waiting)
     dlist &apps = allapps();
     if (!apps.IsEmpty()) {
         int handled = windowOf(apps.head)->HandleEvent(ev);
-        if (handled == 1)
+        if (handled == AWH_CLOSEREQUEST)
             return AW_CLOSEREQUEST;
-        if (handled == 2)
+        if (handled == AWH_WAKEUP)
             return AW_WAKEUP;
     }
     if (nothingToWaitFor())
@@ -702,40 +704,40 @@ int appwindow::HandleEvent(XEvent *ev)
     pappwindow *p = appwindow_private;
     if (ev->xany.window != window()) {
         if (ev->type != ConfigureNotify && ev->type != ClientMessage && ev->type != DestroyNotify)
-            return 0;
+            return AWH_NOTHING;
         // The listed window the event belongs to, if any, handles it.
         dlist &apps = allapps();
         for (node *n = apps.head; n->next; n = n->next)
             if (windowOf(n) != this && windowOf(n)->window() == ev->xany.window)
                 return windowOf(n)->HandleEvent(ev);
-        return 0;
+        return AWH_NOTHING;
     }
     bool allowed = !onlywindow || onlywindow == window();
     if (allowed && IsCloseEvent(ev) && !(p->flags & pappwindow::BLOCKED)) {
         p->flags |= pappwindow::CLOSEREQUESTED;
         if (!p->closeset)
-            return 1;
+            return AWH_CLOSEREQUEST;
         p->closecb.call(this, nullptr, nullptr, nullptr);
-        return 0;
+        return AWH_NOTHING;
     }
     // Another client destroyed the window: nothing can reach it any more,
     // so whoever waits on it hears a close request rather than waiting on.
     if (ev->type == DestroyNotify && ev->xdestroywindow.window == window()) {
         p->flags |= pappwindow::CLOSEREQUESTED;
-        return 1;
+        return AWH_CLOSEREQUEST;
     }
     if (IsDestroyEvent(ev)) {
         DestroyContinue(nullptr);
-        return 0;
+        return AWH_NOTHING;
     }
     if (ev->type == ConfigureNotify) {
         p->relayout(ev->xconfigure.width, ev->xconfigure.height);
-        return 0;
+        return AWH_NOTHING;
     }
     if (ev->type == ClientMessage && ev->xclient.format == 8 &&
         memcmp(ev->xclient.data.b, kWakeUp, sizeof kWakeUp) == 0)
-        return 2;
-    return 0;
+        return AWH_WAKEUP;
+    return AWH_NOTHING;
 }
 
 int appwindow::CloseMe() { return (appwindow_private->flags & pappwindow::CLOSEREQUESTED) ? -1 : 0; }

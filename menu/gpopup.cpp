@@ -10,6 +10,7 @@
 #include <ketrel/key.h>
 #include "core/bounds_internal.h"
 #include "gadget/holder_internal.h"
+#include "gadget/limits_internal.h"
 #include "menu/menu_internal.h"
 #include <ketrel/popup.h>
 #include <ketrel/win_list.h>
@@ -332,8 +333,9 @@ void gpopup::GSetLimits()
         c->GSetLimits();
     minwidth = 2 * r + (c ? c->minwidth : 0);
     minheight = th + 2 * r + (c ? c->minheight : 0);
-    maxwidth = c && c->maxwidth < 0xffffff ? c->maxwidth + 2 * r : 0xffffff;
-    maxheight = c && c->maxheight < 0xffffff ? c->maxheight + 2 * r + th : 0xffffff;
+    using kt_internal::kUnlimited;
+    maxwidth = c && c->maxwidth < kUnlimited ? c->maxwidth + 2 * r : kUnlimited;
+    maxheight = c && c->maxheight < kUnlimited ? c->maxheight + 2 * r + th : kUnlimited;
     limits_valid = 1;
 }
 

@@ -52,6 +52,13 @@ constexpr int AW_NOWINDOW = 4;
 // The wake-up message sent by appwindow::WakeUp() arrived (once per call).
 constexpr int AW_WAKEUP = 5;
 
+// The results of appwindow::HandleEvent for an event that no gadget took.
+// They are not AW_ codes (the numbers differ): the loop turns them into
+// AW_NOTHING, AW_CLOSEREQUEST and AW_WAKEUP.  Fixed like those.
+constexpr int AWH_NOTHING = 0;          // nothing to report
+constexpr int AWH_CLOSEREQUEST = 1;     // a close request to a window without close callback
+constexpr int AWH_WAKEUP = 2;           // the wake-up message of appwindow::WakeUp()
+
 // Placement bits of appwindow::Adjust beside the alignment values: the
 // window keeps its own x (its own y) instead of aligning it.
 constexpr int AW_KEEPX = ALIGN_HCENTRE | ALIGN_RIGHT;
@@ -131,9 +138,9 @@ public:
     static void CloseAll();             // a close request to every open application window
     static void WakeUp();               // the loop answers AW_WAKEUP once for each call
 
-    // An event that no gadget took: 0 nothing to report, 1 a close request
-    // without close callback, 2 the wake-up message (the loop turns them
-    // into AW_NOTHING, AW_CLOSEREQUEST and AW_WAKEUP).
+    // An event that no gadget took: AWH_NOTHING, AWH_CLOSEREQUEST or
+    // AWH_WAKEUP (the loop turns them into AW_NOTHING, AW_CLOSEREQUEST and
+    // AW_WAKEUP).
     int HandleEvent(XEvent *ev);
     int CloseMe();                      // -1 once a close request reached this window, else 0
     void Callback();

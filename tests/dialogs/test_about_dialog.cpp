@@ -464,7 +464,7 @@ TEST_F(AboutDialog, ClosingTheWindowOfItsMenuBarTakesTheDialogAlong)
     kt_internal::sendCloseRequest(about);
     XEvent request;
     ASSERT_TRUE(kt_test::waitUntil([&] { return XCheckTypedWindowEvent(d, shown, ClientMessage, &request); }));
-    EXPECT_EQ(about->HandleEvent(&request), 0);
+    EXPECT_EQ(about->HandleEvent(&request), AWH_NOTHING);
     ASSERT_TRUE(kt_internal::openAboutDialog()) << "the close is deferred";
     window->Close();
     EXPECT_TRUE(dialogGone());

@@ -34,6 +34,7 @@
 
 // Applications pass the numbers: the names must keep them.
 static_assert(AW_KEEPX == 3 && AW_KEEPY == 12, "placement bits that keep a direction");
+static_assert(AWH_NOTHING == 0 && AWH_CLOSEREQUEST == 1 && AWH_WAKEUP == 2, "the window's answers to an event");
 static_assert(MC_NORMAL == -1, "the normal pointer");
 
 // For Xlib's list of spare queue nodes; last, because it defines min and max.
@@ -637,13 +638,13 @@ TEST_F(AppWindowTest, EachCloseCallbackFormIsCalledWithTheWindow)
 
     w->Callback(+[](appwindow *win) { closeArgs = {win}; });
     closeArgs.clear();
-    EXPECT_EQ(w->HandleEvent(&ev), 0);
+    EXPECT_EQ(w->HandleEvent(&ev), AWH_NOTHING);
     EXPECT_EQ(closeArgs, (std::vector<void *>{w}));
 
     CloseReceiver r;
     w->Callback(&r, static_cast<void (callable::*)(callable *, appwindow *)>(&CloseReceiver::closing));
     closeArgs.clear();
-    EXPECT_EQ(w->HandleEvent(&ev), 0);
+    EXPECT_EQ(w->HandleEvent(&ev), AWH_NOTHING);
     EXPECT_EQ(closeArgs, (std::vector<void *>{&r, static_cast<callable *>(w), w}))
         << "the member gets the window as its window, and first, where it has been found so far";
 
@@ -651,12 +652,12 @@ TEST_F(AppWindowTest, EachCloseCallbackFormIsCalledWithTheWindow)
     void (*withData)(void *, appwindow *) = [](void *d, appwindow *win) { closeArgs = {d, win}; };
     w->Callback(&data, reinterpret_cast<void (*)(appwindow *)>(reinterpret_cast<void (*)()>(withData)));
     closeArgs.clear();
-    EXPECT_EQ(w->HandleEvent(&ev), 0);
+    EXPECT_EQ(w->HandleEvent(&ev), AWH_NOTHING);
     EXPECT_EQ(closeArgs, (std::vector<void *>{&data, w}));
 
     w->Callback(static_cast<void (*)(appwindow *)>(nullptr));
     closeArgs.clear();
-    EXPECT_EQ(w->HandleEvent(&ev), 1) << "without a callback the request is reported";
+    EXPECT_EQ(w->HandleEvent(&ev), AWH_CLOSEREQUEST) << "without a callback the request is reported";
     EXPECT_TRUE(closeArgs.empty());
 }
 #pragma GCC diagnostic pop
