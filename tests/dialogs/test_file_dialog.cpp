@@ -215,16 +215,7 @@ protected:
         XSetInputFocus(d, dialogWindow(dialog), RevertToPointerRoot, CurrentTime);
         in.Default("");
         click(in);
-        for (char c : s) {
-            // Printable Latin-1 characters are their own key symbols.
-            const KeySym sym = static_cast<unsigned char>(c);
-            const KeyCode code = XKeysymToKeycode(d, sym);
-            ASSERT_NE(code, 0) << "no key for " << c;
-            if (XkbKeycodeToKeysym(d, code, 0, 0) == sym)
-                kt_test::type(d, sym);
-            else
-                kt_test::type(d, sym, {XK_Shift_L});
-        }
+        ASSERT_TRUE(kt_test::typeText(d, s)) << "no key for a character of " << s;
         if (ret)
             kt_test::type(d, XK_Return);
         else
