@@ -24,6 +24,12 @@ public:
     // Shows the dialog over `parent` and waits while every other
     // application window is blocked; true when the user confirmed a file
     // (or a directory).  False also when the window could not be shown.
+    // A file name typed with a '/' (Return or Ok) is split as SetFile
+    // splits it before it is checked: the list moves to the part before
+    // the last '/', relative to the list's directory unless it begins with
+    // '/', and the name keeps the rest (nothing for "dir/": the dialog
+    // stays open there).  A directory that cannot be entered beeps, and the
+    // dialog stays open with the text as typed.
     bool Start(Xwindows *parent);
     bool Start(Xwindows &parent);
 
