@@ -56,6 +56,21 @@ kt_internal::FileDialogObserver &observer()
     return waiting;
 }
 
+// A path split after its last '/': the directory part keeps that '/', and
+// is empty when there is none; the name is what follows.
+struct PathParts {
+    std::string directory;
+    std::string name;
+};
+
+PathParts splitAtLastSlash(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {"", path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
 // A symbolic link's target as text, "?" when it cannot be read.
 std::string linkTarget(const std::string &path)
 {
@@ -212,7 +227,7 @@ int pfile_dialog::answer(int id, Xwindows *parent)
     case ID_FILE:
     case ID_OK: {
         window.MCursor(XC_watch);
-        const int result = checkEntry(parent);
+        const int result = takeTypedDirectory() ? checkEntry(parent) : 0;
         window.MCursor(MC_NORMAL);
         if (!result && id == ID_OK)
             applyPattern();
@@ -273,14 +288,40 @@ void pfile_dialog::applyDirectory()
 
 // A directory that cannot be read leaves the list where it was, with a
 // beep.  The previous directory is kept whole, however long it is.
-void pfile_dialog::changeDir(const std::string &dir)
+bool pfile_dialog::changeDir(const std::string &dir)
 {
     char previous[kDirectorySize];
     filelist.GetDir(previous, sizeof previous);
     if (filelist.SetDir(dir.c_str()) == 0)
-        return;
+        return true;
     window.Beep(kBeepVolume, kBeepMillis);
     filelist.SetDir(previous);
+    return false;
+}
+
+// A file name typed with a '/' names its directory too, which the name is
+// checked in: the part up to the last '/' moves the list (from the root
+// when it begins with '/', else from the list's directory) and the rest
+// stays as the name.  A directory that cannot be entered leaves the list
+// and the typed text as they were: false.  The directory selector has no
+// file input, and its name is a row's.
+bool pfile_dialog::takeTypedDirectory()
+{
+    if (flags & DIRSELECTOR)
+        return true;
+    const PathParts typed = splitAtLastSlash(fileName());
+    if (typed.directory.empty())
+        return true;
+    std::string dir = typed.directory;
+    if (dir[0] != '/') {
+        char current[kDirectorySize];
+        filelist.GetDir(current, sizeof current);
+        dir = current + dir;
+    }
+    if (!changeDir(dir))
+        return false;
+    filenameinput.Default(typed.name.c_str());
+    return true;
 }
 
 // Load mode takes any name.  Save mode asks before a file that exists is
@@ -431,13 +472,10 @@ void file_dialog::SetFile(const char *path)
         p->filelist.SetDir(whole.c_str());
         return;
     }
-    const size_t slash = whole.rfind('/');
-    if (slash == std::string::npos) {
-        p->filenameinput.Default(whole.c_str());
-        return;
-    }
-    p->filenameinput.Default(whole.c_str() + slash + 1);
-    p->filelist.SetDir(whole.substr(0, slash + 1).c_str());
+    const PathParts parts = splitAtLastSlash(whole);
+    p->filenameinput.Default(parts.name.c_str());
+    if (!parts.directory.empty())
+        p->filelist.SetDir(parts.directory.c_str());
 }
 
 void file_dialog::GetFile(char *buffer, int size) { file_dialog_private->filenameinput.Input(buffer, size); }

@@ -68,7 +68,8 @@ public:
     void takeListName();
     void applyPattern();
     void applyDirectory();
-    void changeDir(const std::string &dir);
+    bool changeDir(const std::string &dir);
+    bool takeTypedDirectory();
     void storeGeometry();
     void dismantle();
     std::string fileName();

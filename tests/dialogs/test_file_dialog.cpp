@@ -1,6 +1,7 @@
 /* The file dialog on a prepared directory tree, through real input: a
  * typed name, a double click, Parent, Home, Cancel, Escape and close
- * requests in the load, save and directory modes; the question before a
+ * requests in the load, save and directory modes; a name typed with its
+ * directory, with twm on the server and without; the question before a
  * file (or a link) is replaced; a directory that cannot be entered; where
  * the dialog is shown and what it leaves behind; and the blocking of the
  * other windows with every way out, nested message boxes and a parent
@@ -54,10 +55,51 @@ void makeFile(const std::string &path)
 
 void makeDir(const std::string &path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path; }
 
-class FileDialogTest : public ::testing::Test {
+// The bells the server rings, heard on a connection of its own.
+class BellCounter {
+public:
+    BellCounter() : listener(kt_test::openDisplay())
+    {
+        int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+        EXPECT_TRUE(XkbQueryExtension(listener, &opcode, &xkbEvent, &error, &major, &minor));
+        XkbSelectEvents(listener, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+        XSync(listener, False);
+    }
+    ~BellCounter() { XCloseDisplay(listener); }
+    BellCounter(const BellCounter &) = delete;
+    BellCounter &operator=(const BellCounter &) = delete;
+    // The bells rung so far by what `ringer` asked for: once the server
+    // has taken its requests, a round trip of the listener brings the
+    // notifications they caused.
+    int rung(Display *ringer)
+    {
+        XSync(ringer, False);
+        XSync(listener, False);
+        while (XPending(listener)) {
+            XEvent ev;
+            XNextEvent(listener, &ev);
+            if (ev.type == xkbEvent && reinterpret_cast<XkbEvent *>(&ev)->any.xkb_type == XkbBellNotify)
+                bells++;
+        }
+        return bells;
+    }
+
+private:
+    Display *listener;
+    int xkbEvent = 0;
+    int bells = 0;
+};
+
+// The cases run on this fixture with no window manager; those of typed
+// names also with twm on the server (the base kt_test::ManagerTest).
+template <class Base>
+class FileDialogFixture : public Base {
 protected:
     void SetUp() override
     {
+        Base::SetUp();
+        if (::testing::Test::IsSkipped())
+            return;
         kt_test::displayName();
         program = new KTprogram("demo", 0);
         for (char *font : defaults.font)
@@ -73,19 +115,24 @@ protected:
         makeDir(files + "sub");
         makeFile(files + "sub/inner.txt");
         kt_internal::setFileDialogObserver([this](file_dialog *dialog) {
-            const bool failedBefore = HasFailure();
+            const bool failedBefore = ::testing::Test::HasFailure();
             if (next < steps.size())
                 steps[next++](dialog);
             else
                 EXPECT_TRUE(lenient) << "the dialog waits once more than the test expected";
             // A step that failed may not have done what ends the dialog:
             // it is closed rather than left waiting for ever.
-            if (HasFailure() && !failedBefore)
+            if (::testing::Test::HasFailure() && !failedBefore)
                 closeRequest(dialogWindow(dialog));
         });
         kt_internal::setMessageBoxObserver([this](easy_dialog *box) {
-            ASSERT_LT(nextBox, boxSteps.size()) << "a message box nobody expected";
-            boxSteps[nextBox++](box);
+            if (nextBox < boxSteps.size()) {
+                boxSteps[nextBox++](box);
+                return;
+            }
+            // Closed rather than left waiting for ever.
+            ADD_FAILURE() << "a message box nobody expected: " << boxMessage(box);
+            kt_internal::sendCloseRequest(&peasy_dialog::of(box)->window);
         });
     }
     void TearDown() override
@@ -215,16 +262,7 @@ protected:
         XSetInputFocus(d, dialogWindow(dialog), RevertToPointerRoot, CurrentTime);
         in.Default("");
         click(in);
-        for (char c : s) {
-            // Printable Latin-1 characters are their own key symbols.
-            const KeySym sym = static_cast<unsigned char>(c);
-            const KeyCode code = XKeysymToKeycode(d, sym);
-            ASSERT_NE(code, 0) << "no key for " << c;
-            if (XkbKeycodeToKeysym(d, code, 0, 0) == sym)
-                kt_test::type(d, sym);
-            else
-                kt_test::type(d, sym, {XK_Shift_L});
-        }
+        ASSERT_TRUE(kt_test::typeText(d, s)) << "no key for a character of " << s;
         if (ret)
             kt_test::type(d, XK_Return);
         else
@@ -275,6 +313,9 @@ protected:
     std::vector<BoxStep> boxSteps;
     size_t nextBox = 0;
 };
+
+class FileDialogTest : public FileDialogFixture<::testing::Test> {};
+class TypedPathTest : public FileDialogFixture<kt_test::ManagerTest> {};
 
 const std::vector<std::string> kFilesListed = {"..", "sub", "a.txt", "b.txt", "notes.md"};
 
@@ -631,6 +672,77 @@ TEST_F(FileDialogTest, SetFileSplitsThePathAndGetFileAlwaysTerminates)
     dialog.GetFile(small, sizeof small);
     EXPECT_STREQ(small, "abc");
 }
+
+// A name typed with a directory part is checked where that part leads:
+// the list moves there first (from the list's directory when the part is
+// relative) and the name keeps what follows the last '/'.
+TEST_P(TypedPathTest, ANameTypedWithItsDirectoryIsCheckedInThatDirectory)
+{
+    const std::string elsewhere = home.path() + "/elsewhere/";
+    makeDir(elsewhere);
+    makeFile(elsewhere + "target.txt");
+    struct Case {
+        bool save;
+        std::string typed;      // into the file input, then Return
+        bool asked;             // the replace question comes (and is answered "Save over")
+        bool confirmed;         // else the dialog stays open and is cancelled
+        std::string dir;        // GetDir afterwards
+        std::string file;       // GetFile afterwards
+        int bells;
+    } cases[] = {
+        {false, elsewhere + "target.txt", false, true, elsewhere, "target.txt", 0},
+        {false, "sub/inner.txt", false, true, files + "sub/", "inner.txt", 0},
+        {false, "../elsewhere/new.txt", false, true, elsewhere, "new.txt", 0},
+        {false, "sub/", false, false, files + "sub/", "", 0},       // no name: the list is there
+        {false, "nowhere/x.txt", false, false, files, "nowhere/x.txt", 1},
+        {false, elsewhere + "nowhere/x.txt", false, false, files, elsewhere + "nowhere/x.txt", 1},
+        {true, elsewhere + "target.txt", true, true, elsewhere, "target.txt", 0},
+        {true, "sub/inner.txt", true, true, files + "sub/", "inner.txt", 0},
+        // a.txt exists where the list started, not where the name goes.
+        {true, "sub/a.txt", false, true, files + "sub/", "a.txt", 0},
+        {true, "nowhere/a.txt", false, false, files, "nowhere/a.txt", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.save ? "save " : "load ") + c.typed);
+        file_dialog dialog;
+        if (c.save)
+            dialog.SaveMode();
+        dialog.SetDir(files.c_str());
+        BellCounter bells;
+        std::vector<Step> s = {[&](file_dialog *f) {
+            EXPECT_TRUE(kt_test::serveUntil([&] { return shown(d, dialogWindow(f)) && names(f) == kFilesListed; }));
+            typeInto(f, privateOf(f)->filenameinput, c.typed);
+        }};
+        if (!c.confirmed)
+            s.push_back([&](file_dialog *f) {
+                EXPECT_EQ(listDir(f), c.dir);
+                EXPECT_EQ(text(privateOf(f)->filenameinput), c.file);
+                click(privateOf(f)->cancelbutton);
+            });
+        std::string question;
+        std::vector<BoxStep> boxes;
+        if (c.asked)
+            boxes.push_back([&](easy_dialog *box) {
+                question = boxMessage(box);
+                EXPECT_TRUE(kt_test::waitUntil([&] { return shown(d, peasy_dialog::of(box)->window.window()); }));
+                clickBoxButton(box, 1);
+            });
+        script(s, boxes);
+        EXPECT_EQ(dialog.Start(main), c.confirmed);
+        expectScriptDone();
+        if (c.asked) {
+            EXPECT_EQ(question, "File '" + c.file + "' already\nexists!");
+        }
+        char dir[500], file[300];
+        dialog.GetDir(dir, sizeof dir);
+        dialog.GetFile(file, sizeof file);
+        EXPECT_EQ(dir, c.dir);
+        EXPECT_EQ(file, c.file);
+        EXPECT_EQ(bells.rung(d), c.bells);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, TypedPathTest, ::testing::Values(false, true), kt_test::managerName);
 
 TEST_F(FileDialogTest, TheDialogIsTransientAndCentredOverItsParentAndStoresItsGeometry)
 {

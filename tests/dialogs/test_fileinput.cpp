@@ -162,14 +162,18 @@ TEST_F(FileinputTest, TheConfirmedNameReachesTheInputAndTheCallbackOnce)
 {
     static int calls;
     static std::string seen;
+    const std::string elsewhere = home.path() + "/elsewhere/";
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
     struct Case {
         const char *action;
         std::string result;     // the input afterwards
         int calls;
+        std::string typed;      // into the dialog's file input, then Return
     } cases[] = {
-        {"double click a.txt", files + "a.txt", 1},
-        {"Escape", files + "start.txt", 0},
-        {"close request", files + "start.txt", 0},
+        {"double click a.txt", files + "a.txt", 1, ""},
+        {"Escape", files + "start.txt", 0, ""},
+        {"close request", files + "start.txt", 0, ""},
+        {"type a path into another directory", elsewhere + "b.txt", 1, elsewhere + "b.txt"},
     };
     fileinput f;
     f.ID(kInputId);
@@ -200,6 +204,15 @@ TEST_F(FileinputTest, TheConfirmedNameReachesTheInputAndTheCallbackOnce)
             }
             if (action == "close request") {
                 kt_internal::sendCloseRequest(&p->window);
+                return;
+            }
+            if (!c.typed.empty()) {
+                p->filenameinput.Default("");
+                XSync(d, False);
+                kt_test::pointAtMiddle(&p->filenameinput);
+                kt_test::click(d, Button1);
+                ASSERT_TRUE(kt_test::typeText(d, c.typed));
+                kt_test::type(d, XK_Return);
                 return;
             }
             // The row of a.txt once the list has read the directory.

@@ -11,8 +11,10 @@
 #include <ketrel/ketrel_config.h>
 #include <ketrel/win_list.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 
@@ -446,6 +448,22 @@ void type(Display *d, unsigned long keysym, const std::vector<unsigned long> &mo
     releaseKey(d, keysym);
     for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
         releaseKey(d, *m);
+}
+
+bool typeText(Display *d, const std::string &text)
+{
+    for (char c : text) {
+        // Printable Latin-1 characters are their own key symbols.
+        const KeySym sym = static_cast<unsigned char>(c);
+        const KeyCode code = XKeysymToKeycode(d, sym);
+        if (code == 0)
+            return false;
+        if (XkbKeycodeToKeysym(d, code, 0, 0) == sym)
+            type(d, sym);
+        else
+            type(d, sym, {XK_Shift_L});
+    }
+    return true;
 }
 
 void pointAt(gadget *g, int x, int y)

@@ -162,6 +162,10 @@ void pressKey(Display *d, unsigned long keysym);
 void releaseKey(Display *d, unsigned long keysym);
 // One key pressed and released with its modifier keys held around it.
 void type(Display *d, unsigned long keysym, const std::vector<unsigned long> &modifiers = {});
+// Printable Latin-1 text, key by key, with Shift held for a character
+// that the server's keyboard gives only with it; false, and nothing more
+// typed, at a character that no key gives.
+bool typeText(Display *d, const std::string &text);
 // The pointer to (x, y) inside the gadget's window.
 void pointAt(gadget *g, int x, int y);
 // The pointer to the middle of the gadget's window, `dx` pixels right of it.
