@@ -203,10 +203,7 @@ TEST_F(EventQueue, EachTakeHoldsTheDisplayLockOnce)
             d->lock_fns->lock_display = xlibLock;
             EXPECT_EQ(displayLocks, 1) << queued << " queued";
         }
-        int spare = 0;
-        for (_XQEvent *q = d->qfree; q; q = q->next)
-            spare++;
-        EXPECT_EQ(spare, 0);
+        EXPECT_EQ(kt_test::spareQueueNodes(d), 0);
     }
 }
 
@@ -538,10 +535,7 @@ TEST_F(EventQueue, EventsTakenLeaveXlibNoSpareNodes)
         expected.push_back(serial);
     }
     EXPECT_EQ(libraryQueue(), expected);
-    int spare = 0;
-    for (_XQEvent *q = d->qfree; q; q = q->next)
-        spare++;
-    EXPECT_EQ(spare, 0);
+    EXPECT_EQ(kt_test::spareQueueNodes(d), 0);
 }
 
 /* ---- other threads using Xlib beside the library ---- */
@@ -723,12 +717,6 @@ TEST_F(EventQueue, SpareNodesKeptForAThreadGoBackAfterItEndsThoughEventsComeOneA
             XSync(d, False);
             ASSERT_TRUE(kt_test::waitUntil([&] { return XEventsQueued(d, QueuedAfterReading) >= count; }));
         };
-        auto spareNodes = [&] {
-            int spare = 0;
-            for (_XQEvent *q = d->qfree; q; q = q->next)
-                spare++;
-            return spare;
-        };
         const long threadsAlone = processThreads();
         XEvent got = {};
         std::unique_ptr<kt_test::XlibWaiter> waiter(
@@ -738,7 +726,7 @@ TEST_F(EventQueue, SpareNodesKeptForAThreadGoBackAfterItEndsThoughEventsComeOneA
         XEvent ev;
         while (eventsQueued(d, QueuedAlready))
             nextEvent(d, &ev);
-        EXPECT_GE(spareNodes(), kBurst) << "kept while the thread waits";
+        EXPECT_GE(kt_test::spareQueueNodes(d), kBurst) << "kept while the thread waits";
 
         XChangeProperty(d, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace, reinterpret_cast<const unsigned char *>("x"),
                         1);
@@ -753,7 +741,7 @@ TEST_F(EventQueue, SpareNodesKeptForAThreadGoBackAfterItEndsThoughEventsComeOneA
             nextEvent(d, &ev);
             ASSERT_EQ(ev.type, ClientMessage);
         }
-        EXPECT_EQ(spareNodes(), 0) << "after " << kSingles << " events one at a time";
+        EXPECT_EQ(kt_test::spareQueueNodes(d), 0) << "after " << kSingles << " events one at a time";
     });
 }
 

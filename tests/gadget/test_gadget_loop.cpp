@@ -430,13 +430,7 @@ Sleeps sleepsOfNextEvent(Display *d, Window to, std::function<bool()> until = nu
 
 /* ---- Xlib's spare queue nodes ---- */
 
-int spareQueueNodes(Display *d)
-{
-    int spare = 0;
-    for (_XQEvent *q = d->qfree; q; q = q->next)
-        spare++;
-    return spare;
-}
+using kt_test::spareQueueNodes;
 
 // Counts its ticks; takes presses and the keyboard focus when its mode says.
 class Ticked : public Probe {

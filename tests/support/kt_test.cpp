@@ -871,6 +871,14 @@ bool XlibWaiter::returned()
     return thread.joinable() && waitUntil([] { return waiterReturned.load(); });
 }
 
+int spareQueueNodes(Display *d)
+{
+    int spare = 0;
+    for (const _XQEvent *q = d->qfree; q; q = q->next)
+        spare++;
+    return spare;
+}
+
 int runProgram(const std::vector<std::string> &argv, std::string &output, int timeoutMs)
 {
     char tmpl[] = "/tmp/kt_output.XXXXXX";

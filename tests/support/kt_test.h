@@ -296,6 +296,9 @@ private:
     std::thread thread;
 };
 
+// How many nodes Xlib keeps on d's list of spare queue nodes.
+int spareQueueNodes(Display *d);
+
 // Runs a part of the current test in a forked child: a failure there, a
 // crash, or a child not ended after `timeoutMs` milliseconds fails the test,
 // with what the child wrote to standard error.
