@@ -1,8 +1,9 @@
 /* The drawing target and the HTML view on the private server: font names,
  * the escaping of label markup, text drawn where the layout puts it (read
  * back), keys that scroll, a real click on a link and callbacks that
- * replace or delete the document, marking into PRIMARY, and a resize that
- * lays out again in the same windows. */
+ * replace or delete the document, marking into PRIMARY, a resize that
+ * lays out again in the same windows, and the body's colour over the whole
+ * view. */
 #include "../gadget/gadget_fixture.h"
 
 #include "html/html_box_p.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
