@@ -93,7 +93,9 @@ html_drawspec *CreateDrawspec(html_box *box)
 
 html_drawspecKetrel::html_drawspecKetrel(html_box *b) : html_drawspec(b), content(new hgadget(this)), flags(OWNS_GADGET) {}
 
-html_drawspecKetrel::html_drawspecKetrel(hgadget *c, phtml_gadget *v) : content(c), view(v) {}
+// The view's content gadget starts in the palette's background, which no
+// colour name stands for.
+html_drawspecKetrel::html_drawspecKetrel(hgadget *c, phtml_gadget *v) : content(c), view(v) { background.clear(); }
 
 html_drawspecKetrel::~html_drawspecKetrel()
 {
@@ -483,8 +485,18 @@ void html_drawspecKetrel::BackgroundColor(const char *name)
 {
     if (!name)
         return;
+    // The view target's window is told again at every exposure of the
+    // document: it is cleared only when its colour changes.
+    if (view && background == name)
+        return;
     background = name;
     content->Background(pixelOf(name));
+    // The master box's background is the document's: the view's content
+    // window takes it too, so that it shows wherever the document's window
+    // does not reach (below a short document), and the document's window
+    // keeps the size of the document.
+    if (parent && parent->view)
+        parent->BackgroundColor(name);
 }
 
 void html_drawspecKetrel::Line(int, int, int, int) {}

@@ -131,6 +131,8 @@ public:
     int cursorx = 0, cursory = 0;
     int escapeCapacity = 0;
     std::vector<char> escape;
+    // The window's background colour; the view target's is the document's
+    // once the master box has given one, empty (the palette's) before.
     std::string background = "#cccccc";
     html_drawspecKetrel *parent = nullptr;
     // The point of the box at the window's top left: the window shows only

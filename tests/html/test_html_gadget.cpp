@@ -1,8 +1,9 @@
 /* The drawing target and the HTML view on the private server: font names,
  * the escaping of label markup, text drawn where the layout puts it (read
  * back), keys that scroll, a real click on a link and callbacks that
- * replace or delete the document, marking into PRIMARY, and a resize that
- * lays out again in the same windows. */
+ * replace or delete the document, marking into PRIMARY, a resize that
+ * lays out again in the same windows, and the body's colour over the whole
+ * view. */
 #include "../gadget/gadget_fixture.h"
 
 #include "html/html_box_p.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -852,5 +854,118 @@ TEST_F(HtmlViewTest, FreeingTheViewOrItsDocumentLeavesNoneOfItsWindows)
         const std::vector<Window> left = kt_test::windowsBelow(d, window->window());
         for (Window w : old)
             EXPECT_EQ(std::count(left.begin(), left.end(), w), 0) << w;
+    }
+}
+
+namespace {
+
+// The pixel the server gives a colour in the default colour map.
+unsigned long serverPixel(Display *d, const char *name)
+{
+    const Colormap map = DefaultColormap(d, DefaultScreen(d));
+    XColor colour;
+    if (!XParseColor(d, map, name, &colour) || !XAllocColor(d, map, &colour))
+        return ~0UL;
+    return colour.pixel;
+}
+
+// A point of the view's content area, and the pixel expected there.
+struct Expected {
+    const char *where;
+    int x, y;
+    unsigned long pixel;
+};
+
+// The points whose pixels, read from the view's window, differ from those
+// expected: "" once the view shows them all.
+std::string mismatches(html_gadget *view, const std::vector<Expected> &points)
+{
+    const hgadget *content = phtml_gadget::of(view)->content;
+    std::string out;
+    for (const Expected &e : points) {
+        const unsigned long p = kt_test::pixel(view->display(), view->gg_win(), content->x + e.x, content->y + e.y);
+        if (p != e.pixel) {
+            char line[120];
+            snprintf(line, sizeof line, "%s (%d,%d): %06lx, not %06lx; ", e.where, e.x, e.y, p, e.pixel);
+            out += line;
+        }
+    }
+    return out;
+}
+
+std::string windowSize(Display *d, Window w)
+{
+    Window root;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(d, w, &root, &x, &y, &width, &height, &border, &depth))
+        return "none";
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+}  // namespace
+
+// The body's colour fills the whole view, beyond a document shorter than
+// it and after the view grows, and goes with its document; a document
+// without one shows as before.  The document's windows keep their sizes
+// (content window, master box's window), which a program may read: what
+// lies outside them takes the colour.
+TEST_F(HtmlViewTest, TheBodysColourFillsTheWholeView)
+{
+    const unsigned long yellow = serverPixel(d, "#ffff00"), boxGrey = serverPixel(d, "#cccccc");
+    const std::string coloured = "<body bgcolor=\"#ffff00\">short</body>", plain = "<body>short</body>";
+    std::string tall = "<body bgcolor=\"#ffff00\">";
+    for (int i = 0; i < 60; i++)
+        tall += "line " + std::to_string(i) + "<br>";
+    auto showColoured = [&] {
+        make(coloured, 300, 300);
+        EXPECT_TRUE(kt_test::waitUntil([&] {
+            drain();
+            return mismatches(view.get(), {{"bottom", 2, part()->contentHeight() - 2, yellow}}).empty();
+        }));
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> show;
+        bool colouredView;
+        const char *contentSize, *documentSize;
+    } cases[] = {
+        {"short, with a colour", [&] { make(coloured, 300, 300); }, true, "270x272", "270x14"},
+        {"short, without", [&] { make(plain, 300, 300); }, false, "270x272", "270x14"},
+        {"taller than the view, with a colour", [&] { make(tall, 300, 300); }, true, "270x272", "270x854"},
+        {"short, with a colour, after the view grows",
+         [&] {
+             showColoured();
+             view->Resize(400, 380);
+         },
+         true, "370x352", "370x14"},
+        {"short, without, after one with a colour",
+         [&] {
+             showColoured();
+             view->Text(plain.c_str());
+         },
+         false, "270x272", "270x14"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();
+        html_textitem *word = firstWord(master());
+        ASSERT_NE(word, nullptr);
+        const int w = part()->contentWidth(), h = part()->contentHeight();
+        const unsigned long below = c.colouredView ? yellow : view->col_background();
+        const unsigned long beside = c.colouredView ? yellow : boxGrey;
+        const std::vector<Expected> points = {
+            {"right of the first word", w - 3, word->y + word->height / 2, beside},
+            {"bottom left", 2, h - 2, below},
+            {"bottom right", w - 2, h - 2, below},
+        };
+        std::string shown;
+        kt_test::waitUntil([&] {
+            drain();
+            return (shown = mismatches(view.get(), points)).empty();
+        });
+        EXPECT_EQ(shown, "");
+        EXPECT_EQ(windowSize(d, part()->content->gg_win()), c.contentSize);
+        EXPECT_EQ(windowSize(d, windowOf(master())->gg_win()), c.documentSize);
     }
 }
