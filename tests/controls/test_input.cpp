@@ -34,6 +34,32 @@ struct Key {
     std::vector<KeySym> held;   // modifier keys held around it
 };
 
+// An input in the fixed font, measured, not yet placed.
+input *newInput(const char *name, const char *label)
+{
+    input *in = new input;
+    in->Name(name);
+    if (label)
+        in->Text(label);
+    in->Font("6x13");
+    in->GSetLimits();
+    return in;
+}
+
+std::string textOf(input *in)
+{
+    char buffer[256];
+    in->Input(buffer, sizeof buffer);
+    return buffer;
+}
+
+// The window of the input's inner field, which shows the text.
+Window fieldOf(Display *d, input *in)
+{
+    std::vector<Window> children = kt_test::children(d, in->gg_win());
+    return children.empty() ? 0 : children[0];
+}
+
 class InputTest : public GadgetTest {
 protected:
     void SetUp() override
@@ -49,12 +75,7 @@ protected:
     }
     input *make(const char *name, const char *label = "Name:", int y = 20, int w = 200)
     {
-        input *in = new input;
-        in->Name(name);
-        if (label)
-            in->Text(label);
-        in->Font("6x13");
-        in->GSetLimits();
+        input *in = newInput(name, label);
         return place(in, 10, y, w, in->gg_minheight());
     }
     void focus(input *in)
@@ -75,23 +96,14 @@ protected:
         for (const Key &k : keys)
             press(k);
     }
-    static std::string text(input *in)
-    {
-        char buffer[256];
-        in->Input(buffer, sizeof buffer);
-        return buffer;
-    }
+    static std::string text(input *in) { return textOf(in); }
     static std::string marked(input *in)
     {
         char buffer[256];
         in->MarkedText(buffer, sizeof buffer);
         return buffer;
     }
-    Window field(input *in)
-    {
-        std::vector<Window> children = kt_test::children(d, in->gg_win());
-        return children.empty() ? 0 : children[0];
-    }
+    Window field(input *in) { return fieldOf(d, in); }
     // Moves the pointer to x (field coordinates) in the middle of the field.
     void pointInField(input *in, int x)
     {
@@ -542,11 +554,7 @@ protected:
     }
     input *make(const char *name, const char *label, int y)
     {
-        input *in = new input;
-        in->Name(name);
-        in->Text(label);
-        in->Font("6x13");
-        in->GSetLimits();
+        input *in = newInput(name, label);
         place(in, 10, y, 200, in->gg_minheight());
         return in;
     }
@@ -560,19 +568,9 @@ protected:
             kt_test::type(d, k);
         kt_test::drain();
     }
-    static std::string text(input *in)
-    {
-        char buffer[65];
-        in->Input(buffer, sizeof buffer);
-        return buffer;
-    }
+    static std::string text(input *in) { return textOf(in); }
     // Whether the input or its inner field has the keys.
-    bool hasKeys(input *in)
-    {
-        std::vector<Window> field = kt_test::children(d, in->gg_win());
-        return keyactive &&
-               (keyactive == in || (!field.empty() && keyactive->gg_win() == field[0]));
-    }
+    bool hasKeys(input *in) { return keyactive && (keyactive == in || keyactive->gg_win() == fieldOf(d, in)); }
 
     kt_test::TempHome home;
     KTprogram *program = nullptr;
