@@ -586,26 +586,21 @@ protected:
 TEST_P(LockedInput, TakesNoTypingAndGivesUpTheKeysHoweverItGotThemAndWorksAgainWhenUnlocked)
 {
     enum InputMode { kClick = 1, kMouse = 2 };     // defaults.inputmode
+    const auto clickOn = [this](input *in) {
+        EXPECT_TRUE(restOn(in));
+        kt_test::click(d, 1);
+        kt_test::drain();
+    };
     struct Case {
         const char *way;
         int inputmode;
         bool held;      // the button stays down until after the typing
         std::function<void(input *)> give;
     } cases[] = {
-        {"a click, the pointer staying on the field", kMouse, false,
-         [this](input *in) {
-             EXPECT_TRUE(restOn(in));
-             kt_test::click(d, 1);
-             kt_test::drain();
-         }},
+        {"a click, the pointer staying on the field", kMouse, false, clickOn},
         {"the pointer resting on the field", kMouse, false,
          [this](input *in) { EXPECT_TRUE(restOn(in)); }},
-        {"a click in click mode", kClick, false,
-         [this](input *in) {
-             EXPECT_TRUE(restOn(in));
-             kt_test::click(d, 1);
-             kt_test::drain();
-         }},
+        {"a click in click mode", kClick, false, clickOn},
         {"a click still held down", kClick, true,
          [this](input *in) {
              EXPECT_TRUE(restOn(in));
@@ -651,9 +646,7 @@ TEST_P(LockedInput, TakesNoTypingAndGivesUpTheKeysHoweverItGotThemAndWorksAgainW
 
         in->Unlock();
         kt_test::drain();
-        ASSERT_TRUE(restOn(in.get()));
-        kt_test::click(d, 1);
-        kt_test::drain();
+        clickOn(in.get());
         EXPECT_TRUE(hasKeys(in.get())) << "a click gives the unlocked input the keys";
         type({XK_End, XK_q});
         EXPECT_EQ(text(in.get()), "abcq") << "typing works again";
