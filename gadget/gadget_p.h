@@ -92,6 +92,17 @@ public:
     Atom clipAtom() const { return more ? more->clipatom : 0; }
     // The gadget this one forwards its events to, null for none.
     gadget *sendTo() const { return more ? more->sendto : nullptr; }
+    // Whether this gadget is g or forwards its events to g, directly or
+    // through other members: a compound control's member acts for it.
+    bool actsFor(const gadget *g) const
+    {
+        if (owner == g)
+            return true;
+        for (gadget *up = sendTo(); up; up = of(up)->sendTo())
+            if (up == g)
+                return true;
+        return false;
+    }
     // The gadgets whose sendTo is this one.
     const kt_internal::sparseList<gadget *> &forwarders() const
     {

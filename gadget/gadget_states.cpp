@@ -188,7 +188,12 @@ void gadget::Lock()
 {
     pgadget *p = gadget_private;
     p->flags |= pgadget::LOCKPENDING;
-    if (mustDefer(this, p->mode))
+    // A member of a compound control hovers for its owner, whose own lock
+    // never waits for that hover: the member's lock ends it at once too.
+    // Waiting would leave the member live in a locked control until the
+    // pointer left it, and lock it then, after an Unlock as well.
+    unsigned mode = p->sendTo() ? p->mode | GM_LOCKENDSHOVER : p->mode;
+    if (mustDefer(this, mode))
         return;
     endHover(this, p);
     p->Glock();
@@ -198,8 +203,10 @@ void pgadget::Glock()
 {
     if (!(flags & LOCKPENDING) || owner->locked)
         return;
-    if (keyactive == owner)
-        owner->DeactivateKey();
+    // A compound control has the keys while a member holds them for it,
+    // and that member's own lock may still wait for the end of a press.
+    if (keyactive && pgadget::of(keyactive)->actsFor(owner))
+        keyactive->DeactivateKey();
     owner->locked = 1;
     redraw(owner, this);
 }

@@ -44,7 +44,8 @@ constexpr unsigned GM_TICKALWAYS = 0x10000000;  // ticked always
 constexpr unsigned GM_TICKPRESSED = 0x20000000; // ticked while pressed
 constexpr unsigned GM_COMPRESSEXPOSE = 0x40000000; // a series of Expose events draws once, at its end
 constexpr unsigned GM_LOCKENDSHOVER = 0x80000000;  // Lock and Block end a hover at once (GT_CANCEL)
-                                                   // instead of waiting until it ends
+                                                   // instead of waiting until it ends; Lock always
+                                                   // does for a gadget that forwards its events
 
 // Type codes: the `type` argument of the handlers, telling what happened.
 constexpr int GT_MOUSE = 1;     // GActivate: a press; GSelected: the release (`inside` says where);
@@ -150,6 +151,9 @@ public:
     virtual void Move(int x, int y);
     virtual void ResizeD(int dw, int dh);
     virtual void MoveD(int dx, int dy);
+    // Lock takes effect when a press or a hover of the gadget ends (see
+    // GM_LOCKENDSHOVER); then the keys leave the gadget, and the member
+    // that holds them for it (SendEventTo) as well.
     virtual void Lock();
     virtual void Unlock();
     virtual void Block(int);

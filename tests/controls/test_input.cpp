@@ -1,6 +1,7 @@
 /* The one-line text entry on the private server: typing and editing keys,
  * the Shift marking rule, limits and modes, Return and shortcuts, drawing,
- * and the PRIMARY selection between two inputs and by mouse. */
+ * the PRIMARY selection between two inputs and by mouse, and the keys of a
+ * locked input. */
 #include "../gadget/gadget_fixture.h"
 
 #include <ketrel/button.h>
@@ -13,6 +14,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +34,32 @@ struct Key {
     std::vector<KeySym> held;   // modifier keys held around it
 };
 
+// An input in the fixed font, measured, not yet placed.
+input *newInput(const char *name, const char *label)
+{
+    input *in = new input;
+    in->Name(name);
+    if (label)
+        in->Text(label);
+    in->Font("6x13");
+    in->GSetLimits();
+    return in;
+}
+
+std::string textOf(input *in)
+{
+    char buffer[256];
+    in->Input(buffer, sizeof buffer);
+    return buffer;
+}
+
+// The window of the input's inner field, which shows the text.
+Window fieldOf(Display *d, input *in)
+{
+    std::vector<Window> children = kt_test::children(d, in->gg_win());
+    return children.empty() ? 0 : children[0];
+}
+
 class InputTest : public GadgetTest {
 protected:
     void SetUp() override
@@ -46,12 +75,7 @@ protected:
     }
     input *make(const char *name, const char *label = "Name:", int y = 20, int w = 200)
     {
-        input *in = new input;
-        in->Name(name);
-        if (label)
-            in->Text(label);
-        in->Font("6x13");
-        in->GSetLimits();
+        input *in = newInput(name, label);
         return place(in, 10, y, w, in->gg_minheight());
     }
     void focus(input *in)
@@ -72,23 +96,14 @@ protected:
         for (const Key &k : keys)
             press(k);
     }
-    static std::string text(input *in)
-    {
-        char buffer[256];
-        in->Input(buffer, sizeof buffer);
-        return buffer;
-    }
+    static std::string text(input *in) { return textOf(in); }
     static std::string marked(input *in)
     {
         char buffer[256];
         in->MarkedText(buffer, sizeof buffer);
         return buffer;
     }
-    Window field(input *in)
-    {
-        std::vector<Window> children = kt_test::children(d, in->gg_win());
-        return children.empty() ? 0 : children[0];
-    }
+    Window field(input *in) { return fieldOf(d, in); }
     // Moves the pointer to x (field coordinates) in the middle of the field.
     void pointInField(input *in, int x)
     {
@@ -482,3 +497,175 @@ TEST_F(InputTest, LongTextScrollsToKeepTheCursorVisible)
     kt_test::drain();
     EXPECT_TRUE(sameField(in.get(), head.get())) << "Home shows the first character again";
 }
+
+/* ---- locked while it has the keys ---- */
+
+namespace {
+
+// An input locked while it has the keys, however it got them, with twm on
+// the test's server and without a window manager.  The keys go where the
+// pointer is in both, so the pointer rests on the window's gadgets.
+class LockedInput : public kt_test::ManagerTest {
+protected:
+    void SetUp() override
+    {
+        kt_test::ManagerTest::SetUp();
+        if (IsSkipped())
+            return;
+        savedMode = defaults.inputmode;
+        defaults.inputmode = 2;
+        program = new KTprogram("demo", 0);
+        ASSERT_EQ(program->Init(kt_test::displayName()), 1);
+        d = program->display();
+        window = new Xwindows;
+        window->Name("main");
+        ASSERT_EQ(window->Create(40, 100, 320, 200), 1);
+        window->Event(KeyPressMask | FocusChangeMask);
+        window->Open();
+        ASSERT_TRUE(kt_test::waitUntil([&] {
+            kt_test::drain();
+            return shown(d, window->window());
+        }));
+        // Created in this order: Tab from the button reaches the input of
+        // each case, made after them.
+        other.reset(make("other", "Other:", 20));
+        go.reset(new button);
+        go->Name("go");
+        go->Text("_Go");
+        go->Font("6x13");
+        go->GSetLimits();
+        place(go.get(), 10, 60, 80, 30);
+    }
+    void TearDown() override
+    {
+        go.reset();
+        other.reset();
+        delete window;
+        delete program;
+        defaults.inputmode = savedMode;
+    }
+    template <class G>
+    void place(G *g, int x, int y, int w, int h)
+    {
+        g->ParentClass(window);
+        g->Dimensions(window->window(), x, y, w, h);
+        EXPECT_EQ(g->Create(), 1);
+        kt_test::drain();
+    }
+    input *make(const char *name, const char *label, int y)
+    {
+        input *in = newInput(name, label);
+        place(in, 10, y, 200, in->gg_minheight());
+        return in;
+    }
+    bool restOn(gadget *g)
+    {
+        return kt_test::restPointerOn(window->window(), g, [] { kt_test::drain(); });
+    }
+    void type(std::initializer_list<KeySym> keys)
+    {
+        for (KeySym k : keys)
+            kt_test::type(d, k);
+        kt_test::drain();
+    }
+    static std::string text(input *in) { return textOf(in); }
+    // Whether the input or its inner field has the keys.
+    bool hasKeys(input *in) { return keyactive && (keyactive == in || keyactive->gg_win() == fieldOf(d, in)); }
+
+    kt_test::TempHome home;
+    KTprogram *program = nullptr;
+    Xwindows *window = nullptr;
+    Display *d = nullptr;
+    std::unique_ptr<input> other;
+    std::unique_ptr<button> go;
+    int savedMode = 0;
+};
+
+}  // namespace
+
+TEST_P(LockedInput, TakesNoTypingAndGivesUpTheKeysHoweverItGotThemAndWorksAgainWhenUnlocked)
+{
+    enum InputMode { kClick = 1, kMouse = 2 };     // defaults.inputmode
+    const auto clickOn = [this](input *in) {
+        EXPECT_TRUE(restOn(in));
+        kt_test::click(d, 1);
+        kt_test::drain();
+    };
+    struct Case {
+        const char *way;
+        int inputmode;
+        bool held;      // the button stays down until after the typing
+        std::function<void(input *)> give;
+    } cases[] = {
+        {"a click, the pointer staying on the field", kMouse, false, clickOn},
+        {"the pointer resting on the field", kMouse, false,
+         [this](input *in) { EXPECT_TRUE(restOn(in)); }},
+        {"a click in click mode", kClick, false, clickOn},
+        {"a click still held down", kClick, true,
+         [this](input *in) {
+             EXPECT_TRUE(restOn(in));
+             kt_test::pressButton(d, 1);
+             kt_test::drain();
+         }},
+        {"ActivateKey from the program", kMouse, false,
+         [](input *in) {
+             in->ActivateKey();
+             kt_test::drain();
+         }},
+        {"Tab from the button", kMouse, false,
+         [this](input *) {
+             go->ActivateKey();
+             type({XK_Tab});
+         }},
+        {"its label's shortcut", kMouse, false, [this](input *) { type({XK_n}); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.way);
+        defaults.inputmode = c.inputmode;
+        std::unique_ptr<input> in(make("name", "_Name:", 100));
+        in->Default("abc");
+        in->Cursor(3);
+        ASSERT_TRUE(restOn(go.get())) << "the pointer never rested on the button";
+        if (keyactive)
+            keyactive->DeactivateKey();
+        c.give(in.get());
+        ASSERT_TRUE(hasKeys(in.get())) << "the input never got the keys";
+
+        in->Lock();
+        kt_test::drain();
+        type({XK_x, XK_y, XK_z, XK_BackSpace});
+        EXPECT_EQ(text(in.get()), "abc");
+        EXPECT_FALSE(hasKeys(in.get()));
+        if (c.held) {
+            kt_test::releaseButton(d, 1);
+            kt_test::drain();
+            type({XK_x});
+            EXPECT_EQ(text(in.get()), "abc") << "after the release";
+            EXPECT_FALSE(hasKeys(in.get())) << "after the release";
+        }
+
+        in->Unlock();
+        kt_test::drain();
+        clickOn(in.get());
+        EXPECT_TRUE(hasKeys(in.get())) << "a click gives the unlocked input the keys";
+        type({XK_End, XK_q});
+        EXPECT_EQ(text(in.get()), "abcq") << "typing works again";
+    }
+}
+
+TEST_P(LockedInput, ALockLeavesTheKeysWithTheGadgetThatHasThem)
+{
+    std::unique_ptr<input> in(make("name", "_Name:", 100));
+    in->Default("abc");
+    other->Default("");
+    ASSERT_TRUE(restOn(other.get()));
+    ASSERT_TRUE(hasKeys(other.get())) << "the pointer gives a mouse-mode input the keys";
+    in->Lock();
+    kt_test::drain();
+    type({XK_x});
+    EXPECT_TRUE(hasKeys(other.get()));
+    EXPECT_EQ(text(other.get()), "x");
+    EXPECT_EQ(text(in.get()), "abc");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, LockedInput, ::testing::Values(false, true), kt_test::managerName);

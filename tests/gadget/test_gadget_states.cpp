@@ -67,6 +67,47 @@ TEST_F(GadgetTest, LockingAHoverEndsItAtOnceOnlyWhenTheModeSaysSo)
     EXPECT_EQ(ends->take(), (Calls{"release 7", "expose"}));
 }
 
+// A compound control's member forwards its events to the owner and holds
+// the keys for it: locking the owner takes them from the member at once,
+// and the member's own lock waits for its press but never for its hover.
+TEST_F(GadgetTest, LockingACompoundTakesTheKeysFromItsMemberAndEndsTheMembersHover)
+{
+    std::unique_ptr<Probe> owner(place(new Probe("owner"), 10, 20, 200, 60));
+    std::unique_ptr<Probe> member(new Probe("member"));
+    member->Mode(GM_FOCUS | GM_HOVER);
+    place(member.get(), 20, 30, 60, 20);
+    member->SendEventTo(owner.get());
+    std::unique_ptr<Probe> bystander(new Probe("bystander"));
+    bystander->Mode(GM_FOCUS);
+    place(bystander.get(), 10, 100);
+
+    bystander->ActivateKey();
+    owner->Lock();
+    EXPECT_EQ(keyactive, bystander.get()) << "another gadget keeps the keys";
+    owner->Unlock();
+
+    member->ActivateKey();
+    ASSERT_EQ(keyactive, member.get());
+    member->active |= GA_PRESSED;
+    owner->take();
+    owner->Lock();
+    EXPECT_EQ(keyactive, nullptr);
+    EXPECT_EQ(owner->take(), (Calls{"release 4", "expose"}));
+    member->Lock();
+    EXPECT_EQ(member->gg_locked(), 0) << "the member's press finishes first";
+    endOfPress(member.get());
+    EXPECT_EQ(member->gg_locked(), 1);
+    owner->Unlock();
+    member->Unlock();
+
+    member->active = GA_HOVER;
+    owner->take();
+    member->Lock();
+    EXPECT_EQ(member->gg_locked(), 1);
+    EXPECT_EQ(member->gg_active() & GA_HOVER, 0u);
+    EXPECT_EQ(owner->take(), (Calls{"release 7", "expose"})) << "the owner sees the hover end";
+}
+
 TEST_F(GadgetTest, BusyTakesTheFocusAndUnblockGivesItBack)
 {
     std::unique_ptr<Probe> g(new Probe);
