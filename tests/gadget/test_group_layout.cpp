@@ -364,6 +364,15 @@ TEST(GroupShare, SpaceIsSharedByWeightWithinLimits)
          {{0, 0, 20, 10}, {20, 0, 30, 12}}, {7, 9, 50, 12}},
         {"given less than the minimum", false, 0, 0, {{10, 30}, {10, 30}}, 5, 5,
          {{0, 0, 10, 30}, {0, 30, 10, 30}}, {7, 9, 10, 60}},
+        // A member that only rests at a limit, not clamped to it in the
+        // pass before, has no room for a share: handed one, it would give
+        // it back and the pixels would stay over, or missing.
+        {"members resting at their minima take no share of a shortage", false, 0, 0,
+         {{1, 22, U, 22}, {1, 22}, {1, 86}}, 50, 130,
+         {{0, 0, 50, 22}, {0, 22, 50, 22}, {0, 44, 50, 86}}, {7, 9, 50, 130}},
+        {"members resting at their maxima take no share of a surplus", false, 0, 0,
+         {{1, 1, U, 10}, {1, 1, U, 10}, {1, 1, U, 20}}, 50, 31,
+         {{0, 0, 50, 10}, {0, 10, 50, 10}, {0, 20, 50, 11}}, {7, 9, 50, 31}},
         {"a member weight of 0 does not stop the others", false, 0, 0,
          {{1, 1, U, U, 0, 0, 0, 0, 0, 0}, {1, 1, U, U, 0, 0, 0, 0, 0, 10}}, 10, 100,
          {{0, 0, 10, 1}, {0, 1, 10, 99}}, {7, 9, 10, 100}},
