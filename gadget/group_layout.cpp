@@ -20,6 +20,21 @@ unsigned layoutRun = 1;
 
 constexpr int kMaxPasses = 100;
 
+// Whether member m has room for a share of the excess e: below its maximum
+// for a share that grows it, above its minimum for one that shrinks it.  A
+// member that merely sits at a limit, without having been clamped to it in
+// the last pass, has no room either: clamped back at once, it would return
+// its share as excess again, and an excess that comes back unchanged is no
+// longer handed on, so those pixels would stay over and the members take
+// more (or less) than the space they share.
+bool canTake(const groupmember &m, const pgroup::Axis &main, int e)
+{
+    const gadget *g = m.gg;
+    if (e > 0)
+        return !m.atmax && (unlimited(g->*main.max) || g->*main.size < g->*main.max);
+    return !m.atmin && g->*main.size > g->*main.min;
+}
+
 }  // namespace
 
 /* ---- distribution ---- */
@@ -179,7 +194,7 @@ int pgroup::clampingPasses(const Axis &main, const Axis &cross, int crossSize, i
         if (passes > 0 && excess != 0 && excess != earlier) {
             int n = 0;
             for (const groupmember &m : members)
-                if (excess > 0 ? !m.atmax : !m.atmin)
+                if (canTake(m, main, excess))
                     n++;
             if (n > 0) {
                 const int share = excess / n;
@@ -187,7 +202,7 @@ int pgroup::clampingPasses(const Axis &main, const Axis &cross, int crossSize, i
                 extra = extra < 0 ? -extra : extra;
                 const int sign = excess > 0 ? 1 : -1;
                 for (groupmember &m : members) {
-                    if (excess > 0 ? m.atmax : m.atmin)
+                    if (!canTake(m, main, excess))
                         continue;
                     m.gg->*main.size += share + (extra > 0 ? sign : 0);
                     if (extra > 0)

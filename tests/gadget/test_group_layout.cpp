@@ -364,6 +364,15 @@ TEST(GroupShare, SpaceIsSharedByWeightWithinLimits)
          {{0, 0, 20, 10}, {20, 0, 30, 12}}, {7, 9, 50, 12}},
         {"given less than the minimum", false, 0, 0, {{10, 30}, {10, 30}}, 5, 5,
          {{0, 0, 10, 30}, {0, 30, 10, 30}}, {7, 9, 10, 60}},
+        // A member that only rests at a limit, not clamped to it in the
+        // pass before, has no room for a share: handed one, it would give
+        // it back and the pixels would stay over, or missing.
+        {"members resting at their minima take no share of a shortage", false, 0, 0,
+         {{1, 22, U, 22}, {1, 22}, {1, 86}}, 50, 130,
+         {{0, 0, 50, 22}, {0, 22, 50, 22}, {0, 44, 50, 86}}, {7, 9, 50, 130}},
+        {"members resting at their maxima take no share of a surplus", false, 0, 0,
+         {{1, 1, U, 10}, {1, 1, U, 10}, {1, 1, U, 20}}, 50, 31,
+         {{0, 0, 50, 10}, {0, 10, 50, 10}, {0, 20, 50, 11}}, {7, 9, 50, 31}},
         {"a member weight of 0 does not stop the others", false, 0, 0,
          {{1, 1, U, U, 0, 0, 0, 0, 0, 0}, {1, 1, U, U, 0, 0, 0, 0, 0, 10}}, 10, 100,
          {{0, 0, 10, 1}, {0, 1, 10, 99}}, {7, 9, 10, 100}},
@@ -373,6 +382,96 @@ TEST(GroupShare, SpaceIsSharedByWeightWithinLimits)
     };
     for (const ShareCase &c : cases)
         runShare(c);
+}
+
+// Groups of plain members and subgroups, with gaps, alignment and
+// use-smallest, given every size from their minimum up: the members share
+// exactly the size given, each within its limits and inside its group.
+TEST(GroupShare, EverySizeWithinTheLimitsIsSharedExactly)
+{
+    unsigned seed = 1;
+    auto random = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    for (int layout = 0; layout < 2000; layout++) {
+        std::vector<std::unique_ptr<Box>> boxes;
+        std::vector<std::unique_ptr<group>> subs;   // after the boxes: destroyed first
+        group top;
+        const bool horiz = random(2);
+        if (horiz)
+            top.Horiz();
+        switch (random(4)) {
+        case 1: top.XDistance(random(6)); top.YDistance(random(6)); break;
+        case 2: top.UseSmallest(); break;
+        case 3: top.Center(); break;
+        default: break;
+        }
+        std::string what = horiz ? "horizontal:" : "vertical:";
+        auto addBox = [&](group *to, bool alongWidth) {
+            Limits l;
+            const int least = 5 + random(90);
+            const int kind = random(4);
+            const int most = kind == 0 ? least : kind == 1 ? least + random(40) : U;
+            const int across = 5 + random(30);
+            const int acrossMost = random(3) == 0 ? across + random(20) : U;
+            if (alongWidth)
+                l = {least, across, most, acrossMost};
+            else
+                l = {across, least, acrossMost, most};
+            l.weight = 1 + random(30);
+            boxes.push_back(std::make_unique<Box>(l));
+            to->Add(boxes.back().get());
+            what += " " + std::to_string(l.minw) + "-" + std::to_string(l.maxw) + "x" + std::to_string(l.minh) +
+                    "-" + std::to_string(l.maxh) + "/" + std::to_string(l.weight);
+        };
+        const int count = 1 + random(5);
+        for (int i = 0; i < count; i++) {
+            if (random(4) != 0) {
+                addBox(&top, horiz);
+                continue;
+            }
+            subs.push_back(std::make_unique<group>());
+            group *sub = subs.back().get();
+            const bool subHoriz = random(2);
+            if (subHoriz)
+                sub->Horiz();
+            top.Add(sub);
+            what += subHoriz ? " [" : " {";
+            for (int k = 1 + random(3); k > 0; k--)
+                addBox(sub, subHoriz);
+            what += subHoriz ? " ]" : " }";
+        }
+        top.GSetLimits();
+        const int least = horiz ? top.minWidth() : top.minHeight();
+        const int most = horiz ? top.maxWidth() : top.maxHeight();
+        for (int extra : {0, 1, 2, 5, 13, 50}) {
+            const int size = std::min(least + extra, most);
+            SCOPED_TRACE(what + " given " + std::to_string(size));
+            if (horiz)
+                top.Dimensions(0, 0, 0, size, top.minHeight());
+            else
+                top.Dimensions(0, 0, 0, top.minWidth(), size);
+            ASSERT_EQ(horiz ? top.gg_width() : top.gg_height(), size);
+            ASSERT_LE(horiz ? top.gg_height() : top.gg_width(), horiz ? top.minHeight() : top.minWidth());
+            for (const auto &b : boxes) {
+                ASSERT_GE(b->width, b->minwidth);
+                ASSERT_LE(b->width, b->maxwidth);
+                ASSERT_GE(b->height, b->minheight);
+                ASSERT_LE(b->height, b->maxheight);
+            }
+            std::vector<group *> groups{&top};
+            for (const auto &sub : subs)
+                groups.push_back(sub.get());
+            for (group *g : groups)
+                for (const groupmember &m : pgroup::of(g)->members) {
+                    ASSERT_GE(m.gg->x, 0);
+                    ASSERT_GE(m.gg->y, 0);
+                    ASSERT_LE(m.gg->x + m.gg->width, g->width);
+                    ASSERT_LE(m.gg->y + m.gg->height, g->height);
+                }
+        }
+    }
 }
 
 TEST(GroupShare, AspectMembersKeepTheirAspectAndTheRestGetsTheSpace)
