@@ -196,7 +196,8 @@ defaultstruct &setupDefaults();
 // harmless.
 std::string setupScopeFileName(int scope, const char *program, const char *display);
 
-// What a settings file name tells: the program and display it is for.
+// What a settings file name tells: the program and display it is for, as
+// settingsFilePath would have joined them (a program name may hold '_').
 struct settingsname {
     std::string program, display;
 };

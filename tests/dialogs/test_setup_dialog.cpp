@@ -55,25 +55,41 @@ TEST(SetupDialogNames, EachScopeHasItsFileAndNoPartAddsADirectory)
 
 TEST(SetupDialogNames, AChosenFileNameFillsTheProgramAndDisplayInputs)
 {
+    // `written`: a name the manager's writer makes, which must come back
+    // from what was read out of it.
     struct Case {
         const char *file;
         bool global;
         const char *program, *display;
+        bool written;
     } cases[] = {
-        {".Ketrel_prog_:0.0", false, "prog", ":0.0"},
-        {".Ketrel_prog", false, "prog", ""},
-        {".Ketrel_:1", false, "", ":1"},
-        {".Ketrel", false, "", ""},
-        {".Ketrel_", false, "", ""},
-        {".Ketrel_a_b", false, "b", ""},
-        {"Ketrel_prog", true, "prog", ""},
-        {"Ketrel", true, "", ""},
-        {"other", false, "", ""},
+        {".Ketrel_prog_:0.0", false, "prog", ":0.0", true},
+        {".Ketrel_prog", false, "prog", "", true},
+        {".Ketrel_:1", false, "", ":1", true},
+        {".Ketrel", false, "", "", true},
+        {".Ketrel_", false, "", "", false},
+        {".Ketrel_prog_:1", false, "prog", ":1", true},
+        {".Ketrel_a_b", false, "a_b", "", true},
+        {".Ketrel_my_app", false, "my_app", "", true},
+        {".Ketrel_my_app_:0", false, "my_app", ":0", true},
+        {".Ketrel_a_b_c_host:0.0", false, "a_b_c", "host:0.0", true},
+        {".Ketrel_prog__:0", false, "prog_", ":0", true},
+        {".Ketrel_prog_::1:0", false, "prog", "::1:0", true},
+        {".Ketrel__:0", false, "", ":0", false},
+        {"Ketrel_prog", true, "prog", "", true},
+        {"Ketrel_my_app", true, "my_app", "", true},
+        {"Ketrel", true, "", "", true},
+        {"other", false, "", "", false},
     };
     for (const Case &c : cases) {
         kt_internal::settingsname n = kt_internal::splitSettingsName(c.file, c.global);
         EXPECT_EQ(n.program, c.program) << c.file;
         EXPECT_EQ(n.display, c.display) << c.file;
+        std::string path;
+        if (c.written) {
+            EXPECT_TRUE(kt_internal::settingsFilePath("", c.global, c.program, c.display, path));
+            EXPECT_EQ(path, c.file);
+        }
     }
 }
 
@@ -743,6 +759,43 @@ TEST_F(ManagerTest, RenameNeverReplacesAFileAndKeepsNamesInTheDirectory)
         }
     }
     EXPECT_EQ(kt_test::readFile(file(".Ketrel")), general);
+}
+
+TEST_F(ManagerTest, RenameWithNothingEditedLeavesAProgramWithUnderscoresItsSettings)
+{
+    char name[] = "my_app";
+    struct Restore {
+        char *before = ::prgname;
+        ~Restore() { ::prgname = before; }
+    } restore;
+    ::prgname = name;
+    choice *savemode = control<choice>(dialog, ".maingroup.savemode");
+    const std::string display = psetup_dialog::of(dialog)->displayname;
+    struct Case {
+        int scope;
+        std::string saved, display;
+    } cases[] = {
+        {1, "Ketrel_my_app", ""},
+        {0, "Ketrel_my_app_" + display, display},
+    };
+    for (const Case &c : cases) {
+        savemode->Selected(c.scope);
+        control<slider>(dialog, ".clickgroup.clickdelay")->Value(400 + c.scope);
+        clickOn(control<gadget>(dialog, ".savegroup.but_save"));
+        ASSERT_TRUE(serveUntil([&] { return status(dialog) == "Saved " + c.saved; })) << status(dialog);
+        const std::string listed = "." + c.saved, content = kt_test::readFile(file(listed.c_str()));
+        expectedCount++;
+        ASSERT_TRUE(serveUntil([&] { return rowOf(listed.c_str()) > 0 && !reading(); })) << listed;
+
+        choose(listed.c_str());
+        EXPECT_EQ(text(prgname), "my_app") << listed;
+        EXPECT_EQ(text(dspname), c.display) << listed;
+        press(".mcontrolgroup.rename");
+        EXPECT_EQ(kt_test::readFile(file(listed.c_str())), content) << listed;
+        EXPECT_EQ(readBack(file(listed.c_str())).doubleclickdelay, 400 + c.scope);
+        EXPECT_FALSE(exists(".Ketrel_app"));
+        EXPECT_FALSE(exists((".Ketrel_app_" + display).c_str()));
+    }
 }
 
 TEST_F(ManagerTest, LinkToSelectedMakesASymbolicLinkUnderTheNewName)
