@@ -38,6 +38,11 @@ class file_dialog;
 // The number of configurable fonts (font 0 has no row).
 constexpr int kSetupFonts = 7;
 
+// The longest base colour the input takes: any name the colour chooser
+// offers.  One longer than the record's field is saved as its colour in
+// hexadecimal.
+constexpr int kBaseColorChars = 49;
+
 // The scopes of the save-mode choice, in its order.
 enum setupscope { SCOPE_PROGRAM_DISPLAY, SCOPE_PROGRAM, SCOPE_DISPLAY, SCOPE_ALL, SCOPE_COUNT };
 

@@ -22,6 +22,7 @@
 #include "menu/menu_internal.h"
 #include "core/object_internal.h"
 #include "core/resource_internal.h"
+#include "core/Xcolors_p.h"
 
 #include <X11/keysym.h>
 #include <sys/stat.h>
@@ -470,6 +471,61 @@ TEST_F(SetupDialogTest, UndoAndTheColourChooserFillTheirInputs)
         return strcmp(text, "red") == 0;
     })) << text;
 
+}
+
+TEST_F(SetupDialogTest, ABaseColourLongerThanTheRecordIsSavedAsTheSameColour)
+{
+    setup_dialog *dialog = openFromHelpMenu();
+    ASSERT_NE(dialog, nullptr);
+    psetup_dialog *p = psetup_dialog::of(dialog);
+    control<card>(dialog, ".maingroup.optscard")->Selected(1);
+    input *basecolor = control<input>(dialog, ".basecolorgroup.basecolor");
+    gadget *popbutton = control<gadget>(dialog, ".basecolorgroup.basecolorpopupbutton");
+    colornamegroup *color = control<colornamegroup>(dialog, ".colorpopupgroup.color");
+    ASSERT_TRUE(serveUntil([&] { return basecolor->gg_win() && kt_test::mapped(d, basecolor->gg_win()); }));
+    auto rgb = [this](const char *name) {
+        XColor c{};
+        EXPECT_TRUE(XParseColor(d, DefaultColormap(d, DefaultScreen(d)), name, &c)) << name;
+        return std::vector<int>{c.red >> 8, c.green >> 8, c.blue >> 8};
+    };
+    auto shown = [basecolor] {
+        char text[100] = "";
+        basecolor->Input(text, sizeof text);
+        return std::string(text);
+    };
+    struct Case {
+        const char *name;
+        bool typed;     // else chosen in the colour chooser
+    } cases[] = {
+        {"light goldenrod yellow", false},
+        {"LightGoldenrodYellow", true},
+    };
+    for (const Case &c : cases) {
+        if (c.typed) {
+            basecolor->Default("");
+            XSetInputFocus(d, p->window->window(), RevertToPointerRoot, CurrentTime);
+            clickOn(basecolor);
+            ASSERT_TRUE(kt_test::typeText(d, c.name));
+        } else {
+            clickOn(popbutton);
+            ASSERT_TRUE(serveUntil([&] { return color->gg_win() && kt_test::mapped(d, color->gg_win()); }));
+            color->SetColor(c.name);
+            clickOn(control<gadget>(dialog, ".colorpopupgroup.use"));
+        }
+        ASSERT_TRUE(serveUntil([&] { return shown() == c.name; })) << shown();
+        p->status.clear();
+        clickOn(control<gadget>(dialog, ".savegroup.but_save"));
+        ASSERT_TRUE(serveUntil([&] { return status(dialog) == "Saved Ketrel_demo"; })) << status(dialog);
+
+        const defaultstruct read = readBack(file(".Ketrel_demo"));
+        EXPECT_EQ(rgb(read.basecolor), rgb(c.name)) << read.basecolor;
+        // The next start takes the same colour as its base.
+        const palette_record before = kt_internal::sharedPalette();
+        kt_internal::readGlobalConfig(nullptr);
+        const palette_record &next = kt_internal::sharedPalette();
+        EXPECT_EQ((std::vector<int>{next.red >> 8, next.green >> 8, next.blue >> 8}), rgb(c.name)) << c.name;
+        program->SetBase(before.red, before.green, before.blue);
+    }
 }
 
 TEST_F(SetupDialogTest, ItsOwnControlsCloseItAndItGoesWithoutHarm)
