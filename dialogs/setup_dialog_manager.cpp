@@ -210,7 +210,13 @@ void psetup_dialog::renameFile()
 {
     const std::string from = listDir() + chosenFile();
     std::string to;
-    if (newName(to, "Can't rename file!") && !kt_internal::renameNoReplace(from.c_str(), to.c_str()))
+    if (!newName(to, "Can't rename file!"))
+        return;
+    // The name it already has: there is nothing to rename, and no other
+    // file would be replaced.
+    if (to == from)
+        return;
+    if (!kt_internal::renameNoReplace(from.c_str(), to.c_str()))
         ask(window, "Can't rename file!", "Ok");
 }
 

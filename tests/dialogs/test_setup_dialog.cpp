@@ -846,7 +846,9 @@ TEST_F(ManagerTest, RenameWithNothingEditedLeavesAProgramWithUnderscoresItsSetti
         choose(listed.c_str());
         EXPECT_EQ(text(prgname), "my_app") << listed;
         EXPECT_EQ(text(dspname), c.display) << listed;
+        questions.clear();
         press(".mcontrolgroup.rename");
+        EXPECT_EQ(questions, std::vector<std::string>{}) << "the file's own name is no failure";
         EXPECT_EQ(kt_test::readFile(file(listed.c_str())), content) << listed;
         EXPECT_EQ(readBack(file(listed.c_str())).doubleclickdelay, 400 + c.scope);
         EXPECT_FALSE(exists(".Ketrel_app"));
