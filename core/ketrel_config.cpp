@@ -1,10 +1,14 @@
 /* The end-user configuration record: its compiled defaults, the key table
  * def_o that both the start-up read and the settings dialog use, and the
  * start-up read itself, which hands the file's base colour to the colour
- * palette.  The file format and the search are config.cpp's. */
+ * palette, and how a base colour the user gives is made to fit the
+ * record's short field.  The file format and the search are config.cpp's. */
 #include <ketrel/ketrel_config.h>
 
 #include "core/resource_internal.h"
+
+#include <cstdio>
+#include <cstring>
 
 char *prgname = nullptr;
 
@@ -81,6 +85,20 @@ void readGlobalConfig(const char *display)
     c.Read();
     if (defaults.basecolor[0])
         applyBaseColor(defaults.basecolor);
+}
+
+void storeBaseColor(defaultstruct &record, const char *name, Display *d)
+{
+    char (&field)[sizeof record.basecolor] = record.basecolor;
+    name = name ? name : "";
+    XColor c;
+    // A cut name names another colour or none at all; the same colour in
+    // hexadecimal always fits.
+    if (strlen(name) >= sizeof field && d && XParseColor(d, DefaultColormap(d, DefaultScreen(d)), name, &c)) {
+        snprintf(field, sizeof field, "#%02x%02x%02x", c.red >> 8, c.green >> 8, c.blue >> 8);
+        return;
+    }
+    snprintf(field, sizeof field, "%s", name);
 }
 
 }  // namespace kt_internal

@@ -11,6 +11,7 @@
 class Ketrel;
 class Xdisplay;
 class config;
+struct defaultstruct;
 
 namespace kt_internal {
 
@@ -86,6 +87,12 @@ void setConfigDisplayString(config *c, const char *display);
 // The start-up read of the end-user record for a session on `display`
 // (null: no display string known).
 void readGlobalConfig(const char *display);
+
+// Stores the colour text `name` as the record's base colour.  A text that
+// fits the field is stored as given; a longer one that the server of `d`
+// parses (a long colour name) is stored as the same colour in "#rrggbb"
+// form, at the cost of a round trip; any other is cut to the field.
+void storeBaseColor(defaultstruct &record, const char *name, Display *d);
 
 }  // namespace kt_internal
 

@@ -343,7 +343,7 @@ void psetup_dialog::buildGeneralCard()
     s.basecolorgroup.UseSmallest();
     s.basecolor.Name("basecolor");
     s.basecolor.Text("_Base color");
-    s.basecolor.MaxChars(sizeof defaults.basecolor - 1);
+    s.basecolor.MaxChars(kBaseColorChars);
     s.basecolor.AlwaysMode();
     s.colorpopupgroup.Name("colorpopupgroup");
     s.colorpopupgroup.Vert();

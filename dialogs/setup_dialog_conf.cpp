@@ -12,6 +12,8 @@
 #include <ketrel/eprintf.h>
 #include <ketrel/file_dialog.h>
 
+#include "core/resource_internal.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -195,7 +197,9 @@ void psetup_dialog::GUI2config(defaultstruct &d)
     d.help_wait = s.opendelay.Value();
     d.help_shown = s.closedelay.Value();
     d.help_bubbles = s.bubblemode.Selected() == 0 ? 1 : 0;
-    s.basecolor.Input(d.basecolor, sizeof d.basecolor);
+    char basecolor[kBaseColorChars + 1];
+    s.basecolor.Input(basecolor, sizeof basecolor);
+    kt_internal::storeBaseColor(d, basecolor, owner->display());
     d.doubleclickdelay = s.clickdelay.Value();
     d.inputmode = s.inputmode.Selected();
     d.nopopupmove = s.popupmove.State();

@@ -49,6 +49,11 @@ enum deleteanswer { DELETE_YES = 1, DELETE_ALL, DELETE_ABORT, DELETE_NO };
 
 }  // namespace
 
+// A settings file is named by its prefix, then '_' and the program when
+// there is one, then '_' and the display when there is one (settingsFilePath
+// and the scope names build it so).  A program name may hold '_' itself, a
+// display name always holds ':', so the display is the last '_'-separated
+// part when that part holds ':', and everything before it is the program.
 kt_internal::settingsname kt_internal::splitSettingsName(const char *file, bool global)
 {
     settingsname result;
@@ -59,16 +64,13 @@ kt_internal::settingsname kt_internal::splitSettingsName(const char *file, bool 
     std::string rest = file + len;
     if (rest[0] == '_')
         rest.erase(0, 1);
-    size_t start = 0;
-    while (start <= rest.size()) {
-        size_t end = rest.find('_', start);
-        if (end == std::string::npos)
-            end = rest.size();
-        std::string piece = rest.substr(start, end - start);
-        if (!piece.empty())
-            (piece.find(':') != std::string::npos ? result.display : result.program) = piece;
-        start = end + 1;
+    const size_t last = rest.rfind('_');
+    const size_t display = last == std::string::npos ? 0 : last + 1;
+    if (rest.find(':', display) != std::string::npos) {
+        result.display = rest.substr(display);
+        rest.erase(last == std::string::npos ? 0 : last);
     }
+    result.program = rest;
     return result;
 }
 
@@ -208,7 +210,13 @@ void psetup_dialog::renameFile()
 {
     const std::string from = listDir() + chosenFile();
     std::string to;
-    if (newName(to, "Can't rename file!") && !kt_internal::renameNoReplace(from.c_str(), to.c_str()))
+    if (!newName(to, "Can't rename file!"))
+        return;
+    // The name it already has: there is nothing to rename, and no other
+    // file would be replaced.
+    if (to == from)
+        return;
+    if (!kt_internal::renameNoReplace(from.c_str(), to.c_str()))
         ask(window, "Can't rename file!", "Ok");
 }
 

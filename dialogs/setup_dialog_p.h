@@ -38,6 +38,11 @@ class file_dialog;
 // The number of configurable fonts (font 0 has no row).
 constexpr int kSetupFonts = 7;
 
+// The longest base colour the input takes: any name the colour chooser
+// offers.  One longer than the record's field is saved as its colour in
+// hexadecimal.
+constexpr int kBaseColorChars = 49;
+
 // The scopes of the save-mode choice, in its order.
 enum setupscope { SCOPE_PROGRAM_DISPLAY, SCOPE_PROGRAM, SCOPE_DISPLAY, SCOPE_ALL, SCOPE_COUNT };
 
@@ -196,7 +201,8 @@ defaultstruct &setupDefaults();
 // harmless.
 std::string setupScopeFileName(int scope, const char *program, const char *display);
 
-// What a settings file name tells: the program and display it is for.
+// What a settings file name tells: the program and display it is for, as
+// settingsFilePath would have joined them (a program name may hold '_').
 struct settingsname {
     std::string program, display;
 };

@@ -19,7 +19,10 @@
  * fonts, also when created again, until the next start; gadgets made
  * afterwards and label parts that switch fonts ("{FONT_BIG}") get the new
  * ones.  The base colour changes only at the next start, and so does the
- * choice of bubbles or boxes once a help bubble has been shown. */
+ * choice of bubbles or boxes once a help bubble has been shown.  A base
+ * colour longer than the record's 19 characters is saved, and handed on,
+ * as the same colour in "#rrggbb" form; one the server cannot parse is cut
+ * to 19 characters. */
 #ifndef KETREL_SETUP_DIALOG_H
 #define KETREL_SETUP_DIALOG_H
 

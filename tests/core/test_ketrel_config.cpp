@@ -241,6 +241,48 @@ TEST_F(Record, TheBaseColourComesOnlyFromAFile)
     }
 }
 
+TEST_F(Record, ABaseColourTooLongForTheFieldIsStoredAsTheSameColour)
+{
+    Display *d = kt_test::openDisplay();
+    ASSERT_NE(d, nullptr);
+    // The colour the server gives a text, in the form a long name is stored
+    // in; empty when the server does not know it.
+    auto hex = [d](const char *text) {
+        XColor c;
+        if (!XParseColor(d, DefaultColormap(d, DefaultScreen(d)), text, &c))
+            return std::string();
+        char out[8];
+        snprintf(out, sizeof out, "#%02x%02x%02x", c.red >> 8, c.green >> 8, c.blue >> 8);
+        return std::string(out);
+    };
+    const std::string unknown = "no such colour in any database";
+    struct Case {
+        const char *name;
+        Display *server;
+        std::string stored;
+    } cases[] = {
+        {"light goldenrod yellow", d, hex("light goldenrod yellow")},
+        {"LightGoldenrodYellow", d, hex("LightGoldenrodYellow")},
+        {"medium spring green", d, "medium spring green"},     // 19 characters fit
+        {"red", d, "red"},
+        {"#4060a0", d, "#4060a0"},
+        {"+20-10+00", d, "+20-10+00"},
+        {"", d, ""},
+        {unknown.c_str(), d, unknown.substr(0, 19)},
+        {"LightGoldenrodYellow", nullptr, "LightGoldenrodYello"},  // no server to ask
+    };
+    ASSERT_FALSE(hex("LightGoldenrodYellow").empty()) << "the server knows the long names";
+    for (const Case &c : cases) {
+        memset(defaults.basecolor, 'x', sizeof defaults.basecolor);
+        kt_internal::storeBaseColor(defaults, c.name, c.server);
+        EXPECT_EQ(std::string(defaults.basecolor), c.stored) << c.name;
+        if (c.server && !hex(c.name).empty()) {
+            EXPECT_EQ(hex(defaults.basecolor), hex(c.name)) << c.name;
+        }
+    }
+    XCloseDisplay(d);
+}
+
 TEST_F(Record, AFifoInTheHomeDirectoryGivesWayToTheNextFileOfTheSearch)
 {
     ASSERT_EQ(mkfifo((home + ".Ketrel").c_str(), 0600), 0);

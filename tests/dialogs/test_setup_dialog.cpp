@@ -22,6 +22,7 @@
 #include "menu/menu_internal.h"
 #include "core/object_internal.h"
 #include "core/resource_internal.h"
+#include "core/Xcolors_p.h"
 
 #include <X11/keysym.h>
 #include <sys/stat.h>
@@ -55,25 +56,41 @@ TEST(SetupDialogNames, EachScopeHasItsFileAndNoPartAddsADirectory)
 
 TEST(SetupDialogNames, AChosenFileNameFillsTheProgramAndDisplayInputs)
 {
+    // `written`: a name the manager's writer makes, which must come back
+    // from what was read out of it.
     struct Case {
         const char *file;
         bool global;
         const char *program, *display;
+        bool written;
     } cases[] = {
-        {".Ketrel_prog_:0.0", false, "prog", ":0.0"},
-        {".Ketrel_prog", false, "prog", ""},
-        {".Ketrel_:1", false, "", ":1"},
-        {".Ketrel", false, "", ""},
-        {".Ketrel_", false, "", ""},
-        {".Ketrel_a_b", false, "b", ""},
-        {"Ketrel_prog", true, "prog", ""},
-        {"Ketrel", true, "", ""},
-        {"other", false, "", ""},
+        {".Ketrel_prog_:0.0", false, "prog", ":0.0", true},
+        {".Ketrel_prog", false, "prog", "", true},
+        {".Ketrel_:1", false, "", ":1", true},
+        {".Ketrel", false, "", "", true},
+        {".Ketrel_", false, "", "", false},
+        {".Ketrel_prog_:1", false, "prog", ":1", true},
+        {".Ketrel_a_b", false, "a_b", "", true},
+        {".Ketrel_my_app", false, "my_app", "", true},
+        {".Ketrel_my_app_:0", false, "my_app", ":0", true},
+        {".Ketrel_a_b_c_host:0.0", false, "a_b_c", "host:0.0", true},
+        {".Ketrel_prog__:0", false, "prog_", ":0", true},
+        {".Ketrel_prog_::1:0", false, "prog", "::1:0", true},
+        {".Ketrel__:0", false, "", ":0", false},
+        {"Ketrel_prog", true, "prog", "", true},
+        {"Ketrel_my_app", true, "my_app", "", true},
+        {"Ketrel", true, "", "", true},
+        {"other", false, "", "", false},
     };
     for (const Case &c : cases) {
         kt_internal::settingsname n = kt_internal::splitSettingsName(c.file, c.global);
         EXPECT_EQ(n.program, c.program) << c.file;
         EXPECT_EQ(n.display, c.display) << c.file;
+        std::string path;
+        if (c.written) {
+            EXPECT_TRUE(kt_internal::settingsFilePath("", c.global, c.program, c.display, path));
+            EXPECT_EQ(path, c.file);
+        }
     }
 }
 
@@ -456,6 +473,61 @@ TEST_F(SetupDialogTest, UndoAndTheColourChooserFillTheirInputs)
 
 }
 
+TEST_F(SetupDialogTest, ABaseColourLongerThanTheRecordIsSavedAsTheSameColour)
+{
+    setup_dialog *dialog = openFromHelpMenu();
+    ASSERT_NE(dialog, nullptr);
+    psetup_dialog *p = psetup_dialog::of(dialog);
+    control<card>(dialog, ".maingroup.optscard")->Selected(1);
+    input *basecolor = control<input>(dialog, ".basecolorgroup.basecolor");
+    gadget *popbutton = control<gadget>(dialog, ".basecolorgroup.basecolorpopupbutton");
+    colornamegroup *color = control<colornamegroup>(dialog, ".colorpopupgroup.color");
+    ASSERT_TRUE(serveUntil([&] { return basecolor->gg_win() && kt_test::mapped(d, basecolor->gg_win()); }));
+    auto rgb = [this](const char *name) {
+        XColor c{};
+        EXPECT_TRUE(XParseColor(d, DefaultColormap(d, DefaultScreen(d)), name, &c)) << name;
+        return std::vector<int>{c.red >> 8, c.green >> 8, c.blue >> 8};
+    };
+    auto shown = [basecolor] {
+        char text[100] = "";
+        basecolor->Input(text, sizeof text);
+        return std::string(text);
+    };
+    struct Case {
+        const char *name;
+        bool typed;     // else chosen in the colour chooser
+    } cases[] = {
+        {"light goldenrod yellow", false},
+        {"LightGoldenrodYellow", true},
+    };
+    for (const Case &c : cases) {
+        if (c.typed) {
+            basecolor->Default("");
+            XSetInputFocus(d, p->window->window(), RevertToPointerRoot, CurrentTime);
+            clickOn(basecolor);
+            ASSERT_TRUE(kt_test::typeText(d, c.name));
+        } else {
+            clickOn(popbutton);
+            ASSERT_TRUE(serveUntil([&] { return color->gg_win() && kt_test::mapped(d, color->gg_win()); }));
+            color->SetColor(c.name);
+            clickOn(control<gadget>(dialog, ".colorpopupgroup.use"));
+        }
+        ASSERT_TRUE(serveUntil([&] { return shown() == c.name; })) << shown();
+        p->status.clear();
+        clickOn(control<gadget>(dialog, ".savegroup.but_save"));
+        ASSERT_TRUE(serveUntil([&] { return status(dialog) == "Saved Ketrel_demo"; })) << status(dialog);
+
+        const defaultstruct read = readBack(file(".Ketrel_demo"));
+        EXPECT_EQ(rgb(read.basecolor), rgb(c.name)) << read.basecolor;
+        // The next start takes the same colour as its base.
+        const palette_record before = kt_internal::sharedPalette();
+        kt_internal::readGlobalConfig(nullptr);
+        const palette_record &next = kt_internal::sharedPalette();
+        EXPECT_EQ((std::vector<int>{next.red >> 8, next.green >> 8, next.blue >> 8}), rgb(c.name)) << c.name;
+        program->SetBase(before.red, before.green, before.blue);
+    }
+}
+
 TEST_F(SetupDialogTest, ItsOwnControlsCloseItAndItGoesWithoutHarm)
 {
     struct Way {
@@ -743,6 +815,45 @@ TEST_F(ManagerTest, RenameNeverReplacesAFileAndKeepsNamesInTheDirectory)
         }
     }
     EXPECT_EQ(kt_test::readFile(file(".Ketrel")), general);
+}
+
+TEST_F(ManagerTest, RenameWithNothingEditedLeavesAProgramWithUnderscoresItsSettings)
+{
+    char name[] = "my_app";
+    struct Restore {
+        char *before = ::prgname;
+        ~Restore() { ::prgname = before; }
+    } restore;
+    ::prgname = name;
+    choice *savemode = control<choice>(dialog, ".maingroup.savemode");
+    const std::string display = psetup_dialog::of(dialog)->displayname;
+    struct Case {
+        int scope;
+        std::string saved, display;
+    } cases[] = {
+        {1, "Ketrel_my_app", ""},
+        {0, "Ketrel_my_app_" + display, display},
+    };
+    for (const Case &c : cases) {
+        savemode->Selected(c.scope);
+        control<slider>(dialog, ".clickgroup.clickdelay")->Value(400 + c.scope);
+        clickOn(control<gadget>(dialog, ".savegroup.but_save"));
+        ASSERT_TRUE(serveUntil([&] { return status(dialog) == "Saved " + c.saved; })) << status(dialog);
+        const std::string listed = "." + c.saved, content = kt_test::readFile(file(listed.c_str()));
+        expectedCount++;
+        ASSERT_TRUE(serveUntil([&] { return rowOf(listed.c_str()) > 0 && !reading(); })) << listed;
+
+        choose(listed.c_str());
+        EXPECT_EQ(text(prgname), "my_app") << listed;
+        EXPECT_EQ(text(dspname), c.display) << listed;
+        questions.clear();
+        press(".mcontrolgroup.rename");
+        EXPECT_EQ(questions, std::vector<std::string>{}) << "the file's own name is no failure";
+        EXPECT_EQ(kt_test::readFile(file(listed.c_str())), content) << listed;
+        EXPECT_EQ(readBack(file(listed.c_str())).doubleclickdelay, 400 + c.scope);
+        EXPECT_FALSE(exists(".Ketrel_app"));
+        EXPECT_FALSE(exists((".Ketrel_app_" + display).c_str()));
+    }
 }
 
 TEST_F(ManagerTest, LinkToSelectedMakesASymbolicLinkUnderTheNewName)
