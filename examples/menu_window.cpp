@@ -23,7 +23,7 @@ int main(int argc, char **argv)
 
     menu bar;
     bar.ID(MENUBAR);
-    bar.AddMenu("_File");                   // Alt+f opens it
+    bar.AddMenu("_File");                   // "f" drawn underlined; opens with the mouse
     bar.Add("New", "n", FILE_NEW);          // shown and bound as Ctrl+N
     bar.AddRuler();
     bar.Add("Quit", "q", FILE_QUIT);

@@ -36,7 +36,8 @@ public:
     // application's and must outlive the card's windows.
     void Add(const char *label, group *page);
     void Add(const char *label, group &page);
-    // Selects page n, clamped to the pages that exist.
+    // Pages count from 0, in the order they were added.  Selects page n,
+    // clamped to the pages that exist; Selected() gives the shown page.
     void Selected(int n);
     int Selected();
 

@@ -20,6 +20,8 @@ public:
 
     // `items` ends with a null pointer; the array and its strings are
     // referenced, not copied, and must outlive the chooser or the next call.
+    // It sets the selection back to the first item (0), with no callback:
+    // call Selected(n) after it to keep another one.
     void Items(char **items);
     void Selected(int n);               // clamped to the items; no callback
     int Selected();

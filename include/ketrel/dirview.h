@@ -67,8 +67,10 @@ public:
     void GetFile(char *buffer, int size);
     using multilistview::FindNextMarked;
     // The next marked row after `row` that is not a directory, its name into
-    // the buffer; 0 when there is none.
+    // the buffer; 0 (and "") when there is none.  Rows count from 1; a walk
+    // starts with 0.
     int FindNextMarked(int row, char *buffer, int size);
+    // -1 when the selected row is marked, 0 when it is not.
     int IsSelectedMarked();
 
     int GActivate(XEvent *ev, int type) override;

@@ -70,10 +70,14 @@ public:
     void SetFile(const char *path);
     // The file input's text, at most size - 1 characters, terminated.
     void GetFile(char *buffer, int size);
-    // The list's marked files: the next marked row after `row` with its
-    // name in the buffer (0 when there is none), and whether the selected
-    // row is marked.
+    // The list's marked files: the next marked row after `row` that is not
+    // a directory, with its name in the buffer (0 and "" when there is
+    // none).  Rows count from 1; a walk starts with 0:
+    //     for (int r = d.NextMarkedFile(0, name, sizeof name); r;
+    //          r = d.NextMarkedFile(r, name, sizeof name)) ...
     int NextMarkedFile(int row, char *buffer, int size);
+    // Whether the selected row is marked: -1 when it is, 0 when it is not
+    // (test it as a truth value, not against 1).
     int IsSelectedMarked();
 
     // Other texts for the Ok and Cancel buttons, with their label markup;

@@ -3,7 +3,15 @@
  * reads the value from that gadget and writes it into every other one; the
  * application can also Set a value into all of them or Get it.  Reading,
  * writing and converting go through the adapters of message_tools.h, which
- * the link owns once they are handed to Add. */
+ * the link owns once they are handed to Add.
+ *
+ * A value travels one way only, from the gadget whose handler asked to the
+ * others; writing it into a gadget never starts another propagation.  So a
+ * linked gadget that limits the value (a slider's or scroll bar's range, an
+ * input's maximum number of characters) shows its own limited value while
+ * the gadget it came from keeps the value as given, and nothing passes the
+ * limited value back.  Give linked gadgets the same range, or the same
+ * maximum, so that they show one value. */
 #ifndef KETREL_MESSAGE_H
 #define KETREL_MESSAGE_H
 

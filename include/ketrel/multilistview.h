@@ -127,6 +127,9 @@ public:
     void UnlockItem(int row);
     void MarkItem(int row);
     void UnmarkItem(int row);
+    // Rows count from 1.  IsMarked gives -1 for a marked row, 0 otherwise
+    // (also for a row that does not exist).  FindNextMarked gives the next
+    // marked row after `row`, 0 when there is none; a walk starts with 0.
     int IsMarked(int row);
     int FindNextMarked(int row);
     void Spacing(int pixels);

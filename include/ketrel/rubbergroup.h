@@ -5,7 +5,14 @@
  * their minimum sizes, and reports the splitter selected.  Button 3 opens a
  * "Settings" menu whose "set startup widths" shares the space out equally
  * again.  For the layout groups it is an ordinary gadget that reports only
- * minimum sizes. */
+ * minimum sizes.
+ *
+ * Until the first drag, every resize shares the space out equally.  After
+ * a drag the members keep their sizes and a resize gives the whole
+ * difference to the last member (the row then ends 3 pixels short of the
+ * far edge).  So members that a small window cut down to make room do not
+ * grow back when the window grows again: the last member takes it all,
+ * until a drag or "set startup widths" shares it out anew. */
 #ifndef KETREL_RUBBERGROUP_H
 #define KETREL_RUBBERGROUP_H
 
