@@ -38,8 +38,12 @@ constexpr int AW_SELECTED = 1;
 // request until the window is initialised again with Init().  A close
 // request to a window with a close callback (Callback) runs the callback
 // instead.  A blocked window, and every window but the modal one while a
-// modal pop-up window holds the input, ignore close requests.  The
-// standard dialogs handle their own windows' close requests.
+// modal pop-up window holds the input, ignore close requests; a window
+// destroyed by another client is gone whatever its state, and its close
+// callback runs, or the loop answers AW_CLOSEREQUEST, in every case.  Close
+// such a window as any other (its close callback may): Close sends nothing
+// about what the server no longer has, and Init and Create open it again.
+// The standard dialogs handle their own windows' close requests.
 constexpr int AW_CLOSEREQUEST = 2;
 // Nothing to report: TickEvent after a tick with nothing selected,
 // UpdateEvent when everything queued has been handled (it never waits).
