@@ -26,7 +26,8 @@
 #include <ketrel/group.h>
 #include <ketrel/ketrel_config.h>
 #include <ketrel/menu.h>
-#include "menu/menu_internal.h"
+#include "menu/appwindow_internal.h"
+#include "menu/hooks_internal.h"
 #include "menu/popup_p.h"
 #include <ketrel/resource.h>
 #include <ketrel/win_list.h>
