@@ -133,7 +133,16 @@ public:
      * worth reporting and answers with one of the AW_ codes above.
      * NextEvent waits as long as it takes; TickEvent returns after at most
      * one tick (90 ms), AW_IDLE when nothing happened; UpdateEvent never
-     * waits. */
+     * waits.
+     * The loop takes a queued button press ahead of the older events
+     * (only a queued pointer entry goes first), so that a press acts on
+     * the state the pointer is in now.  Of the clicks queued while the
+     * program was busy, away from the loop, only the last therefore
+     * selects, and only once: every press is served before the first
+     * release, which goes to the gadget that took the last press; the
+     * other releases find no pressed gadget.  Two such clicks on one
+     * gadget give one selection, which DoubleClick() reports as a double
+     * click when they came within the double-click time and 3 pixels. */
     static int NextEvent();
     static int TickEvent();
     static int UpdateEvent();
