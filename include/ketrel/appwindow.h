@@ -41,8 +41,9 @@ constexpr int AW_SELECTED = 1;
 // modal pop-up window holds the input, ignore close requests; a window
 // destroyed by another client is gone whatever its state, and its close
 // callback runs, or the loop answers AW_CLOSEREQUEST, in every case.  Close
-// such a window as any other (its close callback may): Close sends nothing
-// about what the server no longer has, and Init and Create open it again.
+// such a window as any other (its close callback may): that makes no X
+// error over what the server no longer has, and Init and Create open it
+// again.
 // The standard dialogs handle their own windows' close requests.
 constexpr int AW_CLOSEREQUEST = 2;
 // Nothing to report: TickEvent after a tick with nothing selected,

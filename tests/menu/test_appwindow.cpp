@@ -1034,6 +1034,7 @@ protected:
         second->InitSize(600, 100, 0);
         ok.Text("_Ok");
         ok.ID(OK);
+        more.Text("_More");
     }
     void TearDown() override
     {
@@ -1042,18 +1043,23 @@ protected:
                 w->Close();
     }
 
-    // The second window opened, as help_window's Help opens it: the group
-    // filled and handed over anew each time.
+    // The second window opened, as help_window's Help opens it: the groups
+    // filled and handed over anew each time; its extra group shown.
     bool openSecond()
     {
         secondRow.Add(ok);
+        extraRow.Add(more);
         if (second->Init() != 1)
             return false;
         second->SetGroup(secondRow);
-        return second->Create() == 1 && kt_test::waitUntil([&] {
-                   appwindow::UpdateEvent();
-                   return shown(d, second->window());
-               });
+        second->SetExtraGroup(extraRow);
+        if (second->Create() != 1)
+            return false;
+        second->ShowExtra();
+        return kt_test::waitUntil([&] {
+            appwindow::UpdateEvent();
+            return shown(d, second->window()) && kt_test::mapped(d, more.gg_win());
+        });
     }
 
     // What the application's loop answers until `done` holds.
@@ -1080,8 +1086,8 @@ protected:
     std::unique_ptr<KTprogram> program;
     Display *d = nullptr;
     // The groups go before the gadgets they hold, the windows before both.
-    button quit, ok;
-    group firstRow, secondRow;
+    button quit, ok, more;
+    group firstRow, secondRow, extraRow;
     std::unique_ptr<appwindow> first, second;
 };
 
