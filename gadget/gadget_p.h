@@ -47,9 +47,9 @@ public:
     // holding, a value link, an input context (made when the gadget first
     // takes a key), a cursor, a selection atom, shortcuts queued before the
     // window, an owner to forward to or members forwarding here, gadgets
-    // using it as their context menu, buttons mapped by resources.  The record comes with the first of them and
-    // stays at one address while the gadget lives, since the callback
-    // record points at its adapter.
+    // using it as their context menu, buttons mapped by resources.  The
+    // record comes with the first of them and stays at one address while
+    // the gadget lives, since the callback record points at its adapter.
     struct extras {
         callback cb;
         kt_internal::callbackAdapter cbadapter;    // calls cb's handler with its own type

@@ -43,8 +43,7 @@ constexpr int AW_SELECTED = 1;
 // callback runs, or the loop answers AW_CLOSEREQUEST, in every case.  Close
 // such a window as any other (its close callback may): that makes no X
 // error over what the server no longer has, and Init and Create open it
-// again.
-// The standard dialogs handle their own windows' close requests.
+// again.  The standard dialogs handle their own windows' close requests.
 constexpr int AW_CLOSEREQUEST = 2;
 // Nothing to report: TickEvent after a tick with nothing selected,
 // UpdateEvent when everything queued has been handled (it never waits).
