@@ -11,7 +11,7 @@
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
 #include "hilight_p.h"
-#include "menu/menu_internal.h"
+#include "menu/gpopup_internal.h"
 #include <ketrel/tools.h>
 
 #include <new>

@@ -207,6 +207,8 @@ public:
     XClassHint classhint{};
     Atom protocols[2] = {0, 0};     // WM_DELETE_WINDOW, WM_SAVE_YOURSELF
     Window window = 0;
+    // Another client destroyed the window: requests about it would fail.
+    bool gone = false;
     Cursor cursor = 0;
     // Until the window is first mapped its pointer is only a shape: nothing
     // shows it, and a themed cursor costs the server's cursor queries and,
@@ -761,7 +763,8 @@ void Xwindows::Close()
     pXwindows *p = xwindows_private;
     if (!p->window)
         return;
-    XUnmapWindow(display(), p->window);
+    if (!p->gone)
+        XUnmapWindow(display(), p->window);
     discardPendingEvents(display(), p->window);
     forgetFocusWindow(this);
 }
@@ -778,9 +781,11 @@ void Xwindows::Destroy()
     p->leaveList();
     if (p->window) {
         Display *d = display();
-        if (p->cursor)
-            XUndefineCursor(d, p->window);
-        XDestroyWindow(d, p->window);
+        if (!p->gone) {
+            if (p->cursor)
+                XUndefineCursor(d, p->window);
+            XDestroyWindow(d, p->window);
+        }
         // Its events go, queued or still to come, without a round trip.
         kt_internal::windowDestroyed(d, p->window, true);
         p->replaceCursor(0);
@@ -788,6 +793,7 @@ void Xwindows::Destroy()
         XFlush(d);
         forgetFocusWindow(this);
         p->window = 0;
+        p->gone = false;
     }
     p->opened = p->sizeKnown = p->placeKnown = false;
     p->state = 0;
@@ -1082,11 +1088,20 @@ void Xwindows::WMPosition(int &x, int &y)
         ::WMPosition(display(), xwindows_private->window, x, y);
 }
 
+void kt_internal::windowDestroyedElsewhere(Xwindows *w)
+{
+    pXwindows *p = pXwindows::of(w);
+    if (p->window)
+        p->gone = true;
+}
+
+bool kt_internal::destroyedElsewhere(Xwindows *w) { return pXwindows::of(w)->gone; }
+
 std::string kt_internal::geometryToStore(Xwindows *w)
 {
     Display *d = w->display();
     Window top;
-    if (!w->window() || !topLevelWindow(d, w->window(), &top))
+    if (!w->window() || destroyedElsewhere(w) || !topLevelWindow(d, w->window(), &top))
         return "";
     // One geometry query of the top-level window gives the frame's place,
     // and the size too when no frame holds the window.
@@ -1263,7 +1278,7 @@ gadget *Xwindows::Keyactive(gadget *g)
 void Xwindows::MCursor(int shape)
 {
     pXwindows *p = xwindows_private;
-    if (!p->window)
+    if (!p->window || p->gone)
         return;
     p->showCursor(shape < 0 ? kDefaultCursorShape : static_cast<unsigned>(shape));
     XFlush(display());

@@ -31,6 +31,14 @@ void windowMapping(Xwindows *w);
 // asked of the server again.
 void windowReparented(Xwindows *w);
 
+// Another client destroyed w's X window, and every window inside it with
+// it.  The window keeps its identifier until Destroy forgets it, but
+// nothing more is sent about it: Close, Destroy and MCursor send no
+// request, and geometryToStore gives nothing.
+void windowDestroyedElsewhere(Xwindows *w);
+// Whether that happened to w's present X window.
+bool destroyedElsewhere(Xwindows *w);
+
 // Whether the window is drawn over the others without the window manager
 // (OverrideRedirect): a pop-up, which no window manager gives the focus.
 bool isOverrideRedirect(Xwindows *w);

@@ -12,7 +12,6 @@
 #include <ketrel/easy_dialog.h>
 #include <ketrel/gfx_xpm.h>
 #include <ketrel/menu.h>
-#include "menu/menu_internal.h"
 #include <ketrel/resource.h>
 #include <ketrel/tools.h>
 #include <ketrel/version.h>

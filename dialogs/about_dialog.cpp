@@ -29,7 +29,6 @@
 #include <ketrel/image.h>
 #include <ketrel/lefttext.h>
 #include <ketrel/menu.h>
-#include "menu/menu_internal.h"
 #include <ketrel/output.h>
 #include <ketrel/ruler.h>
 #include <ketrel/text.h>

@@ -11,7 +11,7 @@
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
 #include <ketrel/ketrel_config.h>
-#include "menu/menu_internal.h"
+#include "menu/appwindow_internal.h"
 
 #include <X11/keysym.h>
 

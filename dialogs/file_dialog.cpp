@@ -13,7 +13,7 @@
 #include "gadget/holder_internal.h"
 #include <ketrel/easy_dialog.h>
 #include <ketrel/eprintf.h>
-#include "menu/menu_internal.h"
+#include "menu/appwindow_internal.h"
 #include <ketrel/resource.h>
 #include <ketrel/win_list.h>
 

@@ -13,7 +13,8 @@
 #include "dialogs/about_dialog_p.h"
 #include "dialogs/easy_dialog_p.h"
 #include "dialogs/setup_dialog_p.h"
-#include "menu/menu_internal.h"
+#include "menu/helpmenu_internal.h"
+#include "menu/hooks_internal.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <ketrel/object.h>
 #include <ketrel/Xwindows.h>
 #include <ketrel/eprintf.h>
-#include "menu/menu_internal.h"
 
 #include "core/Xwindows_internal.h"
 #include "core/object_internal.h"

@@ -35,7 +35,9 @@ protected:
     ~ContextMenu() = default;
 };
 
-// Makes `menu` g's context pop-up menu (null: none).
+// Makes `menu` g's context pop-up menu (null: none).  The menu's gadget
+// keeps the gadgets it was given to, which forget it when it is destroyed
+// first.
 void setContextMenu(gadget *g, ContextMenu *menu);
 
 // How a gadget makes a menu of its own.  The menu layer fills it at

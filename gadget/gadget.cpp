@@ -227,8 +227,14 @@ gadget::~gadget()
         for (gadget *member : x->forwarders)
             pgadget::of(member)->more->sendto = nullptr;
         x->forwarders.clear();
+        // A menu that goes first leaves the gadgets that used it without
+        // one; a gadget that goes first leaves its menu's list of users.
+        for (gadget *user : x->menuusers)
+            pgadget::of(user)->more->contextpopup = nullptr;
+        x->menuusers.clear();
     }
     setForwarding(this, nullptr);
+    kt_internal::setContextMenu(this, nullptr);
     gadget_private->forget();
     kt_internal::forgetValueLinks(this);
     kt_internal::forgetKeyBindings(this);
@@ -497,7 +503,7 @@ void gadget::Free()
 
     if (kt_internal::ContextMenu *menu = p->contextPopup()) {
         menu->freeMenu();
-        p->more->contextpopup = nullptr;
+        kt_internal::setContextMenu(this, nullptr);
     }
     // A window's cursor goes with the window, which is destroyed below:
     // no request to undefine it first.
@@ -927,7 +933,18 @@ void gadget::SendEventTo(gadget *owner)
     setForwarding(this, owner);
 }
 
-void kt_internal::setContextMenu(gadget *g, ContextMenu *menu) { pgadget::of(g)->extra().contextpopup = menu; }
+// The menu's gadget keeps the gadgets that use it, so that a menu
+// destroyed first leaves none of them with it.
+void kt_internal::setContextMenu(gadget *g, ContextMenu *menu)
+{
+    pgadget *p = pgadget::of(g);
+    if (ContextMenu *old = p->contextPopup())
+        pgadget::of(old->menuGadget())->more->menuusers.eraseOne(g);
+    if (menu || p->more)
+        p->extra().contextpopup = menu;
+    if (menu)
+        pgadget::of(menu->menuGadget())->extra().menuusers.push_back(g);
+}
 
 namespace {
 

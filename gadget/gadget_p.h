@@ -46,10 +46,10 @@ public:
     // text, a context pop-up menu, events beyond their mode's, a second
     // holding, a value link, an input context (made when the gadget first
     // takes a key), a cursor, a selection atom, shortcuts queued before the
-    // window, an owner to forward to or members forwarding here, buttons
-    // mapped by resources.  The record comes with the first of them and
-    // stays at one address while the gadget lives, since the callback
-    // record points at its adapter.
+    // window, an owner to forward to or members forwarding here, gadgets
+    // using it as their context menu, buttons mapped by resources.  The
+    // record comes with the first of them and stays at one address while
+    // the gadget lives, since the callback record points at its adapter.
     struct extras {
         callback cb;
         kt_internal::callbackAdapter cbadapter;    // calls cb's handler with its own type
@@ -62,6 +62,7 @@ public:
         std::unique_ptr<keyqueues> keys;
         gadget *sendto = nullptr;
         kt_internal::sparseList<gadget *> forwarders;  // the gadgets whose sendto is this one; each once
+        kt_internal::sparseList<gadget *> menuusers;   // the gadgets whose context menu this one is; each once
         int id = 0;
         int cursorshape = MC_NONE;
         // X's ids (cursors, atoms) take 29 bits: kept in 32.

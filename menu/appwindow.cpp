@@ -15,6 +15,7 @@
 #include "core/resource_internal.h"
 #include "core/startup_internal.h"
 #include "core/win_list_internal.h"
+#include "core/xerrors_internal.h"
 #include "gadget/contextmenu_internal.h"
 #include "gadget/holder_internal.h"
 #include "gadget/limits_internal.h"
@@ -25,7 +26,8 @@
 #include <ketrel/group.h>
 #include <ketrel/ketrel_config.h>
 #include <ketrel/menu.h>
-#include "menu/menu_internal.h"
+#include "menu/appwindow_internal.h"
+#include "menu/hooks_internal.h"
 #include "menu/popup_p.h"
 #include <ketrel/resource.h>
 #include <ketrel/win_list.h>
@@ -41,6 +43,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 class pappwindow final : public callable, public kt_internal::gadgetHolder {
@@ -69,6 +72,7 @@ public:
 
     static pappwindow *of(appwindow *w) { return w->appwindow_private; }
     bool listed() const { return listnode.name != nullptr; }
+    int closeRequest();
     void relayout(int W, int H);
     void place();
     void setSizeLimits();
@@ -548,18 +552,31 @@ void appwindow::Close()
             p->listnode.name = nullptr;
             wasListed = true;
         }
-        HideExtra();
+        // A window that another client destroyed has no size or place left
+        // to store, and nothing to unmap.
+        const bool gone = kt_internal::destroyedElsewhere(this);
+        if (gone)
+            p->flags &= ~pappwindow::EXTRASHOWN;
+        else
+            HideExtra();
         XFlush(display());
         const std::string geometry = kt_internal::geometryToStore(this);
         if (!geometry.empty())
             SetResource("geometry", geometry.c_str());
         CloseU();
-        if (gadget *bar = menuGadget(p->menubar))
-            bar->Free();
-        if (p->extra)
-            p->extra->Free();
-        if (p->content)
-            p->content->Free();
+        {
+            // The members' windows went with it: what the members send about
+            // them fails, unheard.
+            std::optional<kt_internal::QuietXErrors> unheard;
+            if (gone)
+                unheard.emplace(display());
+            if (gadget *bar = menuGadget(p->menubar))
+                bar->Free();
+            if (p->extra)
+                p->extra->Free();
+            if (p->content)
+                p->content->Free();
+        }
         Destroy();
     }
     p->keep(p->menubar, static_cast<menu *>(nullptr));
@@ -713,18 +730,14 @@ int appwindow::HandleEvent(XEvent *ev)
         return AWH_NOTHING;
     }
     bool allowed = !onlywindow || onlywindow == window();
-    if (allowed && IsCloseEvent(ev) && !(p->flags & pappwindow::BLOCKED)) {
-        p->flags |= pappwindow::CLOSEREQUESTED;
-        if (!p->closeset)
-            return AWH_CLOSEREQUEST;
-        p->closecb.call(this, nullptr, nullptr, nullptr);
-        return AWH_NOTHING;
-    }
+    if (allowed && IsCloseEvent(ev) && !(p->flags & pappwindow::BLOCKED))
+        return p->closeRequest();
     // Another client destroyed the window: nothing can reach it any more,
-    // so whoever waits on it hears a close request rather than waiting on.
+    // so it is closed as a close request closes it, which nothing may
+    // refuse, and whoever waits on it stops waiting.
     if (ev->type == DestroyNotify && ev->xdestroywindow.window == window()) {
-        p->flags |= pappwindow::CLOSEREQUESTED;
-        return AWH_CLOSEREQUEST;
+        kt_internal::windowDestroyedElsewhere(this);
+        return p->closeRequest();
     }
     if (IsDestroyEvent(ev)) {
         DestroyContinue(nullptr);
@@ -737,6 +750,16 @@ int appwindow::HandleEvent(XEvent *ev)
     if (ev->type == ClientMessage && ev->xclient.format == 8 &&
         memcmp(ev->xclient.data.b, kWakeUp, sizeof kWakeUp) == 0)
         return AWH_WAKEUP;
+    return AWH_NOTHING;
+}
+
+// The close callback runs; without one the request is the loop's answer.
+int pappwindow::closeRequest()
+{
+    flags |= CLOSEREQUESTED;
+    if (!closeset)
+        return AWH_CLOSEREQUEST;
+    closecb.call(owner, nullptr, nullptr, nullptr);
     return AWH_NOTHING;
 }
 

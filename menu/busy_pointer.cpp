@@ -11,7 +11,7 @@
 #include <ketrel/KTprogram.h>
 #include <ketrel/dlist.h>
 #include <ketrel/win_list.h>
-#include "menu/menu_internal.h"
+#include "menu/appwindow_internal.h"
 
 #include <X11/cursorfont.h>
 #include <fcntl.h>

@@ -11,7 +11,7 @@
 #include "core/bounds_internal.h"
 #include "gadget/holder_internal.h"
 #include "gadget/limits_internal.h"
-#include "menu/menu_internal.h"
+#include "menu/gpopup_internal.h"
 #include <ketrel/popup.h>
 #include <ketrel/win_list.h>
 

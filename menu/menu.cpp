@@ -13,7 +13,8 @@
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
 #include <ketrel/ketrel_config.h>
-#include "menu/menu_internal.h"
+#include "menu/appwindow_internal.h"
+#include "menu/helpmenu_internal.h"
 #include <ketrel/popup.h>
 #include <ketrel/win_list.h>
 

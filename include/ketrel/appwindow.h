@@ -38,8 +38,12 @@ constexpr int AW_SELECTED = 1;
 // request until the window is initialised again with Init().  A close
 // request to a window with a close callback (Callback) runs the callback
 // instead.  A blocked window, and every window but the modal one while a
-// modal pop-up window holds the input, ignore close requests.  The
-// standard dialogs handle their own windows' close requests.
+// modal pop-up window holds the input, ignore close requests; a window
+// destroyed by another client is gone whatever its state, and its close
+// callback runs, or the loop answers AW_CLOSEREQUEST, in every case.  Close
+// such a window as any other (its close callback may): that makes no X
+// error over what the server no longer has, and Init and Create open it
+// again.  The standard dialogs handle their own windows' close requests.
 constexpr int AW_CLOSEREQUEST = 2;
 // Nothing to report: TickEvent after a tick with nothing selected,
 // UpdateEvent when everything queued has been handled (it never waits).
@@ -129,7 +133,16 @@ public:
      * worth reporting and answers with one of the AW_ codes above.
      * NextEvent waits as long as it takes; TickEvent returns after at most
      * one tick (90 ms), AW_IDLE when nothing happened; UpdateEvent never
-     * waits. */
+     * waits.
+     * The loop takes a queued button press ahead of the older events
+     * (only a queued pointer entry goes first), so that a press acts on
+     * the state the pointer is in now.  Of the clicks queued while the
+     * program was busy, away from the loop, only the last therefore
+     * selects, and only once: every press is served before the first
+     * release, which goes to the gadget that took the last press; the
+     * other releases find no pressed gadget.  Two such clicks on one
+     * gadget give one selection, which DoubleClick() reports as a double
+     * click when they came within the double-click time and 3 pixels. */
     static int NextEvent();
     static int TickEvent();
     static int UpdateEvent();

@@ -218,6 +218,11 @@ public:
     void SetKeyHandler(int kind);
     int GetKeyHandler();
     void HelpText(const char *text);
+    // The menu that mouse button 3 opens over the gadget and the gadgets
+    // inside it that take no button 3 (null: none); the gadget becomes its
+    // parent object.  Free forgets it: give it again before the next
+    // Create.  Gadgets may share one, and it may be destroyed before them:
+    // they are then left without a menu.
     void ContextPopup(popup *p);
     void ContextPopup(popup &p);
     void MessageHandler(message *m);

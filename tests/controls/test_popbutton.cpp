@@ -6,7 +6,7 @@
 #include "../menu/menu_fixture.h"
 
 #include <ketrel/button.h>
-#include "menu/menu_internal.h"
+#include "menu/gpopup_internal.h"
 #include <ketrel/popbutton.h>
 #include <ketrel/win_list.h>
 

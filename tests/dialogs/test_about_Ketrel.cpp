@@ -12,7 +12,7 @@
 #include <ketrel/ketrel_config.h>
 #include "kt_test.h"
 #include <ketrel/menu.h>
-#include "menu/menu_internal.h"
+#include "menu/appwindow_internal.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

@@ -21,7 +21,7 @@
 #include <ketrel/ketrel_config.h>
 #include "kt_test.h"
 #include <ketrel/menu.h>
-#include "menu/menu_internal.h"
+#include "menu/appwindow_internal.h"
 #include "menu/popup_p.h"
 #include <ketrel/output.h>
 #include <ketrel/popup.h>

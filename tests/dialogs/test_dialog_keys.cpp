@@ -21,7 +21,7 @@
 #include <ketrel/ketrel_config.h>
 #include <ketrel/menu.h>
 #include "kt_test.h"
-#include "menu/menu_internal.h"
+#include "menu/appwindow_internal.h"
 
 #include <X11/keysym.h>
 

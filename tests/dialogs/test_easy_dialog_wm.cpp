@@ -13,7 +13,7 @@
 #include <ketrel/group.h>
 #include <ketrel/ketrel_config.h>
 #include "kt_test.h"
-#include "menu/menu_internal.h"
+#include "menu/appwindow_internal.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

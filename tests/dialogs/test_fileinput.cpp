@@ -14,7 +14,7 @@
 #include <ketrel/group.h>
 #include <ketrel/ketrel_config.h>
 #include "kt_test.h"
-#include "menu/menu_internal.h"
+#include "menu/appwindow_internal.h"
 #include <ketrel/resource.h>
 
 #include <X11/keysym.h>

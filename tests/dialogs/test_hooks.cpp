@@ -10,7 +10,8 @@
 #include "core/win_list_internal.h"
 #include "gadget/contextmenu_internal.h"
 #include "gadget/loop_internal.h"
-#include "menu/menu_internal.h"
+#include "menu/gpopup_internal.h"
+#include "menu/helpmenu_internal.h"
 
 #include <functional>
 

@@ -19,7 +19,7 @@
 #include <ketrel/ketrel_config.h>
 #include "kt_test.h"
 #include <ketrel/menu.h>
-#include "menu/menu_internal.h"
+#include "menu/appwindow_internal.h"
 #include "core/object_internal.h"
 #include "core/resource_internal.h"
 #include "core/Xcolors_p.h"

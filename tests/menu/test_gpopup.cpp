@@ -9,7 +9,7 @@
 
 #include <ketrel/button.h>
 #include <ketrel/gpopup.h>
-#include "menu/menu_internal.h"
+#include "menu/gpopup_internal.h"
 #include <ketrel/popup.h>
 #include <ketrel/win_list.h>
 

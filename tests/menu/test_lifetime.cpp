@@ -3,7 +3,9 @@
  * process, so that a crash or a sanitizer report fails only its own case),
  * and a menu bar that is freed or destroyed takes along only the objects
  * below itself, never a stranger with the same full name, and never frees
- * an object that was not made with new. */
+ * an object that was not made with new; gadgets and the context menu they
+ * share end cleanly in either order, and a gadget whose menu went first
+ * opens nothing on a right click. */
 #include <gtest/gtest.h>
 
 #include <ketrel/KTprogram.h>
@@ -12,8 +14,10 @@
 #include "core/object_internal.h"
 #include <ketrel/group.h>
 #include "kt_test.h"
+#include <ketrel/listview.h>
 #include <ketrel/menu.h>
 #include <ketrel/popup.h>
+#include "menu/popup_p.h"
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -27,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -274,3 +279,177 @@ TEST_F(BarLifetime, ADestroyedBarDeletesWhatItsOwnMenusHoldAndNothingElse)
     EXPECT_TRUE(kt_internal::isRegistered(strangerChild));
     delete strangerChild;
 }
+
+/* ---- context menus that go before or after their gadgets ---- */
+
+namespace {
+
+enum Kind { kButton, kList };
+
+const char *const kKindNames[] = {"button", "listview"};
+
+gadget *makeGadget(Kind kind)
+{
+    if (kind == kButton) {
+        auto *b = new button;
+        b->Text("_Show");
+        return b;
+    }
+    auto *list = new listview;
+    for (const char *row : {"one", "two", "three"})
+        list->AddAtEnd(row);
+    return list;
+}
+
+// A program with its window, made in a child process: a connection the
+// test program left open is the parent's, so the child opens its own.
+struct Scene {
+    Scene()
+    {
+        G_display = nullptr;
+        program.emplace("lifetime", 0);
+        window.emplace("main");
+        if (!window->Init(line.argc, line.argv.data()))
+            _exit(3);
+    }
+    // The window shows `row`; false when it does not.
+    bool show(group &row)
+    {
+        window->SetGroup(row);
+        if (window->Create() != 1)
+            return false;
+        return kt_test::waitUntil([&] {
+            appwindow::TickEvent();
+            return kt_test::mapped(window->display(), window->window());
+        });
+    }
+    void serve() { kt_test::serveWith([] { appwindow::UpdateEvent(); }); }
+
+    kt_test::CommandLine line{{"lifetime"}};
+    std::optional<KTprogram> program;
+    std::optional<appwindow> window;
+};
+
+// Gadgets of `kinds` share one context menu, declared at `menuAt` among
+// them, in a window that stays open: they are destroyed in the reverse
+// order of their declarations, as C++ does with members or locals.
+int contextMenuScope(const std::vector<Kind> &kinds, size_t menuAt)
+{
+    Scene scene;
+    group row;
+    {
+        std::vector<std::unique_ptr<Ketrel>> declared;
+        std::vector<gadget *> users;
+        popup *menu = nullptr;
+        for (size_t i = 0; i <= kinds.size(); i++) {
+            if (i == menuAt) {
+                menu = new popup;
+                menu->Add("Detail", nullptr, 1);
+                declared.emplace_back(menu);
+            }
+            if (i < kinds.size()) {
+                users.push_back(makeGadget(kinds[i]));
+                declared.emplace_back(users.back());
+            }
+        }
+        for (gadget *g : users) {
+            g->ContextPopup(menu);
+            row.Add(g);
+        }
+        if (!scene.show(row))
+            return 4;
+        while (!declared.empty())
+            declared.pop_back();
+    }
+    scene.serve();
+    scene.window->Close();
+    return 0;
+}
+
+class ContextMenuLifetime : public kt_test::ManagerTest {
+protected:
+    kt_test::TempHome home;
+};
+
+}  // namespace
+
+TEST_P(ContextMenuLifetime, GadgetsAndTheirMenuGoInEitherOrder)
+{
+    const struct {
+        std::vector<Kind> kinds;
+        size_t menuAt;          // among the gadgets' declarations
+    } cases[] = {
+        {{kButton}, 0}, {{kButton}, 1}, {{kList}, 0}, {{kList}, 1},
+        // One menu shared: it goes last, first, and between the two.
+        {{kButton, kList}, 0}, {{kButton, kList}, 2}, {{kButton, kList}, 1},
+    };
+    for (const auto &c : cases) {
+        std::string what;
+        for (size_t i = 0; i <= c.kinds.size(); i++) {
+            if (i == c.menuAt)
+                what += " popup";
+            if (i < c.kinds.size())
+                what += std::string(" ") + kKindNames[c.kinds[i]];
+        }
+        SCOPED_TRACE("declared:" + what);
+        std::string errors;
+        const int code = kt_test::runInChild([&] { return contextMenuScope(c.kinds, c.menuAt); }, errors);
+        EXPECT_EQ(code, 0) << errors;
+        EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+    }
+}
+
+// A menu deleted while its gadgets are shown leaves them without one: a
+// right click on them opens nothing, and the next click selects as usual.
+TEST_P(ContextMenuLifetime, ARightClickAfterTheMenuWentOpensNothing)
+{
+    kt_test::testInChild([] {
+        Scene scene;
+        Display *d = scene.window->display();
+        button ok;
+        ok.Text("_Ok");
+        ok.ID(5);
+        listview list;
+        list.AddAtEnd("row");
+        auto *menu = new popup;
+        menu->Add("Detail", nullptr, 1);
+        ok.ContextPopup(menu);
+        list.ContextPopup(menu);
+        group row;
+        row.Add(ok);
+        row.Add(list);
+        ASSERT_TRUE(scene.show(row));
+
+        auto rightClick = [&](gadget *on) {
+            ASSERT_TRUE(kt_test::restPointerOn(scene.window->window(), on, [&] { scene.serve(); }));
+            kt_test::click(d, 3);
+            scene.serve();
+        };
+        Window menuWindow = ppopup::of(menu)->mainwindow.window();
+        rightClick(&list);
+        EXPECT_TRUE(kt_test::mapped(d, menuWindow)) << "the menu opens while it lives";
+        menu->Close();
+        delete menu;
+        scene.serve();
+
+        const std::vector<Window> before = kt_test::children(d, DefaultRootWindow(d));
+        for (gadget *g : std::initializer_list<gadget *>{&ok, &list})
+            rightClick(g);
+        int mappedBefore = 0, mappedAfter = 0;
+        for (Window w : before)
+            mappedBefore += kt_test::mapped(d, w);
+        for (Window w : kt_test::children(d, DefaultRootWindow(d)))
+            mappedAfter += kt_test::mapped(d, w);
+        EXPECT_EQ(mappedAfter, mappedBefore) << "a right click opened a window";
+
+        ASSERT_TRUE(kt_test::restPointerOn(scene.window->window(), &ok, [&] { scene.serve(); }));
+        kt_test::click(d, 1);
+        int answer = 0;
+        EXPECT_TRUE(kt_test::waitUntil([&] { return (answer = appwindow::TickEvent()) == AW_SELECTED; }));
+        EXPECT_EQ(appwindow::ID(), 5);
+        scene.window->Close();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, ContextMenuLifetime, ::testing::Values(false, true), kt_test::managerName);

@@ -8,7 +8,7 @@
 #include <ketrel/appwindow.h>
 #include <ketrel/group.h>
 #include <ketrel/menu.h>
-#include "menu/menu_internal.h"
+#include "menu/helpmenu_internal.h"
 #include "menu/popup_p.h"
 #include <ketrel/popup.h>
 #include <ketrel/win_list.h>

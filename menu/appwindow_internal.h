@@ -1,0 +1,40 @@
+/* What the application windows offer beyond their public class: the modal
+ * dialogs' share of the blocking, the windows' pointers, the close request
+ * a window manager sends. */
+#ifndef KETREL_MENU_APPWINDOW_INTERNAL_H
+#define KETREL_MENU_APPWINDOW_INTERNAL_H
+
+#include <vector>
+
+class Xwindows;
+class appwindow;
+
+namespace kt_internal {
+
+// A modal dialog's share of the blocking: blockOthers blocks, as
+// BlockExcept does, every other listed application window that is not yet
+// blocked and answers exactly those; unblockThese unblocks those of them
+// that are still listed and blocked.  A dialog opened from another dialog
+// thus gives back only what it took, and a window closed meanwhile (which
+// unblocked itself) is not touched again.
+std::vector<appwindow *> blockOthers(appwindow *self, int n);
+void unblockThese(const std::vector<appwindow *> &windows, int n);
+
+// Whether the window is blocked.
+bool isBlocked(appwindow *w);
+
+// Every unblocked listed window gets its normal pointer back.
+void normalPointerForAll();
+
+// The loop starts (false) or ends (true) a sleep with nothing to tick: the
+// busy pointer's count pauses meanwhile (menu/busy_pointer.cpp).
+void busyPointerIdle(bool idle);
+
+// Sends the window the close request a window manager sends
+// (WM_DELETE_WINDOW), which an application window turns into its close
+// callback or the close result of its next-event operation.
+void sendCloseRequest(Xwindows *w);
+
+}  // namespace kt_internal
+
+#endif
