@@ -180,6 +180,8 @@ public:
     void syncOrder(pmultilistview *p);
     void listSlice();
     int movedBy(lvnode *n, int nr, int first, const std::vector<dirrecord *> &listed) const;
+    static std::string pathOf(const char *path);
+    bool show(const std::string &dir, DIR *handle);
     void enter(const char *name);
     dirfile *record(int row);
 };

@@ -661,6 +661,45 @@ TEST_F(DirviewTest, DoubleClickEntersADirectoryAndTheLinkedInputFollows)
     EXPECT_GT(rowOf(view, "A"), 0);
 }
 
+// A directory that cannot be read is not entered: the view keeps its
+// directory, rows, selection and linked input, and rings the bell.  One
+// removed after it was listed fails to open as one without permission
+// does, for root too.
+TEST_F(DirviewTest, ADirectoryThatCannotBeOpenedIsNotEntered)
+{
+    const char *ways[] = {"double click", "Return"};
+    for (const std::string way : ways) {
+        SCOPED_TRACE(way);
+        ASSERT_EQ(mkdir((tree.root + "/gone").c_str(), 0755), 0);
+        dirview view;
+        input path;
+        path.MaxChars(300);
+        view.ApplyInput(path);
+        place(&path, 10, 5, 380, 25);
+        show(view, tree.root);
+        const std::vector<std::string> before = namesOf(view);
+        const int gone = rowOf(view, "gone");
+        ASSERT_GT(gone, 0);
+        ASSERT_EQ(rmdir((tree.root + "/gone").c_str()), 0);
+        kt_test::BellCounter bells;
+        if (way == "double click") {
+            pointAtRow(view, gone);
+            kt_test::doubleClick(d, 1);
+        } else {
+            view.Selected(gone);
+            kt_test::type(d, XK_Return);
+        }
+        drain();
+        EXPECT_EQ(bells.rung(d), 1);
+        EXPECT_EQ(dirOf(view), tree.root + "/");
+        EXPECT_EQ(namesOf(view), before);
+        EXPECT_EQ(view.Selected(), gone);
+        char text[512];
+        path.Input(text, sizeof text);
+        EXPECT_EQ(std::string(text), tree.root + "/");
+    }
+}
+
 TEST_F(DirviewTest, FilesReportTheViewDirectoriesOnlyInADirectorySelector)
 {
     dirview view;
