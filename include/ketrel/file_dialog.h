@@ -24,6 +24,12 @@ public:
     // Shows the dialog over `parent` and waits while every other
     // application window is blocked; true when the user confirmed a file
     // (or a directory).  False also when the window could not be shown.
+    // When the dialog opens its list has the keys: a typed character
+    // (without Ctrl or Alt) selects the next row whose name begins with it,
+    // in either case, wrapping round to the first row; each key searches on
+    // its own, with no prefix.  A file selected so becomes the file name;
+    // Return on a row enters a directory and confirms a file, as a double
+    // click does.
     // A path typed into the Directory or File input leads from the list's
     // directory, from the root when it begins with '/', and from a home
     // directory when it begins with "~" or "~user", as SetDir takes it.
