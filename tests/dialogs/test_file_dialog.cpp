@@ -177,6 +177,19 @@ protected:
         in.Input(buffer, sizeof buffer);
         return buffer;
     }
+    // What the dialog answers: GetDir, GetFile.
+    static std::string dirOf(file_dialog &dialog)
+    {
+        char buffer[1001];
+        dialog.GetDir(buffer, sizeof buffer);
+        return buffer;
+    }
+    static std::string fileOf(file_dialog &dialog)
+    {
+        char buffer[1001];
+        dialog.GetFile(buffer, sizeof buffer);
+        return buffer;
+    }
     static std::string listDir(file_dialog *dialog)
     {
         char buffer[1001];
@@ -649,11 +662,8 @@ TEST_F(FileDialogTest, TheDirectorySelectorListsAndChoosesDirectories)
         EXPECT_EQ(dialog.Start(main), c.confirmed);
         expectScriptDone();
         EXPECT_FALSE(fileInputShown);
-        char dir[500], file[300];
-        dialog.GetDir(dir, sizeof dir);
-        dialog.GetFile(file, sizeof file);
-        EXPECT_EQ(dir, c.dir);
-        EXPECT_STREQ(file, c.file);
+        EXPECT_EQ(dirOf(dialog), c.dir);
+        EXPECT_EQ(fileOf(dialog), c.file);
     }
 
     // Back to files: the file input returns.
@@ -796,11 +806,8 @@ TEST_P(TypedPathTest, ATypedPathLeadsFromTheListsDirectoryOrTheHomeDirectory)
         if (c.asked) {
             EXPECT_EQ(question, "File '" + c.file + "' already\nexists!");
         }
-        char dir[500], file[300];
-        dialog.GetDir(dir, sizeof dir);
-        dialog.GetFile(file, sizeof file);
-        EXPECT_EQ(dir, c.dir);
-        EXPECT_EQ(file, c.file);
+        EXPECT_EQ(dirOf(dialog), c.dir);
+        EXPECT_EQ(fileOf(dialog), c.file);
         EXPECT_EQ(bells.rung(d), c.bells);
     }
 }
@@ -837,10 +844,7 @@ TEST_P(TypedPathTest, ARowThatCannotBeEnteredLeavesTheListWhereItWas)
         }});
         EXPECT_TRUE(dialog.Start(main));
         expectScriptDone();
-        char dir[500], file[300];
-        dialog.GetDir(dir, sizeof dir);
-        dialog.GetFile(file, sizeof file);
-        EXPECT_EQ(dir + std::string(file), files + "x.txt");
+        EXPECT_EQ(dirOf(dialog) + fileOf(dialog), files + "x.txt");
         EXPECT_EQ(bells.rung(d), 1);
     }
 }
