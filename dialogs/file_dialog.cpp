@@ -11,6 +11,7 @@
 #include "core/Xwindows_internal.h"
 #include "core/object_internal.h"
 #include "gadget/holder_internal.h"
+#include "lists/dirview_internal.h"
 #include <ketrel/easy_dialog.h>
 #include <ketrel/eprintf.h>
 #include "menu/appwindow_internal.h"
@@ -69,6 +70,12 @@ PathParts splitAtLastSlash(const std::string &path)
     if (slash == std::string::npos)
         return {"", path};
     return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+bool isDirectory(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // A symbolic link's target as text, "?" when it cannot be read.
@@ -214,7 +221,7 @@ int pfile_dialog::answer(int id, Xwindows *parent)
 {
     switch (id) {
     case ID_LIST:
-        takeListName();
+        filenameinput.Default(selectedName().c_str());
         if (!(flags & DIRSELECTOR) && appwindow::DoubleClick())
             return checkEntry(parent);
         return 0;
@@ -227,7 +234,7 @@ int pfile_dialog::answer(int id, Xwindows *parent)
     case ID_FILE:
     case ID_OK: {
         window.MCursor(XC_watch);
-        const int result = takeTypedDirectory() ? checkEntry(parent) : 0;
+        const int result = takeName() ? checkEntry(parent) : 0;
         window.MCursor(MC_NORMAL);
         if (!result && id == ID_OK)
             applyPattern();
@@ -246,7 +253,7 @@ int pfile_dialog::answer(int id, Xwindows *parent)
         // A directory typed without its trailing '/' still names its parent.
         if (up.empty() || up.back() != '/')
             up += '/';
-        changeDir(up + "..");
+        changeDir(fromDirectoryInput(up + ".."));
         return 0;
     }
     default:
@@ -254,15 +261,53 @@ int pfile_dialog::answer(int id, Xwindows *parent)
     }
 }
 
-// The name of the row the list reported, whatever its kind: in the
-// directory selector it names a directory.
-void pfile_dialog::takeListName()
+// The name of the row selected in the list, whatever its kind (in the
+// directory selector it names a directory); empty when none is: a
+// directory just entered has no row selected.
+std::string pfile_dialog::selectedName()
 {
     const int row = filelist.Selected();
     const auto *entry = row > 0 ? static_cast<const dirfile *>(filelist.GetData(row)) : nullptr;
     if (!entry || !entry->name)
-        return;
-    filenameinput.Default(std::string(entry->name, strnlen(entry->name, kDirectoryChars)).c_str());
+        return "";
+    return std::string(entry->name, strnlen(entry->name, kDirectoryChars));
+}
+
+std::string pfile_dialog::listDir()
+{
+    char dir[kDirectorySize];
+    filelist.GetDir(dir, sizeof dir);
+    return dir;
+}
+
+// A path the user typed, as the list takes it: from the root when it
+// begins with '/', from a home directory when it begins with "~" or
+// "~user" (as SetDir expands it), else from the list's directory, not from
+// the program's working directory, which the user does not see.  A '~'
+// that names no home directory begins an ordinary name.  Empty stays
+// empty.
+std::string pfile_dialog::fromList(const std::string &typed)
+{
+    if (typed.empty() || typed[0] == '/')
+        return typed;
+    if (typed[0] == '~') {
+        const std::string home = kt_internal::expandHome(typed);
+        if (home != typed)
+            return home;
+    }
+    return listDir() + typed;
+}
+
+// A path in the directory input, which shows the list's directory as the
+// list names it.  A relative one leads from the list's directory; but
+// while that is itself relative (the program set it so), the input shows
+// it from the program's working directory, and a relative path there
+// leads from there as well, so that the shown text still names the list's
+// directory and Parent its parent.
+std::string pfile_dialog::fromDirectoryInput(const std::string &typed)
+{
+    const std::string list = listDir();
+    return list.empty() || list[0] == '/' ? fromList(typed) : typed;
 }
 
 std::string pfile_dialog::fileName()
@@ -283,44 +328,45 @@ void pfile_dialog::applyDirectory()
 {
     std::vector<char> typed(kDirectorySize);
     dirnameinput.Input(typed.data(), kDirectorySize);
-    changeDir(typed.data());
+    changeDir(fromDirectoryInput(typed.data()));
 }
 
 // A directory that cannot be read leaves the list where it was, with a
 // beep.  The previous directory is kept whole, however long it is.
 bool pfile_dialog::changeDir(const std::string &dir)
 {
-    char previous[kDirectorySize];
-    filelist.GetDir(previous, sizeof previous);
+    const std::string previous = listDir();
     if (filelist.SetDir(dir.c_str()) == 0)
         return true;
     window.Beep(kBeepVolume, kBeepMillis);
-    filelist.SetDir(previous);
+    filelist.SetDir(previous.c_str());
     return false;
 }
 
-// A file name typed with a '/' names its directory too, which the name is
-// checked in: the part up to the last '/' moves the list (from the root
-// when it begins with '/', else from the list's directory) and the rest
-// stays as the name.  A directory that cannot be entered leaves the list
-// and the typed text as they were: false.  The directory selector has no
-// file input, and its name is a row's.
-bool pfile_dialog::takeTypedDirectory()
+// The name Ok and Return check.  The directory selector has no file
+// input: its name is the row selected in the listed directory, and none
+// when no row is, which chooses the directory itself; a name left from
+// before the list moved, or from the file mode, never counts.  Elsewhere a
+// typed name that is a directory is entered, as with its trailing '/'; a
+// name typed with a '/' names its directory too, which the name is checked
+// in: the part up to the last '/' moves the list (see fromList) and the
+// rest stays as the name.  A directory that cannot be entered leaves the
+// list and the typed text as they were: false.
+bool pfile_dialog::takeName()
 {
-    if (flags & DIRSELECTOR)
+    if (flags & DIRSELECTOR) {
+        filenameinput.Default(selectedName().c_str());
         return true;
-    const PathParts typed = splitAtLastSlash(fileName());
-    if (typed.directory.empty())
-        return true;
-    std::string dir = typed.directory;
-    if (dir[0] != '/') {
-        char current[kDirectorySize];
-        filelist.GetDir(current, sizeof current);
-        dir = current + dir;
     }
-    if (!changeDir(dir))
+    std::string typed = fileName();
+    if (!typed.empty() && typed.back() != '/' && isDirectory(fromList(typed)))
+        typed += '/';
+    const PathParts parts = splitAtLastSlash(typed);
+    if (parts.directory.empty())
+        return true;
+    if (!changeDir(fromList(parts.directory)))
         return false;
-    filenameinput.Default(typed.name.c_str());
+    filenameinput.Default(parts.name.c_str());
     return true;
 }
 
@@ -331,14 +377,13 @@ bool pfile_dialog::takeTypedDirectory()
 int pfile_dialog::checkEntry(Xwindows *parent)
 {
     const std::string name = fileName();
-    // An empty name would make the path the directory itself.
+    // An empty name would make the path the directory itself: what the
+    // directory selector chooses then, and no file.
     if (name.empty())
-        return 0;
+        return flags & DIRSELECTOR ? CONFIRMED : 0;
     if (!(flags & SAVEMODE))
         return CONFIRMED;
-    char dir[kDirectorySize];
-    filelist.GetDir(dir, sizeof dir);
-    const std::string path = std::string(dir) + name;
+    const std::string path = listDir() + name;
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) {
         if (errno == ENOENT)
@@ -419,6 +464,10 @@ bool file_dialog::Start(Xwindows *parent)
         observer()(this);
     int result = p->waitForResult(parent);
     kt_internal::unblockThese(blocked, 0);
+    // The directory selector's name is the row selected where the list was
+    // left, however the dialog ended.
+    if (p->flags & pfile_dialog::DIRSELECTOR)
+        p->takeName();
     p->storeGeometry();
     p->window.Close();
     if (!(p->flags & pfile_dialog::DIRSELECTOR) && p->fileName().empty())

@@ -65,11 +65,14 @@ public:
     int answer(int id, Xwindows *parent);
     int checkEntry(Xwindows *parent);
     int confirmReplace(Xwindows *parent, const std::string &path);
-    void takeListName();
+    std::string selectedName();
+    std::string listDir();
+    std::string fromList(const std::string &typed);
+    std::string fromDirectoryInput(const std::string &typed);
     void applyPattern();
     void applyDirectory();
     bool changeDir(const std::string &dir);
-    bool takeTypedDirectory();
+    bool takeName();
     void storeGeometry();
     void dismantle();
     std::string fileName();

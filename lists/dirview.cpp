@@ -10,6 +10,7 @@
 #include "multilistview_p.h"
 
 #include <ketrel/eprintf.h>
+#include "core/Xwindows_internal.h"
 #include "gadget/loop_internal.h"
 #include <ketrel/gfx_builtin.h>
 #include <ketrel/input.h>
@@ -542,6 +543,39 @@ dirfile *pdirview::record(int row)
     return static_cast<dirfile *>(owner->GetData(row));
 }
 
+// The directory a path names, as the view keeps it: home expanded,
+// normalised, ending in '/'; empty for one that cannot be kept, being
+// empty or too long to fit the field (a cut path would name another).
+std::string pdirview::pathOf(const char *path)
+{
+    const std::string dir = kt_internal::normaliseDir(kt_internal::expandHome(path ? path : ""));
+    return dir.size() > kt_internal::kDirviewMaxDir ? std::string() : dir;
+}
+
+// The view lists `dir`, read from `handle`; without one (it could not be
+// opened) it holds at most the ".." row.
+bool pdirview::show(const std::string &dir, DIR *handle)
+{
+    closeDir();
+    directory = dir;
+    forgetAll();
+    if (linked)
+        linked->Default(dir.c_str());
+    startOrder();
+    if (dir != "/") {
+        offer("..");
+        listSlice();
+    }
+    open = handle;
+    if (!open)
+        return false;
+    kt_internal::tickIdle(owner, false);
+    return true;
+}
+
+// A directory is entered only once it is open: one that cannot be read
+// (no permission, or gone since it was listed) leaves the view as it was,
+// rows and selection, and the bell tells the user why nothing happened.
 void pdirview::enter(const char *name)
 {
     std::string to = directory;
@@ -553,7 +587,14 @@ void pdirview::enter(const char *name)
     } else {
         to += name;
     }
-    owner->SetDir(to.c_str());
+    const std::string dir = pathOf(to.c_str());
+    DIR *handle = dir.empty() ? nullptr : opendir(dir.c_str());
+    if (!handle) {
+        if (Display *d = owner->display())
+            XBell(d, kt_internal::kRefusalBellVolume);
+        return;
+    }
+    show(dir, handle);
 }
 
 /* ---- construction ---- */
@@ -632,25 +673,10 @@ void dirview::Free()
 
 int dirview::SetDir(const char *directory)
 {
-    pdirview *p = dirview_private;
-    const std::string dir = kt_internal::normaliseDir(kt_internal::expandHome(directory ? directory : ""));
-    if (dir.empty() || dir.size() > kt_internal::kDirviewMaxDir)
-        return 1;   // a cut path would name another directory
-    p->closeDir();
-    p->directory = dir;
-    p->forgetAll();
-    if (p->linked)
-        p->linked->Default(dir.c_str());
-    p->startOrder();
-    if (dir != "/") {
-        p->offer("..");
-        p->listSlice();
-    }
-    p->open = opendir(dir.c_str());
-    if (!p->open)
+    const std::string dir = pdirview::pathOf(directory);
+    if (dir.empty())
         return 1;
-    kt_internal::tickIdle(this, false);
-    return 0;
+    return dirview_private->show(dir, opendir(dir.c_str())) ? 0 : 1;
 }
 
 int dirview::RereadDir() { return SetDir(std::string(dirview_private->directory).c_str()); }

@@ -1,10 +1,11 @@
 /* The directory view's path arithmetic, kept apart from the view so that it
- * is checked without a display: home expansion and lexical normalisation of
- * a directory path, and the order of the rows. */
+ * is checked without a display: home expansion (dirview_internal.h) and
+ * lexical normalisation of a directory path, and the order of the rows. */
 #ifndef KETREL_DIRVIEW_P_H
 #define KETREL_DIRVIEW_P_H
 
 #include <ketrel/dirview.h>
+#include "lists/dirview_internal.h"
 
 #include <dirent.h>
 
@@ -31,11 +32,6 @@ constexpr int kListDirs = 0x04;
 constexpr int kListFiles = 0x08;
 constexpr int kDirSelector = 0x10;
 }  // namespace dirview_options
-
-// A leading "~" (followed by "/" or the end) becomes $HOME, a leading
-// "~user" that user's home directory; without HOME, or for an unknown user
-// or a name longer than 20 characters, the path stays as given.
-std::string expandHome(const std::string &path);
 
 // "//" collapses, "." components go, ".." removes the component before it
 // (dropped at the root; kept at the start of a relative path), and the
@@ -180,6 +176,8 @@ public:
     void syncOrder(pmultilistview *p);
     void listSlice();
     int movedBy(lvnode *n, int nr, int first, const std::vector<dirrecord *> &listed) const;
+    static std::string pathOf(const char *path);
+    bool show(const std::string &dir, DIR *handle);
     void enter(const char *name);
     dirfile *record(int row);
 };

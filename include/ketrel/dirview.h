@@ -3,8 +3,9 @@
  * the event loop's ticks, in short slices for as long as no X event waits
  * and the next tick is not due, so a large directory never keeps input
  * waiting; the rows stay sorted by name while they arrive.  A double
- * click (or Return) on a directory enters it; selecting a file reports the
- * view. */
+ * click (or Return) on a directory enters it; one that cannot be read (no
+ * permission, or gone since it was listed) rings the bell instead, and the
+ * view stays as it was.  Selecting a file reports the view. */
 #ifndef KETREL_DIRVIEW_H
 #define KETREL_DIRVIEW_H
 

@@ -24,12 +24,25 @@ public:
     // Shows the dialog over `parent` and waits while every other
     // application window is blocked; true when the user confirmed a file
     // (or a directory).  False also when the window could not be shown.
-    // A file name typed with a '/' (Return or Ok) is split as SetFile
-    // splits it before it is checked: the list moves to the part before
-    // the last '/', relative to the list's directory unless it begins with
-    // '/', and the name keeps the rest (nothing for "dir/": the dialog
-    // stays open there).  A directory that cannot be entered beeps, and the
-    // dialog stays open with the text as typed.
+    // When the dialog opens its list has the keys: a typed character
+    // (without Ctrl or Alt) selects the next row whose name begins with it,
+    // in either case, wrapping round to the first row; each key searches on
+    // its own, with no prefix.  A file selected so becomes the file name;
+    // Return on a row enters a directory and confirms a file, as a double
+    // click does.
+    // A path typed into the Directory or File input leads from the list's
+    // directory, from the root when it begins with '/', and from a home
+    // directory when it begins with "~" or "~user", as SetDir takes it.
+    // (A list directory the program set relative to its working directory
+    // is shown so in the Directory input, and a relative path typed there
+    // then leads from the working directory too, as does Parent.)
+    // A file name (Return or Ok) that names a directory enters it, as the
+    // name with a trailing '/' would; a name typed with a '/' is split as
+    // SetFile splits it before it is checked: the list moves to the part
+    // before the last '/' and the name keeps the rest (nothing for
+    // "dir/": the dialog stays open there).  A directory that cannot be
+    // entered, typed or chosen in the list, beeps; the list stays where it
+    // was, and a typed text as it was typed.
     bool Start(Xwindows *parent);
     bool Start(Xwindows &parent);
 
@@ -37,18 +50,17 @@ public:
     // exists, or on a symbolic link, asks before it is replaced.
     void LoadMode();
     void SaveMode();
-    // The list shows directories only and there is no file input.  A
-    // directory is chosen by selecting its row; a double click or Return
-    // enters it instead, and a name selected before still counts, so select
-    // a row after entering one.  After Start gave true the chosen directory
-    // is GetDir followed by GetFile: the list's directory with its trailing
-    // '/', then the selected row's name without one (".." for the parent
-    // row, kept as it is).  The name is held where the file mode keeps its
-    // file name: Ok takes whatever is there and with nothing does nothing,
-    // and SetDir and SetFile leave it, so a name from an earlier Start or
-    // from the file mode may still count.  When Start gave false nothing is
-    // put back: GetDir gives where the list was left, GetFile the last
-    // name.  FileSelector goes back to files.
+    // The list shows directories only and there is no file input.  Ok
+    // chooses the row selected in the listed directory, or, with no row
+    // selected there, that directory itself; a double click or Return
+    // enters a row, and leaves no row selected in the directory it enters.
+    // After Start the choice is GetDir followed by GetFile: the list's
+    // directory with its trailing '/', then the selected row's name without
+    // one (".." for the parent row, kept as it is), or "" for the directory
+    // itself.  Only a row of the directory where the list was left counts,
+    // never a name from before the list moved or from the file mode; when
+    // Start gave false they tell where the list was left.  FileSelector
+    // goes back to files.
     void DirSelector();
     void FileSelector();
     // Names beginning with a period: listed or hidden (the default).

@@ -23,7 +23,6 @@
 #include "menu/appwindow_internal.h"
 #include <ketrel/resource.h>
 
-#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
@@ -55,39 +54,22 @@ void makeFile(const std::string &path)
 
 void makeDir(const std::string &path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path; }
 
-// The bells the server rings, heard on a connection of its own.
-class BellCounter {
+// The process works in `dir` for the object's lifetime.
+class WorkingDirectory {
 public:
-    BellCounter() : listener(kt_test::openDisplay())
+    explicit WorkingDirectory(const std::string &dir)
     {
-        int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
-        EXPECT_TRUE(XkbQueryExtension(listener, &opcode, &xkbEvent, &error, &major, &minor));
-        XkbSelectEvents(listener, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
-        XSync(listener, False);
+        char *cwd = getcwd(nullptr, 0);
+        before = cwd ? cwd : "/";
+        free(cwd);
+        EXPECT_EQ(chdir(dir.c_str()), 0) << dir;
     }
-    ~BellCounter() { XCloseDisplay(listener); }
-    BellCounter(const BellCounter &) = delete;
-    BellCounter &operator=(const BellCounter &) = delete;
-    // The bells rung so far by what `ringer` asked for: once the server
-    // has taken its requests, a round trip of the listener brings the
-    // notifications they caused.
-    int rung(Display *ringer)
-    {
-        XSync(ringer, False);
-        XSync(listener, False);
-        while (XPending(listener)) {
-            XEvent ev;
-            XNextEvent(listener, &ev);
-            if (ev.type == xkbEvent && reinterpret_cast<XkbEvent *>(&ev)->any.xkb_type == XkbBellNotify)
-                bells++;
-        }
-        return bells;
-    }
+    ~WorkingDirectory() { EXPECT_EQ(chdir(before.c_str()), 0) << before; }
+    WorkingDirectory(const WorkingDirectory &) = delete;
+    WorkingDirectory &operator=(const WorkingDirectory &) = delete;
 
 private:
-    Display *listener;
-    int xkbEvent = 0;
-    int bells = 0;
+    std::string before;
 };
 
 // The cases run on this fixture with no window manager; those of typed
@@ -115,14 +97,15 @@ protected:
         makeDir(files + "sub");
         makeFile(files + "sub/inner.txt");
         kt_internal::setFileDialogObserver([this](file_dialog *dialog) {
-            const bool failedBefore = ::testing::Test::HasFailure();
+            const int failedBefore = failures();
             if (next < steps.size())
                 steps[next++](dialog);
             else
                 EXPECT_TRUE(lenient) << "the dialog waits once more than the test expected";
             // A step that failed may not have done what ends the dialog:
-            // it is closed rather than left waiting for ever.
-            if (::testing::Test::HasFailure() && !failedBefore)
+            // it is closed rather than left waiting for ever, also when an
+            // earlier case of the table failed.
+            if (failures() > failedBefore)
                 closeRequest(dialogWindow(dialog));
         });
         kt_internal::setMessageBoxObserver([this](easy_dialog *box) {
@@ -184,6 +167,7 @@ protected:
         EXPECT_EQ(nextBox, boxSteps.size()) << "message box steps run";
     }
 
+    static int failures() { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); }
     static pfile_dialog *privateOf(file_dialog *dialog) { return pfile_dialog::of(dialog); }
     static Window dialogWindow(file_dialog *dialog) { return privateOf(dialog)->window.window(); }
 
@@ -191,6 +175,19 @@ protected:
     {
         char buffer[1001];
         in.Input(buffer, sizeof buffer);
+        return buffer;
+    }
+    // What the dialog answers: GetDir, GetFile.
+    static std::string dirOf(file_dialog &dialog)
+    {
+        char buffer[1001];
+        dialog.GetDir(buffer, sizeof buffer);
+        return buffer;
+    }
+    static std::string fileOf(file_dialog &dialog)
+    {
+        char buffer[1001];
+        dialog.GetFile(buffer, sizeof buffer);
         return buffer;
     }
     static std::string listDir(file_dialog *dialog)
@@ -506,7 +503,6 @@ TEST_F(FileDialogTest, SaveModeAsksBeforeAFileIsReplaced)
         {"a.txt", {1}, true},           // Save over
         {"a.txt", {3}, false},          // Leave
         {"a.txt", {2, 1}, true},        // Select other: asked again at the next Ok
-        {"sub", {1}, true},             // a directory is asked for as well
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + ::testing::PrintToString(c.answers));
@@ -603,34 +599,81 @@ TEST_F(FileDialogTest, FileNamesAreShownAsWrittenInTheQuestion)
     }
 }
 
-TEST_F(FileDialogTest, TheDirectorySelectorListsAndNamesDirectories)
+// The directory selector chooses a row of the directory it lists, or,
+// with no row selected there, that directory itself: entering a row
+// leaves no name behind, nor does a name from the file mode count.
+TEST_F(FileDialogTest, TheDirectorySelectorListsAndChoosesDirectories)
 {
     makeDir(files + "other");
+    makeDir(files + "sub/deeper");
+    struct Case {
+        const char *action;
+        bool confirmed;
+        std::string dir;        // GetDir afterwards
+        const char *file;       // GetFile afterwards
+    } cases[] = {
+        {"click sub, Ok", true, files, "sub"},
+        {"click sub, Return, Ok", true, files + "sub/", ""},
+        {"click sub, double click sub, Ok", true, files + "sub/", ""},
+        {"click sub, Return, Cancel", false, files + "sub/", ""},
+        {"a file name set in the file mode, Ok", true, files, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        const std::string action = c.action;
+        file_dialog dialog;
+        if (action == "a file name set in the file mode, Ok")
+            dialog.SetFile((files + "alpha.txt").c_str());
+        dialog.DirSelector();
+        dialog.SetDir(files.c_str());
+        bool fileInputShown = true;
+        std::vector<Step> s = {[&](file_dialog *f) {
+            waitForNames(f, {"..", "other", "sub"});
+            fileInputShown = privateOf(f)->filenameinput.gg_win() != 0;
+            if (action == "a file name set in the file mode, Ok")
+                click(privateOf(f)->okbutton);
+            else
+                clickRow(f, "sub");
+        }};
+        const std::string end = action.substr(action.rfind(", ") + 2);
+        auto finish = [&](file_dialog *f) { click(end == "Ok" ? privateOf(f)->okbutton : privateOf(f)->cancelbutton); };
+        if (action == "click sub, Ok") {
+            s.push_back([&](file_dialog *f) {
+                EXPECT_EQ(text(privateOf(f)->filenameinput), "sub");
+                finish(f);
+            });
+        } else if (action.find("Return") != std::string::npos) {
+            s.push_back([&](file_dialog *f) { key(f, XK_Return); });
+            s.push_back([&](file_dialog *f) {
+                waitForNames(f, {"..", "deeper"});
+                finish(f);
+            });
+        } else if (action.find("double click") != std::string::npos) {
+            // The reports of a double click are served here, not by the
+            // dialog: how many come depends on the timing of the clicks.
+            s.push_back([&](file_dialog *f) {
+                doubleClickRow(f, "sub");
+                waitForNames(f, {"..", "deeper"});
+                kt_test::drain();
+                finish(f);
+            });
+        }
+        script(s, {}, action.find("double click") != std::string::npos);
+        EXPECT_EQ(dialog.Start(main), c.confirmed);
+        expectScriptDone();
+        EXPECT_FALSE(fileInputShown);
+        EXPECT_EQ(dirOf(dialog), c.dir);
+        EXPECT_EQ(fileOf(dialog), c.file);
+    }
+
+    // Back to files: the file input returns.
     file_dialog dialog;
     dialog.DirSelector();
     dialog.SetDir(files.c_str());
-    bool fileInputShown = true;
-    script({
-        [&](file_dialog *f) {
-            waitForNames(f, {"..", "other", "sub"});
-            fileInputShown = privateOf(f)->filenameinput.gg_win() != 0;
-            clickRow(f, "sub");
-        },
-        [&](file_dialog *f) {
-            EXPECT_EQ(text(privateOf(f)->filenameinput), "sub");
-            click(privateOf(f)->okbutton);
-        },
-    });
-    EXPECT_TRUE(dialog.Start(main));
-    expectScriptDone();
-    EXPECT_FALSE(fileInputShown);
-    char dir[500], file[300];
-    dialog.GetDir(dir, sizeof dir);
-    dialog.GetFile(file, sizeof file);
-    EXPECT_EQ(dir + std::string(file), files + "sub");
-
-    // Back to files: the file input returns.
+    script({[&](file_dialog *f) { key(f, XK_Escape); }});
+    EXPECT_FALSE(dialog.Start(main));
     dialog.FileSelector();
+    bool fileInputShown = false;
     script({[&](file_dialog *f) {
         waitForNames(f, {"..", "other", "sub", "a.txt", "b.txt", "notes.md"});
         fileInputShown = privateOf(f)->filenameinput.gg_win() != 0;
@@ -673,45 +716,75 @@ TEST_F(FileDialogTest, SetFileSplitsThePathAndGetFileAlwaysTerminates)
     EXPECT_STREQ(small, "abc");
 }
 
-// A name typed with a directory part is checked where that part leads:
-// the list moves there first (from the list's directory when the part is
-// relative) and the name keeps what follows the last '/'.
-TEST_P(TypedPathTest, ANameTypedWithItsDirectoryIsCheckedInThatDirectory)
+// A typed path leads from the list's directory, from the root when it
+// begins with '/' and from the home directory when it begins with '~'.  A
+// name typed with a directory part is checked where that part leads: the
+// list moves there first and the name keeps what follows the last '/'; a
+// name that is a directory is entered as with its '/'.  The same holds for
+// a directory typed into the directory input, and for Parent on it, but
+// for a list whose directory the program named relative to its working
+// directory: the input shows it so, and its text names it from there.
+TEST_P(TypedPathTest, ATypedPathLeadsFromTheListsDirectoryOrTheHomeDirectory)
 {
     const std::string elsewhere = home.path() + "/elsewhere/";
     makeDir(elsewhere);
     makeFile(elsewhere + "target.txt");
+    enum Into { FILENAME, DIRECTORY, DIRECTORY_THEN_PARENT };
     struct Case {
+        Into into;              // the file or directory input, then Return; or Parent instead
         bool save;
-        std::string typed;      // into the file input, then Return
+        std::string typed;
         bool asked;             // the replace question comes (and is answered "Save over")
         bool confirmed;         // else the dialog stays open and is cancelled
         std::string dir;        // GetDir afterwards
         std::string file;       // GetFile afterwards
         int bells;
+        const char *start = nullptr;    // the list's directory, relative to HOME; else `files`
     } cases[] = {
-        {false, elsewhere + "target.txt", false, true, elsewhere, "target.txt", 0},
-        {false, "sub/inner.txt", false, true, files + "sub/", "inner.txt", 0},
-        {false, "../elsewhere/new.txt", false, true, elsewhere, "new.txt", 0},
-        {false, "sub/", false, false, files + "sub/", "", 0},       // no name: the list is there
-        {false, "nowhere/x.txt", false, false, files, "nowhere/x.txt", 1},
-        {false, elsewhere + "nowhere/x.txt", false, false, files, elsewhere + "nowhere/x.txt", 1},
-        {true, elsewhere + "target.txt", true, true, elsewhere, "target.txt", 0},
-        {true, "sub/inner.txt", true, true, files + "sub/", "inner.txt", 0},
+        {FILENAME, false, elsewhere + "target.txt", false, true, elsewhere, "target.txt", 0},
+        {FILENAME, false, "sub/inner.txt", false, true, files + "sub/", "inner.txt", 0},
+        {FILENAME, false, "../elsewhere/new.txt", false, true, elsewhere, "new.txt", 0},
+        {FILENAME, false, "sub/", false, false, files + "sub/", "", 0},       // no name: the list is there
+        {FILENAME, false, "sub", false, false, files + "sub/", "", 0},        // a directory is entered
+        {FILENAME, false, "~", false, false, home.path() + "/", "", 0},
+        {FILENAME, false, "~/elsewhere/target.txt", false, true, elsewhere, "target.txt", 0},
+        {FILENAME, false, "nowhere/x.txt", false, false, files, "nowhere/x.txt", 1},
+        {FILENAME, false, elsewhere + "nowhere/x.txt", false, false, files, elsewhere + "nowhere/x.txt", 1},
+        {FILENAME, true, elsewhere + "target.txt", true, true, elsewhere, "target.txt", 0},
+        {FILENAME, true, "sub/inner.txt", true, true, files + "sub/", "inner.txt", 0},
         // a.txt exists where the list started, not where the name goes.
-        {true, "sub/a.txt", false, true, files + "sub/", "a.txt", 0},
-        {true, "nowhere/a.txt", false, false, files, "nowhere/a.txt", 1},
+        {FILENAME, true, "sub/a.txt", false, true, files + "sub/", "a.txt", 0},
+        {FILENAME, true, "nowhere/a.txt", false, false, files, "nowhere/a.txt", 1},
+        {FILENAME, true, "sub", false, false, files + "sub/", "", 0},         // no file to replace
+        {FILENAME, true, "~/elsewhere/target.txt", true, true, elsewhere, "target.txt", 0},
+        {DIRECTORY, false, "sub", false, false, files + "sub/", "", 0},
+        {DIRECTORY, false, "../elsewhere", false, false, elsewhere, "", 0},
+        {DIRECTORY_THEN_PARENT, false, "sub/deeper", false, false, files + "sub/", "", 0},
+        // The text the input shows for a relative directory, Return or Parent.
+        {DIRECTORY, false, "files/sub/", false, false, "files/sub/", "", 0, "files/sub/"},
+        {DIRECTORY_THEN_PARENT, false, "files/sub/", false, false, "files/", "", 0, "files/sub/"},
     };
+    const char *intoName[] = {"file", "directory", "directory, Parent"};
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.save ? "save " : "load ") + c.typed);
+        SCOPED_TRACE(std::string(c.save ? "save, " : "load, ") + intoName[c.into] + ": " + c.typed +
+                     (c.start ? std::string(" from ") + c.start : ""));
+        WorkingDirectory working(c.start ? home.path() : ".");
         file_dialog dialog;
         if (c.save)
             dialog.SaveMode();
-        dialog.SetDir(files.c_str());
-        BellCounter bells;
+        dialog.SetDir(c.start ? c.start : files.c_str());
+        const std::vector<std::string> listed = c.start ? std::vector<std::string>{"..", "inner.txt"} : kFilesListed;
+        kt_test::BellCounter bells;
         std::vector<Step> s = {[&](file_dialog *f) {
-            EXPECT_TRUE(kt_test::serveUntil([&] { return shown(d, dialogWindow(f)) && names(f) == kFilesListed; }));
-            typeInto(f, privateOf(f)->filenameinput, c.typed);
+            EXPECT_TRUE(kt_test::serveUntil([&] { return shown(d, dialogWindow(f)) && names(f) == listed; }));
+            if (c.into == FILENAME) {
+                typeInto(f, privateOf(f)->filenameinput, c.typed);
+            } else if (c.into == DIRECTORY) {
+                typeInto(f, privateOf(f)->dirnameinput, c.typed);
+            } else {
+                typeInto(f, privateOf(f)->dirnameinput, c.typed, false);
+                click(privateOf(f)->parentbutton);
+            }
         }};
         if (!c.confirmed)
             s.push_back([&](file_dialog *f) {
@@ -733,12 +806,46 @@ TEST_P(TypedPathTest, ANameTypedWithItsDirectoryIsCheckedInThatDirectory)
         if (c.asked) {
             EXPECT_EQ(question, "File '" + c.file + "' already\nexists!");
         }
-        char dir[500], file[300];
-        dialog.GetDir(dir, sizeof dir);
-        dialog.GetFile(file, sizeof file);
-        EXPECT_EQ(dir, c.dir);
-        EXPECT_EQ(file, c.file);
+        EXPECT_EQ(dirOf(dialog), c.dir);
+        EXPECT_EQ(fileOf(dialog), c.file);
         EXPECT_EQ(bells.rung(d), c.bells);
+    }
+}
+
+// A directory row that cannot be entered (here one removed after it was
+// listed, as a directory without permission fails to open) rings the bell
+// and leaves the list where it was: a name typed next is checked there.
+TEST_P(TypedPathTest, ARowThatCannotBeEnteredLeavesTheListWhereItWas)
+{
+    const char *ways[] = {"Return", "double click"};
+    for (const std::string way : ways) {
+        SCOPED_TRACE(way);
+        makeDir(files + "gone");
+        file_dialog dialog;
+        dialog.SetDir(files.c_str());
+        kt_test::BellCounter bells;
+        script({[&](file_dialog *f) {
+            const std::vector<std::string> listed = {"..", "gone", "sub", "a.txt", "b.txt", "notes.md"};
+            EXPECT_TRUE(kt_test::serveUntil([&] { return shown(d, dialogWindow(f)) && names(f) == listed; }));
+            ASSERT_EQ(rmdir((files + "gone").c_str()), 0);
+            if (way == "Return") {
+                clickRow(f, "gone");
+                kt_test::drain();
+                key(f, XK_Return);
+            } else {
+                doubleClickRow(f, "gone");
+            }
+            // A directory row reports nothing outside the directory
+            // selector: the list has taken the input once the server has.
+            kt_test::drain();
+            EXPECT_EQ(listDir(f), files);
+            EXPECT_EQ(names(f), listed);
+            typeInto(f, privateOf(f)->filenameinput, "x.txt");
+        }});
+        EXPECT_TRUE(dialog.Start(main));
+        expectScriptDone();
+        EXPECT_EQ(dirOf(dialog) + fileOf(dialog), files + "x.txt");
+        EXPECT_EQ(bells.rung(d), 1);
     }
 }
 

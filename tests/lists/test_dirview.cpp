@@ -595,6 +595,20 @@ protected:
         drain();
         finish(v);
     }
+    // The same, with `path` linked to the view and placed above it.
+    void showLinked(dirview &v, input &path, const std::string &dir)
+    {
+        path.MaxChars(300);
+        v.ApplyInput(path);
+        place(&path, 10, 5, 380, 25);
+        show(v, dir);
+    }
+    static std::string textOf(input &path)
+    {
+        char text[512];
+        path.Input(text, sizeof text);
+        return text;
+    }
     // Waits, through the loop's own ticks, until the reading is done.
     void finish(dirview &v)
     {
@@ -629,13 +643,8 @@ TEST_F(DirviewTest, DoubleClickEntersADirectoryAndTheLinkedInputFollows)
 {
     dirview view;
     input path;
-    path.MaxChars(300);
-    view.ApplyInput(path);
-    place(&path, 10, 5, 380, 25);
-    show(view, tree.root);
-    char text[512];
-    path.Input(text, sizeof text);
-    EXPECT_EQ(std::string(text), tree.root + "/");
+    showLinked(view, path, tree.root);
+    EXPECT_EQ(textOf(path), tree.root + "/");
 
     const int b = rowOf(view, "b");
     ASSERT_GT(b, 0);
@@ -645,8 +654,7 @@ TEST_F(DirviewTest, DoubleClickEntersADirectoryAndTheLinkedInputFollows)
     EXPECT_EQ(dirOf(view), tree.root + "/b/");
     finish(view);
     EXPECT_EQ(namesOf(view), (std::vector<std::string>{"..", "in.txt", "inner"}));
-    path.Input(text, sizeof text);
-    EXPECT_EQ(std::string(text), tree.root + "/b/");
+    EXPECT_EQ(textOf(path), tree.root + "/b/");
 
     // Return on ".." counts as a double click and goes up.
     view.ActivateKey();
@@ -655,10 +663,43 @@ TEST_F(DirviewTest, DoubleClickEntersADirectoryAndTheLinkedInputFollows)
     kt_test::type(d, XK_Return);
     drain();
     EXPECT_EQ(dirOf(view), tree.root + "/");
-    path.Input(text, sizeof text);
-    EXPECT_EQ(std::string(text), tree.root + "/");
+    EXPECT_EQ(textOf(path), tree.root + "/");
     finish(view);
     EXPECT_GT(rowOf(view, "A"), 0);
+}
+
+// A directory that cannot be read is not entered: the view keeps its
+// directory, rows, selection and linked input, and rings the bell.  One
+// removed after it was listed fails to open as one without permission
+// does, for root too.
+TEST_F(DirviewTest, ADirectoryThatCannotBeOpenedIsNotEntered)
+{
+    const char *ways[] = {"double click", "Return"};
+    for (const std::string way : ways) {
+        SCOPED_TRACE(way);
+        ASSERT_EQ(mkdir((tree.root + "/gone").c_str(), 0755), 0);
+        dirview view;
+        input path;
+        showLinked(view, path, tree.root);
+        const std::vector<std::string> before = namesOf(view);
+        const int gone = rowOf(view, "gone");
+        ASSERT_GT(gone, 0);
+        ASSERT_EQ(rmdir((tree.root + "/gone").c_str()), 0);
+        kt_test::BellCounter bells;
+        if (way == "double click") {
+            pointAtRow(view, gone);
+            kt_test::doubleClick(d, 1);
+        } else {
+            view.Selected(gone);
+            kt_test::type(d, XK_Return);
+        }
+        drain();
+        EXPECT_EQ(bells.rung(d), 1);
+        EXPECT_EQ(dirOf(view), tree.root + "/");
+        EXPECT_EQ(namesOf(view), before);
+        EXPECT_EQ(view.Selected(), gone);
+        EXPECT_EQ(textOf(path), tree.root + "/");
+    }
 }
 
 TEST_F(DirviewTest, FilesReportTheViewDirectoriesOnlyInADirectorySelector)

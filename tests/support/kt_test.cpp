@@ -488,6 +488,29 @@ bool restPointerOn(Window top, gadget *g, const std::function<void()> &serve)
     });
 }
 
+BellCounter::BellCounter() : listener(openDisplay())
+{
+    int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    EXPECT_TRUE(XkbQueryExtension(listener, &opcode, &xkbEvent, &error, &major, &minor));
+    XkbSelectEvents(listener, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    XSync(listener, False);
+}
+
+BellCounter::~BellCounter() { XCloseDisplay(listener); }
+
+int BellCounter::rung(Display *ringer)
+{
+    XSync(ringer, False);
+    XSync(listener, False);
+    while (XPending(listener)) {
+        XEvent ev;
+        XNextEvent(listener, &ev);
+        if (ev.type == xkbEvent && reinterpret_cast<XkbEvent *>(&ev)->any.xkb_type == XkbBellNotify)
+            bells++;
+    }
+    return bells;
+}
+
 std::vector<unsigned long> pointerImage(Display *d)
 {
     std::vector<unsigned long> image;

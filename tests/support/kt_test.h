@@ -245,6 +245,25 @@ Window windowUnderPointer(Display *d);
 // cannot tell.
 std::vector<unsigned long> pointerImage(Display *d);
 
+// The bells the server rings, heard on a connection of its own from the
+// object's construction on.
+class BellCounter {
+public:
+    BellCounter();
+    ~BellCounter();
+    BellCounter(const BellCounter &) = delete;
+    BellCounter &operator=(const BellCounter &) = delete;
+    // The bells rung so far by what `ringer` asked for: once the server
+    // has taken its requests, a round trip of the listener brings the
+    // notifications they caused.
+    int rung(Display *ringer);
+
+private:
+    Display *listener;
+    int xkbEvent = 0;
+    int bells = 0;
+};
+
 // A command line that the library may shorten; args() shows what is left.
 struct CommandLine {
     explicit CommandLine(std::vector<std::string> words);

@@ -54,6 +54,20 @@ TEST(Harness, TempHomeAndStderrCaptureRestoreWhatTheyChanged)
     EXPECT_EQ(getenv("HOME") ? getenv("HOME") : "", before);
 }
 
+TEST(Harness, BellCounterCountsTheBellsRungSinceItWasMade)
+{
+    Display *ringer = kt_test::openDisplay();
+    XBell(ringer, 0);
+    XSync(ringer, False);
+    kt_test::BellCounter bells;
+    EXPECT_EQ(bells.rung(ringer), 0) << "a bell rung before it was made";
+    XBell(ringer, 0);
+    XBell(ringer, -75);
+    EXPECT_EQ(bells.rung(ringer), 2);
+    EXPECT_EQ(bells.rung(ringer), 2) << "a count, not a difference";
+    XCloseDisplay(ringer);
+}
+
 TEST(Harness, WaitUntilGivesUpAtTheDeadline)
 {
     int polls = 0;
