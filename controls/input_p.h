@@ -25,6 +25,7 @@ enum class InputKey { Unbound, Left, Right, Home, End, BackSpace, Delete, Return
 class pinput {
 public:
     explicit pinput(input *o);
+    static pinput *of(input *i) { return i->input_private; }
 
     static constexpr unsigned char kFocused = 1, kClick = 2, kInteger = 4, kInvisible = 8;
 

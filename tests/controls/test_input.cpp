@@ -4,6 +4,8 @@
  * locked input. */
 #include "../gadget/gadget_fixture.h"
 
+#include "controls/input_p.h"
+
 #include <ketrel/button.h>
 #include <ketrel/input.h>
 #include <ketrel/key.h>
@@ -14,6 +16,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -496,6 +499,160 @@ TEST_F(InputTest, LongTextScrollsToKeepTheCursorVisible)
     keyactive->DeactivateKey();
     kt_test::drain();
     EXPECT_TRUE(sameField(in.get(), head.get())) << "Home shows the first character again";
+}
+
+/* ---- what the field shows of a long text ---- */
+
+namespace {
+
+// The field as its rules say it looks, drawn with plain Xlib from the
+// first visible character on: the text and the inverse mark, both cut by
+// the window's edge, and the dashed cursor of a field without the focus.
+class FieldPicture {
+public:
+    FieldPicture(Display *d, input *in, int width, int height)
+        : d(d), in(in), width(width), height(height),
+          pixmap(XCreatePixmap(d, DefaultRootWindow(d), static_cast<unsigned>(width), static_cast<unsigned>(height),
+                               static_cast<unsigned>(DefaultDepth(d, DefaultScreen(d))))),
+          gc(XCreateGC(d, pixmap, 0, nullptr))
+    {
+        XSetFont(d, gc, in->gg_font()->fid);
+    }
+    ~FieldPicture()
+    {
+        XFreeGC(d, gc);
+        XFreePixmap(d, pixmap);
+    }
+    // `shown`: the characters from the first visible one on; the mark and
+    // the cursor counted from it (the mark's start not below 0).
+    void draw(const std::string &shown, int cursor, int lo, int hi)
+    {
+        XFontStruct *font = in->gg_font();
+        const int most = std::min<int>(static_cast<int>(shown.size()), 250);
+        XSetForeground(d, gc, in->col_markbackground());
+        XFillRectangle(d, pixmap, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        const int y = font->ascent + (height - font->ascent - font->descent) / 2;
+        XSetForeground(d, gc, in->col_text());
+        XDrawString(d, pixmap, gc, 0, y, shown.data(), most);
+        if (hi > lo && lo < most) {
+            XSetForeground(d, gc, in->col_markbackground());
+            XSetBackground(d, gc, in->col_text());
+            XDrawImageString(d, pixmap, gc, XTextWidth(font, shown.data(), lo), y, shown.data() + lo,
+                             std::min(hi, most) - lo);
+        }
+        const int x = XTextWidth(font, shown.data(), cursor);
+        static const char dashes[] = {1, 2};
+        XSetForeground(d, gc, in->col_black());
+        XSetDashes(d, gc, 0, dashes, 2);
+        XSetLineAttributes(d, gc, 0, LineOnOffDash, CapButt, JoinRound);
+        XDrawLine(d, pixmap, gc, x, 1, x, height - 1);
+        XSetLineAttributes(d, gc, 0, LineSolid, CapButt, JoinRound);
+    }
+    bool sameAs(Window field)
+    {
+        XSync(d, False);
+        XImage *a = XGetImage(d, field, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                              ZPixmap);
+        XImage *b = XGetImage(d, pixmap, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+        bool same = a && b;
+        for (int j = 0; same && j < height; ++j)
+            for (int i = 0; same && i < width; ++i)
+                same = XGetPixel(a, i, j) == XGetPixel(b, i, j);
+        if (a)
+            XDestroyImage(a);
+        if (b)
+            XDestroyImage(b);
+        return same;
+    }
+
+private:
+    Display *d;
+    input *in;
+    int width, height;
+    Pixmap pixmap;
+    GC gc;
+};
+
+// The first visible character as the field's rule chooses it: the cursor
+// when it lies at or before the old one, else the old one moved on while
+// the text from it to the cursor is wider than the field.
+int firstVisibleFor(XFontStruct *font, const std::string &text, int first, int cursor, int width)
+{
+    if (cursor <= first)
+        return cursor;
+    while (first < cursor && XTextWidth(font, text.data() + first, cursor - first) > width)
+        ++first;
+    return first;
+}
+
+}  // namespace
+
+// A long text in a narrow field, in a fixed and in a proportional font,
+// shown and invisible, through a walk of cursor moves and marks: the first
+// visible character follows the field's rule, the field shows the text
+// from it with the mark and the cursor where they lie, and a click at each
+// x finds the character under it.
+TEST_F(InputTest, ALongTextShowsFromTheFirstVisibleCharacterTheRuleChooses)
+{
+    const std::string text = "Wide WWMM@ and narrow iiil1!|., mixed: The quick brown fox (jumps) over 12 lazy dogs; "
+                             "QQ%% ff jj tt -- iiiiiiiiiiiiiiiiiiii WWWWWWWW end";
+    const int length = static_cast<int>(text.size());
+    struct Step {
+        bool mark;      // MarkTo, else Cursor
+        int to;
+    };
+    const Step walk[] = {{false, length}, {false, 50},  {false, 0},      {false, 37},     {true, 90},
+                         {false, 60},     {true, 10},   {false, 95},     {false, 20},     {true, length},
+                         {false, 70},     {true, 69},   {false, length}, {false, 105},    {true, 0}};
+    const char *fonts[] = {"6x13", "-*-helvetica-medium-r-*-*-12-*-*-*-*-*-*-*"};
+    for (const char *fontName : fonts)
+        for (int inputWidth : {60, 130})
+            for (bool invisible : {false, true}) {
+                SCOPED_TRACE(std::string(fontName) + (invisible ? ", invisible" : "") + ", width " +
+                             std::to_string(inputWidth));
+                std::unique_ptr<input> in(new input);
+                in->Name("long");
+                in->Font(fontName);
+                in->GSetLimits();
+                place(in.get(), 10, 20, inputWidth, in->gg_minheight());
+                if (invisible)
+                    in->InvisibleMode();
+                in->MaxChars(length);
+                in->Default(text.c_str());
+                XFontStruct *font = in->gg_font();
+                XWindowAttributes a;
+                XGetWindowAttributes(d, field(in.get()), &a);
+                FieldPicture picture(d, in.get(), a.width, a.height);
+                pinput *p = pinput::of(in.get());
+
+                int first = 0, cursor = 0, lo = 0, hi = 0;
+                for (const Step &step : walk) {
+                    SCOPED_TRACE((step.mark ? "MarkTo " : "Cursor ") + std::to_string(step.to));
+                    const int from = cursor;
+                    if (step.mark)
+                        in->MarkTo(step.to);
+                    else
+                        in->Cursor(step.to);
+                    cursor = std::min(step.to, length);
+                    if (step.mark) {
+                        lo = invisible ? 0 : std::min(from, cursor);
+                        hi = invisible ? 0 : std::max(from, cursor);
+                    }
+                    first = firstVisibleFor(font, text, first, cursor, a.width);
+                    ASSERT_EQ(p->firstvisible, first);
+                    const std::string shown =
+                        invisible ? std::string(text.size() - first, '*') : text.substr(static_cast<size_t>(first));
+                    picture.draw(shown, cursor - first, std::max(lo - first, 0), hi - first);
+                    EXPECT_TRUE(picture.sameAs(field(in.get())));
+                    for (int x = -2; x < a.width + 12; ++x) {
+                        int under = 0;
+                        while (under < length - first && XTextWidth(font, shown.data(), under + 1) < x)
+                            ++under;
+                        ASSERT_EQ(p->positionAt(x), first + under) << "x " << x;
+                    }
+                }
+            }
 }
 
 /* ---- locked while it has the keys ---- */
