@@ -212,6 +212,57 @@ TEST_F(InputTest, TheMaximumAndIntegerModeBoundWhatIsInserted)
     EXPECT_EQ(text(number.get()), "12");
 }
 
+// Received text goes in as if typed, chunk by chunk: bytes below 32 and,
+// in integer mode, all but digits are left out, the first byte that goes in
+// replaces the mark, and what does not fit is dropped.
+TEST_F(InputTest, ReceivedTextGoesInAsTypedUntilTheFieldIsFull)
+{
+    struct Case {
+        const char *what;
+        int maximum;
+        bool integer;
+        const char *start;
+        int cursor, markTo;     // markTo < 0: no mark
+        std::vector<std::string> chunks;
+        const char *replacing;  // given to ReplaceMarkedText instead, when not null
+        std::string text;
+        int cursorAfter, markAfter;
+    };
+    const Case cases[] = {
+        {"at the cursor", 10, false, "abcdef", 3, -1, {"XY"}, nullptr, "abcXYdef", 5, 0},
+        {"as much as fits", 8, false, "abcdef", 3, -1, {"WX", "YZ"}, nullptr, "abcWXdef", 5, 0},
+        {"a full field keeps its mark", 6, false, "abcdef", 1, 3, {"Q"}, nullptr, "abcdef", 3, 2},
+        {"the mark gives way first", 6, false, "abcde", 1, 3, {"QRSTU"}, nullptr, "aQRSde", 4, 0},
+        {"digits only", 10, true, "12", 2, -1, {"a3-4", "\n5x", "6"}, nullptr, "123456", 6, 0},
+        {"no digit keeps the mark", 10, true, "1234", 0, 2, {"xx"}, nullptr, "1234", 2, 2},
+        {"a digit replaces the mark", 10, true, "1234", 0, 2, {"x9"}, nullptr, "934", 1, 0},
+        {"control bytes and NUL left out", 20, false, "", 0, -1, {std::string("a\0b\tc\x7f\xe4\x1f", 8)}, nullptr,
+         "abc\x7f\xe4", 5, 0},
+        {"replacing the mark", 10, false, "hello", 1, 4, {}, "a\tb", "habo", 3, 0},
+        {"replacing, as much as fits", 5, false, "hello", 4, 1, {}, "WXYZ", "hWXYo", 4, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<input> in(make("paste", nullptr));
+        in->MaxChars(c.maximum);
+        if (c.integer)
+            in->IntegerMode();
+        in->Default(c.start);
+        in->Cursor(c.cursor);
+        if (c.markTo >= 0)
+            in->MarkTo(c.markTo);
+        for (const std::string &chunk : c.chunks) {
+            std::string copy = chunk;
+            EXPECT_EQ(in->GClipHandler(CLIP_TEXT, copy.data(), static_cast<int>(copy.size())), GR_NOTIFY);
+        }
+        if (c.replacing)
+            in->ReplaceMarkedText(c.replacing);
+        EXPECT_EQ(text(in.get()), c.text);
+        EXPECT_EQ(in->Cursor(), c.cursorAfter);
+        EXPECT_EQ(in->MarkSize(), c.markAfter);
+    }
+}
+
 TEST_F(InputTest, ShrinkingTheMaximumKeepsCursorAndTextInside)
 {
     std::unique_ptr<input> in(make("shrink"));
