@@ -87,20 +87,36 @@ void pinput::clampCursor()
 
 void pinput::bell() { XBell(owner->display(), kt_internal::kRefusalBellVolume); }
 
-void pinput::insertChar(unsigned char c)
+// Typed characters, pasted text and text put in place of the mark go in
+// here, as typing them one by one would: codes below 32 are left out, and
+// all but digits in integer mode; the first byte that goes in replaces the
+// mark, and what does not fit is dropped.  The text behind the cursor moves
+// once for all of them.
+void pinput::insertTyped(const char *s, int n)
 {
-    if ((flags & kInteger) && (c < '0' || c > '9'))
+    auto takes = [this](char c) {
+        unsigned char u = static_cast<unsigned char>(c);
+        return u > 31 && (!(flags & kInteger) || (u >= '0' && u <= '9'));
+    };
+    int first = 0;
+    while (first < n && !takes(s[first]))
+        ++first;
+    if (first == n)
         return;
-    if (hasMark()) {
+    if (hasMark())
         deleteMark();
-    }
-    if (length >= maximum)
+    int count = 0;
+    for (int i = first; i < n && count < maximum - length; ++i)
+        count += takes(s[i]);
+    if (count <= 0)
         return;
     char *t = text.data();
-    memmove(t + cursor + 1, t + cursor, static_cast<size_t>(length - cursor));
-    t[cursor] = static_cast<char>(c);
-    ++cursor;
-    ++length;
+    memmove(t + cursor + count, t + cursor, static_cast<size_t>(length - cursor));
+    for (int i = first, at = cursor; at < cursor + count; ++i)
+        if (takes(s[i]))
+            t[at++] = s[i];
+    cursor += count;
+    length += count;
     t[length] = '\0';
 }
 
@@ -244,7 +260,7 @@ int pinput::otherKey(XEvent *ev, int n, bool shift)
     unsigned char c = static_cast<unsigned char>(keytext[0]);
     if (n == 1 && c > 31 && c != 127 && !(state & (ControlMask | Mod1Mask))) {
         if (length < maximum || hasMark()) {
-            insertChar(c);
+            insertTyped(keytext, 1);
             return GR_ACCEPTED | GR_NOTIFY;
         }
         bell();
@@ -391,9 +407,8 @@ void input::ReplaceMarkedText(const char *text)
     p->clampCursor();
     if (p->hasMark())
         p->deleteMark();
-    for (const char *s = text ? text : ""; *s && p->length < p->maximum; ++s)
-        if (static_cast<unsigned char>(*s) > 31)
-            p->insertChar(static_cast<unsigned char>(*s));
+    if (text)
+        p->insertTyped(text, static_cast<int>(strlen(text)));
     if (gg_win())
         p->redraw(pinput::Redraw::whole);
 }

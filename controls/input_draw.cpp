@@ -19,10 +19,8 @@ namespace {
 // The label beside the field ends at it.
 constexpr int kLabelAdjust = ALIGN_RIGHT | ALIGN_VCENTRE;
 
-int widthOf(XFontStruct *font, const char *s, int n)
-{
-    return n > 0 ? XTextWidth(font, s, n) : 0;
-}
+// Invisible text shows as one of these per character.
+constexpr char kHidden = '*';
 
 }  // namespace
 
@@ -74,6 +72,50 @@ void pinput::drawFrame()
         o->bordertext(o, 0, 0, l - 4, h, label, kLabelAdjust, o->gg_font());
 }
 
+// The first visible character follows the cursor: it becomes the cursor
+// when that lies at or before it, else it moves on while the text from it
+// to the cursor is wider than the field.  Returns the width of that text
+// (of its own characters, also when they show as asterisks).
+long pinput::followCursor(const kt_internal::CharWidths &widths, int fieldwidth)
+{
+    const unsigned char *t = reinterpret_cast<const unsigned char *>(text.data());
+    if (cursor <= firstvisible) {
+        firstvisible = cursor;
+        return 0;
+    }
+    long run = 0;
+    if (widths.growing()) {
+        // The text narrows as its start moves on, so the start sought is
+        // found walking back from the cursor as far as the field is wide.
+        int start = cursor;
+        while (start > firstvisible && run + widths[t[start - 1]] <= fieldwidth)
+            run += widths[t[--start]];
+        firstvisible = start;
+        return run;
+    }
+    for (int i = firstvisible; i < cursor; ++i)
+        run += widths[t[i]];
+    while (firstvisible < cursor && run > fieldwidth)
+        run -= widths[t[firstvisible++]];
+    return run;
+}
+
+// The characters from the first visible one on, as they show (asterisks
+// in invisible mode): up to the first whose pen lies so far right that
+// drawText would send neither it nor any after it.
+std::string pinput::shownText(const kt_internal::CharWidths &widths, int fieldwidth, int reachleft)
+{
+    const bool invisible = flags & kInvisible;
+    std::string shown;
+    long pen = 0;
+    for (int i = firstvisible; i < length && (!widths.growing() || pen + reachleft < fieldwidth); ++i) {
+        const char c = invisible ? kHidden : text[i];
+        shown += c;
+        pen += widths[static_cast<unsigned char>(c)];
+    }
+    return shown;
+}
+
 void pinput::redraw(Redraw how)
 {
     Window win = field.gg_win();
@@ -82,23 +124,19 @@ void pinput::redraw(Redraw how)
     Display *d = owner->display();
     GC gc = field.gg_gc();
     XFontStruct *font = field.gg_font();
-    refreshLength();
     clampCursor();
     int fw = field.gg_width(), fh = field.gg_height();
-    const char *t = text.data();
+    // Measured a character at a time, and only as far as can be seen, so
+    // that a long text costs no more than a short one.
+    const kt_internal::CharWidths widths(font);
 
     // Keep the cursor inside the field.
-    if (cursor <= firstvisible)
-        firstvisible = cursor;
-    else
-        while (firstvisible < cursor && widthOf(font, t + firstvisible, cursor - firstvisible) > fw)
-            ++firstvisible;
+    const long run = followCursor(widths, fw);
     displaystart = text.data() + firstvisible;
 
-    std::string shown(displaystart, static_cast<size_t>(length - firstvisible));
-    if (flags & kInvisible)
-        shown.assign(shown.size(), '*');
-    int cursorx = widthOf(font, shown.data(), cursor - firstvisible);
+    const std::string shown = shownText(widths, fw, kt_internal::glyphReachLeft(font));
+    const long hidden = static_cast<long>(cursor - firstvisible) * widths[kHidden];
+    int cursorx = static_cast<int>((flags & kInvisible) ? hidden : run);
 
     unsigned long colour = fieldColour();
     if (how == Redraw::whole) {
@@ -115,10 +153,8 @@ void pinput::redraw(Redraw how)
             blink = 0;
     }
 
-    int dir, ascent, descent;
-    XCharStruct overall;
-    XTextExtents(font, t, length, &dir, &ascent, &descent, &overall);
-    int y = ascent + (fh - ascent - descent) / 2;
+    // The font's ascent and descent, whatever the text.
+    int y = font->ascent + (fh - font->ascent - font->descent) / 2;
     XSetForeground(d, gc, owner->col_text());
     kt_internal::drawText(d, win, gc, font, 0, y, shown.data(), static_cast<long>(shown.size()), false, 0, fw);
 
@@ -126,10 +162,17 @@ void pinput::redraw(Redraw how)
         int lo = std::max(std::min(markfrom, markto), firstvisible);
         int hi = std::min(std::max(markfrom, markto), length);
         if (hi > lo) {
-            int x = widthOf(font, shown.data(), lo - firstvisible);
             XSetBackground(d, gc, owner->col_text());
             XSetForeground(d, gc, colour);
-            kt_internal::drawText(d, win, gc, font, x, y, shown.data() + (lo - firstvisible), hi - lo, true, 0, fw);
+            // A mark that begins where nothing shows any more draws nothing.
+            const int shownend = firstvisible + static_cast<int>(shown.size());
+            if (lo < shownend) {
+                long x = 0;
+                for (int i = firstvisible; i < lo; ++i)
+                    x += widths[static_cast<unsigned char>(shown[i - firstvisible])];
+                kt_internal::drawText(d, win, gc, font, static_cast<int>(x), y, shown.data() + (lo - firstvisible),
+                                      std::min(hi, shownend) - lo, true, 0, fw);
+            }
             XSetBackground(d, gc, colour);
         }
     }
@@ -183,16 +226,20 @@ void pinput::releaseSelection()
         XSetSelectionOwner(d, XA_PRIMARY, None, CurrentTime);
 }
 
-// The index of the character under x in the field, as the mark ends use it.
+// The index of the character under x in the field, as the mark ends use it:
+// the first whose right edge lies at or beyond x, counted from the first
+// visible one.
 int pinput::positionAt(int x)
 {
-    XFontStruct *font = field.gg_font();
-    std::string shown(text.data() + firstvisible, static_cast<size_t>(length - firstvisible));
-    if (flags & kInvisible)
-        shown.assign(shown.size(), '*');
+    const kt_internal::CharWidths widths(field.gg_font());
+    const bool invisible = flags & kInvisible;
+    long run = 0;
     int pos = firstvisible;
-    while (pos < length && widthOf(font, shown.data(), pos - firstvisible + 1) < x)
-        ++pos;
+    for (; pos < length; ++pos) {
+        run += widths[static_cast<unsigned char>(invisible ? kHidden : text[pos])];
+        if (run >= x)
+            break;
+    }
     return pos;
 }
 
@@ -269,13 +316,9 @@ void pinput::tick()
 
 int pinput::receive(const char *data, int len)
 {
-    refreshLength();
     clampCursor();
-    for (int i = 0; i < len && length < maximum; ++i) {
-        unsigned char c = static_cast<unsigned char>(data[i]);
-        if (c > 31)
-            insertChar(c);
-    }
+    if (length < maximum)
+        insertTyped(data, len);
     flags |= kFocused;
     blink = 0;
     redraw(Redraw::whole);

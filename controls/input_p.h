@@ -8,8 +8,11 @@
 #include <ketrel/gadget.h>
 #include <ketrel/input.h>
 
+#include "core/textdraw_internal.h"
+
 #include <X11/Xlib.h>
 
+#include <string>
 #include <vector>
 
 // The inner field: a window that shows the text; its events go to the input.
@@ -54,7 +57,7 @@ public:
     void refreshLength();
     void clampCursor();
     void bell();
-    void insertChar(unsigned char c);
+    void insertTyped(const char *s, int n);
     void deleteMark();
     void deleteBefore();
     void deleteAt();
@@ -75,6 +78,8 @@ public:
     // blink count comes round to 0 (eraseThenBlink).
     enum class Redraw { whole = 0, blinkTick = 1, eraseThenBlink = 2, eraseCursor = 3 };
     void redraw(Redraw how);
+    long followCursor(const kt_internal::CharWidths &widths, int fieldwidth);
+    std::string shownText(const kt_internal::CharWidths &widths, int fieldwidth, int reachleft);
     void offerSelection();
     void releaseSelection();
     int positionAt(int x);

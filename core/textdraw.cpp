@@ -39,7 +39,7 @@ void drawText(Display *d, Drawable w, GC gc, XFontStruct *font, int x, int y, co
         return;
     // Every glyph lies between these bearings of its pen position; an
     // image's box spans the character's width as well.
-    const long reachLeft = std::min(0, static_cast<int>(font->min_bounds.lbearing));
+    const long reachLeft = glyphReachLeft(font);
     const long reachRight = std::max(0, static_cast<int>(font->max_bounds.rbearing));
 
     const long limit = image ? kImagePiece : textPiece(d);
@@ -75,6 +75,17 @@ void drawText(Display *d, Drawable w, GC gc, XFontStruct *font, int x, int y, co
             XDrawString(d, w, gc, static_cast<int>(pen), y, s + from, count);
         pen = end;
         from = to;
+    }
+}
+
+int glyphReachLeft(XFontStruct *font) { return std::min(0, static_cast<int>(font->min_bounds.lbearing)); }
+
+CharWidths::CharWidths(XFontStruct *font)
+{
+    for (int c = 0; c < 256; c++) {
+        const char byte = static_cast<char>(c);
+        width[c] = font ? XTextWidth(font, &byte, 1) : 0;
+        noneNegative = noneNegative && width[c] >= 0;
     }
 }
 

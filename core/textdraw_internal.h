@@ -23,6 +23,26 @@ constexpr int kLastTextColumn = 32767;
 void drawText(Display *d, Drawable w, GC gc, XFontStruct *font, int x, int y, const char *s, long n,
               bool image = false, int clipLeft = 0, int clipRight = kLastTextColumn + 1, long width = -1);
 
+// How far left of its pen position a glyph of `font` may reach (0 or
+// less): drawText sends no character whose pen lies at or beyond
+// clipRight minus this.
+int glyphReachLeft(XFontStruct *font);
+
+// The advance of each of the 256 byte values in `font`, as XTextWidth adds
+// them up, so that a run is measured a character at a time from where it
+// is needed instead of from its start.
+class CharWidths {
+public:
+    explicit CharWidths(XFontStruct *font);
+    int operator[](unsigned char c) const { return width[c]; }
+    // No advance is negative: a run never grows narrower by adding to it.
+    bool growing() const { return noneNegative; }
+
+private:
+    int width[256];
+    bool noneNegative = true;
+};
+
 }  // namespace kt_internal
 
 #endif
