@@ -2,9 +2,9 @@
  * 1 MB into an empty one-line input and into an empty text box, both shown
  * on the screen.  The time runs from the request for the selection until
  * the last byte is in the control, the loop served without a pause
- * (UpdateEvent); xclip's own part grows with the size as well.  For each size the
- * median of RUNS pastes, and the time per megabyte: flat figures per
- * megabyte across the sizes mean that a paste costs the same per byte
+ * (UpdateEvent); xclip's own part grows with the size as well.  For each
+ * size the median of RUNS pastes, and the time per megabyte: flat figures
+ * per megabyte across the sizes mean that a paste costs the same per byte
  * whatever its size.
  *
  *   bench_paste [RUNS]      (needs DISPLAY and xclip; RUNS 3 by default) */

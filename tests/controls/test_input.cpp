@@ -706,6 +706,45 @@ TEST_F(InputTest, ALongTextShowsFromTheFirstVisibleCharacterTheRuleChooses)
             }
 }
 
+// 100,000 bytes offered by another input reach this one in four chunks:
+// each goes in and tells the value link, and at the end the whole text is
+// there in order, its end shown with the cursor after it.
+TEST_F(InputTest, ALongPasteArrivesWholeChunkByChunk)
+{
+    const int length = 100000;
+    std::string offered;
+    for (int i = 0; i < length; ++i)
+        offered += static_cast<char>(i % 7 == 6 ? ' ' : 'a' + (i * 7 + i / 26) % 26);
+    std::unique_ptr<input> from(make("from", nullptr));
+    from->MaxChars(length);
+    from->Default(offered.c_str());
+    from->Cursor(0);
+    from->MarkTo(length);
+    ASSERT_EQ(primaryOwner(), from->gg_win());
+
+    // In the gadgets' own font, which is proportional.
+    std::unique_ptr<input> to(new input);
+    to->Name("to");
+    to->GSetLimits();
+    place(to.get(), 10, 60, 120, to->gg_minheight());
+    to->MaxChars(2 * length);
+    CountingLink link;
+    to->MessageHandler(&link);
+    to->ClipRequest();
+    ASSERT_TRUE(kt_test::serveUntil([&] { return to->Cursor() == length; }, kt_test::kLongWaitMs));
+    std::vector<char> got(2 * length + 1);
+    to->Input(got.data(), static_cast<int>(got.size()));
+    EXPECT_TRUE(std::string(got.data()) == offered);
+    EXPECT_EQ(link.count, 4) << "each chunk told the value link";
+    XWindowAttributes a;
+    XGetWindowAttributes(d, field(to.get()), &a);
+    // No character of the text is narrower than a pixel, so the rule, which
+    // would find the same from 0, may start a field's width before the end.
+    EXPECT_EQ(pinput::of(to.get())->firstvisible,
+              firstVisibleFor(to->gg_font(), offered, length - a.width, length, a.width));
+    to->MessageHandler(nullptr);
+}
+
 /* ---- locked while it has the keys ---- */
 
 namespace {
