@@ -1,11 +1,12 @@
 /* Pasting a large PRIMARY selection that xclip offers: 10 KB, 100 KB and
- * 1 MB into an empty one-line input and into an empty text box, both shown
- * on the screen.  The time runs from the request for the selection until
+ * 1 MB into an empty one-line input and into an empty text box (lines of
+ * 50 bytes, then one line), both shown on the screen.  The time runs from the request for the selection until
  * the last byte is in the control, the loop served without a pause
  * (UpdateEvent); xclip's own part grows with the size as well.  For each
  * size the median of RUNS pastes, and the time per megabyte: flat figures
  * per megabyte across the sizes mean that a paste costs the same per byte
- * whatever its size.
+ * whatever its size.  Then the time per key of End and Home in turn in
+ * the input that holds the megabyte.
  *
  *   bench_paste [RUNS]      (needs DISPLAY and xclip; RUNS 3 by default) */
 #include <ketrel/ketrel.h>
@@ -13,6 +14,7 @@
 #include "bench_support.h"
 
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -112,6 +114,23 @@ double pasteInto(gadget &g, const std::function<bool()> &done)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// End and Home in turn in the input that holds the last paste: the time
+// per key, which a long text should not change.
+void cursorKeys(Display *d, Xwindows &window, input &field, size_t bytes)
+{
+    constexpr int kKeys = 1000;
+    window.Event(KeyPressMask);
+    XSetInputFocus(d, window.window(), RevertToParent, CurrentTime);
+    field.ActivateKey();
+    bench::drain(d);
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < kKeys; i++)
+        bench::key(d, window.window(), i % 2 ? XK_Home : XK_End);
+    bench::drain(d);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    printf("input: End and Home in turn in its %zu bytes, %.3f ms per key\n", bytes, ms / kKeys);
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -150,9 +169,12 @@ int main(int argc, char **argv)
     bench::drain(d);
 
     printf("%-8s %-8s %10s %12s\n", "control", "size", "ms", "ms per MB");
-    for (int boxed = 0; boxed < 2; boxed++) {
+    // The input gets one line; the text box lines of 50 bytes, then one line.
+    const char *names[] = {"input", "textbox", "oneline"};
+    for (int target = 0; target < 3; target++) {
+        const bool boxed = target > 0;
         for (size_t size : kSizes) {
-            const std::string text = sample(size, boxed);
+            const std::string text = sample(size, target == 1);
             std::vector<double> times;
             for (int run = 0; run < runs; run++) {
                 if (boxed)
@@ -176,10 +198,12 @@ int main(int argc, char **argv)
                 times.push_back(ms);
             }
             const double ms = median(times);
-            printf("%-8s %-8s %10.1f %12.1f\n", boxed ? "textbox" : "input",
+            printf("%-8s %-8s %10.1f %12.1f\n", names[target],
                    size >= 1000000 ? "1 MB" : size >= 100000 ? "100 KB" : "10 KB", ms, ms * 1e6 / size);
             fflush(stdout);
         }
+        if (!boxed)
+            cursorKeys(d, window, field, kSizes[2]);
     }
     return 0;
 }

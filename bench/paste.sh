@@ -1,7 +1,8 @@
 #!/bin/sh
 # Pastes of 10 KB, 100 KB and 1 MB that xclip offers, into a one-line input
 # and into a text box on a private Xvfb (bench/paste.cpp): milliseconds per
-# paste and per megabyte, which should stay the same across the sizes.
+# paste and per megabyte, which should stay the same across the sizes, and
+# the time per cursor key in the input that holds the megabyte.
 #
 #   sh bench/paste.sh [RUNS]        BUILD=build/bench-compare by default
 #
