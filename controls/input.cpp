@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace {
@@ -408,7 +409,7 @@ void input::ReplaceMarkedText(const char *text)
     if (p->hasMark())
         p->deleteMark();
     if (text)
-        p->insertTyped(text, static_cast<int>(strlen(text)));
+        p->insertTyped(text, static_cast<int>(std::min<size_t>(strlen(text), std::numeric_limits<int>::max())));
     if (gg_win())
         p->redraw(pinput::Redraw::whole);
 }

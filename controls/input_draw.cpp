@@ -153,7 +153,8 @@ void pinput::redraw(Redraw how)
             blink = 0;
     }
 
-    // The font's ascent and descent, whatever the text.
+    // The baseline depends on the font's ascent and descent only, never on
+    // the characters of the text.
     int y = font->ascent + (fh - font->ascent - font->descent) / 2;
     XSetForeground(d, gc, owner->col_text());
     kt_internal::drawText(d, win, gc, font, 0, y, shown.data(), static_cast<long>(shown.size()), false, 0, fw);
