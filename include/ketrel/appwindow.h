@@ -149,7 +149,13 @@ public:
     static int ID();                    // the identifier of the last AW_SELECTED
     static int DoubleClick();
     static void CloseAll();             // a close request to every open application window
-    static void WakeUp();               // the loop answers AW_WAKEUP once for each call
+    // The loop answers AW_WAKEUP once for each call, after the events
+    // queued before it; a NextEvent that sleeps wakes for it.  Nothing when
+    // no application window is open.  The one call of the library that
+    // other threads may make, at any time, and signal handlers too: it
+    // only counts the call and wakes the loop, whose thread does the rest.
+    // Every other call belongs to the thread that runs the loop.
+    static void WakeUp();
 
     // An event that no gadget took: AWH_NOTHING, AWH_CLOSEREQUEST or
     // AWH_WAKEUP (the loop turns them into AW_NOTHING, AW_CLOSEREQUEST and
