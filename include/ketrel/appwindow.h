@@ -2,7 +2,8 @@
  * standard dialog.  A top-level window holding one layout group, an
  * optional menu bar across its top and an optional extra group beside or
  * below the content.  Its static next-event operations are the
- * application's entry into the event loop. */
+ * application's entry into the event loop.  The library belongs to the
+ * thread that runs that loop: other threads may call WakeUp alone. */
 #ifndef KETREL_APPWINDOW_H
 #define KETREL_APPWINDOW_H
 
