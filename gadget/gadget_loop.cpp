@@ -16,8 +16,10 @@
 #include <fcntl.h>
 #include <sys/select.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdarg>
@@ -231,6 +233,60 @@ bool eventWaiting(Display *d, bool &readable)
     return readConnection(d);
 }
 
+/* ---- wake-ups asked for from anywhere ----
+ * requestWakeUp counts and writes a byte to a pipe; the loop's thread
+ * makes the pipe, watches its reading end in select() and serves what was
+ * counted.  The pipe is made the first time the loop runs: a request
+ * that finds no pipe yet is counted all the same, and the loop, which
+ * makes the pipe before it looks at the count, serves it before it
+ * sleeps.  (Both sides store and load in one total order, so either the
+ * request sees the pipe or the loop sees the count.) */
+
+static_assert(std::atomic<unsigned>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "requests come from signal handlers, too");
+std::atomic<unsigned> wakeUpsAsked{0};
+std::atomic<int> wakeUpReader{-1}, wakeUpWriter{-1};
+
+// The pipe's reading end; -1 when none could be made, or only one that
+// select() cannot watch: requests are then served at the loop's next pass,
+// but do not wake its sleep.
+int wakeUpPipe()
+{
+    static bool tried = false;
+    int fd = wakeUpReader.load();
+    if (fd >= 0 || tried)
+        return fd;
+    tried = true;
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        return -1;
+    if (ends[0] >= FD_SETSIZE) {
+        close(ends[0]);
+        close(ends[1]);
+        return -1;
+    }
+    wakeUpWriter.store(ends[1]);
+    wakeUpReader.store(ends[0]);
+    return ends[0];
+}
+
+void drainWakeUpPipe(int fd)
+{
+    char bytes[64];
+    while (read(fd, bytes, sizeof bytes) > 0)
+        continue;
+}
+
+// One wake-up asked for and not served yet, taken; only the loop's thread
+// takes them.
+bool takeWakeUp()
+{
+    if (wakeUpsAsked.load() == 0)
+        return false;
+    wakeUpsAsked.fetch_sub(1);
+    return true;
+}
+
 kt_internal::WaitObserver waitObserver = nullptr;
 
 // How long one entry into the loop waits: NextEvent until a selection,
@@ -299,6 +355,21 @@ int HEvent(XEvent *ev, Wait mode)
             d = G_display;      // a callback may have ended the session
         }
 
+        // The queue is served: a wake-up asked for meanwhile is handled as
+        // the next event, one per request.
+        const int wakeFd = wakeUpPipe();
+        if (takeWakeUp()) {
+            auto message = kt_internal::loopHooks().wakeUpEvent;
+            if (message && message(buffer)) {
+                int result = gadget::HandleEvent(buffer);
+                if (endsEntry(result, ev)) {
+                    flushBeforeReturn(G_display);
+                    return result;
+                }
+            }
+            continue;
+        }
+
         // With answers of other clients still coming in, the loop reads a
         // slice of them and only looks for other work, never waits.
         bool reading = kt_internal::continueSelectionReads();
@@ -318,6 +389,9 @@ int HEvent(XEvent *ev, Wait mode)
             w.maxfd = std::max(w.maxfd, ConnectionNumber(d));
             FD_SET(ConnectionNumber(d), &r);
         }
+        if (wakeFd >= 0)
+            FD_SET(wakeFd, &r);
+        const int nfds = std::max(w.maxfd, wakeFd) + 1;
         unsigned since = microsecondsSince(lasttick);
         timeval timeout = {0, 1};
         timeval *limit = &timeout;
@@ -332,7 +406,9 @@ int HEvent(XEvent *ev, Wait mode)
 
         if (mode == Wait::never) {
             timeval zero = {0, 0};
-            int ready = select(w.maxfd + 1, &r, &wr, &ex, &zero);
+            int ready = select(nfds, &r, &wr, &ex, &zero);
+            if (ready > 0 && wakeFd >= 0 && FD_ISSET(wakeFd, &r))
+                drainWakeUpPipe(wakeFd);
             if (ready > 0)
                 w.serve(r, wr, ex);
             else if (ready < 0 && errno == EBADF)
@@ -343,7 +419,7 @@ int HEvent(XEvent *ev, Wait mode)
             waitObserver(limit);
         if (!limit && kt_internal::loopHooks().idle)
             kt_internal::loopHooks().idle(true);
-        int ready = select(w.maxfd + 1, &r, &wr, &ex, limit);
+        int ready = select(nfds, &r, &wr, &ex, limit);
         int error = errno;
         if (!limit && kt_internal::loopHooks().idle)
             kt_internal::loopHooks().idle(false);
@@ -360,6 +436,8 @@ int HEvent(XEvent *ev, Wait mode)
         } else if (ready > 0) {
             if (d && FD_ISSET(ConnectionNumber(d), &r))
                 readable = true;
+            if (wakeFd >= 0 && FD_ISSET(wakeFd, &r))
+                drainWakeUpPipe(wakeFd);
             w.serve(r, wr, ex);
         } else if (error == EBADF) {
             w.dropClosed();
@@ -370,6 +448,18 @@ int HEvent(XEvent *ev, Wait mode)
 }  // namespace
 
 bool kt_internal::nextTickDue() { return tickDue(); }
+
+void kt_internal::requestWakeUp()
+{
+    wakeUpsAsked.fetch_add(1);
+    const int fd = wakeUpWriter.load();
+    if (fd < 0)
+        return;
+    // A full pipe wakes the loop as well: the byte need not go in.
+    const int saved = errno;
+    [[maybe_unused]] ssize_t written = write(fd, "w", 1);
+    errno = saved;
+}
 
 void kt_internal::setWaitObserver(WaitObserver observer) { waitObserver = observer; }
 

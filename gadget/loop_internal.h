@@ -4,6 +4,8 @@
 #ifndef KETREL_GADGET_LOOP_INTERNAL_H
 #define KETREL_GADGET_LOOP_INTERNAL_H
 
+#include <X11/Xlib.h>
+
 class gadget;
 class Xwindows;
 
@@ -39,9 +41,20 @@ struct LoopHooks {
     // Whether a modal dialog blocks the window: keys typed in it stay with
     // the gadget that has them (the dialog's).
     bool (*blocked)(Xwindows *w) = nullptr;
+    // Fills `ev` with the event that one wake-up (requestWakeUp) becomes;
+    // false when it becomes none.
+    bool (*wakeUpEvent)(XEvent *ev) = nullptr;
 };
 LoopHooks setLoopHooks(const LoopHooks &hooks);
 const LoopHooks &loopHooks();
+
+// Asks the loop for one wake-up; from any thread, and from a signal
+// handler.  It only counts the request and writes a byte to a pipe that
+// the loop's select() watches: no list is walked and nothing is sent on
+// the display connection, which belong to the loop's thread.  That thread,
+// once nothing is queued, turns each request into the event that the hook
+// wakeUpEvent makes and handles it as one that the server sent.
+void requestWakeUp();
 
 // Runs right before the loop sleeps in select(), with the timeout it is
 // given (null: none).  For tests.

@@ -33,6 +33,7 @@
 #include <ketrel/win_list.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include <X11/cursorfont.h>
 #include <strings.h>
@@ -101,6 +102,8 @@ namespace {
 const char *allwname = nullptr;     // "-swallowall": the host of every window
 int lastID = 0;
 int blockedcount = 0;
+// How many windows are listed, for WakeUp, which other threads call.
+std::atomic<int> listedcount{0};
 
 appwindow *windowOf(node *n) { return reinterpret_cast<appwindow *>(n->name); }
 
@@ -426,6 +429,7 @@ int appwindow::Create()
     if (!p->listed()) {
         p->listnode.name = reinterpret_cast<char *>(this);
         allapps().AddTail(&p->listnode);
+        listedcount++;
     }
     XFlush(d);
     MakeFit();
@@ -549,6 +553,7 @@ void appwindow::Close()
     if (window()) {
         if (p->listed()) {
             allapps().Remove(&p->listnode);
+            listedcount--;
             p->listnode.name = nullptr;
             wasListed = true;
         }
@@ -699,22 +704,38 @@ void appwindow::CloseAll()
         XFlush(G_display);
 }
 
+// Other threads call it: it touches neither the list of windows nor the
+// display connection.  The loop's thread makes the message (wakeUpMessage).
 void appwindow::WakeUp()
 {
-    dlist &apps = allapps();
-    if (apps.IsEmpty())
-        return;
-    appwindow *w = windowOf(apps.head);
-    XEvent ev;
-    memset(&ev, 0, sizeof ev);
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w->window();
-    ev.xclient.message_type = None;
-    ev.xclient.format = 8;
-    memcpy(ev.xclient.data.b, kWakeUp, sizeof kWakeUp);
-    XSendEvent(w->display(), w->window(), False, KeyPressMask | LeaveWindowMask, &ev);
-    XFlush(w->display());
+    if (listedcount > 0)
+        kt_internal::requestWakeUp();
 }
+
+namespace {
+
+// What a wake-up asked for becomes in the loop: the message that another
+// client may send as well, to the first listed window; to none when the
+// last one closed meanwhile, so that the loop answers as for any event
+// that finds no window; nothing once the display has closed.
+bool wakeUpMessage(XEvent *ev)
+{
+    dlist &apps = allapps();
+    appwindow *w = apps.IsEmpty() ? nullptr : windowOf(apps.head);
+    if (!w && !G_display)
+        return false;
+    memset(ev, 0, sizeof *ev);
+    ev->xclient.type = ClientMessage;
+    ev->xclient.send_event = True;
+    ev->xclient.display = w ? w->display() : G_display;
+    ev->xclient.window = w ? w->window() : None;
+    ev->xclient.message_type = None;
+    ev->xclient.format = 8;
+    memcpy(ev->xclient.data.b, kWakeUp, sizeof kWakeUp);
+    return true;
+}
+
+}  // namespace
 
 int appwindow::HandleEvent(XEvent *ev)
 {
@@ -958,6 +979,7 @@ void kt_internal::registerMenuHooks()
     loop.dispatchStart = aw_unalarm;
     loop.idle = busyPointerIdle;
     loop.blocked = blockedWindow;
+    loop.wakeUpEvent = wakeUpMessage;
     setLoopHooks(loop);
 
     ContextMenuHooks menus;

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds libketrel in both configurations (optimised, and with Address- and
-# UndefinedBehaviorSanitizer) and runs the whole test suite in each.
+# UndefinedBehaviorSanitizer) and runs the whole test suite in each; then,
+# with ThreadSanitizer, the tests of what other threads may call.
 # Installs the Debian packages it needs first.
 set -eu
 cd "$(dirname "$0")/.."
@@ -27,4 +28,13 @@ for config in release asan; do
         status=1
     fi
 done
+# Only the few tests of threads are built here, without debugging
+# information: this configuration compiles the library a third time.
+echo "== thread: configure and build"
+cmake -S . -B build/thread -DCMAKE_BUILD_TYPE=Release -DKETREL_SANITIZE=thread >/dev/null
+cmake --build build/thread -j "$jobs" --target thread_checked_tests
+echo "== thread: tests"
+if ! (cd build/thread && ctest -j "$jobs" --output-on-failure); then
+    status=1
+fi
 exit $status

@@ -2,7 +2,8 @@
  * standard dialog.  A top-level window holding one layout group, an
  * optional menu bar across its top and an optional extra group beside or
  * below the content.  Its static next-event operations are the
- * application's entry into the event loop. */
+ * application's entry into the event loop.  The library belongs to the
+ * thread that runs that loop: other threads may call WakeUp alone. */
 #ifndef KETREL_APPWINDOW_H
 #define KETREL_APPWINDOW_H
 
@@ -149,7 +150,13 @@ public:
     static int ID();                    // the identifier of the last AW_SELECTED
     static int DoubleClick();
     static void CloseAll();             // a close request to every open application window
-    static void WakeUp();               // the loop answers AW_WAKEUP once for each call
+    // The loop answers AW_WAKEUP once for each call, after the events
+    // queued before it; a NextEvent that sleeps wakes for it.  Nothing when
+    // no application window is open.  The one call of the library that
+    // other threads may make, at any time, and signal handlers too: it
+    // only counts the call and wakes the loop, whose thread does the rest.
+    // Every other call belongs to the thread that runs the loop.
+    static void WakeUp();
 
     // An event that no gadget took: AWH_NOTHING, AWH_CLOSEREQUEST or
     // AWH_WAKEUP (the loop turns them into AW_NOTHING, AW_CLOSEREQUEST and
