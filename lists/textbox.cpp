@@ -301,10 +301,10 @@ void ptextbox::wrapTyped(int from, int to)
     }
 }
 
-void ptextbox::typeText(const char *s, long n)
+bool ptextbox::typeText(const char *s, long n)
 {
     if ((options & kReadOnly) || !s || n <= 0)
-        return;
+        return false;
     // Too much text is refused before the mark goes, so that a refusal
     // changes nothing.
     const int lo = hasMark() ? std::clamp(markLow(), 0, length) : coff;
@@ -315,7 +315,7 @@ void ptextbox::typeText(const char *s, long n)
     const bool splitLineEnd = s[0] == '\n' && lo > 0 && at(lo - 1) == '\r';
     if (!fits(storedSize(s, n, column), hi - lo + (splitLineEnd ? 1 : 0))) {
         bell();
-        return;
+        return false;
     }
     if (hasMark())
         deleteMark();
@@ -328,7 +328,7 @@ void ptextbox::typeText(const char *s, long n)
     int inserted = insertAt(coff, s, n, ccol);
     if (inserted < 0) {
         bell();
-        return;
+        return false;
     }
     wrapTyped(coff, coff + inserted);
     coff += inserted;
@@ -345,6 +345,7 @@ void ptextbox::typeText(const char *s, long n)
     }
     showCursor();
     setAnchor();
+    return true;
 }
 
 void ptextbox::cutMark()
@@ -704,11 +705,15 @@ void textbox::ReplaceMarkedText(const char *text)
         return;
     unsigned char saved = p->options & ptextbox::kReadOnly;
     p->options &= ~ptextbox::kReadOnly;
+    bool changed = true;
     if (text && *text)
-        p->typeText(text, static_cast<long>(strlen(text)));
+        changed = p->typeText(text, static_cast<long>(strlen(text)));
     else
         p->deleteOne(false);
     p->options |= saved;
+    // Text too large was refused: the view stays where it was.
+    if (!changed)
+        return;
     p->showCursor();
     p->drawCursor();
 }

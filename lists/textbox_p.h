@@ -79,7 +79,9 @@ public:
     int insertAt(int at, const char *s, long n, int column);
     void eraseRange(int lo, int hi);
     void wrapTyped(int from, int to);
-    void typeText(const char *s, long n);
+    // False when nothing was typed: a read-only box, no text, or text too
+    // large to take, refused with the bell before anything changed.
+    bool typeText(const char *s, long n);
     // Pasted text arrived: typed at the cursor, which is shown.
     int paste(const char *s, long n);
     void deleteMark();

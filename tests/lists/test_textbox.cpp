@@ -283,9 +283,9 @@ TEST_F(TextboxTest, EverySetterRefusesTooMuchTextBeforeChangingAnything)
         SCOPED_TRACE(c.name);
         textbox *b = c.make();
         kt_test::drain();
-        b->TopLine(10);
         b->CursorTo(1, 12);
         b->MarkTo(4, 12);
+        b->TopLine(20);     // the cursor out of view
         kt_test::drain();
         const std::string before = text(b), mark = marked(b);
         const auto at = cursor(b);
