@@ -4,8 +4,8 @@
 #include <ketrel/dlist.h>
 
 #include "core/dlist_internal.h"
+#include "core/latin1_internal.h"
 
-#include <strings.h>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -64,7 +64,7 @@ void dlist::AddTail(node *n) { Insert(n, &tailsentinel); }
 void dlist::AddAlpha(node *n)
 {
     for (node *at = head; at->next && at->name; at = at->next) {
-        if (strcasecmp(n->name, at->name) < 0) {
+        if (kt_internal::compareFolded(n->name, at->name) < 0) {
             Insert(n, at);
             return;
         }
@@ -248,8 +248,8 @@ node *findName(node *from, const char *name, int (*cmp)(const char *, const char
 
 node *dlist::FindText(const char *name) { return findName(head, name, strcmp); }
 node *dlist::FindText(const char *name, node *from) { return findName(from, name, strcmp); }
-node *dlist::FindTextNC(const char *name) { return findName(head, name, strcasecmp); }
-node *dlist::FindTextNC(const char *name, node *from) { return findName(from, name, strcasecmp); }
+node *dlist::FindTextNC(const char *name) { return findName(head, name, kt_internal::compareFolded); }
+node *dlist::FindTextNC(const char *name, node *from) { return findName(from, name, kt_internal::compareFolded); }
 
 int dlist::IsMember(node *n)
 {

@@ -5,6 +5,7 @@
 #include <ketrel/colornamegroup.h>
 
 #include "core/files_internal.h"
+#include "core/latin1_internal.h"
 #include "dialogs/colornamegroup_p.h"
 
 #include <ketrel/callable.h>
@@ -12,8 +13,6 @@
 #include <ketrel/eprintf.h>
 #include <ketrel/graphic.h>
 #include <ketrel/listview.h>
-
-#include <strings.h>
 
 #include <algorithm>
 #include <cctype>
@@ -152,7 +151,7 @@ void pcolornamegroup::readNames()
     fclose(f);
     std::stable_sort(store.begin(), store.end(), [](const std::unique_ptr<colorentry> &a,
                                                     const std::unique_ptr<colorentry> &b) {
-        return strcasecmp(a->text, b->text) < 0;
+        return kt_internal::compareFolded(a->text, b->text) < 0;
     });
     for (auto &e : store)
         entries.AddTail(e.get());

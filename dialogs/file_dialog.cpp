@@ -381,7 +381,8 @@ int pfile_dialog::checkEntry(Xwindows *parent)
     // directory selector chooses then, and no file.
     if (name.empty())
         return flags & DIRSELECTOR ? CONFIRMED : 0;
-    if (!(flags & SAVEMODE))
+    // A directory chosen is no file that saving would replace.
+    if (!(flags & SAVEMODE) || (flags & DIRSELECTOR))
         return CONFIRMED;
     const std::string path = listDir() + name;
     struct stat st;

@@ -5,6 +5,8 @@
  * confirmed that the name exists, because gadget fonts fall back silently. */
 #include "dialogs/fontgroup_p.h"
 
+#include "core/latin1_internal.h"
+
 #include <ketrel/eprintf.h>
 
 #include <X11/cursorfont.h>
@@ -298,7 +300,7 @@ void pfontgroup::sortFamilies()
     for (auto &f : store)
         order.push_back(f.get());
     std::stable_sort(order.begin(), order.end(),
-                     [](const fontfamily *a, const fontfamily *b) { return strcasecmp(a->label, b->label) < 0; });
+                     [](const fontfamily *a, const fontfamily *b) { return kt_internal::compareFolded(a->label, b->label) < 0; });
     for (fontfamily *f : order)
         familylist.AddTail(f);
 }

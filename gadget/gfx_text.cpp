@@ -5,6 +5,7 @@
  * drawing mix-in and most controls draw their labels through it. */
 #include <ketrel/gfx_object.h>
 
+#include "core/latin1_internal.h"
 #include "core/pens_internal.h"
 #include "core/textdraw_internal.h"
 #include "gadget/gadget_p.h"
@@ -369,7 +370,7 @@ char firstUnderlined(const std::vector<gtxt_line> &lines)
     for (const gtxt_line &line : lines)
         for (const gtxt_part &part : line.parts)
             if (part.underline)
-                return static_cast<char>(tolower(static_cast<unsigned char>(part.text[part.underline - 1])));
+                return kt_internal::foldLatin1(part.text[part.underline - 1]);
     return 0;
 }
 

@@ -4,6 +4,7 @@
  * text box (textbox.cpp), which draws and scrolls it; they wrap again when
  * the visible column count changes. */
 #include <ketrel/textbox.h>
+#include "lists/textbox_p.h"
 #include "lists/textwrap_p.h"
 
 #include <ketrel/eprintf.h>
@@ -259,8 +260,21 @@ class WrapState {
 public:
     WrapState(textbox *o, WrapKind k) : owner(o), kind(k) {}
 
-    void append(const char *text)
+    void append(const char *text) { change(text, false); }
+    void replace(const char *text) { change(text, true); }
+
+    // The caller's text grows or is replaced and is shown wrapped.  When
+    // the box refuses the wrapped text as too large, the kept text goes
+    // back to what it was, as the box's text stays.
+    void change(const char *text, bool replacing)
     {
+        std::string old;
+        const size_t before = source.size(), keptLongest = longest, keptLast = last;
+        const int keptWidth = wrapwidth;
+        if (replacing) {
+            old.swap(source);
+            longest = last = 0;
+        }
         if (text) {
             try {
                 source += text;
@@ -270,45 +284,53 @@ public:
             }
         }
         wrapwidth = 0;
-        wrap(true);
+        if (!wrap(true)) {
+            if (replacing)
+                source.swap(old);
+            else
+                source.resize(before);
+            longest = keptLongest;
+            last = keptLast;
+            wrapwidth = keptWidth;
+        }
+        if (replacing)
+            source.shrink_to_fit();
     }
 
-    void replace(const char *text)
-    {
-        source.clear();
-        longest = last = 0;
-        append(text);
-        source.shrink_to_fit();
-    }
-
-    void wrap(bool force)
+    // False when the box refused the wrapped text as too large: it shows
+    // what it showed before.
+    bool wrap(bool force)
     {
         int w = owner->visible_cols();
         if (w <= 3 || (!force && w == wrapwidth))
-            return;
+            return true;
         if (!force && fitsBoth(w)) {
             wrapwidth = w;
-            return;
+            return true;
         }
         if (wrapping) {
             again = true;
-            return;
+            return true;
         }
         wrapping = true;
+        bool taken = true;
         do {
             again = false;
             w = owner->visible_cols();
             int topline = owner->TopLine();
-            owner->textbox::ReplaceText("");
             std::string shown = kind == WrapKind::Plain
                                     ? kt_internal::wrapPlainText(source, w, [this] { serveEvents(); })
                                     : kt_internal::wrapHtmlText(source, w);
-            owner->textbox::AppendText(shown.c_str());
+            if (!ptextbox::of(owner)->replaceAll(shown.c_str())) {
+                taken = false;
+                break;
+            }
             owner->TopLine(topline);
             owner->CursorTo(0, topline);
             wrapwidth = w;
         } while (again && owner->visible_cols() > 3);
         wrapping = false;
+        return taken;
     }
 
 private:

@@ -11,6 +11,7 @@
 
 #include <ketrel/eprintf.h>
 #include "core/Xwindows_internal.h"
+#include "core/latin1_internal.h"
 #include "gadget/loop_internal.h"
 #include <ketrel/gfx_builtin.h>
 #include <ketrel/input.h>
@@ -20,7 +21,6 @@
 #include <endian.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <strings.h>
 #include <sys/mman.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -180,8 +180,8 @@ void pdirview::freeRecord(dirrecord *f)
     records.giveBack(f, bytes);
 }
 
-// The key of a record whose status is known, folded with this reading's
-// table: the bytes of the name, then at least one NUL, in whole words.
+// The key of a record whose status is known: the folded bytes of the
+// name, then at least one NUL, in whole words.
 kt_internal::dirkey *pdirview::makeKey(const dirrecord *f, size_t length)
 {
     const uint32_t words = static_cast<uint32_t>(length / 8 + 1);
@@ -197,7 +197,7 @@ kt_internal::dirkey *pdirview::makeKey(const dirrecord *f, size_t length)
     w[words - 1] = 0;
     unsigned char *bytes = reinterpret_cast<unsigned char *>(w);
     for (size_t i = 0; i < length; ++i)
-        bytes[i] = fold[name[i]];
+        bytes[i] = kt_internal::foldLatin1(name[i]);
     for (uint32_t i = 0; i < words; ++i)
         w[i] = be64toh(w[i]);
     return k;
@@ -304,13 +304,8 @@ void pdirview::forgetAll()
     records.release();
 }
 
-// A reading places its rows by the options and the folding it starts with.
-void pdirview::startOrder()
-{
-    dirsFirst = options & kDirsFirst;
-    for (int c = 0; c < 256; ++c)
-        fold[c] = static_cast<unsigned char>(tolower(c));
-}
+// A reading places its rows by the options it starts with.
+void pdirview::startOrder() { dirsFirst = options & kDirsFirst; }
 
 bool pdirview::wanted(const char *name, const struct stat &st) const
 {

@@ -74,7 +74,8 @@ private:
 
 // An entry's place in the order, made once when it is read: its class
 // (0: "..", 1: a directory while directories go first, 2: any other entry)
-// and its name folded as strcasecmp() folds it, in big-endian 8-byte words
+// and its name with Latin-1 letters folded to lower case (see
+// latin1_internal.h), in big-endian 8-byte words
 // padded with NULs, so that comparing two entries compares a few integers.
 // The row that shows the entry follows it.
 struct dirkey {
@@ -156,7 +157,6 @@ public:
     unsigned seen = ~0u;                // the list's change count that `order` reflects
     bool unordered = false;             // `order` holds rows out of the sort order or without a record
     bool dirsFirst = false;             // the order of this reading
-    unsigned char fold[256] = {};       // strcasecmp()'s folding, for this reading
     long listingTime = 0;               // microseconds the last slice took to list
     kt_internal::dirarena records;
     kt_internal::dirarena keys;

@@ -8,6 +8,7 @@
 #include "multilistview_p.h"
 
 #include "core/dlist_internal.h"
+#include "core/latin1_internal.h"
 #include "gadget/member_events_internal.h"
 #include <ketrel/ketrel_config.h>
 
@@ -257,12 +258,12 @@ int pmultilistview::release(XEvent *ev)
 
 bool pmultilistview::typeAhead(char c)
 {
-    const int want = tolower(static_cast<unsigned char>(c));
+    const char want = kt_internal::foldLatin1(c);
     node *start = selnode && selnode->next->next ? selnode->next : rows.head;
     auto search = [&](node *from, node *stop) -> lvnode * {
         for (node *at = from; at->next && at != stop; at = at->next) {
             lvnode *n = static_cast<lvnode *>(at);
-            if (n->name && tolower(static_cast<unsigned char>(n->name[0])) == want && !n->locked)
+            if (n->name && kt_internal::foldLatin1(n->name[0]) == want && !n->locked)
                 return n;
         }
         return nullptr;

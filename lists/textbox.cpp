@@ -211,14 +211,25 @@ int ptextbox::offsetAt(int column, int line)
     return start + std::clamp(column, 0, lineLength(start));
 }
 
+long ptextbox::storedSize(const char *s, long n, int column)
+{
+    long size = 0;
+    forEachPiece(s, n, column, [&size](const char *, long k) { size += k; }, [&size](int k) { size += k; });
+    return size;
+}
+
+bool ptextbox::fits(long size, long replaced) const
+{
+    return size <= textbox::MaxTextSize - (static_cast<long>(length) - replaced);
+}
+
 // Inserts s[0..n) at `at`, whose column is `column`, with tabs expanded;
 // the bytes stored, or -1 when the text would grow beyond the maximum or
 // no memory was left (nothing is inserted then).
 int ptextbox::insertAt(int at, const char *s, long n, int column)
 {
-    long size = 0;
-    forEachPiece(s, n, column, [&size](const char *, long k) { size += k; }, [&size](int k) { size += k; });
-    if (size > textbox::MaxTextSize - static_cast<long>(length) || !reserve(size))
+    const long size = storedSize(s, n, column);
+    if (!fits(size, 0) || !reserve(size))
         return -1;
     at = std::clamp(at, 0, length);
     moveGap(at);
@@ -290,10 +301,22 @@ void ptextbox::wrapTyped(int from, int to)
     }
 }
 
-void ptextbox::typeText(const char *s, long n)
+bool ptextbox::typeText(const char *s, long n)
 {
     if ((options & kReadOnly) || !s || n <= 0)
-        return;
+        return false;
+    // Too much text is refused before the mark goes, so that a refusal
+    // changes nothing.
+    const int lo = hasMark() ? std::clamp(markLow(), 0, length) : coff;
+    const int hi = hasMark() ? std::clamp(markHigh(), 0, length) : coff;
+    int column = ccol, line = cline;
+    if (lo != coff)
+        locate(lo, column, line);
+    const bool splitLineEnd = s[0] == '\n' && lo > 0 && at(lo - 1) == '\r';
+    if (!fits(storedSize(s, n, column), hi - lo + (splitLineEnd ? 1 : 0))) {
+        bell();
+        return false;
+    }
     if (hasMark())
         deleteMark();
     // A CR LF pair split between two pieces of a paste is one line end too.
@@ -305,7 +328,7 @@ void ptextbox::typeText(const char *s, long n)
     int inserted = insertAt(coff, s, n, ccol);
     if (inserted < 0) {
         bell();
-        return;
+        return false;
     }
     wrapTyped(coff, coff + inserted);
     coff += inserted;
@@ -322,6 +345,7 @@ void ptextbox::typeText(const char *s, long n)
     }
     showCursor();
     setAnchor();
+    return true;
 }
 
 void ptextbox::cutMark()
@@ -395,9 +419,14 @@ void ptextbox::removeMark()
 }
 
 // Empties the text and puts the cursor at the start; the mark goes too,
-// with or without windows, so that no offset outlives the text.
-void ptextbox::replaceAll(const char *s)
+// with or without windows, so that no offset outlives the text.  Text too
+// large to hold is refused first: the old text, cursor, mark and view stay.
+bool ptextbox::replaceAll(const char *s)
 {
+    if (s && !fits(storedSize(s, static_cast<long>(strlen(s)), 0), length)) {
+        bell();
+        return false;
+    }
     length = 0;
     gap = 0;
     lines = 1;
@@ -416,6 +445,7 @@ void ptextbox::replaceAll(const char *s)
     if (!s || *s)
         drawLines(length > 0 ? lines : 0, top + rows - 1);
     trim();
+    return true;
 }
 
 void ptextbox::clampState()
@@ -631,11 +661,19 @@ void textbox::InsertText(const char *text, int column, int line)
     if (!text || !*text)
         return;
     p->clampState();
+    const long n = static_cast<long>(strlen(text));
     int before = p->coff;
-    p->placeCursor(p->offsetAt(column, line));
-    int at = p->coff;
+    const int at = p->offsetAt(column, line);
+    int atcolumn, atline;
+    p->locate(at, atcolumn, atline);
+    // Refused before anything moves: the cursor and the mark stay.
+    if (!p->fits(ptextbox::storedSize(text, n, atcolumn), 0)) {
+        p->bell();
+        return;
+    }
+    p->placeCursor(at);
     p->removeMark();
-    int inserted = p->insertAt(at, text, static_cast<long>(strlen(text)), p->ccol);
+    int inserted = p->insertAt(at, text, n, p->ccol);
     if (inserted < 0) {
         p->bell();
         p->placeCursor(before);
@@ -667,11 +705,15 @@ void textbox::ReplaceMarkedText(const char *text)
         return;
     unsigned char saved = p->options & ptextbox::kReadOnly;
     p->options &= ~ptextbox::kReadOnly;
+    bool changed = true;
     if (text && *text)
-        p->typeText(text, static_cast<long>(strlen(text)));
+        changed = p->typeText(text, static_cast<long>(strlen(text)));
     else
         p->deleteOne(false);
     p->options |= saved;
+    // Text too large was refused: the view stays where it was.
+    if (!changed)
+        return;
     p->showCursor();
     p->drawCursor();
 }

@@ -771,8 +771,8 @@ int textbox::GSelected(XEvent *ev, int type, int inside)
 int ptextbox::paste(const char *s, long n)
 {
     clampState();
-    if (s && n > 0)
-        typeText(s, n);
+    if (s && n > 0 && !typeText(s, n))
+        return GR_NOTIFY;   // refused: the view stays where it was
     showCursor();
     drawCursor();
     return GR_NOTIFY;

@@ -72,10 +72,16 @@ public:
     int lineOf(int offset);
     void locate(int offset, int &column, int &line);
     int offsetAt(int column, int line);
+    // The bytes s[0, n) take in the text when stored at `column`.
+    static long storedSize(const char *s, long n, int column);
+    // Whether `size` bytes fit in place of `replaced` bytes of the text.
+    bool fits(long size, long replaced) const;
     int insertAt(int at, const char *s, long n, int column);
     void eraseRange(int lo, int hi);
     void wrapTyped(int from, int to);
-    void typeText(const char *s, long n);
+    // False when nothing was typed: a read-only box, no text, or text too
+    // large to take, refused with the bell before anything changed.
+    bool typeText(const char *s, long n);
     // Pasted text arrived: typed at the cursor, which is shown.
     int paste(const char *s, long n);
     void deleteMark();
@@ -86,7 +92,8 @@ public:
     void placeCursor(int offset);
     void setAnchor();
     void removeMark();
-    void replaceAll(const char *s);
+    // False when the text was too large and refused.
+    bool replaceAll(const char *s);
     void clampState();
 
     /* keys (textbox.cpp) */

@@ -2,10 +2,17 @@
  * icon, size) of the entries of one directory.  The directory is read on
  * the event loop's ticks, in short slices for as long as no X event waits
  * and the next tick is not due, so a large directory never keeps input
- * waiting; the rows stay sorted by name while they arrive.  A double
- * click (or Return) on a directory enters it; one that cannot be read (no
+ * waiting; the rows stay sorted by name while they arrive, without regard
+ * to the case of letters (Latin-1 letters included).  A double click (or
+ * Return) on a directory enters it; one that cannot be read (no
  * permission, or gone since it was listed) rings the bell instead, and the
- * view stays as it was.  Selecting a file reports the view. */
+ * view stays as it was.  Selecting a file reports the view.
+ *
+ * Never listed, whatever the filters: ".", devices, pipes and sockets,
+ * symbolic links that lead nowhere or into a loop (what they point at
+ * cannot be read), and names holding a control character (a byte below
+ * 0x20, or 0x7f), which would break the one-line rows and the linked
+ * input. */
 #ifndef KETREL_DIRVIEW_H
 #define KETREL_DIRVIEW_H
 

@@ -27,6 +27,10 @@ public:
     void Insert(node *n, node *before);
     void AddHead(node *n);
     void AddTail(node *n);
+    // Before the first node whose name sorts after n's, compared without
+    // regard to the case of letters (Latin-1 letters too): equal names keep
+    // the order they came in.  A node without a name ends the walk, and n
+    // then goes to the end.
     void AddAlpha(node *n);
     node *RemHead();
     node *RemTail();
@@ -36,6 +40,7 @@ public:
     node *Find(int pos);
     node *FindText(const char *name);
     node *FindText(const char *name, node *from);
+    // FindText without regard to case, as AddAlpha compares.
     node *FindTextNC(const char *name);
     node *FindTextNC(const char *name, node *from);
 

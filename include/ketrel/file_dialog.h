@@ -47,7 +47,9 @@ public:
     bool Start(Xwindows &parent);
 
     // Load (the default): Ok needs a file name.  Save: Ok on a file that
-    // exists, or on a symbolic link, asks before it is replaced.
+    // exists, or on a symbolic link, asks before it is replaced; the
+    // directory selector asks nothing, as a directory chosen is no file
+    // written over.
     void LoadMode();
     void SaveMode();
     // The list shows directories only and there is no file input.  Ok

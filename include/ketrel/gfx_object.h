@@ -61,7 +61,8 @@ public:
     void Text(const char *s);
     // Underscores stay ordinary characters, for this text only.
     void NoUnderlineText(const char *s);
-    // The underlined character in lower case, 0 when there is none.
+    // The underlined character in lower case (a Latin-1 capital too), 0
+    // when there is none.
     char ShortCut();
     // Without an object: what ShortCut() says for a label of text s, the
     // letter it draws underlined in lower case; 0 when there is none.

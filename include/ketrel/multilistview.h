@@ -80,8 +80,8 @@ constexpr int LV_CONTENTWIDTH = 0x200;  // the width follows the texts drawn (no
 // LV_NAME: a row's name is its text in the first LV_NAME column.  A key
 // that types a character (without Ctrl or Alt) while the list has the
 // focus selects, as the arrow keys do, the next row after the selected
-// one whose name begins with that character, letters in either case,
-// wrapping round to the first row once; locked rows are skipped.  Each key
+// one whose name begins with that character, letters in either case
+// (Latin-1 letters too), wrapping round to the first row once; locked rows are skipped.  Each key
 // searches on its own, there is no prefix: typing "bar" goes to the next
 // name beginning with "b", then to the next with "a", then with "r".  A
 // printable key is used up, match or not.

@@ -114,6 +114,9 @@ TEST(Dlist, AlphabeticInsertIsCaseInsensitiveAndKeepsEqualNamesInOrder)
         // the walk stops at a node without a name and appends
         {{"alpha", nullptr, "beta"}, "b", "alpha (null) beta b"},
         {{"m", nullptr}, "a", "a m (null)"},
+        // Latin-1 letters too: \xc9 is the capital of \xe9.
+        {{"\xc9p\xe9\x65"}, "\xe9\x63ho", "\xe9\x63ho \xc9p\xe9\x65"},
+        {{"\xe9\x63ho", "\xe9t\xe9"}, "\xc9T\xc9", "\xe9\x63ho \xe9t\xe9 \xc9T\xc9"},
     };
     for (const Case &c : cases) {
         dlist l;
@@ -145,6 +148,29 @@ TEST(Dlist, FindTextSearchesFromAGivenNodeInclusive)
     EXPECT_EQ(l.FindTextNC("y"), &b);
     EXPECT_EQ(l.FindTextNC("X", &b), &c);
     EXPECT_EQ(l.FindText(nullptr), nullptr);
+}
+
+TEST(Dlist, FindTextNCFoldsLatin1LettersOnly)
+{
+    struct Case {
+        const char *listed, *wanted;
+        bool found;
+    } cases[] = {
+        {"\xc9\x43HO", "\xe9\x63ho", true},    // E acute
+        {"\xd8re", "\xf8RE", true},               // O stroke
+        {"\xc0", "\xe0", true},                   // the first capital
+        {"\xde", "\xfe", true},                   // the last capital, thorn
+        {"\xd7", "\xf7", false},                  // multiplication and division signs
+        {"\xdf", "\xff", false},                  // sharp s and y diaeresis: no capitals
+        {"@[", "`{", false},                        // beside the ASCII letters
+    };
+    for (const Case &c : cases) {
+        dlist l;
+        Item listed(c.listed);
+        l.AddTail(&listed);
+        EXPECT_EQ(l.FindTextNC(c.wanted) != nullptr, c.found) << c.listed;
+        EXPECT_EQ(l.FindTextNC(c.listed), &listed);
+    }
 }
 
 TEST(Dlist, SortOrdersByTheComparisonAndRenumbers)

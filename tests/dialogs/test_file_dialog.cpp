@@ -618,52 +618,57 @@ TEST_F(FileDialogTest, TheDirectorySelectorListsAndChoosesDirectories)
         {"click sub, Return, Cancel", false, files + "sub/", ""},
         {"a file name set in the file mode, Ok", true, files, ""},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.action);
-        const std::string action = c.action;
-        file_dialog dialog;
-        if (action == "a file name set in the file mode, Ok")
-            dialog.SetFile((files + "alpha.txt").c_str());
-        dialog.DirSelector();
-        dialog.SetDir(files.c_str());
-        bool fileInputShown = true;
-        std::vector<Step> s = {[&](file_dialog *f) {
-            waitForNames(f, {"..", "other", "sub"});
-            fileInputShown = privateOf(f)->filenameinput.gg_win() != 0;
+    // Save mode asks before a file is replaced: a directory chosen is none.
+    for (bool save : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.action) + (save ? " in save mode" : ""));
+            const std::string action = c.action;
+            file_dialog dialog;
+            if (save)
+                dialog.SaveMode();
             if (action == "a file name set in the file mode, Ok")
-                click(privateOf(f)->okbutton);
-            else
-                clickRow(f, "sub");
-        }};
-        const std::string end = action.substr(action.rfind(", ") + 2);
-        auto finish = [&](file_dialog *f) { click(end == "Ok" ? privateOf(f)->okbutton : privateOf(f)->cancelbutton); };
-        if (action == "click sub, Ok") {
-            s.push_back([&](file_dialog *f) {
-                EXPECT_EQ(text(privateOf(f)->filenameinput), "sub");
-                finish(f);
-            });
-        } else if (action.find("Return") != std::string::npos) {
-            s.push_back([&](file_dialog *f) { key(f, XK_Return); });
-            s.push_back([&](file_dialog *f) {
-                waitForNames(f, {"..", "deeper"});
-                finish(f);
-            });
-        } else if (action.find("double click") != std::string::npos) {
-            // The reports of a double click are served here, not by the
-            // dialog: how many come depends on the timing of the clicks.
-            s.push_back([&](file_dialog *f) {
-                doubleClickRow(f, "sub");
-                waitForNames(f, {"..", "deeper"});
-                kt_test::drain();
-                finish(f);
-            });
+                dialog.SetFile((files + "alpha.txt").c_str());
+            dialog.DirSelector();
+            dialog.SetDir(files.c_str());
+            bool fileInputShown = true;
+            std::vector<Step> s = {[&](file_dialog *f) {
+                waitForNames(f, {"..", "other", "sub"});
+                fileInputShown = privateOf(f)->filenameinput.gg_win() != 0;
+                if (action == "a file name set in the file mode, Ok")
+                    click(privateOf(f)->okbutton);
+                else
+                    clickRow(f, "sub");
+            }};
+            const std::string end = action.substr(action.rfind(", ") + 2);
+            auto finish = [&](file_dialog *f) { click(end == "Ok" ? privateOf(f)->okbutton : privateOf(f)->cancelbutton); };
+            if (action == "click sub, Ok") {
+                s.push_back([&](file_dialog *f) {
+                    EXPECT_EQ(text(privateOf(f)->filenameinput), "sub");
+                    finish(f);
+                });
+            } else if (action.find("Return") != std::string::npos) {
+                s.push_back([&](file_dialog *f) { key(f, XK_Return); });
+                s.push_back([&](file_dialog *f) {
+                    waitForNames(f, {"..", "deeper"});
+                    finish(f);
+                });
+            } else if (action.find("double click") != std::string::npos) {
+                // The reports of a double click are served here, not by the
+                // dialog: how many come depends on the timing of the clicks.
+                s.push_back([&](file_dialog *f) {
+                    doubleClickRow(f, "sub");
+                    waitForNames(f, {"..", "deeper"});
+                    kt_test::drain();
+                    finish(f);
+                });
+            }
+            script(s, {}, action.find("double click") != std::string::npos);
+            EXPECT_EQ(dialog.Start(main), c.confirmed);
+            expectScriptDone();
+            EXPECT_FALSE(fileInputShown);
+            EXPECT_EQ(dirOf(dialog), c.dir);
+            EXPECT_EQ(fileOf(dialog), c.file);
         }
-        script(s, {}, action.find("double click") != std::string::npos);
-        EXPECT_EQ(dialog.Start(main), c.confirmed);
-        expectScriptDone();
-        EXPECT_FALSE(fileInputShown);
-        EXPECT_EQ(dirOf(dialog), c.dir);
-        EXPECT_EQ(fileOf(dialog), c.file);
     }
 
     // Back to files: the file input returns.

@@ -134,6 +134,8 @@ const std::vector<markupcase> kMarkup = {
     {"escaped brace is text, the shortcut after it", "a\\{b_c", false, {{{"a{bc", 0, 3}}}, 'c'},
     {"the last underscore of a part counts", "a_b_c", false, {{{"abc", 0, 2}}}, 'c'},
     {"upper-case shortcut is given in lower case", "Op_En", false, {{{"OpEn", 0, 2}}}, 'e'},
+    {"so is a Latin-1 capital", "_\xc9" "cho", false, {{{"\xc9" "cho", 0, 0}}}, '\xe9'},
+    {"the multiplication sign is no letter", "_\xd7", false, {{{"\xd7", 0, 0}}}, '\xd7'},
     {"the first underlined part in line order", "A_b\n_Cd", false, {{{"Ab", 0, 1}}, {{"Cd", 0, 0}}}, 'b'},
     {"escaped backslash", "a\\\\b", false, {{{"a\\b", 0, -1}}}, 0},
     {"underscore at the end marks nothing", "ab_", false, {{{"ab", 0, -1}}}, 0},

@@ -209,6 +209,24 @@ TEST(DirviewListing, OptionsAndPatternDecideWhatIsListedInOrderWithSizes)
     }
 }
 
+TEST(DirviewListing, Latin1NamesSortWithoutRegardToCase)
+{
+    char tmpl[] = "/tmp/kt_dirview.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string root = tmpl;
+    // E acute capital and small, and the signs and letters without a
+    // partner: multiplication and division signs, sharp s, y diaeresis.
+    const std::vector<std::string> sorted = {"..", "Zoo", "z\xe8" "bre", "\xd7", "\xdf", "\xe9" "cho", "\xc9p\xe9" "e",
+                                             "\xf7", "\xff"};
+    for (size_t i = 1; i < sorted.size(); ++i)
+        writeFile(root + "/" + sorted[i], "");
+    dirview view(root.c_str());
+    EXPECT_EQ(view.SetDir(root.c_str()), 0);
+    readAll(view);
+    EXPECT_EQ(namesOf(view), sorted);
+    std::system(("rm -rf '" + root + "'").c_str());
+}
+
 TEST(DirviewListing, RootHasNoParentRowAndMissingDirectoriesFail)
 {
     dirview view("/");

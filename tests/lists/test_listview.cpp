@@ -8,6 +8,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,3 +119,124 @@ TEST_F(ListviewTest, BothFormsOfTheDrawHook)
     drain();
     EXPECT_EQ(painter.rows, std::vector<int>{2});
 }
+
+namespace {
+
+// Spare keys of the server's keyboard given Latin-1 letters for the test's
+// lifetime: each keysym list is one key, its levels without and with Shift.
+class Latin1Keys {
+public:
+    explicit Latin1Keys(const std::vector<std::vector<KeySym>> &keys) : d(kt_test::openDisplay())
+    {
+        int lo = 0, hi = 0, per = 0;
+        XDisplayKeycodes(d, &lo, &hi);
+        KeySym *map = XGetKeyboardMapping(d, static_cast<KeyCode>(lo), hi - lo + 1, &per);
+        for (int code = hi; code >= lo && codes.size() < keys.size(); --code) {
+            const KeySym *syms = map + (code - lo) * per;
+            if (std::all_of(syms, syms + per, [](KeySym s) { return s == NoSymbol; }))
+                codes.push_back(code);
+        }
+        XFree(map);
+        for (size_t i = 0; i < codes.size(); ++i) {
+            std::vector<KeySym> syms = keys[i];
+            XChangeKeyboardMapping(d, codes[i], static_cast<int>(syms.size()), syms.data(), 1);
+        }
+        XSync(d, False);
+        complete = codes.size() == keys.size();
+    }
+    ~Latin1Keys()
+    {
+        KeySym none[2] = {NoSymbol, NoSymbol};
+        for (int code : codes)
+            XChangeKeyboardMapping(d, code, 2, none, 1);
+        XCloseDisplay(d);
+    }
+    Latin1Keys(const Latin1Keys &) = delete;
+    Latin1Keys &operator=(const Latin1Keys &) = delete;
+    bool complete = false;
+
+private:
+    Display *d;
+    std::vector<int> codes;
+};
+
+// Type-ahead typed on the keyboard, with twm on the test's server and
+// without a window manager: the keys go where the pointer rests.
+class ListviewTypeAhead : public kt_test::ManagerTest {
+protected:
+    void SetUp() override
+    {
+        kt_test::ManagerTest::SetUp();
+        if (IsSkipped())
+            return;
+        keys.reset(new Latin1Keys({{XK_eacute, XK_Eacute}, {XK_oslash, XK_Ooblique}, {XK_ssharp, NoSymbol}}));
+        ASSERT_TRUE(keys->complete) << "no spare keys on the server's keyboard";
+        program = new KTprogram("demo", 0);
+        ASSERT_EQ(program->Init(kt_test::displayName()), 1);
+        d = program->display();
+        window = new Xwindows;
+        window->Name("main");
+        ASSERT_EQ(window->Create(40, 100, 320, 240), 1);
+        window->Event(KeyPressMask | FocusChangeMask);
+        window->Open();
+        ASSERT_TRUE(kt_test::waitUntil([&] {
+            drain();
+            return shown(d, window->window());
+        }));
+    }
+    void TearDown() override
+    {
+        list.reset();
+        delete window;
+        delete program;
+        keys.reset();
+    }
+
+    std::unique_ptr<Latin1Keys> keys;
+    kt_test::TempHome home;
+    KTprogram *program = nullptr;
+    Xwindows *window = nullptr;
+    Display *d = nullptr;
+    std::unique_ptr<listview> list;
+};
+
+}  // namespace
+
+TEST_P(ListviewTypeAhead, Latin1LettersMatchInEitherCase)
+{
+    list.reset(new listview);
+    list->ID(kId);
+    list->ShowSelected();
+    // E acute, O stroke, e acute, y diaeresis (whose capital is no Latin-1
+    // letter, while its code is that of sharp s moved by 0x20).
+    for (const char *name : {"apple", "\xc9" "cho", "\xd8re", "\xe9" "cru", "\xff" "es"})
+        list->AddAtEnd(name);
+    list->ParentClass(window);
+    list->GSetLimits();
+    list->Dimensions(window->window(), 10, 10, 200, 200);
+    ASSERT_EQ(list->Create(), 1);
+    drain();
+    ASSERT_TRUE(kt_test::restPointerOn(window->window(), list.get(), [] { drain(); }));
+    list->ActivateKey();
+    drain();
+
+    struct Step {
+        const char *typed;
+        int selected;
+    } steps[] = {
+        {"\xe9", 2},    // e acute finds the capital first
+        {"\xe9", 4},    // then the small one
+        {"\xc9", 2},    // the capital typed with Shift, round to the top
+        {"\xf8", 3},    // o stroke
+        {"\xd8", 3},    // its capital: the only match again
+        {"\xdf", 3},    // sharp s matches no y diaeresis
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.typed);
+        ASSERT_TRUE(kt_test::typeText(d, s.typed));
+        drain();
+        EXPECT_EQ(list->Selected(), s.selected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, ListviewTypeAhead, ::testing::Values(false, true), kt_test::managerName);

@@ -239,6 +239,76 @@ TEST_F(TextboxTest, TextBeyondTheMaximumIsRefusedWholeAndTheTextStays)
     EXPECT_EQ(b->TextSize(), textbox::MaxTextSize);
 }
 
+TEST_F(TextboxTest, EverySetterRefusesTooMuchTextBeforeChangingAnything)
+{
+    std::string lines, htmlLines;
+    for (int i = 0; i < 40; ++i) {
+        lines += "line " + std::to_string(i) + "\n";
+        htmlLines += "line " + std::to_string(i) + "<br>";
+    }
+    // Too large also in place of the marked bytes, and once wrapped.
+    const std::string tooLarge(static_cast<size_t>(textbox::MaxTextSize) + 1, 'x');
+    struct Case {
+        const char *name;
+        std::function<textbox *()> make;
+        std::function<void(textbox *)> refused;
+        std::function<void(textbox *)> append;     // what the box takes afterwards
+    };
+    auto plain = [&] { return make(lines.c_str()); };
+    auto wrapping = [&] { return make<autotextbox>(lines.c_str()); };
+    auto html = [&] { return make<htmltextbox>(htmlLines.c_str()); };
+    auto append = [](textbox *b) { b->AppendText("end"); };
+    auto appendWrapped = [](textbox *b) { static_cast<autotextbox *>(b)->AppendText("end"); };
+    auto appendHtml = [](textbox *b) { static_cast<htmltextbox *>(b)->AppendText("end"); };
+    const Case cases[] = {
+        {"ReplaceText", plain, [&](textbox *b) { b->ReplaceText(tooLarge.c_str()); }, append},
+        {"AppendText", plain, [&](textbox *b) { b->AppendText(tooLarge.c_str()); }, append},
+        {"InsertText", plain, [&](textbox *b) { b->InsertText(tooLarge.c_str(), 0, 0); }, append},
+        {"ReplaceMarkedText", plain, [&](textbox *b) { b->ReplaceMarkedText(tooLarge.c_str()); }, append},
+        {"a paste over the mark", plain,
+         [&](textbox *b) {
+             std::string data = tooLarge;
+             b->GClipHandler(CLIP_TEXT, &data[0], static_cast<int>(data.size()));
+         },
+         append},
+        {"a wrapping box's ReplaceText", wrapping,
+         [&](textbox *b) { static_cast<autotextbox *>(b)->ReplaceText(tooLarge.c_str()); }, appendWrapped},
+        {"a wrapping box's AppendText", wrapping,
+         [&](textbox *b) { static_cast<autotextbox *>(b)->AppendText(tooLarge.c_str()); }, appendWrapped},
+        {"an HTML box's ReplaceText", html,
+         [&](textbox *b) { static_cast<htmltextbox *>(b)->ReplaceText(tooLarge.c_str()); }, appendHtml},
+    };
+    kt_test::BellCounter bells;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        textbox *b = c.make();
+        kt_test::drain();
+        b->CursorTo(1, 12);
+        b->MarkTo(4, 12);
+        b->TopLine(20);     // the cursor out of view
+        kt_test::drain();
+        const std::string before = text(b), mark = marked(b);
+        const auto at = cursor(b);
+        const int top = b->TopLine(), rung = bells.rung(d);
+        ASSERT_EQ(mark, "ine");
+
+        c.refused(b);
+        kt_test::drain();
+        EXPECT_EQ(bells.rung(d), rung + 1);
+        EXPECT_EQ(b->TextSize(), static_cast<int>(before.size()));
+        EXPECT_EQ(text(b), before);
+        EXPECT_EQ(cursor(b), at);
+        EXPECT_EQ(marked(b), mark);
+        EXPECT_EQ(b->TopLine(), top);
+
+        // What the box keeps is what it shows: the refused text left
+        // nothing behind that the next change would bring back.
+        c.append(b);
+        EXPECT_EQ(text(b), before + "end");
+        b->Free();
+    }
+}
+
 TEST_F(TextboxTest, AMegabyteLineWithoutLineFeedsIsHeldAndScrolledTo)
 {
     std::string line(1 << 20, 'm');
@@ -900,7 +970,6 @@ TEST_F(TextboxTest, ShrinkingTheTextLeavesNoRowOfTheOldText)
         typed.push_back({XK_t, {}});
         typed.push_back({XK_Return, {}});
     }
-    const std::string tooLarge(static_cast<size_t>(textbox::MaxTextSize / 4 + 1), '\t');
     struct Case {
         const char *name;
         std::function<textbox *()> show;       // a box whose rows all show text
@@ -934,7 +1003,6 @@ TEST_F(TextboxTest, ShrinkingTheTextLeavesNoRowOfTheOldText)
          },
          [](textbox *b) { b->ReplaceText("x"); }, "x"},
         {"replaced by nothing", shown, [](textbox *b) { b->ReplaceText(nullptr); }, ""},
-        {"replaced by a text too large to take", shown, [&](textbox *b) { b->ReplaceText(tooLarge.c_str()); }, ""},
         {"cleared from the Edit menu", shown, [](textbox *b) { priv(b)->chooseEntry(ptextbox::kClear); }, ""},
         {"all lines but the first marked and deleted", shown,
          [](textbox *b) {
