@@ -275,6 +275,12 @@ int keyPress(XEvent *ev)
     kt_internal::closeHelp(false);
     kt_internal::keyTyped(ev);
     gadget *g = keyactive;
+    // A blocked window takes no keys: neither the gadget that may still
+    // hold them there nor, while none does, its bindings and Tab.
+    Xwindows *window = g ? kt_internal::topLevelOf(g)
+                         : focuswindow ? GetXwindowsOf(ev->xany.display, focuswindow) : nullptr;
+    if (kt_internal::takesNoKeys(window))
+        return HE_NOTTAKEN;
     if (!g) {
         kt_internal::dummyGadget()->DefaultKeyHandler(ev);
         return HE_NOTTAKEN;
