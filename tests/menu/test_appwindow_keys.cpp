@@ -309,7 +309,7 @@ TEST_P(TwoWindows, ABlockTakesTheKeysFromAHoveredInputAtOnceAndGivesThemBack)
         ASSERT_EQ(fieldText(), text) << "the pointer resting on the input gives it the keys";
         way.block();
         EXPECT_FALSE(inputHasKeys()) << "the blocked input kept the keys";
-        for (KeySym key : {XK_b, XK_p})
+        for (KeySym key : {XK_z, XK_k})
             kt_test::type(d, key);
         EXPECT_EQ(served(), Ids{});
         EXPECT_EQ(fieldText(), text) << "the blocked input took keys";
