@@ -38,6 +38,7 @@ kt_internal::ContextMenu *contextactive = nullptr;     // opened by the last but
 int dklick = 0;
 Time lastklick = 0;
 int lastx = 0, lasty = 0;
+Window lastwindow = 0;          // the window whose coordinates lastx and lasty are
 
 gadget *gadgetOf(Window w)
 {
@@ -61,6 +62,7 @@ void forgetLastPressForTests()
 {
     lastklick = 0;
     lastx = lasty = 0;
+    lastwindow = 0;
 }
 
 }  // namespace kt_internal
@@ -383,12 +385,16 @@ int buttonPress(XEvent *ev)
     gadget *receiver = p->FindReceiver();
     p->button = static_cast<unsigned char>(button);
     p->state = static_cast<std::uint16_t>(ev->xbutton.state);
+    // Coordinates of two windows are no distance: quick clicks on two
+    // gadgets at the same place in each are no double click.
     unsigned since = static_cast<unsigned>(ev->xbutton.time - lastklick);
     bool doubleClick = since < static_cast<unsigned>(defaults.doubleclickdelay) &&
-                       abs(ev->xbutton.x - lastx) <= 3 && abs(ev->xbutton.y - lasty) <= 3;
+                       ev->xbutton.window == lastwindow && abs(ev->xbutton.x - lastx) <= 3 &&
+                       abs(ev->xbutton.y - lasty) <= 3;
     lastklick = ev->xbutton.time;
     lastx = ev->xbutton.x;
     lasty = ev->xbutton.y;
+    lastwindow = ev->xbutton.window;
     if (doubleClick)
         g->active |= GA_DOUBLECLICK;
     if (p->GBActivate(ev, GT_MOUSE, receiver) && objectExists(g))

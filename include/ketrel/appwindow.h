@@ -142,7 +142,8 @@ public:
      * release, which goes to the gadget that took the last press; the
      * other releases find no pressed gadget.  Two such clicks on one
      * gadget give one selection, which DoubleClick() reports as a double
-     * click when they came within the double-click time and 3 pixels. */
+     * click when they came within the double-click time and 3 pixels;
+     * clicks on two gadgets are never one double click. */
     static int NextEvent();
     static int TickEvent();
     static int UpdateEvent();

@@ -263,6 +263,8 @@ public:
 
     /* ---- the event loop ---- */
     static int HandleEvent(XEvent *ev);
+    // Whether the selection just reported came from a double click: two
+    // presses in one window within the double-click time and 3 pixels.
     static int DoubleClick();
     static gadget *LastSelected();
     static int NextEvent(XEvent *ev);
