@@ -89,14 +89,6 @@ gadget *selectEventGadget(XEvent *ev)
 
 namespace {
 
-gadget *calledObject(pgadget *p, gadget *receiver)
-{
-    kt_internal::ContextMenu *context = p->contextPopup();
-    if (context && context->menuOpen())
-        return context->menuGadget();
-    return receiver;
-}
-
 // GR_NOTIFY in a handler's result asks the called object's value link to
 // pass the value on.
 void notifyLink(gadget *called, int result, int why)
@@ -139,7 +131,7 @@ int pgadget::GBActivate(XEvent *ev, int type, gadget *receiver)
     // The handler may delete the gadget, and this private part with it.
     gadget *self = owner;
     gadget *saved = tickactive;
-    gadget *called = calledObject(this, receiver);
+    gadget *called = calledObject(receiver);
     int result = called->GActivate(ev, type);
     tickactive = saved;
     if (objectExists(self))
@@ -156,7 +148,7 @@ int pgadget::GBSelected(XEvent *ev, int type, int inside, gadget *receiver)
     // The handler may delete the gadget, and this private part with it.
     gadget *self = owner;
     gadget *saved = tickactive;
-    gadget *called = calledObject(this, receiver);
+    gadget *called = calledObject(receiver);
     int result = called->GSelected(ev, type, inside);
     tickactive = saved;
     if (objectExists(self))
@@ -174,7 +166,7 @@ int pgadget::GBMove(XEvent *ev, gadget *receiver)
     // The handler may delete the gadget, and this private part with it.
     gadget *self = owner;
     gadget *saved = tickactive;
-    gadget *called = calledObject(this, receiver);
+    gadget *called = calledObject(receiver);
     int result = called->GMouseMove(c.x, c.y, c.xroot, c.yroot, state, button);
     tickactive = saved;
     if (objectExists(self))

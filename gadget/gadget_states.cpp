@@ -112,16 +112,15 @@ Where whereOf(XEvent *ev, pgadget *p)
     return w;
 }
 
-// While a gadget's context pop-up menu is open, the menu takes its events.
-gadget *targetOf(pgadget *p, gadget *receiver)
+}  // namespace
+
+gadget *pgadget::calledObject(gadget *receiver)
 {
-    kt_internal::ContextMenu *context = p->contextPopup();
+    kt_internal::ContextMenu *context = contextPopup();
     if (context && context->menuOpen())
         return context->menuGadget();
     return receiver;
 }
-
-}  // namespace
 
 void pgadget::GBPress(XEvent *ev, gadget *receiver, int type)
 {
@@ -130,7 +129,7 @@ void pgadget::GBPress(XEvent *ev, gadget *receiver, int type)
     Where w = whereOf(ev, this);
     SetVars();
     gadget *saved = tickactive;
-    targetOf(this, receiver)->GActionPress(w.x, w.y, w.xroot, w.yroot, w.state, w.button, type);
+    calledObject(receiver)->GActionPress(w.x, w.y, w.xroot, w.yroot, w.state, w.button, type);
     tickactive = saved;
     ClearVars();
 }
@@ -142,7 +141,7 @@ void pgadget::GBRelease(XEvent *ev, gadget *receiver, int type)
     Where w = whereOf(ev, this);
     SetVars();
     gadget *saved = tickactive;
-    targetOf(this, receiver)->GActionRelease(w.x, w.y, w.xroot, w.yroot, w.state, w.button, type);
+    calledObject(receiver)->GActionRelease(w.x, w.y, w.xroot, w.yroot, w.state, w.button, type);
     tickactive = saved;
     ClearVars();
 }
