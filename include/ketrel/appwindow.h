@@ -171,10 +171,11 @@ public:
     void Callback(void *data, void (*fn)(appwindow *));
     [[deprecated("obsolete: give an object and its member, or a function")]]
     void Callback(void *data, ...);
-    // A blocked window takes no input: its gadgets are busy at once, also
-    // the one under the pointer, and no key typed there acts, not even a
-    // hook bound in its key table.  Unblock gives the keys back to the
-    // gadget that had them when the window still has the keyboard focus.
+    // A blocked window takes no input: its gadgets are busy (see
+    // gadget::Block for the one pressed or hovered), and no key typed there
+    // acts, not even a hook bound in its key table.  Unblock gives the keys
+    // back to the gadget that had them when the window still has the
+    // keyboard focus.
     void Block(int n);
     void Unblock(int n);
     void BlockExcept(int n);
