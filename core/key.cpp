@@ -587,7 +587,9 @@ int KeyHandler(Ketrel *obj, XEvent *ev, unsigned long keysym, char *text)
     } else {
         table = tableServing(window);
     }
-    return table ? table->Handle(ev, keysym, text) : 0;
+    if (!table || (table->window && gadgetHooks.takesNoKeys && gadgetHooks.takesNoKeys(table->window)))
+        return 0;
+    return table->Handle(ev, keysym, text);
 }
 
 keyclass *GetKeyclass(Display *d, Window w)

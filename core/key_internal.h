@@ -125,6 +125,9 @@ struct KeyGadgetHooks {
     Xwindows *(*keyGadgetWindow)() = nullptr;
     // g as the object that a method hook is bound to.
     callable *(*asObject)(gadget *g) = nullptr;
+    // Whether window w takes no keys now (a modal dialog blocks it): its
+    // table's bindings, hooks included, then act on nothing.
+    bool (*takesNoKeys)(Xwindows *w) = nullptr;
 };
 KeyGadgetHooks setKeyGadgetHooks(const KeyGadgetHooks &hooks);
 

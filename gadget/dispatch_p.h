@@ -47,6 +47,11 @@ void keyTyped(XEvent *ev);
 // changed its size.
 void inputMethodAreas(gadget *g);
 
+// Whether top-level window w takes no keys now: a modal dialog blocks it
+// (the application windows say which, loop_internal.h).  Neither its
+// gadgets nor its key bindings nor Tab act on keys typed there.
+bool takesNoKeys(Xwindows *w);
+
 // The invisible gadget "helpdummy" that handles key presses while no gadget
 // has the keyboard focus; built on first use.
 gadget *dummyGadget();

@@ -38,6 +38,7 @@ kt_internal::ContextMenu *contextactive = nullptr;     // opened by the last but
 int dklick = 0;
 Time lastklick = 0;
 int lastx = 0, lasty = 0;
+Window lastwindow = 0;          // the window whose coordinates lastx and lasty are
 
 gadget *gadgetOf(Window w)
 {
@@ -61,6 +62,7 @@ void forgetLastPressForTests()
 {
     lastklick = 0;
     lastx = lasty = 0;
+    lastwindow = 0;
 }
 
 }  // namespace kt_internal
@@ -86,14 +88,6 @@ gadget *selectEventGadget(XEvent *ev)
 /* ---- the handler ritual: activate, selected, move, clip ---- */
 
 namespace {
-
-gadget *calledObject(pgadget *p, gadget *receiver)
-{
-    kt_internal::ContextMenu *context = p->contextPopup();
-    if (context && context->menuOpen())
-        return context->menuGadget();
-    return receiver;
-}
 
 // GR_NOTIFY in a handler's result asks the called object's value link to
 // pass the value on.
@@ -137,7 +131,7 @@ int pgadget::GBActivate(XEvent *ev, int type, gadget *receiver)
     // The handler may delete the gadget, and this private part with it.
     gadget *self = owner;
     gadget *saved = tickactive;
-    gadget *called = calledObject(this, receiver);
+    gadget *called = calledObject(receiver);
     int result = called->GActivate(ev, type);
     tickactive = saved;
     if (objectExists(self))
@@ -154,7 +148,7 @@ int pgadget::GBSelected(XEvent *ev, int type, int inside, gadget *receiver)
     // The handler may delete the gadget, and this private part with it.
     gadget *self = owner;
     gadget *saved = tickactive;
-    gadget *called = calledObject(this, receiver);
+    gadget *called = calledObject(receiver);
     int result = called->GSelected(ev, type, inside);
     tickactive = saved;
     if (objectExists(self))
@@ -172,7 +166,7 @@ int pgadget::GBMove(XEvent *ev, gadget *receiver)
     // The handler may delete the gadget, and this private part with it.
     gadget *self = owner;
     gadget *saved = tickactive;
-    gadget *called = calledObject(this, receiver);
+    gadget *called = calledObject(receiver);
     int result = called->GMouseMove(c.x, c.y, c.xroot, c.yroot, state, button);
     tickactive = saved;
     if (objectExists(self))
@@ -275,6 +269,12 @@ int keyPress(XEvent *ev)
     kt_internal::closeHelp(false);
     kt_internal::keyTyped(ev);
     gadget *g = keyactive;
+    // A blocked window takes no keys: neither the gadget that may still
+    // hold them there nor, while none does, its bindings and Tab.
+    Xwindows *window = g ? kt_internal::topLevelOf(g)
+                         : focuswindow ? GetXwindowsOf(ev->xany.display, focuswindow) : nullptr;
+    if (kt_internal::takesNoKeys(window))
+        return HE_NOTTAKEN;
     if (!g) {
         kt_internal::dummyGadget()->DefaultKeyHandler(ev);
         return HE_NOTTAKEN;
@@ -377,12 +377,16 @@ int buttonPress(XEvent *ev)
     gadget *receiver = p->FindReceiver();
     p->button = static_cast<unsigned char>(button);
     p->state = static_cast<std::uint16_t>(ev->xbutton.state);
+    // Coordinates of two windows are no distance: quick clicks on two
+    // gadgets at the same place in each are no double click.
     unsigned since = static_cast<unsigned>(ev->xbutton.time - lastklick);
     bool doubleClick = since < static_cast<unsigned>(defaults.doubleclickdelay) &&
-                       abs(ev->xbutton.x - lastx) <= 3 && abs(ev->xbutton.y - lasty) <= 3;
+                       ev->xbutton.window == lastwindow && abs(ev->xbutton.x - lastx) <= 3 &&
+                       abs(ev->xbutton.y - lasty) <= 3;
     lastklick = ev->xbutton.time;
     lastx = ev->xbutton.x;
     lasty = ev->xbutton.y;
+    lastwindow = ev->xbutton.window;
     if (doubleClick)
         g->active |= GA_DOUBLECLICK;
     if (p->GBActivate(ev, GT_MOUSE, receiver) && objectExists(g))

@@ -28,6 +28,7 @@ void kt_internal::registerGadgetHooks()
     keys.markSelected = setSelectEventGadget;
     keys.keyGadgetWindow = [] { return topLevelOf(dummyGadget()); };
     keys.asObject = [](gadget *g) { return static_cast<callable *>(g); };
+    keys.takesNoKeys = takesNoKeys;
     setKeyGadgetHooks(keys);
 
     WindowHooks windows;

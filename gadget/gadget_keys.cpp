@@ -259,6 +259,12 @@ int focusEvent(XEvent *ev)
     return HE_HANDLED;
 }
 
+bool takesNoKeys(Xwindows *w)
+{
+    const LoopHooks &hooks = loopHooks();
+    return w && hooks.blocked && hooks.blocked(w);
+}
+
 void keyTyped(XEvent *ev)
 {
     Display *d = ev->xany.display;
@@ -274,7 +280,7 @@ void keyTyped(XEvent *ev)
     // windows it blocks are its own.
     if (onlywindow && !gadgetWindowInside(d, ev->xkey.window, onlywindow))
         return;
-    if (loopHooks().blocked && loopHooks().blocked(typed))
+    if (takesNoKeys(typed))
         return;
     keysTo(d, typed->window());
 }

@@ -160,6 +160,9 @@ public:
     gadget *FindReceiver();
     void SetVars();
     void ClearVars();
+    // The object whose handler a call for `receiver` reaches: the menu while
+    // the gadget's context pop-up menu is open, which then takes its events.
+    gadget *calledObject(gadget *receiver);
     void GBPress(XEvent *ev, gadget *receiver, int type);
     void GBRelease(XEvent *ev, gadget *receiver, int type);
     void GBExpose(XEvent *ev, gadget *receiver);

@@ -112,16 +112,15 @@ Where whereOf(XEvent *ev, pgadget *p)
     return w;
 }
 
-// While a gadget's context pop-up menu is open, the menu takes its events.
-gadget *targetOf(pgadget *p, gadget *receiver)
+}  // namespace
+
+gadget *pgadget::calledObject(gadget *receiver)
 {
-    kt_internal::ContextMenu *context = p->contextPopup();
+    kt_internal::ContextMenu *context = contextPopup();
     if (context && context->menuOpen())
         return context->menuGadget();
     return receiver;
 }
-
-}  // namespace
 
 void pgadget::GBPress(XEvent *ev, gadget *receiver, int type)
 {
@@ -130,7 +129,7 @@ void pgadget::GBPress(XEvent *ev, gadget *receiver, int type)
     Where w = whereOf(ev, this);
     SetVars();
     gadget *saved = tickactive;
-    targetOf(this, receiver)->GActionPress(w.x, w.y, w.xroot, w.yroot, w.state, w.button, type);
+    calledObject(receiver)->GActionPress(w.x, w.y, w.xroot, w.yroot, w.state, w.button, type);
     tickactive = saved;
     ClearVars();
 }
@@ -142,7 +141,7 @@ void pgadget::GBRelease(XEvent *ev, gadget *receiver, int type)
     Where w = whereOf(ev, this);
     SetVars();
     gadget *saved = tickactive;
-    targetOf(this, receiver)->GActionRelease(w.x, w.y, w.xroot, w.yroot, w.state, w.button, type);
+    calledObject(receiver)->GActionRelease(w.x, w.y, w.xroot, w.yroot, w.state, w.button, type);
     tickactive = saved;
     ClearVars();
 }
@@ -160,10 +159,29 @@ void pgadget::GBExpose(XEvent *ev, gadget *receiver)
 
 namespace {
 
-// A press, or a hover that locking does not end at once, defers a request.
-bool mustDefer(gadget *g, unsigned mode)
+// A press, or a hover that locking and blocking do not end at once, defers
+// a request.  A member of a compound control hovers for its owner, whose
+// own lock or block never waits for that hover: the member's ends it at
+// once too.  Waiting would leave the member live in a locked or blocked
+// control, holding the keys, until the pointer left it, and lock or block
+// it only then, also after an Unlock.
+bool mustDefer(gadget *g, pgadget *p)
 {
-    return (g->active & GA_PRESSED) || ((g->active & GA_HOVER) && !(mode & GM_LOCKENDSHOVER));
+    if (g->active & GA_PRESSED)
+        return true;
+    return (g->active & GA_HOVER) && !(p->mode & GM_LOCKENDSHOVER) && !p->sendTo();
+}
+
+// The keys leave a gadget that is locked or made busy, and the member that
+// holds them for it, whose own request may still wait for a press to end.
+// The gadget that had them, or null.
+gadget *takeKeys(gadget *g)
+{
+    gadget *focused = keyactive;
+    if (!focused || !pgadget::of(focused)->actsFor(g))
+        return nullptr;
+    focused->DeactivateKey();
+    return focused;
 }
 
 // Locking or blocking ends a hover at once for gadgets that ask for it.
@@ -188,12 +206,7 @@ void gadget::Lock()
 {
     pgadget *p = gadget_private;
     p->flags |= pgadget::LOCKPENDING;
-    // A member of a compound control hovers for its owner, whose own lock
-    // never waits for that hover: the member's lock ends it at once too.
-    // Waiting would leave the member live in a locked control until the
-    // pointer left it, and lock it then, after an Unlock as well.
-    unsigned mode = p->sendTo() ? p->mode | GM_LOCKENDSHOVER : p->mode;
-    if (mustDefer(this, mode))
+    if (mustDefer(this, p))
         return;
     endHover(this, p);
     p->Glock();
@@ -203,10 +216,7 @@ void pgadget::Glock()
 {
     if (!(flags & LOCKPENDING) || owner->locked)
         return;
-    // A compound control has the keys while a member holds them for it,
-    // and that member's own lock may still wait for the end of a press.
-    if (keyactive && pgadget::of(keyactive)->actsFor(owner))
-        keyactive->DeactivateKey();
+    takeKeys(owner);
     owner->locked = 1;
     redraw(owner, this);
 }
@@ -229,7 +239,7 @@ void gadget::Block(int)
 {
     pgadget *p = gadget_private;
     p->flags |= pgadget::BUSYREQUESTED;
-    if (mustDefer(this, p->mode))
+    if (mustDefer(this, p))
         return;
     endHover(this, p);
     p->Gblock();
@@ -239,11 +249,10 @@ void pgadget::Gblock()
 {
     if (!(flags & BUSYREQUESTED) || busy())
         return;
-    if (keyactive == owner) {
-        if (Xwindows *top = kt_internal::topLevelOf(owner))
-            top->Keyactive(owner);
-        owner->DeactivateKey();
-    }
+    // The window keeps the gadget that had the keys, for Unblock.
+    if (gadget *had = takeKeys(owner))
+        if (Xwindows *top = kt_internal::topLevelOf(had))
+            top->Keyactive(had);
     flags |= BUSY;
     Display *d = owner->display();
     if (!d)
@@ -270,11 +279,15 @@ void pgadget::Gunblock()
     if (!wasBusy)
         return;
     owner->MCursor(cursorShape());
-    if (!focuswindow)
-        return;
+    // The gadget that had the keys, this one or a member holding them for
+    // it, has them again while its window has the keyboard focus, unless
+    // another gadget there took them meanwhile.
     Xwindows *top = kt_internal::topLevelOf(owner);
-    if (top && top->window() == focuswindow && top->Keyactive(nullptr) == owner)
-        owner->ActivateKey();
+    if (!focuswindow || !top || top->window() != focuswindow)
+        return;
+    gadget *had = top->Keyactive(nullptr);
+    if (had && pgadget::of(had)->actsFor(owner) && (!keyactive || kt_internal::topLevelOf(keyactive) != top))
+        had->ActivateKey();
 }
 
 /* ---- keyboard focus ---- */

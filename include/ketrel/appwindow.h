@@ -143,7 +143,8 @@ public:
      * release, which goes to the gadget that took the last press; the
      * other releases find no pressed gadget.  Two such clicks on one
      * gadget give one selection, which DoubleClick() reports as a double
-     * click when they came within the double-click time and 3 pixels. */
+     * click when they came within the double-click time and 3 pixels;
+     * clicks on two gadgets are never one double click. */
     static int NextEvent();
     static int TickEvent();
     static int UpdateEvent();
@@ -177,6 +178,11 @@ public:
     void Callback(void *data, void (*fn)(appwindow *));
     [[deprecated("obsolete: give an object and its member, or a function")]]
     void Callback(void *data, ...);
+    // A blocked window takes no input: its gadgets are busy (see
+    // gadget::Block for the one pressed or hovered), and no key typed there
+    // acts, not even a hook bound in its key table.  Unblock gives the keys
+    // back to the gadget that had them when the window still has the
+    // keyboard focus.
     void Block(int n);
     void Unblock(int n);
     void BlockExcept(int n);

@@ -151,9 +151,12 @@ public:
     virtual void Move(int x, int y);
     virtual void ResizeD(int dw, int dh);
     virtual void MoveD(int dx, int dy);
-    // Lock takes effect when a press or a hover of the gadget ends (see
-    // GM_LOCKENDSHOVER); then the keys leave the gadget, and the member
-    // that holds them for it (SendEventTo) as well.
+    // Lock and Block take effect when a press or a hover of the gadget
+    // ends, but end the hover at once with GM_LOCKENDSHOVER and for a
+    // member of a compound control (SendEventTo); then the keys leave the
+    // gadget, and the member that holds them for it as well.  Unblock gives
+    // them back to the gadget that had them when its top-level window has
+    // the keyboard focus and no other gadget there took them meanwhile.
     virtual void Lock();
     virtual void Unlock();
     virtual void Block(int);
@@ -260,6 +263,8 @@ public:
 
     /* ---- the event loop ---- */
     static int HandleEvent(XEvent *ev);
+    // Whether the selection just reported came from a double click: two
+    // presses in one window within the double-click time and 3 pixels.
     static int DoubleClick();
     static gadget *LastSelected();
     static int NextEvent(XEvent *ev);

@@ -145,7 +145,8 @@ private:
 };
 
 // Routes a key event to the table of obj's top-level window; the table's
-// result: 2 taken, -1 a hook ran, 0 not bound.
+// result: 2 taken, -1 a hook ran, 0 not bound.  A blocked application
+// window (appwindow::Block) takes no keys: 0, and nothing runs.
 KT_API int KeyHandler(Ketrel *obj, XEvent *ev, unsigned long keysym, char *text);
 // The first table whose window is w or an ancestor of w.
 KT_API keyclass *GetKeyclass(Display *d, Window w);

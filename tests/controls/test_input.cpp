@@ -830,7 +830,7 @@ protected:
 
 }  // namespace
 
-TEST_P(LockedInput, TakesNoTypingAndGivesUpTheKeysHoweverItGotThemAndWorksAgainWhenUnlocked)
+TEST_P(LockedInput, LockedOrBlockedTakesNoTypingAndGivesUpTheKeysHoweverItGotThemAndWorksAgainAfterwards)
 {
     enum InputMode { kClick = 1, kMouse = 2 };     // defaults.inputmode
     const auto clickOn = [this](input *in) {
@@ -866,41 +866,55 @@ TEST_P(LockedInput, TakesNoTypingAndGivesUpTheKeysHoweverItGotThemAndWorksAgainW
          }},
         {"its label's shortcut", kMouse, false, [this](input *) { type({XK_n}); }},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.way);
-        defaults.inputmode = c.inputmode;
-        std::unique_ptr<input> in(make("name", "_Name:", 100));
-        in->Default("abc");
-        in->Cursor(3);
-        ASSERT_TRUE(restOn(go.get())) << "the pointer never rested on the button";
-        if (keyactive)
-            keyactive->DeactivateKey();
-        c.give(in.get());
-        ASSERT_TRUE(hasKeys(in.get())) << "the input never got the keys";
+    // Unblock gives the keys back, as the window had the keyboard focus
+    // all along; after an Unlock a click gives them.
+    struct State {
+        const char *name;
+        std::function<void(input *)> on, off;
+        bool keysBack;
+    } states[] = {
+        {"locked", [](input *in) { in->Lock(); }, [](input *in) { in->Unlock(); }, false},
+        {"blocked", [](input *in) { in->Block(0); }, [](input *in) { in->Unblock(0); }, true},
+    };
+    for (const State &state : states) {
+        SCOPED_TRACE(state.name);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.way);
+            defaults.inputmode = c.inputmode;
+            std::unique_ptr<input> in(make("name", "_Name:", 100));
+            in->Default("abc");
+            in->Cursor(3);
+            ASSERT_TRUE(restOn(go.get())) << "the pointer never rested on the button";
+            if (keyactive)
+                keyactive->DeactivateKey();
+            c.give(in.get());
+            ASSERT_TRUE(hasKeys(in.get())) << "the input never got the keys";
 
-        in->Lock();
-        kt_test::drain();
-        type({XK_x, XK_y, XK_z, XK_BackSpace});
-        EXPECT_EQ(text(in.get()), "abc");
-        EXPECT_FALSE(hasKeys(in.get()));
-        if (c.held) {
-            kt_test::releaseButton(d, 1);
+            state.on(in.get());
             kt_test::drain();
-            type({XK_x});
-            EXPECT_EQ(text(in.get()), "abc") << "after the release";
-            EXPECT_FALSE(hasKeys(in.get())) << "after the release";
-        }
+            type({XK_x, XK_y, XK_z, XK_BackSpace});
+            EXPECT_EQ(text(in.get()), "abc");
+            EXPECT_FALSE(hasKeys(in.get()));
+            if (c.held) {
+                kt_test::releaseButton(d, 1);
+                kt_test::drain();
+                type({XK_x});
+                EXPECT_EQ(text(in.get()), "abc") << "after the release";
+                EXPECT_FALSE(hasKeys(in.get())) << "after the release";
+            }
 
-        in->Unlock();
-        kt_test::drain();
-        clickOn(in.get());
-        EXPECT_TRUE(hasKeys(in.get())) << "a click gives the unlocked input the keys";
-        type({XK_End, XK_q});
-        EXPECT_EQ(text(in.get()), "abcq") << "typing works again";
+            state.off(in.get());
+            kt_test::drain();
+            EXPECT_EQ(hasKeys(in.get()), state.keysBack);
+            clickOn(in.get());
+            EXPECT_TRUE(hasKeys(in.get())) << "a click gives the input the keys";
+            type({XK_End, XK_q});
+            EXPECT_EQ(text(in.get()), "abcq") << "typing works again";
+        }
     }
 }
 
-TEST_P(LockedInput, ALockLeavesTheKeysWithTheGadgetThatHasThem)
+TEST_P(LockedInput, ALockOrBlockLeavesTheKeysWithTheGadgetThatHasThem)
 {
     std::unique_ptr<input> in(make("name", "_Name:", 100));
     in->Default("abc");
@@ -912,6 +926,23 @@ TEST_P(LockedInput, ALockLeavesTheKeysWithTheGadgetThatHasThem)
     type({XK_x});
     EXPECT_TRUE(hasKeys(other.get()));
     EXPECT_EQ(text(other.get()), "x");
+    EXPECT_EQ(text(in.get()), "abc");
+    in->Unlock();
+
+    // The blocked input had the keys, the other one took them meanwhile:
+    // the end of the block leaves them there.
+    ASSERT_TRUE(restOn(in.get()));
+    ASSERT_TRUE(hasKeys(in.get()));
+    in->Block(0);
+    kt_test::drain();
+    type({XK_z});       // lost, but it tells which window has the keys
+    ASSERT_TRUE(restOn(other.get()));
+    ASSERT_TRUE(hasKeys(other.get()));
+    in->Unblock(0);
+    kt_test::drain();
+    type({XK_y});
+    EXPECT_TRUE(hasKeys(other.get()));
+    EXPECT_EQ(text(other.get()), "xy");
     EXPECT_EQ(text(in.get()), "abc");
 }
 

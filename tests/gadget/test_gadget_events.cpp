@@ -145,22 +145,26 @@ TEST_F(Dispatch, TheOutermostOwnerReceivesAndKnowsTheMember)
     EXPECT_EQ(owner.gg_active(), 0u) << "the member's state was lent only for the call";
 }
 
-TEST_F(Dispatch, DoubleClicksNeedTheDelayAndThreePixels)
+TEST_F(Dispatch, DoubleClicksNeedTheDelayThreePixelsAndTheSameWindow)
 {
     std::unique_ptr<Clicker> ok(place(new Clicker("ok", 7)));
+    std::unique_ptr<Clicker> other(place(new Clicker("other", 8), 120, 10));
     defaults.doubleclickdelay = 700;
     struct Case {
         Time gap;
         int dx;
+        Clicker *second;        // the gadget of the second click
         int doubleClick;
-    } cases[] = {{600, 3, 1}, {600, 4, 0}, {800, 0, 0}, {699, -3, 1}};
+    } cases[] = {{600, 3, ok.get(), 1},    {600, 4, ok.get(), 0}, {800, 0, ok.get(), 0},
+                 {699, -3, ok.get(), 1},   {100, 0, other.get(), 0}};
     Time t = 100000;
     for (const Case &c : cases) {
         for (int second = 0; second < 2; second++) {
+            Clicker *g = second ? c.second : ok.get();
             XEvent ev = {};
             ev.xbutton.type = ButtonPress;
             ev.xbutton.display = d;
-            ev.xbutton.window = ok->gg_win();
+            ev.xbutton.window = g->gg_win();
             ev.xbutton.button = 1;
             ev.xbutton.x = 10 + (second ? c.dx : 0);
             ev.xbutton.y = 10;
@@ -169,9 +173,10 @@ TEST_F(Dispatch, DoubleClicksNeedTheDelayAndThreePixels)
             ev.xbutton.type = ButtonRelease;
             int id = gadget::HandleEvent(&ev);
             if (second) {
-                EXPECT_EQ(id, 7);
-                EXPECT_EQ(gadget::DoubleClick(), c.doubleClick) << c.gap << " ms, " << c.dx << " px";
-                EXPECT_EQ(gadget::LastSelected(), ok.get());
+                EXPECT_EQ(id, g->ID());
+                EXPECT_EQ(gadget::DoubleClick(), c.doubleClick)
+                    << c.gap << " ms, " << c.dx << " px, on " << g->Name();
+                EXPECT_EQ(gadget::LastSelected(), g);
             }
             t += c.gap;
         }

@@ -22,6 +22,7 @@
 #include <X11/keysym.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +107,10 @@ protected:
         kt_test::type(d, key, modifiers);
         return served();
     }
+
+    // Whether the input or the inner field that holds them for it has the
+    // keys.
+    bool inputHasKeys() { return keyactive && (keyactive == &field || keyactive->parentwin == field.gg_win()); }
 
     std::string fieldText()
     {
@@ -228,6 +233,95 @@ TEST_P(TwoWindows, AKeyTheFocusedGadgetTakesWithoutASelectionReachesTheWindows)
         EXPECT_EQ(answersTo(c.key), c.answers);
     }
     EXPECT_EQ(fieldText(), "x");
+}
+
+TEST_P(TwoWindows, ABlockedWindowTakesNoKeysItsBindingsIncluded)
+{
+    static int hooked, selectHooked;
+    hooked = selectHooked = 0;
+    keyclass *keys = second->Keyclass();
+    keys->SendHookTo(XK_h, 0, [](XEvent *, unsigned long, char *, intptr_t) { hooked++; }, 0);
+    keys->SendHookSelectTo(XK_s, 0, &beta, [](XEvent *, unsigned long, char *, intptr_t) { return ++selectHooked; }, 0);
+    // Each binding acts while the window is not blocked.
+    const struct {
+        const char *what;
+        KeySym key;
+        Ids reported;
+        int hooks, selectHooks;
+    } keysOfTheWindow[] = {
+        {"a hook", XK_h, {}, 1, 0},
+        {"a hook that selects", XK_s, {BETA}, 0, 1},
+        {"a button's shortcut", XK_c, {CLOSE}, 0, 0},
+        {"Tab", XK_Tab, {}, 0, 0},
+        {"Return", XK_Return, {}, 0, 0},
+    };
+    auto typeAll = [&](bool blocked) {
+        for (const auto &k : keysOfTheWindow) {
+            SCOPED_TRACE(k.what);
+            hooked = selectHooked = 0;
+            if (keyactive)
+                keyactive->DeactivateKey();
+            Ids reported = typeOver(second, &beta, k.key, {});
+            EXPECT_EQ(reported, blocked ? Ids{} : k.reported);
+            EXPECT_EQ(hooked, blocked ? 0 : k.hooks);
+            EXPECT_EQ(selectHooked, blocked ? 0 : k.selectHooks);
+            if (blocked) {
+                EXPECT_EQ(keyactive, nullptr) << "a gadget took the keys";
+            }
+        }
+    };
+    {
+        SCOPED_TRACE("blocked");
+        // The keys are the second window's when it is blocked.
+        EXPECT_EQ(typeOver(second, &beta, XK_z, {}), Ids{});
+        second->Block(0);
+        typeAll(true);
+        // Nor do its bindings act when a program hands them a key itself.
+        XEvent ev = {};
+        ev.xkey.type = KeyPress;
+        ev.xkey.display = d;
+        ev.xkey.window = second->window();
+        char text[] = "h";
+        EXPECT_EQ(KeyHandler(second, &ev, XK_h, text), 0);
+        EXPECT_EQ(hooked, 0);
+    }
+    {
+        SCOPED_TRACE("unblocked");
+        second->Unblock(0);
+        typeAll(false);
+    }
+}
+
+TEST_P(TwoWindows, ABlockTakesTheKeysFromAHoveredInputAtOnceAndGivesThemBack)
+{
+    const struct {
+        const char *what;
+        std::function<void()> block, unblock;
+    } ways[] = {
+        {"its window blocked", [&] { second->Block(0); }, [&] { second->Unblock(0); }},
+        {"the input blocked", [&] { field.Block(0); }, [&] { field.Unblock(0); }},
+    };
+    std::string text;
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        EXPECT_EQ(typeOver(second, &field, XK_x, {}), Ids{});
+        text += "x";
+        ASSERT_EQ(fieldText(), text) << "the pointer resting on the input gives it the keys";
+        way.block();
+        EXPECT_FALSE(inputHasKeys()) << "the blocked input kept the keys";
+        for (KeySym key : {XK_z, XK_k})
+            kt_test::type(d, key);
+        EXPECT_EQ(served(), Ids{});
+        EXPECT_EQ(fieldText(), text) << "the blocked input took keys";
+        way.unblock();
+        for (KeySym key : {XK_y, XK_c})
+            kt_test::type(d, key);
+        EXPECT_EQ(served(), Ids{}) << "the keys went to the window's shortcuts";
+        text += "yc";
+        EXPECT_EQ(fieldText(), text) << "the input did not get its keys back";
+        // The pointer leaves the input, to rest on it anew in the next way.
+        EXPECT_TRUE(kt_test::restPointerOn(second->window(), &beta, [] { served(); }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, TwoWindows, ::testing::Values(false, true), kt_test::managerName);
