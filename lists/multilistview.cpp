@@ -238,15 +238,32 @@ void multilistview::Columns(int count, column_spec *specs)
     pmultilistview *p = multilistview_private;
     if (count <= 0)
         return;
+    // The old columns go with their windows.  Every new record is there
+    // before the first is configured, and the columns are laid out (and a
+    // shown list's windows made) once, after the last: a layout walks all
+    // of them.
     p->columncount = count;
     ++p->columnset;
+    // A draw hook may replace the columns while a field of theirs is still
+    // handling the event that draws it: the old records then stay, without
+    // their windows, until the columns are next replaced outside a draw.
+    if (p->drawing) {
+        for (auto &col : p->columns) {
+            col->titlegadget.Free();
+            col->scalebutton.Free();
+            col->field.Free();
+            p->retired.push_back(std::move(col));
+        }
+    } else {
+        p->retired.clear();
+    }
     p->columns.clear();
     p->state &= ~pmultilistview::kNameColumn;
+    p->state2 &= ~pmultilistview::kTitles;
     p->namecolumn = -1;
     for (int i = 1; i <= count; ++i) {
         p->columns.push_back(std::make_unique<mlvcolumn>());
         mlvcolumn &col = *p->columns.back();
-        ColumnConfigure(i, &specs[i - 1]);
         char name[32];
         snprintf(name, sizeof name, "listfield_%d", i);
         col.field.ParentClass(this);
@@ -258,6 +275,12 @@ void multilistview::Columns(int count, column_spec *specs)
         col.titlegadget.ParentClass(this);
         col.titlegadget.Name(name);
     }
+    p->configuring = true;
+    for (int i = 1; i <= count; ++i)
+        ColumnConfigure(i, &specs[i - 1]);
+    p->configuring = false;
+    if (gg_win())
+        p->showColumns();
 }
 
 void pmultilistview::setHook(int c, callable *object, lv_hookmember member, lv_hookpairmember pair,
@@ -289,23 +312,23 @@ int pmultilistview::callHook(const mlvcolumn &col, hook_data *h)
 void multilistview::ColumnConfigure(int column, column_spec *spec)
 {
     pmultilistview *p = multilistview_private;
-    // Columns is still adding records while it configures them.
     if (column < 1 || column > static_cast<int>(p->columns.size()) || !spec)
         return;
     mlvcolumn &col = *p->columns[column - 1];
     kt_internal::ColumnShape &s = col.shape;
     const int f = spec->flags;
+    const bool shown = gg_win() && !p->configuring;
     s.contentwidth = 1;
     if (f & LV_WEIGHT) {
         s.weight = spec->weight;
         s.flags = (s.flags | LV_WEIGHT) & ~LV_WIDTH;
-        if (gg_win())
+        if (shown)
             Resize(gg_width(), gg_height());
     }
     if (f & LV_WIDTH) {
         s.width = spec->width;
         s.flags = (s.flags | LV_WIDTH) & ~LV_WEIGHT;
-        if (gg_win())
+        if (shown)
             Resize(gg_width(), gg_height());
     }
     if (f & LV_SELECTABLE)
@@ -334,6 +357,10 @@ void multilistview::ColumnConfigure(int column, column_spec *spec)
     const bool last = column == p->columncount;
     if (!last)
         s.flags |= f & (LV_RESIZABLE | LV_CONTENTWIDTH);
+    // A shown list shows the column as it is now configured: a title or a
+    // scale button it did not have gets its window.
+    if (shown)
+        p->showColumns();
 }
 
 void multilistview::Spacing(int pixels)

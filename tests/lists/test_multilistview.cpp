@@ -15,6 +15,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -861,6 +862,113 @@ TEST_F(ListTest, TitlesSitAboveTheirColumnsAndShowUnderscores)
     EXPECT_EQ(underscored.GActivate(nullptr, GT_MOUSE), 0);
 }
 
+namespace {
+
+// Column sets a shown list changes to: more columns than the three it
+// starts with (a name, a resizable column following its content, a fixed
+// right-aligned one), or fewer with titles.
+std::vector<column_spec> moreColumns()
+{
+    std::vector<column_spec> specs(4);
+    specs[0].flags = LV_SELECTABLE | LV_NAME;
+    specs[1].flags = LV_SELECTABLE | LV_WEIGHT | LV_CONTENTWIDTH | LV_RESIZABLE;
+    specs[1].weight = 40;
+    specs[2].flags = LV_WIDTH | LV_ALIGNMENT;
+    specs[2].width = 40;
+    specs[2].alignment = 2;
+    specs[3].flags = LV_SELECTABLE | LV_WEIGHT;
+    specs[3].weight = 30;
+    return specs;
+}
+
+std::vector<column_spec> fewerTitledColumns()
+{
+    std::vector<column_spec> specs(2);
+    specs[0].flags = LV_SELECTABLE | LV_TITLE | LV_RESIZABLE | LV_WEIGHT;
+    specs[0].weight = 30;
+    specs[0].title = "First";
+    specs[1].flags = LV_SELECTABLE | LV_TITLE;
+    specs[1].title = "Second";
+    return specs;
+}
+
+// One change of a list: C its columns become `set`, T column 2 gets a
+// title wider than its texts and follows its content, A a row is added in
+// as many columns as the list has then, R the last text of row 1 is
+// replaced.
+void changeColumnsOrRows(multilistview &l, char step, std::vector<column_spec> set)
+{
+    static const char *const added[] = {"added", "wider text", "x", "y"};
+    switch (step) {
+    case 'C':
+        l.Columns(static_cast<int>(set.size()), set.data());
+        break;
+    case 'T': {
+        column_spec title;
+        title.flags = LV_TITLE | LV_CONTENTWIDTH;
+        title.title = "A much longer title";
+        l.ColumnConfigure(2, &title);
+        break;
+    }
+    case 'A':
+        l.AddAtEnd(added);
+        break;
+    case 'R':
+        l.Replace(1, pmultilistview::of(&l)->columncount - 1, "replaced");
+        break;
+    }
+}
+
+}  // namespace
+
+// Columns and rows changed while the list is shown, in every order: the list
+// shows what a list given the same changes before it was shown shows, with
+// the same windows, and keeps its rows.
+TEST_F(ListTest, ColumnsChangedWhileShownLookAsIfGivenBeforeCreation)
+{
+    std::vector<column_spec> plain(3);
+    for (column_spec &s : plain)
+        s.flags = LV_SELECTABLE;
+    auto boxes = [&](multilistview &l) {
+        std::vector<std::array<int, 4>> out;
+        for (Window w : kt_test::children(d, l.gg_win())) {
+            EXPECT_TRUE(kt_test::mapped(d, w));
+            kt_test::Box r = kt_test::rootBox(d, w), o = kt_test::rootBox(d, l.gg_win());
+            out.push_back({r.x - o.x, r.y - o.y, r.w, r.h});
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (const std::vector<column_spec> &set : {moreColumns(), fewerTitledColumns()}) {
+        std::string order = "ACRT";
+        do {
+            SCOPED_TRACE(order + " to " + std::to_string(set.size()) + " columns");
+            make(4, plain);
+            for (char step : order) {
+                changeColumnsOrRows(*list, step, set);
+                drain();
+            }
+            multilistview before;
+            before.Name("list");
+            before.Columns(3, plain.data());
+            fill(before, 4);
+            for (char step : order)
+                changeColumnsOrRows(before, step, set);
+            before.GSetLimits();
+            place(&before, 10, 250, 300, 200);
+            drain();
+
+            EXPECT_EQ(list->Count(), 5);
+            EXPECT_EQ(boxes(*list), boxes(before));
+            const std::vector<unsigned long> shown = kt_test::pixels(d, list->gg_win(), 0, 0, 300, 200);
+            const std::vector<unsigned long> fresh = kt_test::pixels(d, before.gg_win(), 0, 0, 300, 200);
+            const auto differ = std::mismatch(shown.begin(), shown.end(), fresh.begin());
+            EXPECT_TRUE(differ.first == shown.end()) << "first difference at x " << (differ.first - shown.begin()) % 300
+                                                     << ", y " << (differ.first - shown.begin()) / 300;
+            EXPECT_NE(std::count(shown.begin(), shown.end(), list->col_text()), 0) << "texts are drawn";
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
 TEST_F(ListTest, LimitsFollowTheFontColumnsAndTitles)
 {
     make(0);
@@ -1166,6 +1274,16 @@ int resizeWhileDrawing(hook_data *h)
     return 0;
 }
 
+int columnsWhileDrawing(hook_data *h)
+{
+    hookCalls.push_back(*h);
+    if (hookCalls.size() == 1) {
+        std::vector<column_spec> specs = fewerTitledColumns();
+        h->list->Columns(static_cast<int>(specs.size()), specs.data());
+    }
+    return 0;
+}
+
 }  // namespace
 
 TEST_F(ListTest, DrawHooksGetTheCellAndMayMoveTheTextAndChangeColours)
@@ -1214,15 +1332,17 @@ TEST_F(ListTest, DrawHooksGetTheCellAndMayMoveTheTextAndChangeColours)
     member.hookobject = &drawer;
     member.hookmember = static_cast<lv_hookmember>(&Drawer::draw);
     list->ColumnConfigure(2, &member);
+    drain();
+    EXPECT_EQ(drawer.calls, 3) << "the member form, at once for every row shown";
     list->Replace(1, 1, "x");
     drain();
-    EXPECT_EQ(drawer.calls, 1) << "the member form";
+    EXPECT_EQ(drawer.calls, 4) << "and for the row replaced";
     column_spec none;
     none.flags = LV_HOOK;
     list->ColumnConfigure(2, &none);
     list->Replace(1, 1, "y");
     drain();
-    EXPECT_EQ(drawer.calls, 1) << "a null hook turns the hook off";
+    EXPECT_EQ(drawer.calls, 4) << "a null hook turns the hook off";
 }
 
 TEST_F(ListTest, HooksThatChangeRowsOrColumnsWhileDrawing)
@@ -1250,6 +1370,24 @@ TEST_F(ListTest, HooksThatChangeRowsOrColumnsWhileDrawing)
     const size_t calls = hookCalls.size();
     EXPECT_GT(calls, 0u);
     EXPECT_LT(calls, 20u * 20u) << "a relayout from a hook does not draw from inside the draw";
+
+    // A hook that replaces the columns: the draw stops, and the new columns
+    // are made and drawn as if they had been there from the start.
+    specs[0].hookfunction = columnsWhileDrawing;
+    hookCalls.clear();
+    make(4, specs);
+    drain();
+    std::vector<column_spec> replaced = fewerTitledColumns();
+    multilistview fresh;
+    fresh.Name("list");
+    fresh.Columns(static_cast<int>(replaced.size()), replaced.data());
+    fill(fresh, 4);
+    fresh.GSetLimits();
+    place(&fresh, 10, 250, 300, 200);
+    drain();
+    EXPECT_EQ(hookCalls.size(), 1u);
+    EXPECT_EQ(kt_test::children(d, list->gg_win()).size(), 6u) << "fields, titles, a scale button, the scroll bar";
+    EXPECT_EQ(kt_test::pixels(d, list->gg_win(), 0, 0, 300, 200), kt_test::pixels(d, fresh.gg_win(), 0, 0, 300, 200));
 }
 
 TEST_F(ListTest, AContentColumnFollowsItsWidestTextUntilRowsGoOrTheUserSetsIt)
