@@ -431,6 +431,93 @@ TEST_F(ListModel, RemoveAndForMarkedHandEachRowsData)
     lv_remove(&list, &r, nullptr);
 }
 
+namespace {
+
+// A callback of lv_remove or lv_forMarked that records the data it is handed
+// and then may change the list it is called for.
+using Change = std::function<void(multilistview &)>;
+multilistview *calledFor;
+std::string changeOn;       // the data at which it changes the list
+Change change;
+
+void recordAndChange(void *data)
+{
+    record(data);
+    if (change && called.back() == changeOn)
+        change(*calledFor);
+}
+
+std::vector<std::string> letters(const std::string &s)
+{
+    std::vector<std::string> out;
+    for (char c : s)
+        out.push_back(std::string(1, c));
+    return out;
+}
+
+}  // namespace
+
+// The rows lv_remove and lv_forMarked hand on, in their order, and the rows
+// left, also when the callback changes the list: lv_remove takes the first
+// marked row again after every call, lv_forMarked the next one after the
+// row it called for.
+TEST_F(ListModel, RemoveAndForMarkedTakeTheMarkedRowsInTurnWhateverTheCallbackDoes)
+{
+    calledFor = &list;
+    const Change markFirst = [](multilistview &l) { l.MarkItem(1); };
+    struct Case {
+        const char *what;
+        bool remove;            // lv_remove, else lv_forMarked
+        std::vector<int> marked;
+        int selected;
+        const char *on;         // the callback changes the list when handed this
+        Change change;
+        const char *handed;     // the data handed on, in order
+        const char *left;       // the rows left
+    } cases[] = {
+        {"every second row", true, {2, 4, 6, 8, 10}, 0, "", nullptr, "bdfhj", "acegi"},
+        {"a block and the last row", true, {1, 2, 3, 10}, 5, "", nullptr, "abcj", "defghi"},
+        {"no marks: the selected row", true, {}, 3, "", nullptr, "c", "abdefghij"},
+        {"a row marked before the next", true, {2, 4, 6}, 0, "d", markFirst, "bdaf", "ceghij"},
+        {"the row before removed", true, {2, 3, 5}, 0, "b", [](multilistview &l) { l.Remove(1); }, "bce", "dfghij"},
+        {"a later row unmarked", true, {2, 4, 6}, 0, "b", [](multilistview &l) { l.UnmarkItem(3); }, "bf",
+         "acdeghij"},
+        {"a marked row added first", true, {5}, 0, "e",
+         [](multilistview &l) {
+             const char *texts[] = {"z", "", ""};
+             l.AddAtBegin(texts, const_cast<char *>("z"));
+             l.MarkItem(1);
+         },
+         "ez", "abcdfghij"},
+        {"no marks: a row marked after the selected one goes", true, {}, 3, "c", markFirst, "ca", "bdefghij"},
+        {"every second row", false, {2, 4, 6, 8, 10}, 0, "", nullptr, "bdfhj", "abcdefghij"},
+        {"no marks: the selected row", false, {}, 3, "", nullptr, "c", "abcdefghij"},
+        {"a row marked before is passed", false, {2, 4}, 0, "b", markFirst, "bd", "abcdefghij"},
+        {"a row marked after is taken", false, {2}, 0, "b", [](multilistview &l) { l.MarkItem(5); }, "be",
+         "abcdefghij"},
+    };
+    for (const Case &c : cases) {
+        list.RemoveAll();
+        fill(list, 10);
+        for (int r : c.marked)
+            list.MarkItem(r);
+        list.Selected(c.selected);
+        called.clear();
+        changeOn = c.on;
+        change = c.change;
+        if (c.remove)
+            lv_remove(&list, nullptr, recordAndChange);
+        else
+            lv_forMarked(&list, nullptr, recordAndChange);
+        EXPECT_EQ(called, letters(c.handed)) << c.what;
+        EXPECT_EQ(order(list), c.left) << c.what;
+        if (c.remove) {
+            EXPECT_EQ(list.FindNextMarked(0), 0) << c.what << ": no row stays marked";
+        }
+    }
+    change = nullptr;
+}
+
 TEST_F(ListModel, ColumnConfigureIgnoresColumnsOutsideTheList)
 {
     column_spec spec;
