@@ -181,6 +181,15 @@ void pmultilistview::takePlace(lvnode *old, lvnode *n)
     freeRow(old);
 }
 
+// Every mark is set or cleared here, so that a walk over the marked rows
+// notices a row marked while it runs.
+void pmultilistview::setMark(lvnode *n, bool on)
+{
+    if (on && !n->marked)
+        ++marksset;
+    n->marked = on ? -1 : 0;
+}
+
 // The list's own pointers let go of a row that leaves the list; the view
 // re-finds its top row afterwards (refindNodes).
 void pmultilistview::unlinkRow(lvnode *n)
@@ -549,7 +558,7 @@ void multilistview::MarkItem(int row)
     lvnode *n = p->row(row);
     if (!n || n->marked)
         return;
-    n->marked = -1;
+    p->setMark(n, true);
     p->drawRow(row);
 }
 
@@ -559,7 +568,7 @@ void multilistview::UnmarkItem(int row)
     lvnode *n = p->row(row);
     if (!n || !n->marked)
         return;
-    n->marked = 0;
+    p->setMark(n, false);
     p->drawRow(row);
 }
 
@@ -732,18 +741,26 @@ struct RowCallback {
     }
 };
 
+// Each marked row in turn is the first marked row left.  No row before it
+// is marked, so the search for the next goes on from where it was; only
+// when the callback changed the rows or marked one does it start again
+// from the first row.
 void removeRows(multilistview *list, const RowCallback &call)
 {
+    pmultilistview *p = pmultilistview::of(list);
     if (!list->FindNextMarked(0)) {
         int s = list->Selected();
         void *data = list->GetData(s);
         list->Remove(s);
         call(data);
     }
-    while (int r = list->FindNextMarked(0)) {
+    int from = 0;
+    while (int r = list->FindNextMarked(from)) {
         void *data = list->GetData(r);
         list->Remove(r);
+        const unsigned rowsBefore = p->generation, marksBefore = p->marksset;
         call(data);
+        from = p->generation == rowsBefore && p->marksset == marksBefore ? r - 1 : 0;
     }
 }
 

@@ -155,6 +155,7 @@ public:
     // that changed them under it.
     unsigned generation = 0;
     unsigned columnset = 0;     // counts the replacements of the column records
+    unsigned marksset = 0;      // counts the marks set (setMark)
     // Set while Columns configures its new records: the columns are laid
     // out, and a shown list's windows made, once every record is there.
     bool configuring = false;
@@ -167,6 +168,7 @@ public:
     void insertRow(lvnode *n, lvnode *before);
     void takePlace(lvnode *old, lvnode *n);
     void unlinkRow(lvnode *n);
+    void setMark(lvnode *n, bool on);
     void freeRow(lvnode *n);
     void rowsChanged(int from, int shiftedFrom, int delta);
     void rowsChanged(int from);

@@ -518,6 +518,39 @@ TEST_F(ListModel, RemoveAndForMarkedTakeTheMarkedRowsInTurnWhateverTheCallbackDo
     change = nullptr;
 }
 
+// The functions on the marked rows walk the list about once, however many
+// rows are marked: with every second row marked, the rows walked per row of
+// the list are the same for 1,000 rows and for 10,000.
+TEST(MarkedRows, EachFunctionWalksTheRowsAboutOnce)
+{
+    struct Case {
+        const char *what;
+        std::function<void(multilistview *)> run;
+    } cases[] = {
+        {"lv_remove", [](multilistview *l) { lv_remove(l, nullptr, static_cast<void (*)(void *)>(nullptr)); }},
+        {"lv_forMarked", [](multilistview *l) { lv_forMarked(l, nullptr, static_cast<void (*)(void *)>(nullptr)); }},
+        {"lv_moveUp", [](multilistview *l) { lv_moveUp(l); }},
+        {"lv_moveDown", [](multilistview *l) { lv_moveDown(l); }},
+    };
+    for (const Case &c : cases) {
+        unsigned long steps[2];
+        int n = 0;
+        for (int rows : {1000, 10000}) {
+            multilistview list;
+            column_spec specs[3];
+            list.Columns(3, specs);
+            fill(list, rows);
+            for (int r = 2; r < rows; r += 2)
+                list.MarkItem(r);
+            kt_internal::walkSteps = 0;
+            c.run(&list);
+            steps[n++] = kt_internal::walkSteps;
+        }
+        EXPECT_LE(steps[1], steps[0] * 10 + 100)
+            << c.what << ": " << steps[0] << " rows walked for 1,000, " << steps[1] << " for 10,000";
+    }
+}
+
 TEST_F(ListModel, ColumnConfigureIgnoresColumnsOutsideTheList)
 {
     column_spec spec;
