@@ -1041,10 +1041,41 @@ void changeColumnsOrRows(multilistview &l, char step, std::vector<column_spec> s
 
 }  // namespace
 
+// The list tests that make and place windows, run under a window manager
+// as well as without one.
+class ShownListTest : public ListTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam()) {
+            wm = std::make_unique<kt_test::WindowManager>("RandomPlacement\nNoGrabServer\n");
+            if (!wm->running())
+                GTEST_SKIP() << "twm is not installed";
+        }
+        ListTest::SetUp();
+        // Wherever the manager put the window, all of it is on the screen.
+        XMoveWindow(d, window->window(), 20, 40);
+        ASSERT_TRUE(kt_test::waitUntil([&] {
+            drain();
+            const kt_test::Box box = kt_test::rootBox(d, window->window());
+            return kt_test::mapped(d, window->window()) && box.w == 600 && box.x + box.w <= 1280 &&
+                   box.y + box.h <= 1024 && (!wm || kt_test::topLevel(d, window->window()) != window->window());
+        }));
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            ListTest::TearDown();
+        wm.reset();
+    }
+
+    std::unique_ptr<kt_test::WindowManager> wm;
+};
+
 // Columns and rows changed while the list is shown, in every order: the list
 // shows what a list given the same changes before it was shown shows, with
 // the same windows, and keeps its rows.
-TEST_F(ListTest, ColumnsChangedWhileShownLookAsIfGivenBeforeCreation)
+TEST_P(ShownListTest, ColumnsChangedWhileShownLookAsIfGivenBeforeCreation)
 {
     std::vector<column_spec> plain(3);
     for (column_spec &s : plain)
@@ -1089,6 +1120,8 @@ TEST_F(ListTest, ColumnsChangedWhileShownLookAsIfGivenBeforeCreation)
         } while (std::next_permutation(order.begin(), order.end()));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, ShownListTest, ::testing::Values(false, true), kt_test::managerName);
 TEST_F(ListTest, LimitsFollowTheFontColumnsAndTitles)
 {
     make(0);
