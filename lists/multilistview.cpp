@@ -247,15 +247,12 @@ void multilistview::Columns(int count, column_spec *specs)
     pmultilistview *p = multilistview_private;
     if (count <= 0)
         return;
-    // The old columns go with their windows.  Every new record is there
-    // before the first is configured, and the columns are laid out (and a
-    // shown list's windows made) once, after the last: a layout walks all
-    // of them.
     p->columncount = count;
     ++p->columnset;
-    // A draw hook may replace the columns while a field of theirs is still
-    // handling the event that draws it: the old records then stay, without
-    // their windows, until the columns are next replaced outside a draw.
+    // The old columns go with their windows; but a draw hook may replace
+    // them while a field of theirs is still handling the event that draws
+    // it: those records then stay, without their windows, until the columns
+    // are next replaced outside a draw.
     if (p->drawing) {
         for (auto &col : p->columns) {
             col->titlegadget.Free();
@@ -284,6 +281,9 @@ void multilistview::Columns(int count, column_spec *specs)
         col.titlegadget.ParentClass(this);
         col.titlegadget.Name(name);
     }
+    // Every new record is there before the first is configured, and the
+    // columns are laid out (and a shown list's windows made) once, after
+    // the last: a layout walks all of them.
     p->configuring = true;
     for (int i = 1; i <= count; ++i)
         ColumnConfigure(i, &specs[i - 1]);
