@@ -37,22 +37,9 @@ double microsecondsSince(Clock::time_point start)
 // the selection has to follow every change above it.
 std::unique_ptr<multilistview> shownList(Xwindows &window, int rows)
 {
-    auto list = std::make_unique<multilistview>();
-    list->ParentClass(&window);
-    column_spec specs[3];
-    for (column_spec &s : specs)
-        s.flags = LV_SELECTABLE;
-    list->Columns(3, specs);
+    auto list = bench::threeColumnList(window, rows);
     list->ShowSelected();
-    for (int i = 0; i < rows; i++) {
-        char name[32];
-        snprintf(name, sizeof name, "row %d", i + 1);
-        const char *texts[] = {name, "size", "kind"};
-        list->AddAtEnd(texts);
-    }
-    list->GSetLimits();
-    list->Dimensions(window.window(), 10, 10, 400, 400);
-    list->Create();
+    bench::show(window, *list);
     list->Selected(rows);
     list->Top(1);
     bench::drain(window.display());
@@ -170,11 +157,7 @@ int main(int argc, char **argv)
     window.Open();
 
     const char *texts[] = {"changed", "0", "row"};
-    struct Case {
-        const char *name;
-        std::function<double(int)> run;
-    };
-    const std::vector<Case> cases = {
+    bench::printTable("us/change", sizes, only, {
         {"begin", [&](int n) { return perChange(window, n, kChanges, [&](multilistview &l, int) { l.AddAtBegin(texts); }); }},
         {"middle", [&](int n) {
              return perChange(window, n, kChanges, [&](multilistview &l, int) { l.AddBefore(l.Count() / 2, texts); });
@@ -189,21 +172,6 @@ int main(int argc, char **argv)
         {"show", [&](int n) { return firstShow(window, n); }},
         {"children", [&](int n) { return treeChildren(window, n, kChanges); }},
         {"chain", [&](int n) { return treeChain(window, n); }},
-    };
-    printf("%-10s", "us/change");
-    for (int n : sizes)
-        printf(" %10d", n);
-    printf("\n");
-    for (const Case &c : cases) {
-        if (!only.empty() && std::find(only.begin(), only.end(), c.name) == only.end())
-            continue;
-        printf("%-10s", c.name);
-        fflush(stdout);
-        for (int n : sizes) {
-            printf(" %10.2f", c.run(n));
-            fflush(stdout);
-        }
-        printf("\n");
-    }
+    });
     return 0;
 }

@@ -63,8 +63,10 @@ void listview::SetHook(callable *object, lv_hookmember member, void *data)
 }
 
 // A column_spec holds only the other member form, so the column is given
-// this one directly.
+// this one directly, and a shown list draws it at once as ColumnConfigure
+// does.
 void listview::SetHook(callable *object, lv_hookpairmember member, void *data)
 {
     pmultilistview::of(this)->setHook(0, object, nullptr, member, nullptr, data);
+    pmultilistview::of(this)->redrawFields();
 }

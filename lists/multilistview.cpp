@@ -181,6 +181,15 @@ void pmultilistview::takePlace(lvnode *old, lvnode *n)
     freeRow(old);
 }
 
+// Every mark is set or cleared here, so that a walk over the marked rows
+// notices a row marked while it runs.
+void pmultilistview::setMark(lvnode *n, bool on)
+{
+    if (on && !n->marked)
+        ++marksset;
+    n->marked = on ? -1 : 0;
+}
+
 // The list's own pointers let go of a row that leaves the list; the view
 // re-finds its top row afterwards (refindNodes).
 void pmultilistview::unlinkRow(lvnode *n)
@@ -240,13 +249,27 @@ void multilistview::Columns(int count, column_spec *specs)
         return;
     p->columncount = count;
     ++p->columnset;
+    // The old columns go with their windows; but a draw hook may replace
+    // them while a field of theirs is still handling the event that draws
+    // it: those records then stay, without their windows, until the columns
+    // are next replaced outside a draw.
+    if (p->drawing) {
+        for (auto &col : p->columns) {
+            col->titlegadget.Free();
+            col->scalebutton.Free();
+            col->field.Free();
+            p->retired.push_back(std::move(col));
+        }
+    } else {
+        p->retired.clear();
+    }
     p->columns.clear();
     p->state &= ~pmultilistview::kNameColumn;
+    p->state2 &= ~pmultilistview::kTitles;
     p->namecolumn = -1;
     for (int i = 1; i <= count; ++i) {
         p->columns.push_back(std::make_unique<mlvcolumn>());
         mlvcolumn &col = *p->columns.back();
-        ColumnConfigure(i, &specs[i - 1]);
         char name[32];
         snprintf(name, sizeof name, "listfield_%d", i);
         col.field.ParentClass(this);
@@ -258,6 +281,15 @@ void multilistview::Columns(int count, column_spec *specs)
         col.titlegadget.ParentClass(this);
         col.titlegadget.Name(name);
     }
+    // Every new record is there before the first is configured, and the
+    // columns are laid out (and a shown list's windows made) once, after
+    // the last: a layout walks all of them.
+    p->configuring = true;
+    for (int i = 1; i <= count; ++i)
+        ColumnConfigure(i, &specs[i - 1]);
+    p->configuring = false;
+    if (gg_win())
+        p->showColumns();
 }
 
 void pmultilistview::setHook(int c, callable *object, lv_hookmember member, lv_hookpairmember pair,
@@ -289,23 +321,23 @@ int pmultilistview::callHook(const mlvcolumn &col, hook_data *h)
 void multilistview::ColumnConfigure(int column, column_spec *spec)
 {
     pmultilistview *p = multilistview_private;
-    // Columns is still adding records while it configures them.
     if (column < 1 || column > static_cast<int>(p->columns.size()) || !spec)
         return;
     mlvcolumn &col = *p->columns[column - 1];
     kt_internal::ColumnShape &s = col.shape;
     const int f = spec->flags;
+    const bool shown = gg_win() && !p->configuring;
     s.contentwidth = 1;
     if (f & LV_WEIGHT) {
         s.weight = spec->weight;
         s.flags = (s.flags | LV_WEIGHT) & ~LV_WIDTH;
-        if (gg_win())
+        if (shown)
             Resize(gg_width(), gg_height());
     }
     if (f & LV_WIDTH) {
         s.width = spec->width;
         s.flags = (s.flags | LV_WIDTH) & ~LV_WEIGHT;
-        if (gg_win())
+        if (shown)
             Resize(gg_width(), gg_height());
     }
     if (f & LV_SELECTABLE)
@@ -334,6 +366,10 @@ void multilistview::ColumnConfigure(int column, column_spec *spec)
     const bool last = column == p->columncount;
     if (!last)
         s.flags |= f & (LV_RESIZABLE | LV_CONTENTWIDTH);
+    // A shown list shows the column as it is now configured: a title or a
+    // scale button it did not have gets its window.
+    if (shown)
+        p->showColumns();
 }
 
 void multilistview::Spacing(int pixels)
@@ -522,7 +558,7 @@ void multilistview::MarkItem(int row)
     lvnode *n = p->row(row);
     if (!n || n->marked)
         return;
-    n->marked = -1;
+    p->setMark(n, true);
     p->drawRow(row);
 }
 
@@ -532,7 +568,7 @@ void multilistview::UnmarkItem(int row)
     lvnode *n = p->row(row);
     if (!n || !n->marked)
         return;
-    n->marked = 0;
+    p->setMark(n, false);
     p->drawRow(row);
 }
 
@@ -705,18 +741,26 @@ struct RowCallback {
     }
 };
 
+// Each marked row in turn is the first marked row left.  No row before it
+// is marked, so the search for the next goes on from where it was; only
+// when the callback changed the rows or marked one does it start again
+// from the first row.
 void removeRows(multilistview *list, const RowCallback &call)
 {
+    pmultilistview *p = pmultilistview::of(list);
     if (!list->FindNextMarked(0)) {
         int s = list->Selected();
         void *data = list->GetData(s);
         list->Remove(s);
         call(data);
     }
-    while (int r = list->FindNextMarked(0)) {
+    int from = 0;
+    while (int r = list->FindNextMarked(from)) {
         void *data = list->GetData(r);
         list->Remove(r);
+        const unsigned rowsBefore = p->generation, marksBefore = p->marksset;
         call(data);
+        from = p->generation == rowsBefore && p->marksset == marksBefore ? r - 1 : 0;
     }
 }
 

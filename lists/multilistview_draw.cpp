@@ -152,16 +152,29 @@ void multilistview::GExpose(XEvent *ev)
         p->drawBand(col, ev->xgraphicsexpose.y, ev->xgraphicsexpose.height);
         return;
     }
-    if (gg_locked()) {
-        for (auto &c : p->columns)
-            if (c->field.gg_win())
-                p->lockedlook.draw_locked(&c->field, 0, 0, c->field.gg_width(), c->field.gg_height());
-    } else if (!ev) {
-        for (auto &c : p->columns)
-            if (c->field.gg_win())
-                XClearWindow(d, c->field.gg_win());
+    if (!ev) {
+        p->redrawFields();
+        return;
     }
-    p->drawAll(ev ? col : nullptr);
+    if (gg_locked())
+        p->lockOverlay(0, col->field.gg_height(), nullptr);
+    p->drawAll(col);
+}
+
+// Every field drawn from scratch: the locked look over all of it, or
+// cleared, then the rows in view.
+void pmultilistview::redrawFields()
+{
+    if (!windows())
+        return;
+    if (owner->gg_locked()) {
+        lockOverlay(0, columns[0]->field.gg_height(), nullptr);
+    } else {
+        for (auto &c : columns)
+            if (c->field.gg_win())
+                XClearWindow(owner->display(), c->field.gg_win());
+    }
+    drawAll();
 }
 
 mlvcolumn *pmultilistview::columnOf(gadget *g, bool &scale)

@@ -116,7 +116,7 @@ void pmultilistview::markRange(int from, int to, int value)
     for (int nr = from;; nr += step) {
         lvnode *n = row(nr);
         if (n && !n->locked) {
-            n->marked = value ? -1 : 0;
+            setMark(n, value);
             setSelected(nr);
         }
         if (nr == to)
@@ -159,12 +159,12 @@ int pmultilistview::press(XEvent *ev, gadget *child)
         if (mods & modifierMask(defaults.listview_multiblockkey)) {
             state |= kMarking | kMarkValue;
             for (node *at = rows.head; at->next; at = at->next)
-                static_cast<lvnode *>(at)->marked = 0;
+                setMark(static_cast<lvnode *>(at), false);
             const int from = selected ? selected : 1;
             const int lo = std::min(from, nr), hi = std::max(from, nr);
             for (int r = lo; r <= hi; ++r)
                 if (lvnode *m = row(r); m && !m->locked)
-                    m->marked = -1;
+                    setMark(m, true);
             drawAll();
         } else if (!(state & kDirectMulti) && !(mods & modifierMask(defaults.listview_multikey)) &&
                    (markButton() == 0 || ev->xbutton.button != markButton())) {
@@ -176,7 +176,7 @@ int pmultilistview::press(XEvent *ev, gadget *child)
             } else {
                 const bool value = !n->marked;
                 state = value ? (state | kMarkValue) : (state & ~kMarkValue);
-                n->marked = value ? -1 : 0;
+                setMark(n, value);
                 drawRow(nr);
             }
         }
@@ -293,7 +293,7 @@ int pmultilistview::key(XEvent *ev)
     case XK_Select:
         result = 0;
         if (multi && selnode) {
-            selnode->marked = selnode->marked ? 0 : -1;
+            setMark(selnode, !selnode->marked);
             drawRow(selected);
             result = GR_NOTIFY;
         }
@@ -317,7 +317,7 @@ int pmultilistview::key(XEvent *ev)
     case XK_Up:
     case XK_Down:
         if (multi && (mods & ShiftMask) && selnode) {
-            selnode->marked = selnode->marked ? 0 : -1;
+            setMark(selnode, !selnode->marked);
             drawRow(selected);
         }
         selectRow(owner->Selected() + (sym == XK_Up ? -1 : 1));

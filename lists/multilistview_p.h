@@ -140,6 +140,7 @@ public:
     int clickedcolumn = 0;
     scroller bar;
     std::vector<std::unique_ptr<mlvcolumn>> columns;
+    std::vector<std::unique_ptr<mlvcolumn>> retired;   // replaced while drawing, kept until it is safe
     gfx_locked lockedlook;
     hook_data hook{};
     // Set while the cells are drawn: a content-following column that widens
@@ -154,6 +155,10 @@ public:
     // that changed them under it.
     unsigned generation = 0;
     unsigned columnset = 0;     // counts the replacements of the column records
+    unsigned marksset = 0;      // counts the marks set (setMark)
+    // Set while Columns configures its new records: the columns are laid
+    // out, and a shown list's windows made, once every record is there.
+    bool configuring = false;
     std::vector<lvnode *> passrows;     // the rows of a draw pass, kept for its next one
 
     /* model (multilistview.cpp) */
@@ -163,6 +168,7 @@ public:
     void insertRow(lvnode *n, lvnode *before);
     void takePlace(lvnode *old, lvnode *n);
     void unlinkRow(lvnode *n);
+    void setMark(lvnode *n, bool on);
     void freeRow(lvnode *n);
     void rowsChanged(int from, int shiftedFrom, int delta);
     void rowsChanged(int from);
@@ -172,6 +178,10 @@ public:
 
     /* windows and layout (multilistview_windows.cpp) */
     void layout(int W, int H);
+    void measureTitles();
+    void readColumnResources();
+    bool makeColumnWindows(int i);
+    void showColumns();
     void freeSubWindows(int made);
 
     /* column-border dragging (multilistview_columndrag.cpp) */
@@ -203,6 +213,7 @@ public:
     void drawAll(mlvcolumn *only = nullptr) { drawRowsFrom(top, only); }
     void drawRow(int nr);
     void drawBand(mlvcolumn *col, int y, int h);
+    void redrawFields();
     void drawSelectionChange(int oldnr);
     void lockOverlay(int y, int h, mlvcolumn *only);
     mlvcolumn *columnOf(gadget *g, bool &scale);

@@ -81,15 +81,105 @@ void multilistview::GSetLimits()
     p->bar.GSetLimits();
     const int b = RealSize();
     minwidth = 2 * b + p->scrollerwidth + p->columncount * (p->rowheight + 1);
-    if (p->state2 & pmultilistview::kTitles) {
-        p->titleheight = 0;
-        for (auto &col : p->columns) {
-            col->titlegadget.GSetLimits();
-            p->titleheight = std::max(p->titleheight, col->titlegadget.minheight);
-        }
-    }
+    p->measureTitles();
     minheight = 2 * (ascdesc + p->spacing + 2 + b) + p->titleheight;
     minheight = std::max(minheight, p->bar.minheight);
+}
+
+// The height of the titles: the tallest of them, 0 for a list without.
+void pmultilistview::measureTitles()
+{
+    titleheight = 0;
+    if (!(state2 & kTitles))
+        return;
+    for (auto &col : columns) {
+        col->titlegadget.GSetLimits();
+        titleheight = std::max(titleheight, col->titlegadget.minheight);
+    }
+}
+
+// The fields' "weight" and "width" resources, read for each column as its
+// field's window is about to be made.
+void pmultilistview::readColumnResources()
+{
+    for (auto &col : columns) {
+        if (col->field.gg_win())
+            continue;
+        if (char *value = col->field.GetResource("weight"))
+            kt_internal::readBoundedInt(value, col->shape.weight, 0);
+        if (char *value = col->field.GetResource("width"))
+            kt_internal::readBoundedInt(value, col->shape.userwidth, -1);
+    }
+}
+
+// Makes the windows that column i lacks: its field, its scale button when it
+// is resizable and its title when the list has titles, each where the
+// layout placed it.  False when one could not be made.
+bool pmultilistview::makeColumnWindows(int i)
+{
+    mlvcolumn &col = *columns[i];
+    const unsigned long background = listBackground();
+    if (!col.field.gg_win()) {
+        unsigned fieldmode = GM_COMPRESSEXPOSE;
+        if (mode != 2) {
+            fieldmode |= GM_TICKPRESSED | GM_MOTION | GM_BUTTON1;
+            fieldmode |= defaults.listview_multibutton == 1 ? GM_BUTTON3 : GM_BUTTON2;
+        }
+        col.field.Background(background);
+        col.field.CopyFont(owner);
+        col.field.Mode(fieldmode);     // the window is made with its events
+        if (!col.field.Create())
+            return false;
+        col.field.SendEventTo(owner);
+        col.field.ID(i + 1);
+    }
+    if ((col.shape.flags & LV_RESIZABLE) && !col.scalebutton.gg_win()) {
+        col.scalebutton.Background(background);
+        col.scalebutton.Mode(GM_COMPRESSEXPOSE | GM_LASTMOTION | GM_MOTION | GM_BUTTON1);
+        if (!col.scalebutton.Create())
+            return false;
+        col.scalebutton.SendEventTo(owner);
+        col.scalebutton.ID(kScaleButtonId + i);
+        col.scalebutton.MCursor(kHorizontalDoubleArrow);
+    }
+    if ((state2 & kTitles) && !col.titlegadget.gg_win()) {
+        col.titlegadget.BackgroundPixel(background);
+        if (!col.titlegadget.Create())
+            return false;
+    }
+    return true;
+}
+
+// A shown list whose columns were replaced or configured: the new columns
+// read their resources as at creation, the windows that new columns (or a
+// list that now has titles) need are made, and the columns are laid out
+// and drawn anew.  Asked from a draw hook, the draw in progress lays out
+// and draws again when it is done.  A window that cannot be made leaves
+// its column blank.
+void pmultilistview::showColumns()
+{
+    const int W = owner->gg_width(), H = owner->gg_height();
+    readColumnResources();
+    measureTitles();
+    bool missing = false;
+    for (auto &col : columns)
+        missing |= !col->field.gg_win() || ((col->shape.flags & LV_RESIZABLE) && !col->scalebutton.gg_win()) ||
+                   ((state2 & kTitles) && !col->titlegadget.gg_win());
+    if (missing) {
+        // Placed first: a window is made where its gadget is.
+        layout(W, H);
+        for (int i = 0; i < columncount; ++i)
+            makeColumnWindows(i);
+    }
+    owner->Resize(W, H);
+    if (drawing)
+        return;
+    // The scale buttons' lines start below the titles, which may have
+    // come or gone: they are exposed to be drawn again.
+    for (auto &col : columns)
+        if (col->scalebutton.gg_win())
+            XClearArea(owner->display(), col->scalebutton.gg_win(), 0, 0, 0, 0, True);
+    redrawFields();
 }
 
 void pmultilistview::freeSubWindows(int made)
@@ -120,59 +210,21 @@ int multilistview::Create()
     values.foreground = ~0UL;
     values.subwindow_mode = IncludeInferiors;
     p->draggc = XCreateGC(d, gg_win(), GCFunction | GCPlaneMask | GCForeground | GCSubwindowMode, &values);
-    const bool titles = p->state2 & pmultilistview::kTitles;
-    if (!limits_valid && titles) {
-        p->titleheight = 0;
-        for (auto &col : p->columns) {
-            col->titlegadget.GSetLimits();
-            p->titleheight = std::max(p->titleheight, col->titlegadget.minheight);
-        }
-    }
+    if (!limits_valid)
+        p->measureTitles();
     Mode(GM_COMPRESSEXPOSE | GM_FOCUS);
     XFontStruct *f = gg_font();
     p->rowheight = std::max(f ? f->ascent + f->descent : 1, 1);
 
-    for (auto &col : p->columns) {
-        if (char *value = col->field.GetResource("weight"))
-            kt_internal::readBoundedInt(value, col->shape.weight, 0);
-        if (char *value = col->field.GetResource("width"))
-            kt_internal::readBoundedInt(value, col->shape.userwidth, -1);
-    }
+    p->readColumnResources();
     p->layout(gg_width(), gg_height());
 
-    const unsigned long background = p->listBackground();
-    unsigned fieldmode = GM_COMPRESSEXPOSE;
-    if (p->mode != 2) {
-        fieldmode |= GM_TICKPRESSED | GM_MOTION | GM_BUTTON1;
-        fieldmode |= defaults.listview_multibutton == 1 ? GM_BUTTON3 : GM_BUTTON2;
-    }
     for (int i = 0; i < p->columncount; ++i) {
-        mlvcolumn &col = *p->columns[i];
-        col.field.Background(background);
-        col.field.CopyFont(this);
-        col.field.Mode(fieldmode);     // the window is made with its events
-        bool ok = col.field.Create();
-        if (ok && (col.shape.flags & LV_RESIZABLE)) {
-            col.scalebutton.Background(background);
-            col.scalebutton.Mode(GM_COMPRESSEXPOSE | GM_LASTMOTION | GM_MOTION | GM_BUTTON1);
-            ok = col.scalebutton.Create();
-            if (ok) {
-                col.scalebutton.SendEventTo(this);
-                col.scalebutton.ID(kScaleButtonId + i);
-                col.scalebutton.MCursor(kHorizontalDoubleArrow);
-            }
-        }
-        if (ok && titles) {
-            col.titlegadget.BackgroundPixel(background);
-            ok = col.titlegadget.Create();
-        }
-        if (!ok) {
+        if (!p->makeColumnWindows(i)) {
             p->freeSubWindows(i + 1);
             gadget::Free();
             return 0;
         }
-        col.field.SendEventTo(this);
-        col.field.ID(i + 1);
     }
     p->visible = std::max(p->columns[0]->field.gg_height() / p->pitch(), 1);
 

@@ -103,7 +103,11 @@ public:
     multilistview();
     ~multilistview() override;
 
-    /* ---- columns ---- */
+    /* ---- columns ----
+     * Both may be called at any time; a shown list shows the new columns at
+     * once.  Columns replaces every column and keeps the rows: a row keeps
+     * the texts it was made with, so a column it has no text for shows
+     * empty.  ColumnConfigure changes only what the spec's flags name. */
     void Columns(int count, column_spec *specs);
     void ColumnConfigure(int column, column_spec *spec);
 
@@ -140,7 +144,12 @@ public:
     int visible_width();
     int visible_height();
 
-    /* ---- selection and marking ---- */
+    /* ---- selection and marking ----
+     * In the normal mode (the default) keyboard moves are not reported:
+     * the arrow keys, Home, End, Prior, Next and type-ahead move the
+     * highlight and only notify the value link; a click (on its release) or
+     * Return is reported, and Selected() then gives that row.  With
+     * ShowSelected() every keyboard move is reported as well. */
     void Selected(int row);
     int Selected();
     int SelectedColumns();

@@ -34,6 +34,7 @@ struct Painter : callable {
         rows.push_back(h->row);
         return 0;
     }
+    int paintPair(callable *, hook_data *h) { return paint(h); }
 };
 
 class ListviewTest : public GadgetTest {
@@ -113,11 +114,19 @@ TEST_F(ListviewTest, BothFormsOfTheDrawHook)
     EXPECT_EQ(hooked.back().hookdata, &data);
     EXPECT_EQ(hooked.back().list, &list);
 
+    // A hook set on a shown list draws every row shown at once.
     Painter painter;
     list.SetHook(&painter, static_cast<lv_hookmember>(&Painter::paint), nullptr);
+    drain();
+    EXPECT_EQ(painter.rows, (std::vector<int>{1, 2}));
     list.Replace(2, "deux");
     drain();
-    EXPECT_EQ(painter.rows, std::vector<int>{2});
+    EXPECT_EQ(painter.rows, (std::vector<int>{1, 2, 2})) << "then the row replaced";
+    Painter pair;
+    list.SetHook(&pair, static_cast<lv_hookpairmember>(&Painter::paintPair), nullptr);
+    drain();
+    EXPECT_EQ(pair.rows, (std::vector<int>{1, 2})) << "the form that takes a callable first";
+    EXPECT_EQ(painter.rows.size(), 3u);
 }
 
 namespace {

@@ -15,6 +15,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -428,6 +429,126 @@ TEST_F(ListModel, RemoveAndForMarkedHandEachRowsData)
     EXPECT_EQ(r.seen, (std::vector<std::string>{"c", "c"}));
     EXPECT_EQ(order(list), "ae");
     lv_remove(&list, &r, nullptr);
+}
+
+namespace {
+
+// A callback of lv_remove or lv_forMarked that records the data it is handed
+// and then may change the list it is called for.
+using Change = std::function<void(multilistview &)>;
+multilistview *calledFor;
+std::string changeOn;       // the data at which it changes the list
+Change change;
+
+void recordAndChange(void *data)
+{
+    record(data);
+    if (change && called.back() == changeOn)
+        change(*calledFor);
+}
+
+std::vector<std::string> letters(const std::string &s)
+{
+    std::vector<std::string> out;
+    for (char c : s)
+        out.push_back(std::string(1, c));
+    return out;
+}
+
+}  // namespace
+
+// The rows lv_remove and lv_forMarked hand on, in their order, and the rows
+// left, also when the callback changes the list: lv_remove takes the first
+// marked row again after every call, lv_forMarked the next one after the
+// row it called for.
+TEST_F(ListModel, RemoveAndForMarkedTakeTheMarkedRowsInTurnWhateverTheCallbackDoes)
+{
+    calledFor = &list;
+    const Change markFirst = [](multilistview &l) { l.MarkItem(1); };
+    struct Case {
+        const char *what;
+        bool remove;            // lv_remove, else lv_forMarked
+        std::vector<int> marked;
+        int selected;
+        const char *on;         // the callback changes the list when handed this
+        Change change;
+        const char *handed;     // the data handed on, in order
+        const char *left;       // the rows left
+    } cases[] = {
+        {"every second row", true, {2, 4, 6, 8, 10}, 0, "", nullptr, "bdfhj", "acegi"},
+        {"a block and the last row", true, {1, 2, 3, 10}, 5, "", nullptr, "abcj", "defghi"},
+        {"no marks: the selected row", true, {}, 3, "", nullptr, "c", "abdefghij"},
+        {"a row marked before the next", true, {2, 4, 6}, 0, "d", markFirst, "bdaf", "ceghij"},
+        {"the row before removed", true, {2, 3, 5}, 0, "b", [](multilistview &l) { l.Remove(1); }, "bce", "dfghij"},
+        {"a later row unmarked", true, {2, 4, 6}, 0, "b", [](multilistview &l) { l.UnmarkItem(3); }, "bf",
+         "acdeghij"},
+        {"a marked row added first", true, {5}, 0, "e",
+         [](multilistview &l) {
+             const char *texts[] = {"z", "", ""};
+             l.AddAtBegin(texts, const_cast<char *>("z"));
+             l.MarkItem(1);
+         },
+         "ez", "abcdfghij"},
+        {"no marks: a row marked after the selected one goes", true, {}, 3, "c", markFirst, "ca", "bdefghij"},
+        {"every second row", false, {2, 4, 6, 8, 10}, 0, "", nullptr, "bdfhj", "abcdefghij"},
+        {"no marks: the selected row", false, {}, 3, "", nullptr, "c", "abcdefghij"},
+        {"a row marked before is passed", false, {2, 4}, 0, "b", markFirst, "bd", "abcdefghij"},
+        {"a row marked after is taken", false, {2}, 0, "b", [](multilistview &l) { l.MarkItem(5); }, "be",
+         "abcdefghij"},
+    };
+    for (const Case &c : cases) {
+        list.RemoveAll();
+        fill(list, 10);
+        for (int r : c.marked)
+            list.MarkItem(r);
+        list.Selected(c.selected);
+        called.clear();
+        changeOn = c.on;
+        change = c.change;
+        if (c.remove)
+            lv_remove(&list, nullptr, recordAndChange);
+        else
+            lv_forMarked(&list, nullptr, recordAndChange);
+        EXPECT_EQ(called, letters(c.handed)) << c.what;
+        EXPECT_EQ(order(list), c.left) << c.what;
+        if (c.remove) {
+            EXPECT_EQ(list.FindNextMarked(0), 0) << c.what << ": no row stays marked";
+        }
+    }
+    change = nullptr;
+}
+
+// The functions on the marked rows walk the list about once, however many
+// rows are marked: with every second row marked, the rows walked per row of
+// the list are the same for 1,000 rows and for 10,000.
+TEST(MarkedRows, EachFunctionWalksTheRowsAboutOnce)
+{
+    struct Case {
+        const char *what;
+        std::function<void(multilistview *)> run;
+    } cases[] = {
+        {"lv_remove", [](multilistview *l) { lv_remove(l, nullptr, static_cast<void (*)(void *)>(nullptr)); }},
+        {"lv_forMarked", [](multilistview *l) { lv_forMarked(l, nullptr, static_cast<void (*)(void *)>(nullptr)); }},
+        {"lv_moveUp", [](multilistview *l) { lv_moveUp(l); }},
+        {"lv_moveDown", [](multilistview *l) { lv_moveDown(l); }},
+    };
+    for (const Case &c : cases) {
+        unsigned long steps[2];
+        int n = 0;
+        for (int rows : {1000, 10000}) {
+            multilistview list;
+            column_spec specs[3];
+            list.Columns(3, specs);
+            fill(list, rows);
+            for (int r = 2; r < rows; r += 2)
+                list.MarkItem(r);
+            kt_internal::walkSteps = 0;
+            c.run(&list);
+            steps[n++] = kt_internal::walkSteps;
+        }
+        EXPECT_LE(steps[1], steps[0] * 10 + 100)
+            << c.what << ": " << steps[0] << " rows walked for 1,000, " << steps[1] << " for 10,000";
+    }
 }
 
 TEST_F(ListModel, ColumnConfigureIgnoresColumnsOutsideTheList)
@@ -861,6 +982,146 @@ TEST_F(ListTest, TitlesSitAboveTheirColumnsAndShowUnderscores)
     EXPECT_EQ(underscored.GActivate(nullptr, GT_MOUSE), 0);
 }
 
+namespace {
+
+// Column sets a shown list changes to: more columns than the three it
+// starts with (a name, a resizable column following its content, a fixed
+// right-aligned one), or fewer with titles.
+std::vector<column_spec> moreColumns()
+{
+    std::vector<column_spec> specs(4);
+    specs[0].flags = LV_SELECTABLE | LV_NAME;
+    specs[1].flags = LV_SELECTABLE | LV_WEIGHT | LV_CONTENTWIDTH | LV_RESIZABLE;
+    specs[1].weight = 40;
+    specs[2].flags = LV_WIDTH | LV_ALIGNMENT;
+    specs[2].width = 40;
+    specs[2].alignment = 2;
+    specs[3].flags = LV_SELECTABLE | LV_WEIGHT;
+    specs[3].weight = 30;
+    return specs;
+}
+
+std::vector<column_spec> fewerTitledColumns()
+{
+    std::vector<column_spec> specs(2);
+    specs[0].flags = LV_SELECTABLE | LV_TITLE | LV_RESIZABLE | LV_WEIGHT;
+    specs[0].weight = 30;
+    specs[0].title = "First";
+    specs[1].flags = LV_SELECTABLE | LV_TITLE;
+    specs[1].title = "Second";
+    return specs;
+}
+
+// One change of a list: C its columns become `set`, T column 2 gets a
+// title wider than its texts and follows its content, A a row is added in
+// as many columns as the list has then, R the last text of row 1 is
+// replaced.
+void changeColumnsOrRows(multilistview &l, char step, std::vector<column_spec> set)
+{
+    static const char *const added[] = {"added", "wider text", "x", "y"};
+    switch (step) {
+    case 'C':
+        l.Columns(static_cast<int>(set.size()), set.data());
+        break;
+    case 'T': {
+        column_spec title;
+        title.flags = LV_TITLE | LV_CONTENTWIDTH;
+        title.title = "A much longer title";
+        l.ColumnConfigure(2, &title);
+        break;
+    }
+    case 'A':
+        l.AddAtEnd(added);
+        break;
+    case 'R':
+        l.Replace(1, pmultilistview::of(&l)->columncount - 1, "replaced");
+        break;
+    }
+}
+
+}  // namespace
+
+// The list tests that make and place windows, run under a window manager
+// as well as without one.
+class ShownListTest : public ListTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam()) {
+            wm = std::make_unique<kt_test::WindowManager>("RandomPlacement\nNoGrabServer\n");
+            if (!wm->running())
+                GTEST_SKIP() << "twm is not installed";
+        }
+        ListTest::SetUp();
+        // Wherever the manager put the window, all of it is on the screen.
+        XMoveWindow(d, window->window(), 20, 40);
+        ASSERT_TRUE(kt_test::waitUntil([&] {
+            drain();
+            const kt_test::Box box = kt_test::rootBox(d, window->window());
+            return kt_test::mapped(d, window->window()) && box.w == 600 && box.x + box.w <= 1280 &&
+                   box.y + box.h <= 1024 && (!wm || kt_test::topLevel(d, window->window()) != window->window());
+        }));
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            ListTest::TearDown();
+        wm.reset();
+    }
+
+    std::unique_ptr<kt_test::WindowManager> wm;
+};
+
+// Columns and rows changed while the list is shown, in every order: the list
+// shows what a list given the same changes before it was shown shows, with
+// the same windows, and keeps its rows.
+TEST_P(ShownListTest, ColumnsChangedWhileShownLookAsIfGivenBeforeCreation)
+{
+    std::vector<column_spec> plain(3);
+    for (column_spec &s : plain)
+        s.flags = LV_SELECTABLE;
+    auto boxes = [&](multilistview &l) {
+        std::vector<std::array<int, 4>> out;
+        for (Window w : kt_test::children(d, l.gg_win())) {
+            EXPECT_TRUE(kt_test::mapped(d, w));
+            kt_test::Box r = kt_test::rootBox(d, w), o = kt_test::rootBox(d, l.gg_win());
+            out.push_back({r.x - o.x, r.y - o.y, r.w, r.h});
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (const std::vector<column_spec> &set : {moreColumns(), fewerTitledColumns()}) {
+        std::string order = "ACRT";
+        do {
+            SCOPED_TRACE(order + " to " + std::to_string(set.size()) + " columns");
+            make(4, plain);
+            for (char step : order) {
+                changeColumnsOrRows(*list, step, set);
+                drain();
+            }
+            multilistview before;
+            before.Name("list");
+            before.Columns(3, plain.data());
+            fill(before, 4);
+            for (char step : order)
+                changeColumnsOrRows(before, step, set);
+            before.GSetLimits();
+            place(&before, 10, 250, 300, 200);
+            drain();
+
+            EXPECT_EQ(list->Count(), 5);
+            EXPECT_EQ(boxes(*list), boxes(before));
+            const std::vector<unsigned long> shown = kt_test::pixels(d, list->gg_win(), 0, 0, 300, 200);
+            const std::vector<unsigned long> fresh = kt_test::pixels(d, before.gg_win(), 0, 0, 300, 200);
+            const auto differ = std::mismatch(shown.begin(), shown.end(), fresh.begin());
+            EXPECT_TRUE(differ.first == shown.end()) << "first difference at x " << (differ.first - shown.begin()) % 300
+                                                     << ", y " << (differ.first - shown.begin()) / 300;
+            EXPECT_NE(std::count(shown.begin(), shown.end(), list->col_text()), 0) << "texts are drawn";
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, ShownListTest, ::testing::Values(false, true), kt_test::managerName);
 TEST_F(ListTest, LimitsFollowTheFontColumnsAndTitles)
 {
     make(0);
@@ -1166,6 +1427,16 @@ int resizeWhileDrawing(hook_data *h)
     return 0;
 }
 
+int columnsWhileDrawing(hook_data *h)
+{
+    hookCalls.push_back(*h);
+    if (hookCalls.size() == 1) {
+        std::vector<column_spec> specs = fewerTitledColumns();
+        h->list->Columns(static_cast<int>(specs.size()), specs.data());
+    }
+    return 0;
+}
+
 }  // namespace
 
 TEST_F(ListTest, DrawHooksGetTheCellAndMayMoveTheTextAndChangeColours)
@@ -1214,15 +1485,17 @@ TEST_F(ListTest, DrawHooksGetTheCellAndMayMoveTheTextAndChangeColours)
     member.hookobject = &drawer;
     member.hookmember = static_cast<lv_hookmember>(&Drawer::draw);
     list->ColumnConfigure(2, &member);
+    drain();
+    EXPECT_EQ(drawer.calls, 3) << "the member form, at once for every row shown";
     list->Replace(1, 1, "x");
     drain();
-    EXPECT_EQ(drawer.calls, 1) << "the member form";
+    EXPECT_EQ(drawer.calls, 4) << "and for the row replaced";
     column_spec none;
     none.flags = LV_HOOK;
     list->ColumnConfigure(2, &none);
     list->Replace(1, 1, "y");
     drain();
-    EXPECT_EQ(drawer.calls, 1) << "a null hook turns the hook off";
+    EXPECT_EQ(drawer.calls, 4) << "a null hook turns the hook off";
 }
 
 TEST_F(ListTest, HooksThatChangeRowsOrColumnsWhileDrawing)
@@ -1250,6 +1523,24 @@ TEST_F(ListTest, HooksThatChangeRowsOrColumnsWhileDrawing)
     const size_t calls = hookCalls.size();
     EXPECT_GT(calls, 0u);
     EXPECT_LT(calls, 20u * 20u) << "a relayout from a hook does not draw from inside the draw";
+
+    // A hook that replaces the columns: the draw stops, and the new columns
+    // are made and drawn as if they had been there from the start.
+    specs[0].hookfunction = columnsWhileDrawing;
+    hookCalls.clear();
+    make(4, specs);
+    drain();
+    std::vector<column_spec> replaced = fewerTitledColumns();
+    multilistview fresh;
+    fresh.Name("list");
+    fresh.Columns(static_cast<int>(replaced.size()), replaced.data());
+    fill(fresh, 4);
+    fresh.GSetLimits();
+    place(&fresh, 10, 250, 300, 200);
+    drain();
+    EXPECT_EQ(hookCalls.size(), 1u);
+    EXPECT_EQ(kt_test::children(d, list->gg_win()).size(), 6u) << "fields, titles, a scale button, the scroll bar";
+    EXPECT_EQ(kt_test::pixels(d, list->gg_win(), 0, 0, 300, 200), kt_test::pixels(d, fresh.gg_win(), 0, 0, 300, 200));
 }
 
 TEST_F(ListTest, AContentColumnFollowsItsWidestTextUntilRowsGoOrTheUserSetsIt)
