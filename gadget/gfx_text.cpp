@@ -193,11 +193,18 @@ public:
 
     std::string out;
 
-    void selectFont(int n)
+    // A font tag: a taller font makes its line taller, which may now
+    // reach below the height.  False then, the line left out.
+    bool selectFont(int n)
     {
         font = fonts.select(n);
         lineheight = std::max(lineheight, fontHeight());
         heightsincebreak = std::max(heightsincebreak, fontHeight());
+        if (linestart != std::string::npos && total + lineheight > maxheight) {
+            out.resize(linestart);
+            return false;
+        }
+        return true;
     }
 
     // A character shown, whose markup starts at `start` in the copy: the
@@ -257,6 +264,7 @@ private:
         total += lineheight;
         lineheight = height;
         breakat = std::string::npos;
+        linestart = at;
         if (total + height > maxheight) {
             out.resize(at);
             return false;
@@ -269,6 +277,7 @@ private:
     const int maxwidth, maxheight;
     int linewidth = 0, lineheight = 0, total = 0;
     size_t breakat = std::string::npos;     // the last space of the line, in the copy
+    size_t linestart = std::string::npos;   // the line feed before the line; none for the first
     int widthsincebreak = 0, heightsincebreak = 0;
 };
 
@@ -289,7 +298,8 @@ std::string kt_internal::fitLabel(const char *label, gadget *g, int width, int h
                 break;
             }
             font = fontAfterTag(std::string_view(c + 1, close - c - 1), font);
-            fit.selectFont(font);
+            if (!fit.selectFont(font))
+                break;
             out.append(c, close + 1);
             c = close + 1;
             continue;
