@@ -33,10 +33,11 @@ public:
     //     dropped, and a '{' without a '}' after it hides the rest;
     //   - a backslash shows the character after it as it is (itself not
     //     shown); a backslash at the very end is dropped.
-    // To show any text literally, put a backslash before every backslash,
-    // brace and underscore in it (and before a line feed that must not
-    // break the line): the file name  a_{b}\c  is written "a\_\{b\}\c"
-    // in C++ source, "a\_\{b\}\\c".
+    // To show any text literally, put a backslash before every backslash
+    // and brace in it (and before a line feed that must not break the
+    // line); an underscore needs none, though "\_" shows one as well.  The
+    // file name  a_{b}\c  is written  a_\{b\}\\c , in C++ source
+    // "a_\\{b\\}\\\\c".
     // A message too wide for the screen is broken into lines: at the last
     // space that fits, or between two characters within a word longer than
     // a line; lines that would reach below the screen are left out.  The

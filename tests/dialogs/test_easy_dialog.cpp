@@ -344,6 +344,7 @@ TEST_F(MessageBoxTest, TheMessageReadsLabelMarkupAndABackslashShowsAnyCharacterA
         {"back\\slash a_b{FONT_BIG}big{/FONT} x{b}y", {"backslash a_bbig xy"}},
         {"back\\\\slash a\\_b\\{FONT_BIG\\}big\\{/FONT\\} x\\{b\\}y",
          {"back\\slash a_b{FONT_BIG}big{/FONT} x{b}y"}},
+        {"a_\\{b\\}\\\\c", {"a_{b}\\c"}},
         {"two\nlines", {"two", "lines"}},
         {"one\\\nline", {"one\nline"}},
         {"unclosed {tag hides", {"unclosed "}},
