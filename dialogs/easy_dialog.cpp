@@ -11,10 +11,13 @@
 #include <ketrel/eprintf.h>
 #include <ketrel/gfx_object.h>
 #include <ketrel/ketrel_config.h>
+#include <ketrel/win_list.h>
+#include "gadget/labels_internal.h"
 #include "menu/appwindow_internal.h"
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -27,6 +30,9 @@ constexpr int kExtraSizePercent = 5;
 constexpr int kRowMargin = 10;
 constexpr int kLogoGap = 10;
 constexpr int kSeparatorSpace = 2;
+// The box keeps this far inside each edge of the screen, room enough for a
+// window manager's frame and title bar.
+constexpr int kScreenMargin = 32;
 
 kt_internal::MessageBoxObserver &observer()
 {
@@ -119,6 +125,39 @@ void peasy_dialog::makeButtons()
     }
 }
 
+// A message too wide or too tall for the screen is broken into lines that
+// fit, and what would still reach too low is left out, so that the box and
+// its buttons stay on the screen.  What the screen leaves for the message
+// is what it leaves for the box less everything beside and below the
+// message, as the layout measures it.
+void peasy_dialog::fitMessage()
+{
+    message.Text(messagetext.c_str());
+    int screenw, screenh, contentw, contenth;
+    DisplaySize(window.display(), screenw, screenh);
+    kt_internal::largestContentFor(&window, screenw - 2 * kScreenMargin, screenh - 2 * kScreenMargin, contentw,
+                                   contenth);
+    maingroup.GSetLimits();
+    gfx_text shown;
+    shown.NoUnderlineText(messagetext.c_str());
+    const int labelw = shown.width(&message), labelh = shown.height(&message);
+    gadget *logogadget = animlogo ? static_cast<gadget *>(animlogo.get()) : logo ? &logoimage : nullptr;
+    const int beside = maingroup.gg_minwidth() -
+                       std::max({upperrow.gg_minwidth(), separator.gg_minwidth(), buttonrow.gg_minwidth()}) +
+                       upperrow.gg_minwidth() - labelw;
+    const int tallest = std::max(message.gg_minheight(), logogadget ? logogadget->gg_minheight() : 0);
+    const int below = maingroup.gg_minheight() - upperrow.gg_minheight() + upperrow.gg_minheight() - tallest +
+                      message.gg_minheight() - labelh;
+    const int width = contentw - beside, height = contenth - below;
+    if (labelw <= width && labelh <= height)
+        return;
+    message.Text(kt_internal::fitLabel(messagetext.c_str(), &message, width, height, true).c_str());
+    // The groups take their members' measures once; with the message
+    // measured again they add them up again when the window is made.
+    message.GSetLimits();
+    upperrow.limits_valid = maingroup.limits_valid = 0;
+}
+
 bool peasy_dialog::openWindow(Xwindows *parent)
 {
     window.InitSize(kExtraSizePercent);
@@ -127,9 +166,29 @@ bool peasy_dialog::openWindow(Xwindows *parent)
     if (parent)
         window.TransientFor(parent);
     window.SetGroup(maingroup);
+    fitMessage();
     if (parent && parent->window())
-        window.Adjust(parent, ALIGN_CENTRED);
+        placeOver(parent);
     return window.Create() != 0;
+}
+
+// Centred on the parent, but never nearer an edge of the screen than the
+// margin: a parent near the edge would push the box, or a window manager's
+// frame around it, past it.  The place is settled before the window is
+// shown, so that a window manager takes it from the start.
+void peasy_dialog::placeOver(Xwindows *parent)
+{
+    int screenw, screenh, px, py, pw, ph, w, h;
+    DisplaySize(window.display(), screenw, screenh);
+    parent->Position(px, py);
+    parent->Size(pw, ph);
+    maingroup.GSetLimits();
+    kt_internal::windowSizeFor(&window, maingroup.gg_minwidth(), maingroup.gg_minheight(), w, h);
+    auto within = [](int at, int size, int screen) {
+        return std::max(0, std::min(std::max(at, kScreenMargin), screen - kScreenMargin - size));
+    };
+    const int x = within(px + (pw - w) / 2, w, screenw), y = within(py + (ph - h) / 2, h, screenh);
+    window.Adjust(x, y, w, h, ALIGN_CENTRED);
 }
 
 // The loop of the application windows until a button of the box is chosen

@@ -41,7 +41,9 @@ public:
 
     void layOut();
     void makeButtons();
+    void fitMessage();
     bool openWindow(Xwindows *parent);
+    void placeOver(Xwindows *parent);
     int waitForAnswer();
     void dismantle();
 };

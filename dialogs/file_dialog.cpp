@@ -11,6 +11,7 @@
 #include "core/Xwindows_internal.h"
 #include "core/object_internal.h"
 #include "gadget/holder_internal.h"
+#include "gadget/labels_internal.h"
 #include "lists/dirview_internal.h"
 #include <ketrel/easy_dialog.h>
 #include <ketrel/eprintf.h>
@@ -397,11 +398,13 @@ int pfile_dialog::checkEntry(Xwindows *parent)
 
 int pfile_dialog::confirmReplace(Xwindows *parent, const std::string &path)
 {
-    const std::string name = fileName();
+    // The names are shown as they are, whatever markup characters they hold.
+    const std::string name = kt_internal::literalLabel(fileName());
     struct stat st;
     std::string message = "File '" + name + "' already\nexists!";
     if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-        message = "File '" + name + "' already\nexists as a link to\n'" + linkTarget(path) + "'!";
+        message = "File '" + name + "' already\nexists as a link to\n'" + kt_internal::literalLabel(linkTarget(path)) +
+                  "'!";
     // The caller's window may have gone while the dialog was shown.
     Xwindows *over = parent && kt_internal::isRegistered(parent) && parent->window() ? parent : &window;
     easy_dialog box;

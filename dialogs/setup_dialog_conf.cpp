@@ -13,6 +13,7 @@
 #include <ketrel/file_dialog.h>
 
 #include "core/resource_internal.h"
+#include "gadget/labels_internal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -132,7 +133,8 @@ void psetup_dialog::writeconf(int how)
     if (how == 1 || how == 2) {
         char question[128];
         if (how == 1)
-            snprintf(question, sizeof question, "Write Ketrel system config\nfor %s?", prgname ? prgname : "");
+            snprintf(question, sizeof question, "Write Ketrel system config\nfor %s?",
+                     kt_internal::literalLabel(prgname ? prgname : "").c_str());
         else
             snprintf(question, sizeof question, "Write Ketrel system config file?");
         easy_dialog ask;

@@ -8,6 +8,7 @@
 #include <ketrel/easy_dialog.h>
 
 #include "core/resource_internal.h"
+#include "gadget/labels_internal.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -32,7 +33,11 @@ bool plainPart(const char *part)
     return part[0] != '.' && !strchr(part, '/') && !strstr(part, "..");
 }
 
-std::string question(const std::string &path) { return "Really delete file\n\n'" + path + "' ?"; }
+// The path is shown as it is, whatever markup characters it holds.
+std::string question(const std::string &path)
+{
+    return "Really delete file\n\n'" + kt_internal::literalLabel(path) + "' ?";
+}
 
 int ask(appwindow *over, const char *text, const char *options)
 {

@@ -165,6 +165,178 @@ void inLook(gfx_text &t, kt_internal::LabelLook look, int x, int y, Pass pass)
 
 bool kt_internal::plainLabel(const char *text) { return !strpbrk(text, "\\\n{_"); }
 
+std::string kt_internal::literalLabel(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        if (c == '\\' || c == '{' || c == '}' || c == '_' || c == '\n')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+namespace {
+
+// Breaks a label into lines no wider than a width while it is copied, as
+// its characters come, and ends it at the first line that would reach
+// below a height.
+class labelFitter {
+public:
+    labelFitter(gadget *g, int width, int height, size_t length)
+        : fonts(g), maxwidth(std::max(width, 1)), maxheight(height)
+    {
+        out.reserve(length + length / 16);
+        selectFont(kOwnFont);
+        lineheight = heightsincebreak = fontHeight();
+    }
+
+    std::string out;
+
+    // A font tag: a taller font makes its line taller, which may now
+    // reach below the height.  False then, the line left out.
+    bool selectFont(int n)
+    {
+        font = fonts.select(n);
+        lineheight = std::max(lineheight, fontHeight());
+        heightsincebreak = std::max(heightsincebreak, fontHeight());
+        if (linestart != std::string::npos && total + lineheight > maxheight) {
+            out.resize(linestart);
+            return false;
+        }
+        return true;
+    }
+
+    // A character shown, whose markup starts at `start` in the copy: the
+    // line breaks before it when it does not fit.  False once the lines
+    // reach the height.
+    bool shown(char c, size_t start, bool breakable)
+    {
+        const int w = font ? XTextWidth(font, &c, 1) : 0;
+        if (breakable && linewidth + w > maxwidth && linewidth > 0) {
+            // The space that does not fit is the break itself.
+            out.back() = '\n';
+            if (!newLine(out.size() - 1, fontHeight()))
+                return false;
+            linewidth = widthsincebreak = 0;
+            heightsincebreak = fontHeight();
+            return true;
+        }
+        if (linewidth + w > maxwidth && linewidth > 0 && breakat != std::string::npos) {
+            out[breakat] = '\n';
+            if (!newLine(breakat, heightsincebreak))
+                return false;
+            linewidth = widthsincebreak;
+        }
+        if (linewidth + w > maxwidth && linewidth > 0) {
+            out.insert(start, 1, '\n');
+            if (!newLine(start, fontHeight()))
+                return false;
+            linewidth = 0;
+        }
+        linewidth += w;
+        if (breakable) {
+            breakat = out.size() - 1;
+            widthsincebreak = 0;
+            heightsincebreak = fontHeight();
+        } else {
+            widthsincebreak += w;
+        }
+        return true;
+    }
+
+    // A line feed of the label itself, about to be copied.
+    bool lineFeed()
+    {
+        if (!newLine(out.size(), fontHeight()))
+            return false;
+        linewidth = 0;
+        return true;
+    }
+
+private:
+    int fontHeight() const { return font ? font->ascent + font->descent : 0; }
+
+    // The line ends at `at` in the copy and the next starts `height` high;
+    // when that one would reach below the height, the copy ends at `at`.
+    bool newLine(size_t at, int height)
+    {
+        total += lineheight;
+        lineheight = height;
+        breakat = std::string::npos;
+        linestart = at;
+        if (total + height > maxheight) {
+            out.resize(at);
+            return false;
+        }
+        return true;
+    }
+
+    fontSwitch fonts;
+    XFontStruct *font = nullptr;
+    const int maxwidth, maxheight;
+    int linewidth = 0, lineheight = 0, total = 0;
+    size_t breakat = std::string::npos;     // the last space of the line, in the copy
+    size_t linestart = std::string::npos;   // the line feed before the line; none for the first
+    int widthsincebreak = 0, heightsincebreak = 0;
+};
+
+}  // namespace
+
+std::string kt_internal::fitLabel(const char *label, gadget *g, int width, int height, bool nounderline)
+{
+    const char *c = label ? label : "";
+    labelFitter fit(g, width, height, strlen(c));
+    std::string &out = fit.out;
+    size_t marker = std::string::npos;      // where the underscores before a character begin
+    int font = kOwnFont;
+    while (*c) {
+        if (*c == '{') {
+            const char *close = strchr(c + 1, '}');
+            if (!close) {       // hides the rest of the label anyway
+                out += c;
+                break;
+            }
+            font = fontAfterTag(std::string_view(c + 1, close - c - 1), font);
+            if (!fit.selectFont(font))
+                break;
+            out.append(c, close + 1);
+            c = close + 1;
+            continue;
+        }
+        if (*c == '\n') {
+            if (!fit.lineFeed())
+                break;
+            out += *c++;
+            marker = std::string::npos;
+            continue;
+        }
+        if (*c == '_' && !nounderline) {
+            if (marker == std::string::npos)
+                marker = out.size();
+            out += *c++;
+            continue;
+        }
+        const size_t start = marker != std::string::npos ? marker : out.size();
+        const bool breakable = *c == ' ' && marker == std::string::npos;
+        marker = std::string::npos;
+        char shown = *c;
+        if (*c == '\\') {
+            if (!c[1]) {
+                out += *c;
+                break;
+            }
+            out += *c++;
+            shown = *c;
+        }
+        out += *c++;
+        if (!fit.shown(shown, start, breakable))
+            break;
+    }
+    return out;
+}
+
 void kt_internal::bindLabelShortcut(gadget *g, const char *label)
 {
     if (char key = gfx_text::ShortCut(label))

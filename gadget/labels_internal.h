@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 class Ddraw;
 class gadget;
@@ -16,6 +18,19 @@ namespace kt_internal {
 // A label without markup: one part, in the gadget's own font, shown as it
 // is written (gfx_text.cpp).
 bool plainLabel(const char *text);
+
+// `text` with a backslash before every character that label markup reads
+// (backslash, braces, underscore, line feed), so that a label made of it
+// shows `text` as it is written (gfx_text.cpp).
+std::string literalLabel(std::string_view text);
+
+// `label` with line feeds put in, so that shown by gfx_text in g (with
+// underscores as ordinary characters when `nounderline`) no line is wider
+// than `width` and the lines end within `height`: a line too wide breaks at
+// its last space that still fits (the space goes), or, with no such space,
+// between two characters; lines that would end below `height` are left out,
+// though the first line always stays (gfx_text.cpp).
+std::string fitLabel(const char *label, gadget *g, int width, int height, bool nounderline);
 
 // Binds the shortcut of a label on g, the letter it underlines
 // (gfx_text::ShortCut).  A label without one, or none, binds nothing: a 0

@@ -129,6 +129,11 @@ bool limited(int maximum) { return maximum >= 0 && maximum < kt_internal::kUnlim
 // The largest width or height the X protocol has for a window.
 constexpr int kLargestWindowSize = 0xffff;
 
+// A window sized by a percentage p is the content's minimum width times p
+// over this, and its minimum height times p over this.
+constexpr int kWidthScale = 90;
+constexpr int kHeightScale = 100;
+
 // A size scaled by a percentage over `divisor`, computed wide: the
 // percentage may come from a resource.
 int scaledSize(int size, int percent, int divisor)
@@ -386,8 +391,8 @@ int appwindow::Create()
     if (char *value = GetResource("percentsize"))
         p->percent = kt_internal::boundedInt(value);
     if (p->percent >= 0 && !UserSized()) {
-        Resize(scaledSize(p->content->gg_minwidth(), p->percent, 90),
-               scaledSize(p->content->gg_minheight() + p->menuheight, p->percent, 100));
+        Resize(scaledSize(p->content->gg_minwidth(), p->percent, kWidthScale),
+               scaledSize(p->content->gg_minheight() + p->menuheight, p->percent, kHeightScale));
         XSync(d, False);
         p->percent = -1;
         XFlush(d);
@@ -933,6 +938,30 @@ void kt_internal::unblockThese(const std::vector<appwindow *> &windows, int n)
 }
 
 bool kt_internal::isBlocked(appwindow *w) { return ::isBlocked(w); }
+
+void kt_internal::windowSizeFor(appwindow *w, int contentwidth, int contentheight, int &width, int &height)
+{
+    const int percent = pappwindow::of(w)->percent;
+    if (percent >= 0 && !w->UserSized()) {
+        width = scaledSize(contentwidth, percent, kWidthScale);
+        height = scaledSize(contentheight, percent, kHeightScale);
+    } else {
+        w->Size(width, height);
+    }
+    // The size hints keep the window at the content's minimum at least.
+    width = std::max(width, contentwidth);
+    height = std::max(height, contentheight);
+}
+
+void kt_internal::largestContentFor(appwindow *w, int width, int height, int &contentwidth, int &contentheight)
+{
+    // Sized by a percentage, the window is never below the content's
+    // minimum: the size hints keep it there.
+    const int percent = pappwindow::of(w)->percent;
+    contentwidth = percent < 0 ? width : static_cast<int>(int64_t(width) * kWidthScale / std::max(percent, kWidthScale));
+    contentheight =
+        percent < 0 ? height : static_cast<int>(int64_t(height) * kHeightScale / std::max(percent, kHeightScale));
+}
 
 void kt_internal::normalPointerForAll() { pointerForAll(-1); }
 

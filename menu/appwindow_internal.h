@@ -23,6 +23,16 @@ void unblockThese(const std::vector<appwindow *> &windows, int n);
 // Whether the window is blocked.
 bool isBlocked(appwindow *w);
 
+// The size Create gives the window of a content with this minimum size
+// and no menu bar: scaled by the percentage InitSize gave, or the size the
+// user (or a stored geometry) gave it, never below the minimum.
+void windowSizeFor(appwindow *w, int contentwidth, int contentheight, int &width, int &height);
+
+// The largest minimum size of a content (menu bar not counted) for which
+// Create, scaling the window by the percentage InitSize gave, makes the
+// window no larger than width x height.
+void largestContentFor(appwindow *w, int width, int height, int &contentwidth, int &contentheight);
+
 // Every unblocked listed window gets its normal pointer back.
 void normalPointerForAll();
 

@@ -360,6 +360,9 @@ int gpopup::Create()
     p->window.Event(kWindowEvents);
     p->shadow.Create(&p->window);
 
+    // The body is wider or taller than a content that stops growing, and
+    // nothing but the window's background paints what the content leaves.
+    Background(col_background());
     Dimensions(p->window.window(), 0, 0, w, h);
     if (!gadget::Create()) {
         p->shadow.Destroy();

@@ -36,7 +36,9 @@ public:
     // A message box over this window: the text that `fmt` formats with the
     // further arguments (cut to 9999 characters), the buttons that
     // `buttons` names, separated by '|'.  The chosen button's number, from
-    // 1; -1 when there is no memory for the text.
+    // 1; -1 when there is no memory for the text.  The text is read as the
+    // message box reads its message (easy_dialog.h): a file name or other
+    // text brought in as it is needs its markup characters escaped.
     int Alert(const char *fmt, const char *buttons, ...) __attribute__((format(printf, 2, 4)));
 
     void Title(const char *title);

@@ -23,8 +23,25 @@ public:
     easy_dialog();
     ~easy_dialog() override;
 
-    // The message, shown as written (underscores included); up to 100
-    // bytes in the configuration's big font, longer ones in the gadget font.
+    // The message; up to 100 bytes in the configuration's big font, longer
+    // ones in the gadget font.  It is read as label markup, except that an
+    // underscore is an ordinary character:
+    //   - a line feed starts a new line;
+    //   - "{FONT_GADGET}", "{FONT_GROUP}", "{FONT_FIXED}", "{FONT_SMALL}",
+    //     "{FONT_BIG}" and "{FONT_MENU}" switch to that configuration font,
+    //     "{/FONT}" back to the message's own; any other text in braces is
+    //     dropped, and a '{' without a '}' after it hides the rest;
+    //   - a backslash shows the character after it as it is (itself not
+    //     shown); a backslash at the very end is dropped.
+    // To show any text literally, put a backslash before every backslash
+    // and brace in it (and before a line feed that must not break the
+    // line); an underscore needs none, though "\_" shows one as well.  The
+    // file name  a_{b}\c  is written  a_\{b\}\\c , in C++ source
+    // "a_\\{b\\}\\\\c".
+    // A message too wide for the screen is broken into lines: at the last
+    // space that fits, or between two characters within a word longer than
+    // a line; lines that would reach below the screen are left out.  The
+    // button labels are never broken.
     void Text(const char *msg);
     // The button labels separated by '|' ("OK" by default), with their
     // label markup.  The string is the caller's: it must live until Start

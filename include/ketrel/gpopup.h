@@ -3,7 +3,12 @@
  * drop shadow and a zoom animation from and back to a screen rectangle.
  * While open it is modal (input only to it), unless the user switches it
  * to unblocking mode in its own menu (button 3 on the title bar); the
- * title bar drags it. */
+ * title bar drags it.  A drag grabs the X server from the press until the
+ * release: meanwhile no other client draws or gets an answer.
+ *
+ * Closing gives notice only through the close gadget: Escape and the title
+ * bar's close button close the window without any callback, and the loop
+ * reports nothing for them. */
 #ifndef KETREL_GPOPUP_H
 #define KETREL_GPOPUP_H
 
@@ -22,7 +27,10 @@ public:
     void Apply(gadget *g);          // the content, not owned
     void Apply(gadget &g);
     // A content gadget that closes the window when selected and has the
-    // keyboard focus at opening.
+    // keyboard focus at opening.  Its callback is replaced: selecting it
+    // closes the window and runs the gpopup's own callback, and the loop
+    // reports the close gadget's identifier (none when that is 0).  A
+    // gadget replaced by another loses its callback.
     void CloseGadget(gadget *g);
     void CloseGadget(gadget &g);
     void Title(const char *t);      // copied; null: no title

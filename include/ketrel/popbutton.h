@@ -1,7 +1,9 @@
 /* popbutton: a push button that opens a movable pop-up window holding a
- * gadget of the application (further settings, say).  Opening the window
- * never reports the button; the button's own callback runs when the window
- * is closed through one of the gadgets marked as closing. */
+ * gadget of the application (further settings, say).  The button's
+ * identifier never reaches the loop: opening the window reports nothing,
+ * and closing it through a closing gadget runs the button's callback only
+ * (the loop reports that gadget's own identifier, if it has one).  Closing
+ * with Escape or the title bar's close button gives no notice at all. */
 #ifndef KETREL_POPBUTTON_H
 #define KETREL_POPBUTTON_H
 
@@ -19,7 +21,8 @@ public:
     // The content (not owned), the window's title (copied) and how much
     // larger than its minimum size, in percent, the window opens.
     void Apply(gadget *g, const char *title, int size);
-    // Selecting this content gadget closes the window.
+    // Selecting this content gadget closes the window; its own callback is
+    // replaced by that closing, which runs the button's callback.
     void CloseGadget(gadget *g);
     void CloseGadget(gadget &g);
     // Runs just before the window opens.

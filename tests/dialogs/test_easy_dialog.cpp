@@ -13,7 +13,10 @@
 #include <ketrel/gfx_builtin.h>
 #include <ketrel/group.h>
 #include <ketrel/ketrel_config.h>
+#include <ketrel/win_list.h>
 #include "kt_test.h"
+#include "gadget/labels_internal.h"
+#include "message_shown.h"
 #include "menu/appwindow_internal.h"
 
 #include <X11/Xatom.h>
@@ -330,6 +333,38 @@ TEST_F(MessageBoxTest, TheLogoStandsLeftOfTheMessage)
     }
 }
 
+// The message reads label markup but for the underscore; a backslash
+// before any character shows that character as it is.
+TEST_F(MessageBoxTest, TheMessageReadsLabelMarkupAndABackslashShowsAnyCharacterAsItIs)
+{
+    struct Case {
+        std::string written;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"back\\slash a_b{FONT_BIG}big{/FONT} x{b}y", {"backslash a_bbig xy"}},
+        {"back\\\\slash a\\_b\\{FONT_BIG\\}big\\{/FONT\\} x\\{b\\}y",
+         {"back\\slash a_b{FONT_BIG}big{/FONT} x{b}y"}},
+        {"a_\\{b\\}\\\\c", {"a_{b}\\c"}},
+        {"two\nlines", {"two", "lines"}},
+        {"one\\\nline", {"one\nline"}},
+        {"unclosed {tag hides", {"unclosed "}},
+        {"end\\", {"end"}},
+        {kt_internal::literalLabel("a_{b}\\c\\_}{\n"), {"a_{b}\\c\\_}{\n"}},
+    };
+    easy_dialog box;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.written);
+        box.Text(c.written.c_str());
+        bool shows = false;
+        script({[&](easy_dialog *b) {
+            shows = dialogtest::messageShows(b, c.shown);
+            key(b, XK_Escape);
+        }});
+        EXPECT_EQ(box.Start(main), 1);
+        EXPECT_TRUE(shows);
+    }
+}
+
 TEST_F(MessageBoxTest, WindowAlertsShowTheirTextAsWrittenAndAnswerTheChosenButton)
 {
     std::string message;
@@ -513,3 +548,114 @@ TEST_F(MessageBoxTest, ABoxWhoseWindowAnotherClientDestroysEndsUnblocked)
     EXPECT_FALSE(blocked(second));
     EXPECT_FALSE(blocked(main));
 }
+
+namespace {
+
+// A message box over a window in the screen's lower right corner, with or
+// without a window manager.
+class MessageBoxOnScreen : public kt_test::ManagerTest {
+protected:
+    void SetUp() override
+    {
+        kt_test::ManagerTest::SetUp();
+        if (IsSkipped())
+            return;
+        program = std::make_unique<KTprogram>("demo", 0);
+        for (char *font : defaults.font)
+            strcpy(font, "fixed");
+        main = std::make_unique<appwindow>("main");
+        ASSERT_EQ(main->Init(line.argc, line.argv.data()), 1);
+        mainButton.Text("Main");
+        content.Add(mainButton);
+        main->SetGroup(content);
+        ASSERT_EQ(main->Create(), 1);
+        d = main->display();
+        DisplaySize(d, screenw, screenh);
+        main->Move(screenw - 160, screenh - 120);
+    }
+    void TearDown() override
+    {
+        kt_internal::setMessageBoxObserver(nullptr);
+        main.reset();
+        program.reset();
+    }
+    // Whether the window lies on the screen whole.
+    bool onScreen(Window w)
+    {
+        const kt_test::Box b = kt_test::rootBox(d, w);
+        return b.x >= 0 && b.y >= 0 && b.x + b.w <= screenw && b.y + b.h <= screenh;
+    }
+
+    kt_test::TempHome home;
+    kt_test::CommandLine line{{"demo"}};
+    std::unique_ptr<KTprogram> program;
+    button mainButton;
+    group content;
+    std::unique_ptr<appwindow> main;
+    Display *d = nullptr;
+    int screenw = 0, screenh = 0;
+};
+
+std::string repeated(const std::string &piece, size_t length)
+{
+    std::string out;
+    while (out.size() < length)
+        out += piece;
+    out.resize(length);
+    return out;
+}
+
+}  // namespace
+
+// A message too wide or too tall for the screen is broken and cut so that
+// the box, all its buttons and the message's lines are on the screen.
+TEST_P(MessageBoxOnScreen, TheBoxAndItsButtonsStayOnTheScreenWhateverTheMessage)
+{
+    struct Case {
+        const char *what;
+        std::string message;
+    } cases[] = {
+        {"a file name of 255 characters", "Really delete file\n\n'" + repeated("file_name.", 255) + "' ?"},
+        {"a long sentence", repeated("a quick brown fox jumps over the lazy dog ", 2000)},
+        {"300000 characters without a space", repeated("abcdefghijklmnopqrstuvwxyz", 300000)},
+        {"many short lines", repeated("line\n", 2000)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        easy_dialog box;
+        box.Options("Delete|Keep|Cancel");
+        box.Text(c.message.c_str());
+        bool shown = false, boxOnScreen = false, messageDrawn = false;
+        std::vector<bool> buttonsOnScreen;
+        kt_internal::setMessageBoxObserver([&](easy_dialog *b) {
+            peasy_dialog *p = peasy_dialog::of(b);
+            shown = kt_test::waitUntil([&] {
+                kt_test::drain();
+                return this->shown(d, p->window.window());
+            });
+            boxOnScreen = kt_test::waitUntil([&] {
+                kt_test::drain();
+                return onScreen(p->window.window());
+            });
+            for (const std::unique_ptr<button> &k : p->buttons)
+                buttonsOnScreen.push_back(onScreen(k->gg_win()));
+            // Lines wider than the message are never drawn at all.
+            text &m = p->message;
+            messageDrawn = kt_test::waitUntil([&] {
+                kt_test::drain();
+                for (unsigned long px : kt_test::pixels(d, m.gg_win(), 0, 0, m.gg_width(), m.gg_height()))
+                    if (px == m.col_text())
+                        return true;
+                return false;
+            });
+            kt_internal::sendCloseRequest(&p->window);
+        });
+        EXPECT_EQ(box.Start(main.get()), 3);
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(boxOnScreen);
+        EXPECT_EQ(buttonsOnScreen, std::vector<bool>(3, true));
+        EXPECT_TRUE(messageDrawn);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, MessageBoxOnScreen, ::testing::Values(false, true), kt_test::managerName);

@@ -20,6 +20,7 @@
 #include <ketrel/group.h>
 #include <ketrel/ketrel_config.h>
 #include "kt_test.h"
+#include "message_shown.h"
 #include "menu/appwindow_internal.h"
 #include <ketrel/resource.h>
 
@@ -561,12 +562,16 @@ TEST_F(FileDialogTest, SaveModeReportsASymbolicLinkAndAsksForItEvenWhenItLeadsNo
 
 TEST_F(FileDialogTest, FileNamesAreShownAsWrittenInTheQuestion)
 {
-    // Names a format would read as conversions; one with a line break,
-    // which the list does not show, comes from the program.
+    // Names a format would read as conversions, or label markup; one with
+    // a line break, which the list does not show, comes from the program.
     struct Case {
         std::string name;
         bool fromList;
-    } cases[] = {{"50% %s %n.txt", true}, {"line\nbreak %d%%.txt", false}};
+    } cases[] = {
+        {"50% %s %n.txt", true},
+        {"a_b{FONT_BIG}c\\d{x}_.txt", true},
+        {"line\nbreak %d%%.txt", false},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         makeFile(files + c.name);
@@ -575,7 +580,7 @@ TEST_F(FileDialogTest, FileNamesAreShownAsWrittenInTheQuestion)
         dialog.SetDir(files.c_str());
         if (!c.fromList)
             dialog.SetFile((files + c.name).c_str());
-        std::string message;
+        bool shown = false;
         script({[&](file_dialog *f) {
                    if (!c.fromList) {
                        click(privateOf(f)->okbutton);
@@ -586,13 +591,13 @@ TEST_F(FileDialogTest, FileNamesAreShownAsWrittenInTheQuestion)
                    doubleClickRow(f, c.name);
                }},
                {[&](easy_dialog *box) {
-                   message = boxMessage(box);
+                   shown = dialogtest::messageShows(box, {"File '" + c.name + "' already", "exists!"});
                    clickBoxButton(box, 1);
                }},
                c.fromList);
         EXPECT_TRUE(dialog.Start(main));
         expectScriptDone();
-        EXPECT_EQ(message, "File '" + c.name + "' already\nexists!");
+        EXPECT_TRUE(shown);
         char file[300];
         dialog.GetFile(file, sizeof file);
         EXPECT_EQ(file, c.name);

@@ -8,6 +8,7 @@
 #include "dialogs/deferred_delete_p.h"
 #include "dialogs/easy_dialog_p.h"
 #include "dialogs/file_dialog_p.h"
+#include "gadget/labels_internal.h"
 #include "dialogs/setup_dialog_p.h"
 #include "lists/multilistview_p.h"
 
@@ -902,7 +903,8 @@ TEST_F(ManagerTest, RemoveAsksForEveryFileAndFollowsTheAnswers)
         expectedCount = 1 + left;
         press(".mcontrolgroup.remove");
         ASSERT_EQ(questions.size(), c.asked);
-        EXPECT_EQ(questions[0], "Really delete file\n\n'" + file(files[0]) + "' ?");
+        // The path is written so that the box shows it as it is.
+        EXPECT_EQ(questions[0], "Really delete file\n\n'" + kt_internal::literalLabel(file(files[0])) + "' ?");
         for (size_t i = 0; i < 3; i++)
             EXPECT_EQ(exists(files[i]), c.left[i]) << files[i];
     }

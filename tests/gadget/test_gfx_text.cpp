@@ -5,6 +5,7 @@
 #include "gfx_fixture.h"
 
 #include "core/Xcolors_p.h"
+#include "gadget/labels_internal.h"
 #include <ketrel/gfx_object.h>
 #include <ketrel/ketrel_config.h>
 #include <ketrel/win_list.h>
@@ -191,6 +192,39 @@ TEST_F(GfxTextTest, MarkupGivesTheLinesPartsFontsAndShortcutOfTheTable)
         drawLines(c.lines, 4, 3, t.col_text());
         Pixels want = grab();
         EXPECT_TRUE(got == want) << "label drawn differently from the table's parts";
+    }
+}
+
+// Breaking a label to a width and cutting it to a height, in the canvas's
+// 6x13 font (FONT_BIG is 10x20): line feeds go in, the markup stays whole.
+TEST_F(GfxTextTest, FittingALabelBreaksItsLinesAndLeavesOutWhatReachesTooLow)
+{
+    struct Case {
+        const char *what;
+        std::string label;
+        int width, height;
+        bool nounderline;
+        std::string fitted;
+    } cases[] = {
+        {"fits as it is", "short", 600, 600, false, "short"},
+        {"at the last space that fits", "aaa bbb ccc", 42, 600, false, "aaa bbb\nccc"},
+        {"a space that does not fit is the break", "aaaa bbbb", 24, 600, false, "aaaa\nbbbb"},
+        {"a word longer than a line", "abcdefghij", 24, 600, false, "abcd\nefgh\nij"},
+        {"after a space a long word still breaks", "ab cdefghij", 24, 600, false, "ab\ncdef\nghij"},
+        {"escape pairs stay whole", "\\{\\{\\{\\{\\{", 24, 600, false, "\\{\\{\\{\\{\n\\{"},
+        {"a tag's font counts", "{FONT_BIG}abc def", 40, 600, false, "{FONT_BIG}abc\ndef"},
+        {"an underscore stays with its character", "ab_cd", 18, 600, false, "ab_c\nd"},
+        {"without underlines it is a character", "ab_cd", 18, 600, true, "ab_\ncd"},
+        {"its own line feeds count", "aaaa\nbb cc", 30, 600, false, "aaaa\nbb cc"},
+        {"lines below the height are left out", "a\nb\nc\nd", 600, 26, false, "a\nb"},
+        {"also lines made by breaking", "aaaa bbbb cccc", 24, 26, false, "aaaa\nbbbb"},
+        {"a taller font's line counts whole", "a\n{FONT_BIG}b\nc", 600, 30, false, "a"},
+        {"the first line always stays", "abc", 600, 5, false, "abc"},
+        {"an unclosed brace is kept", "ab{cd ef", 12, 600, false, "ab{cd ef"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(kt_internal::fitLabel(c.label.c_str(), canvas.get(), c.width, c.height, c.nounderline), c.fitted);
     }
 }
 

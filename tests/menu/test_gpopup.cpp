@@ -45,6 +45,19 @@ public:
     int minw, minh, maxw, maxh;
 };
 
+// Content whose window never grows past its maximum size, drawn in the
+// palette's background.
+class StopsAtItsMaximum : public Block {
+public:
+    StopsAtItsMaximum(int w, int h) : Block(w, h, w, h) {}
+    void Resize(int w, int h) override { gadget::Resize(std::min(w, maxw), std::min(h, maxh)); }
+    int Create() override
+    {
+        Background(col_background());
+        return gadget::Create();
+    }
+};
+
 struct Outline {
     int x, y, w, h;
     bool operator==(const Outline &o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
@@ -502,3 +515,70 @@ TEST_F(GpopupTest, LockAndBusyStatesReachTheContentToo)
     EXPECT_EQ(pop->gg_locked(), 0);
     EXPECT_EQ(content->gg_locked(), 0);
 }
+
+namespace {
+
+// A pop-up window on a server with or without a window manager.
+class PopupBody : public kt_test::ManagerTest {
+protected:
+    void SetUp() override
+    {
+        kt_test::ManagerTest::SetUp();
+        if (IsSkipped())
+            return;
+        program = std::make_unique<KTprogram>("demo", 0);
+        ASSERT_EQ(program->Init(kt_test::displayName()), 1);
+        d = program->display();
+        fixedFonts();
+    }
+
+    kt_test::TempHome home;
+    std::unique_ptr<KTprogram> program;
+    Display *d = nullptr;
+};
+
+}  // namespace
+
+// Where the body is larger than its content grows, what the content leaves
+// shows the palette's background inside the raised border.
+TEST_P(PopupBody, WhatTheContentLeavesShowsTheBackground)
+{
+    const int percents[] = {50, 100, 300};
+    for (int percent : percents) {
+        SCOPED_TRACE(std::to_string(percent) + "%");
+        StopsAtItsMaximum content(40, 20);
+        gpopup pop;
+        pop.Apply(content);
+        pop.Title("Body");
+        pop.Open(30, 40, percent);
+        ASSERT_TRUE(kt_test::waitUntil([&] {
+            drain();
+            return pop.gg_win() && mapped(d, pop.gg_win());
+        }));
+        XSync(d, False);
+        const Box body = rootBox(d, pop.gg_win());
+        const Box inner = rootBox(d, content.gg_win());
+        ASSERT_LT(inner.w * inner.h, body.w * body.h / 2) << "the content fills the body";
+        const int r = pop.RealSize();
+        const int top = inner.y - body.y, w = body.w - 2 * r, h = body.h - top - r;
+        const std::vector<unsigned long> shown = kt_test::pixels(d, pop.gg_win(), r, top, w, h);
+        const unsigned long background = pop.col_background() & 0xffffffUL;
+        int wrong = 0;
+        unsigned long seen = background;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                const int rx = body.x + r + x, ry = body.y + top + y;
+                if (rx >= inner.x && rx < inner.x + inner.w && ry >= inner.y && ry < inner.y + inner.h)
+                    continue;
+                const unsigned long p = shown[static_cast<size_t>(y * w + x)] & 0xffffffUL;
+                if (p != background) {
+                    wrong++;
+                    seen = p;
+                }
+            }
+        EXPECT_EQ(wrong, 0) << std::hex << "pixels of #" << seen << " where the background #" << background
+                            << " belongs";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, PopupBody, ::testing::Values(false, true), kt_test::managerName);
