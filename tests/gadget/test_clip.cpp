@@ -626,6 +626,75 @@ TEST_F(ClipTest, AnOwnerThatFallsSilentInTheMiddleIsGivenUpInTime)
     EXPECT_FALSE(kt_internal::selectionWaiting());
 }
 
+// Between two gadgets of the program a text beyond one request goes in
+// pieces both ways through the one window; afterwards the reader's window
+// selects the events of its mode again, and nothing is waited for.
+TEST_F(ClipTest, ALargeTextGoesInPiecesBetweenGadgetsOfTheProgram)
+{
+    Paster *reader = place(new Paster("reader"), 100, 20);
+    std::unique_ptr<Paster> keep(reader);
+    XWindowAttributes before;
+    XGetWindowAttributes(d, reader->gg_win(), &before);
+    const std::string text = repeated("caf\xe9 ", 300000);
+    offer(text);
+    reader->ClipRequest();
+    ASSERT_TRUE(readUntil([&] { return reader->ends > 0; }));
+    EXPECT_TRUE(reader->text == text);
+    EXPECT_EQ(reader->chunks.size(), (text.size() + 32767) / 32768);
+    XWindowAttributes after;
+    XGetWindowAttributes(d, reader->gg_win(), &after);
+    EXPECT_EQ(after.your_event_mask, before.your_event_mask);
+    EXPECT_FALSE(kt_internal::selectionWaiting());
+}
+
+// A requestor that takes our text in pieces and then stops taking them is
+// given up when the time of a read has passed since its last piece: its
+// window is no longer watched, and the program serves others.
+TEST_F(ClipTest, ARequestorThatStopsTakingPiecesIsGivenUp)
+{
+    kt_internal::selectionReadClock(fakeClock);
+    kt_internal::selectionReadLimits(0, 10000);
+    const std::string text = pattern(1000000);
+    offer(text);
+    OtherClient other;
+    Atom into = other.atom("OTHER_PROPERTY");
+    XConvertSelection(other.d, XA_PRIMARY, XA_STRING, into, other.w, CurrentTime);
+    XSelectionEvent answer{};
+    ASSERT_TRUE(readUntil([&] {
+        XSync(other.d, False);
+        return other.answer(answer);
+    }));
+    ASSERT_EQ(answer.property, into);
+    // The first piece asked for and taken, then no more.
+    XDeleteProperty(other.d, other.w, into);
+    XSync(other.d, False);
+    ASSERT_TRUE(readUntil([&] {
+        Atom type = None;
+        int format;
+        unsigned long items = 0, left = 0;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(other.d, other.w, into, 0, 0, False, AnyPropertyType, &type, &format, &items, &left,
+                           &data);
+        if (data)
+            XFree(data);
+        return type == XA_STRING && left > 0;
+    }));
+    XWindowAttributes watched;
+    XGetWindowAttributes(other.d, other.w, &watched);
+    EXPECT_TRUE(watched.all_event_masks & PropertyChangeMask);
+    fakeNow += std::chrono::milliseconds(10000);
+    ASSERT_TRUE(readUntil([&] { return !kt_internal::selectionWaiting(); }));
+    kt_internal::selectionReadClock(nullptr);
+    kt_internal::selectionReadLimits(0, -1);
+    XWindowAttributes given;
+    XGetWindowAttributes(other.d, other.w, &given);
+    EXPECT_FALSE(given.all_event_masks & PropertyChangeMask);
+
+    Tool reader({"xclip", "-o", "-selection", "primary", "-target", "STRING"});
+    ASSERT_TRUE(kt_test::serveUntil([&] { return reader.finished(); }, kt_test::kLongWaitMs));
+    EXPECT_TRUE(reader.output == text);
+}
+
 /* ---- owners that never stop ---- */
 
 // The owner answers with more than one read takes and keeps adding to its
