@@ -626,19 +626,25 @@ TEST_F(ClipTest, AnOwnerThatFallsSilentInTheMiddleIsGivenUpInTime)
     EXPECT_FALSE(kt_internal::selectionWaiting());
 }
 
-// Between two gadgets of the program a text beyond one request goes in
-// pieces both ways through the one window; afterwards the reader's window
-// selects the events of its mode again, and nothing is waited for.
+// Between two gadgets of the program a text beyond what one request of
+// the server's takes goes in pieces both ways through the one window;
+// afterwards the reader's window selects the events of its mode again,
+// and nothing is waited for.
 TEST_F(ClipTest, ALargeTextGoesInPiecesBetweenGadgetsOfTheProgram)
 {
     Paster *reader = place(new Paster("reader"), 100, 20);
     std::unique_ptr<Paster> keep(reader);
     XWindowAttributes before;
     XGetWindowAttributes(d, reader->gg_win(), &before);
-    const std::string text = repeated("caf\xe9 ", 300000);
+    const long units = XExtendedMaxRequestSize(d) ? XExtendedMaxRequestSize(d) : XMaxRequestSize(d);
+    const std::string text = repeated("caf\xe9 ", static_cast<size_t>(units) * 4 + 16);
+    kt_internal::selectionReadLimits(text.size() + 32768, kNoTimeBound);
     offer(text);
     reader->ClipRequest();
-    ASSERT_TRUE(readUntil([&] { return reader->ends > 0; }));
+    const bool ended = readUntil([&] { return reader->ends > 0; });
+    kt_internal::selectionReadLimits(0, -1);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(reader->text.size(), text.size());
     EXPECT_TRUE(reader->text == text);
     EXPECT_EQ(reader->chunks.size(), (text.size() + 32767) / 32768);
     XWindowAttributes after;
