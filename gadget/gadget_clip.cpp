@@ -245,10 +245,18 @@ bool watches(Window w)
     return false;
 }
 
+// What this client selected on a window that is no gadget's before it
+// watched it: usually nothing, as the window is another client's.
+struct priorMask {
+    Window w;
+    long mask;
+};
+std::vector<priorMask> priorMasks;
+
 // A piece is announced by the change of a property, which only a window
 // watched for property changes reports.  A gadget's window keeps the
-// events of its mode (its event mask asks whether it is watched); another
-// client's window is watched by this client for nothing else.
+// events of its mode (its event mask asks whether it is watched); any
+// other window gets back what it selected before.
 void updateWatch(Display *d, Window w)
 {
     if (gadget *g = gadgetOf(w)) {
@@ -256,7 +264,18 @@ void updateWatch(Display *d, Window w)
         return;
     }
     kt_internal::QuietXErrors quiet(d);
-    XSelectInput(d, w, watches(w) ? PropertyChangeMask : NoEventMask);
+    auto prior = std::find_if(priorMasks.begin(), priorMasks.end(), [w](const priorMask &m) { return m.w == w; });
+    if (watches(w)) {
+        if (prior == priorMasks.end()) {
+            XWindowAttributes a;
+            priorMasks.push_back({w, XGetWindowAttributes(d, w, &a) ? a.your_event_mask : NoEventMask});
+            prior = priorMasks.end() - 1;
+        }
+        XSelectInput(d, w, prior->mask | PropertyChangeMask);
+    } else if (prior != priorMasks.end()) {
+        XSelectInput(d, w, prior->mask);
+        priorMasks.erase(prior);
+    }
 }
 
 /* ---- the three events ---- */
