@@ -7,6 +7,7 @@
  * requests without a property or from vanished windows, answers nobody
  * asked for. */
 #include "gadget_fixture.h"
+#include "loop_sleeps.h"
 
 #include "gadget/gadget_p.h"
 #include "gadget/selection_internal.h"
@@ -624,6 +625,36 @@ TEST_F(ClipTest, AnOwnerThatFallsSilentInTheMiddleIsGivenUpInTime)
     EXPECT_EQ(report, "The selection was cut after 80000 bytes: its owner sent nothing more for 10000 ms.\n");
     EXPECT_FALSE(propertyOnPaster());
     EXPECT_FALSE(kt_internal::selectionWaiting());
+}
+
+// While an owner's next piece is waited for, the loop waiting for events
+// wakes in time to give a silent owner up, though nothing needs a tick;
+// then it sleeps without timeout again.
+TEST_F(ClipTest, TheLoopWakesToGiveASilentOwnerUp)
+{
+    kt_internal::selectionReadClock(fakeClock);
+    kt_internal::selectionReadLimits(0, 10000);
+    PieceOwner other("STRING", {"begun"}, 1);
+    paster->ClipRequest();
+    ASSERT_TRUE(readUntil([&] {
+        other.serve();
+        return other.sent == 1 && !propertyOnPaster();
+    }));
+    ASSERT_FALSE(kt_internal::ticksWanted());
+    bool moved = false;
+    const Sleeps s = sleepsOfNextEvent(d, window->window(), [&] {
+        if (!moved)
+            fakeNow += std::chrono::milliseconds(10000);
+        moved = true;
+        return paster->ends > 0;
+    });
+    kt_internal::selectionReadClock(nullptr);
+    kt_internal::selectionReadLimits(0, -1);
+    EXPECT_TRUE(s.held) << "given up inside the wait";
+    ASSERT_GE(s.timed.size(), 2u);
+    EXPECT_TRUE(s.timed.front()) << "the sleep while waiting was timed";
+    EXPECT_FALSE(s.timed.back()) << "once given up, the loop sleeps without timeout";
+    EXPECT_TRUE(paster->text == "begun");
 }
 
 // Between two gadgets of the program a text beyond what one request of
