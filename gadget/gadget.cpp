@@ -23,6 +23,7 @@
 #include "gadget/holder_internal.h"
 #include <ketrel/eprintf.h>
 #include "gadget/message_p.h"
+#include "gadget/selection_internal.h"
 #include <ketrel/ketrel_config.h>
 #include <ketrel/win_list.h>
 
@@ -827,6 +828,10 @@ long pgadget::eventMask(unsigned m)
         mask |= ButtonMotionMask;
     if (m & GM_OWNERGRAB)
         mask |= OwnerGrabButtonMask;
+    // An answer of the selection in pieces announces each one by a change
+    // of a property of the window.
+    if (owner->gg_win() && kt_internal::selectionWatchesWindow(owner->gg_win()))
+        mask |= PropertyChangeMask;
     return mask;
 }
 

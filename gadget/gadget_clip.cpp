@@ -1,8 +1,10 @@
 /* The PRIMARY selection for gadgets with mode GM_SELECTION: ClipTo offers text
  * from the process's one cut buffer, ClipRequest asks the current owner for
  * its text, and the dispatcher (gadget_events.cpp) hands the three selection
- * events here.  Loss of ownership and every chunk of received text reach
- * the gadget's GClipHandler through the handler ritual. */
+ * events here, and the property changes of answers sent in pieces.  Loss of
+ * ownership and every chunk of received text reach the gadget's
+ * GClipHandler through the handler ritual.  Text is Latin-1 inside the
+ * library; UTF-8 is converted at the border, both ways. */
 #include <ketrel/gadget.h>
 
 #include <ketrel/object.h>
@@ -17,18 +19,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
-// One property read: 0x2000 32-bit units, 32768 bytes.
+// One property read: 0x2000 32-bit units, 32768 bytes; received text is
+// handed on in chunks of that size however the owner sent it.
 constexpr long kChunkLongs = 0x2000;
 constexpr size_t kChunkBytes = 4 * kChunkLongs;
 
 // An owner may keep appending to the answer while it is read, so a read
 // ends at a size and after a time however much the owner still offers.
 // The time counts only the waits for the server's answers: what the
-// receiving gadget does with each chunk is no slowness of the owner.
+// receiving gadget does with each chunk is no slowness of the owner.  An
+// owner that sends its answer in pieces, and a requestor that takes ours
+// in pieces, may each let the same time pass between two pieces.
 constexpr size_t kReadLimitBytes = 16 * 1024 * 1024;
 constexpr int kReadLimitMs = 10000;
 size_t readLimitBytes = kReadLimitBytes;
@@ -41,26 +47,146 @@ constexpr int kSliceMinChunks = 4;
 constexpr auto kSliceTime = std::chrono::milliseconds(20);
 
 using readClock = std::chrono::steady_clock;
-// The clock of the time bound; tests put their own in its place.
+// The clock of the time bounds; tests put their own in its place.
 readClock::time_point (*boundClock)() = readClock::now;
 
-// An answer being read.  The gadget's window holds it in `property`.
+readClock::time_point deadlineFromNow() { return boundClock() + std::chrono::milliseconds(readLimitMs); }
+
+// The atoms of the selection conventions beyond the predefined ones.
+struct selectionAtoms {
+    Atom utf8 = None, incr = None, targets = None;
+};
+
+const selectionAtoms &atomsOf(Display *d)
+{
+    static Display *internedFor = nullptr;
+    static selectionAtoms atoms;
+    if (internedFor != d) {
+        const char *names[] = {"UTF8_STRING", "INCR", "TARGETS"};
+        Atom got[3] = {None, None, None};
+        XInternAtoms(d, const_cast<char **>(names), 3, False, got);
+        atoms = {got[0], got[1], got[2]};
+        internedFor = d;
+    }
+    return atoms;
+}
+
+/* ---- text at the border ---- */
+
+// Turns UTF-8 into Latin-1 as it arrives: characters beyond Latin-1, and
+// bytes that are no part of a well-formed character, are dropped; a
+// character split between two pieces is completed by the next one.
+class latin1FromUtf8 {
+public:
+    void add(const unsigned char *s, size_t n, std::string &out)
+    {
+        for (size_t i = 0; i < n; i++) {
+            const unsigned char b = s[i];
+            if (need > 0) {
+                if (b >= lo && b <= hi) {
+                    code = code << 6 | (b & 0x3F);
+                    lo = 0x80;
+                    hi = 0xBF;
+                    if (--need == 0 && code <= 0xFF)
+                        out += static_cast<char>(code);
+                    continue;
+                }
+                // The character broke off: what was begun is dropped and
+                // this byte taken afresh.
+                need = 0;
+            }
+            begin(b, out);
+        }
+    }
+
+private:
+    // The second byte's range excludes overlong forms, surrogates and
+    // values beyond U+10FFFF.
+    void begin(unsigned char b, std::string &out)
+    {
+        lo = 0x80;
+        hi = 0xBF;
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            need = 1;
+            code = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            need = 2;
+            code = b & 0x0F;
+            lo = b == 0xE0 ? 0xA0 : 0x80;
+            hi = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            need = 3;
+            code = b & 0x07;
+            lo = b == 0xF0 ? 0x90 : 0x80;
+            hi = b == 0xF4 ? 0x8F : 0xBF;
+        }
+    }
+
+    unsigned code = 0;
+    int need = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+};
+
+std::string utf8FromLatin1(const char *text, int len)
+{
+    std::string out;
+    out.reserve(static_cast<size_t>(len));
+    for (int i = 0; i < len; i++) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | c >> 6);
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+/* ---- answers being read ---- */
+
+// An answer being read.  The gadget's window holds it in `property`; an
+// owner that sends it in pieces puts each piece there after the last one
+// was deleted, and an empty piece ends it.
 struct transfer {
     unsigned id = 0;
     gadget *g = nullptr;
     Window w = None;
     Atom property = None;
-    Atom type = AnyPropertyType;    // the owner's type, once the first chunk told it
-    long offset = 0;                // in 32-bit units
-    size_t delivered = 0;
+    Atom type = AnyPropertyType;    // the owner's type, once a piece told it
+    long offset = 0;                // in 32-bit units, within the piece
+    size_t received = 0;            // bytes of the owner's text taken
+    size_t delivered = 0;           // bytes handed to the gadget
+    std::string held;               // converted text not yet handed on
+    latin1FromUtf8 decoder;
     readClock::duration waited{};   // in the property reads so far
-    bool warned = false;            // the foreign-type lines were written
+    bool pieces = false;            // the owner sends the answer in pieces
+    bool waiting = false;           // for the owner's next piece
+    bool discarding = false;        // what still comes after a cut
+    readClock::time_point deadline; // of that wait
 };
 std::vector<transfer> transfers;
 unsigned lastTransfer = 0;
 
 // The chunk that is being handed to a gadget's GClipHandler.
 kt_internal::SelectionChunk delivering;
+
+/* ---- answers being sent ---- */
+
+// Text of ours that a requestor takes in pieces: it deletes the property
+// for the next one, and an empty piece ends it.
+struct sending {
+    Display *d = nullptr;
+    Window requestor = None;
+    Atom property = None;
+    Atom type = None;
+    std::string data;
+    size_t offset = 0;
+    readClock::time_point deadline;
+};
+std::vector<sending> sends;
 
 // The cut buffer: what this process offers while one of its gadgets owns
 // PRIMARY.  Giving ownership up keeps the bytes but offers none of them.
@@ -97,25 +223,59 @@ bool takeRequest(Window w)
     return true;
 }
 
-Atom utf8StringAtom(Display *d)
+// The largest text one property change carries to any requestor: the
+// server's request size without its extension for big requests, which
+// some requestors never read beyond.  Larger text goes in pieces of it.
+size_t pieceBytes(Display *d)
 {
-    static Display *internedFor = nullptr;
-    static Atom utf8 = None;
-    if (internedFor != d) {
-        utf8 = XInternAtom(d, "UTF8_STRING", False);
-        internedFor = d;
-    }
-    return utf8;
+    const long units = XMaxRequestSize(d);
+    return static_cast<size_t>(units) * 4 - 64;
 }
 
-// The server refuses a request longer than its limit; a cut buffer that does
-// not fit into one property change is not offered.
-bool fitsOneRequest(Display *d, int bytes)
+/* ---- watching a window's properties ---- */
+
+bool watches(Window w)
 {
-    long units = XExtendedMaxRequestSize(d);
-    if (units == 0)
-        units = XMaxRequestSize(d);
-    return bytes <= units * 4 - 64;
+    for (const transfer &t : transfers)
+        if (t.pieces && t.w == w)
+            return true;
+    for (const sending &s : sends)
+        if (s.requestor == w)
+            return true;
+    return false;
+}
+
+// What this client selected on a window that is no gadget's before it
+// watched it: usually nothing, as the window is another client's.
+struct priorMask {
+    Window w;
+    long mask;
+};
+std::vector<priorMask> priorMasks;
+
+// A piece is announced by the change of a property, which only a window
+// watched for property changes reports.  A gadget's window keeps the
+// events of its mode (its event mask asks whether it is watched); any
+// other window gets back what it selected before.
+void updateWatch(Display *d, Window w)
+{
+    if (gadget *g = gadgetOf(w)) {
+        g->gadget::Mode(pgadget::of(g)->mode);
+        return;
+    }
+    kt_internal::QuietXErrors quiet(d);
+    auto prior = std::find_if(priorMasks.begin(), priorMasks.end(), [w](const priorMask &m) { return m.w == w; });
+    if (watches(w)) {
+        if (prior == priorMasks.end()) {
+            XWindowAttributes a;
+            priorMasks.push_back({w, XGetWindowAttributes(d, w, &a) ? a.your_event_mask : NoEventMask});
+            prior = priorMasks.end() - 1;
+        }
+        XSelectInput(d, w, prior->mask | PropertyChangeMask);
+    } else if (prior != priorMasks.end()) {
+        XSelectInput(d, w, prior->mask);
+        priorMasks.erase(prior);
+    }
 }
 
 /* ---- the three events ---- */
@@ -151,8 +311,8 @@ void printAtomName(Display *d, Atom atom)
         XFree(name);
 }
 
-// The owner answered with something other than the STRING that was asked
-// for; the text still comes through.
+// The owner answered with something other than text that was asked for;
+// the text still comes through.
 void warnForeignType(Display *d, Atom sent)
 {
     fputs("Do you know why another program sends ", stderr);
@@ -162,6 +322,8 @@ void warnForeignType(Display *d, Atom sent)
     fputs("?\n", stderr);
 }
 
+bool isText(Display *d, Atom type) { return type == XA_STRING || type == atomsOf(d).utf8; }
+
 transfer *findTransfer(unsigned id)
 {
     for (transfer &t : transfers)
@@ -170,70 +332,175 @@ transfer *findTransfer(unsigned id)
     return nullptr;
 }
 
+// Forgets the read; a window watched for its pieces is watched no more.
 void dropTransfer(unsigned id)
 {
-    transfers.erase(std::remove_if(transfers.begin(), transfers.end(), [id](const transfer &t) { return t.id == id; }),
+    transfer *t = findTransfer(id);
+    if (!t)
+        return;
+    const bool pieces = t->pieces;
+    const Window w = t->w;
+    gadget *g = t->g;
+    transfers.erase(std::remove_if(transfers.begin(), transfers.end(), [id](const transfer &x) { return x.id == id; }),
                     transfers.end());
+    if (pieces && objectExists(g) && g->gg_win() == w)
+        updateWatch(g->display(), w);
 }
 
 // The read into w ends before it is done; its property is cleared away, so
 // that no rest of it is taken for a later answer.
 void abandonTransfers(Display *d, Window w)
 {
+    std::vector<unsigned> ending;
     for (const transfer &t : transfers)
-        if (t.w == w)
+        if (t.w == w) {
             XDeleteProperty(d, w, t.property);
-    transfers.erase(std::remove_if(transfers.begin(), transfers.end(), [w](const transfer &t) { return t.w == w; }),
-                    transfers.end());
+            ending.push_back(t.id);
+        }
+    for (unsigned id : ending)
+        dropTransfer(id);
 }
 
-// How much of the len bytes of UTF-8 text ends on a whole character: a
-// read that is cut does not hand on the first bytes of a character.
-size_t wholeCharacters(const unsigned char *text, size_t len)
-{
-    size_t lead = len;
-    while (lead > 0 && len - lead < 4 && (text[lead - 1] & 0xC0) == 0x80)
-        lead--;
-    if (lead == 0)
-        return len;
-    unsigned char c = text[lead - 1];
-    size_t need = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-    return len - (lead - 1) >= need ? len : lead - 1;
-}
-
-bool timeIsUp(const transfer &t) { return t.waited >= std::chrono::milliseconds(readLimitMs); }
+enum class cutBy { nothing, size, time, silence };
 
 // A text cut short must not pass for the whole of it.
-void reportCut(size_t delivered, bool bySize)
+void reportCut(size_t delivered, cutBy reason)
 {
-    if (bySize)
+    if (reason == cutBy::size)
         fprintf(stderr, "The selection was cut after %zu bytes: it is larger than one paste takes.\n", delivered);
-    else
+    else if (reason == cutBy::time)
         fprintf(stderr, "The selection was cut after %zu bytes: reading it took longer than %d ms.\n", delivered,
                 readLimitMs);
+    else if (reason == cutBy::silence)
+        fprintf(stderr, "The selection was cut after %zu bytes: its owner sent nothing more for %d ms.\n",
+                delivered, readLimitMs);
+}
+
+// Hands the chunks to the gadget, the last one marked as the end of the
+// read when `ends`.  The handler may delete or free the gadget, or ask
+// again, which ends the hand-over.
+void deliver(gadget *g, Window w, unsigned id, std::vector<std::string> &chunks, bool ends)
+{
+    for (size_t i = 0; i < chunks.size(); i++) {
+        if (!objectExists(g) || g->gg_win() != w || (!ends && !findTransfer(id)))
+            return;
+        pgadget *p = pgadget::of(g);
+        // A handler may serve the loop, and so other reads, before it returns.
+        const kt_internal::SelectionChunk outer = delivering;
+        delivering = {id, ends && i + 1 == chunks.size()};
+        p->GClipH(CLIP_TEXT, &chunks[i][0], static_cast<int>(chunks[i].size()), p->FindReceiver());
+        delivering = outer;
+    }
+}
+
+// Takes the converted text out of the read: the full chunks, and when the
+// read ends whatever is left, which is then the last chunk.  A full chunk
+// stays back until more follows, so that the end is always handed on
+// with text.
+std::vector<std::string> takeChunks(transfer &t, bool ends)
+{
+    std::vector<std::string> chunks;
+    size_t from = 0;
+    while (t.held.size() - from > kChunkBytes) {
+        chunks.push_back(t.held.substr(from, kChunkBytes));
+        from += kChunkBytes;
+    }
+    t.held.erase(0, from);
+    if (ends && !t.held.empty()) {
+        chunks.push_back(std::move(t.held));
+        t.held.clear();
+    }
+    for (const std::string &c : chunks)
+        t.delivered += c.size();
+    return chunks;
+}
+
+// Ends the read: the property is deleted, what is held back handed on as
+// the last chunk, and a cut reported.  An owner left in the middle of its
+// pieces (`restComes`) still sends the rest, which is cleared away unread
+// until its end, or for the time a read may wait.
+void endRead(unsigned id, cutBy reason, bool restComes)
+{
+    transfer &t = *findTransfer(id);
+    gadget *g = t.g;
+    const Window w = t.w;
+    XDeleteProperty(g->display(), w, t.property);
+    std::vector<std::string> chunks = takeChunks(t, true);
+    reportCut(t.delivered, reason);
+    if (restComes) {
+        t.discarding = true;
+        t.waiting = true;
+        t.offset = 0;
+        t.deadline = deadlineFromNow();
+    } else {
+        dropTransfer(id);
+    }
+    deliver(g, w, id, chunks, true);
+}
+
+// Clears away a piece of a read that was cut; the empty piece ends it.
+void discardPiece(transfer &t)
+{
+    Display *d = t.g->display();
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    {
+        kt_internal::QuietXErrors quiet(d);
+        if (XGetWindowProperty(d, t.w, t.property, 0, 0, False, AnyPropertyType, &type, &format, &items, &after,
+                               &data) != Success)
+            type = None;
+    }
+    if (data)
+        XFree(data);
+    // A change reported for a piece already cleared away.
+    if (type == None) {
+        t.waiting = true;
+        return;
+    }
+    XDeleteProperty(d, t.w, t.property);
+    if (after == 0)
+        dropTransfer(t.id);
+    else
+        t.waiting = true;
+}
+
+// The owner announced that its answer comes in pieces: the window is
+// watched before the announcement is deleted, which asks for the first.
+void awaitPieces(transfer &t)
+{
+    t.pieces = true;
+    t.waiting = true;
+    t.offset = 0;
+    t.deadline = deadlineFromNow();
+    Display *d = t.g->display();
+    updateWatch(d, t.w);
+    XDeleteProperty(d, t.w, t.property);
 }
 
 // Reads the next chunk of an answer and hands it to the gadget; false once
-// the read has ended.  Only 8-bit text is taken: STRING, and the
-// UTF8_STRING that many owners send whatever was asked.  Anything else, an
-// incremental transfer (INCR) included, ends the read with nothing more
-// delivered.  The handler may delete or free the gadget, or ask again, so
-// everything about the read is settled before it runs.
+// the read has ended or waits for the owner's next piece.  Only 8-bit text
+// is taken: STRING, and the UTF8_STRING that many owners send whatever was
+// asked, turned into Latin-1.  Anything else ends the read with nothing
+// more delivered.  The handler may delete or free the gadget, or ask
+// again, so everything about the read is settled before it runs.
 bool readChunk(unsigned id)
 {
     transfer &t = *findTransfer(id);
     gadget *g = t.g;
     Display *d = g->display();
     const Window w = t.w;
-    const Atom property = t.property;
-    auto finish = [&] {
-        XDeleteProperty(d, w, property);
-        dropTransfer(id);
+    if (t.discarding) {
+        discardPiece(t);
         return false;
-    };
+    }
     // A locked gadget takes nothing; the answer is cleared away.
-    if (g->gg_locked())
-        return finish();
+    if (g->gg_locked()) {
+        t.held.clear();
+        endRead(id, cutBy::nothing, t.pieces);
+        return false;
+    }
 
     Atom type = None;
     int format = 0;
@@ -244,52 +511,73 @@ bool readChunk(unsigned id)
     {
         // The owner may have shrunk the property under the offset.
         kt_internal::QuietXErrors quiet(d);
-        status = XGetWindowProperty(d, w, property, t.offset, kChunkLongs, False, t.type, &type, &format, &items,
+        status = XGetWindowProperty(d, w, t.property, t.offset, kChunkLongs, False, t.type, &type, &format, &items,
                                     &after, &data);
     }
     t.waited += boundClock() - asked;
-    bool text = status == Success && format == 8 && (type == XA_STRING || type == utf8StringAtom(d)) &&
-                (t.type == AnyPropertyType || type == t.type);
-    if (!text) {
-        if (status == Success && data)
-            XFree(data);
-        return finish();
+    struct freed {
+        unsigned char *data;
+        ~freed()
+        {
+            if (data)
+                XFree(data);
+        }
+    } keep{status == Success ? data : nullptr};
+
+    if (status == Success && type == atomsOf(d).incr && !t.pieces && t.offset == 0) {
+        awaitPieces(t);
+        return false;
     }
-    if (type != XA_STRING && !t.warned) {
-        warnForeignType(d, type);
-        t.warned = true;
+    // A change reported for a piece already taken, or for the announcement.
+    if (status == Success && t.pieces && t.offset == 0 && (type == None || type == atomsOf(d).incr)) {
+        t.waiting = true;
+        return false;
+    }
+    // The owner withdrew its answer or changed it into something else:
+    // no whole text came, and nothing of it is handed on as if it had.
+    if (status != Success || format != 8 || !isText(d, type) || (t.type != AnyPropertyType && type != t.type)) {
+        t.held.clear();
+        endRead(id, cutBy::nothing, t.pieces);
+        return false;
     }
     t.type = type;
 
-    const size_t room = readLimitBytes - t.delivered;
+    const size_t room = readLimitBytes - t.received;
     const bool more = after > 0 && items > 0;
-    size_t len = std::min<size_t>(items, room);
+    const size_t len = std::min<size_t>(items, room);
     const bool bySize = items > room || (more && len == room);
-    const bool cut = bySize || (more && timeIsUp(t));
-    if (cut && type != XA_STRING)
-        len = wholeCharacters(data, len);
+    const bool byTime = !bySize && more && t.waited >= std::chrono::milliseconds(readLimitMs);
+    if (type == XA_STRING)
+        t.held.append(reinterpret_cast<const char *>(data), len);
+    else
+        t.decoder.add(data, len, t.held);
+    t.received += len;
     t.offset += kChunkLongs;
-    t.delivered += len;
-    const bool last = !more || cut;
-    if (cut)
-        reportCut(t.delivered, bySize);
-    if (last)
-        finish();
 
-    if (len > 0) {
-        pgadget *p = pgadget::of(g);
-        // A handler may serve the loop, and so other reads, before it returns.
-        const kt_internal::SelectionChunk outer = delivering;
-        delivering = {id, last};
-        p->GClipH(CLIP_TEXT, reinterpret_cast<char *>(data), static_cast<int>(len), p->FindReceiver());
-        delivering = outer;
+    // A piece that is empty from its start ends an answer sent in pieces;
+    // a direct answer ends with its property.
+    const bool pieceDone = !more;
+    const bool ends = bySize || byTime || (pieceDone && (!t.pieces || (t.offset == kChunkLongs && items == 0)));
+    if (ends) {
+        endRead(id, bySize ? cutBy::size : byTime ? cutBy::time : cutBy::nothing, t.pieces && (bySize || byTime));
+        return false;
     }
-    XFree(data);
-    return !last;
+    std::vector<std::string> chunks = takeChunks(t, false);
+    if (pieceDone) {
+        // Deleting the piece asks for the next one.
+        t.waiting = true;
+        t.offset = 0;
+        t.deadline = deadlineFromNow();
+        XDeleteProperty(d, w, t.property);
+    }
+    deliver(g, w, id, chunks, false);
+    transfer *still = findTransfer(id);
+    return still && !still->waiting;
 }
 
-// One slice of a read: chunks until it ends, or until the slice has taken
-// its few chunks and its time.  False once the read has ended.
+// One slice of a read: chunks until it ends or waits for a piece, or until
+// the slice has taken its few chunks and its time.  False once the read
+// has ended or waits.
 bool readSlice(unsigned id)
 {
     const readClock::time_point begun = readClock::now();
@@ -303,10 +591,32 @@ bool readSlice(unsigned id)
             dropTransfer(id);
             return false;
         }
+        if (t->waiting)
+            return false;
         if (chunks >= kSliceMinChunks && readClock::now() - begun >= kSliceTime)
             return true;
         if (!readChunk(id))
             return false;
+    }
+}
+
+// An owner that lets the time pass without its next piece is given up.
+void checkSilence(unsigned id)
+{
+    transfer *t = findTransfer(id);
+    if (!t || !t->waiting)
+        return;
+    if (!objectExists(t->g) || t->g->gg_win() != t->w) {
+        dropTransfer(id);
+        return;
+    }
+    if (boundClock() < t->deadline)
+        return;
+    if (t->discarding) {
+        XDeleteProperty(t->g->display(), t->w, t->property);
+        dropTransfer(id);
+    } else {
+        endRead(id, cutBy::silence, false);
     }
 }
 
@@ -317,10 +627,8 @@ void startTransfer(gadget *g, const XSelectionEvent &answer)
     t.g = g;
     t.w = answer.requestor;
     t.property = answer.property;
-    if (answer.target != XA_STRING) {
+    if (!isText(g->display(), answer.target))
         warnForeignType(g->display(), answer.target);
-        t.warned = true;
-    }
     transfers.push_back(t);
     readSlice(t.id);
 }
@@ -338,6 +646,84 @@ int selectionNotify(gadget *g, XEvent *ev)
     if (answer.property != None)
         startTransfer(g, answer);
     return HE_HANDLED;
+}
+
+/* ---- sending in pieces ---- */
+
+sending *findSending(Window requestor, Atom property)
+{
+    for (sending &s : sends)
+        if (s.requestor == requestor && s.property == property)
+            return &s;
+    return nullptr;
+}
+
+void dropSending(Window requestor, Atom property)
+{
+    Display *d = nullptr;
+    sends.erase(std::remove_if(sends.begin(), sends.end(),
+                               [&](const sending &s) {
+                                   if (s.requestor != requestor || s.property != property)
+                                       return false;
+                                   d = s.d;
+                                   return true;
+                               }),
+                sends.end());
+    if (d)
+        updateWatch(d, requestor);
+}
+
+// The requestor deleted the last piece: the next one, or the empty piece
+// that ends the answer.
+void sendNextPiece(sending &s)
+{
+    kt_internal::QuietXErrors quiet(s.d);
+    const size_t n = std::min(pieceBytes(s.d), s.data.size() - s.offset);
+    XChangeProperty(s.d, s.requestor, s.property, s.type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(s.data.data() + s.offset), static_cast<int>(n));
+    s.offset += n;
+    s.deadline = deadlineFromNow();
+    if (n == 0)
+        dropSending(s.requestor, s.property);
+}
+
+// Announces an answer in pieces: the requestor's window is watched before
+// the announcement, so that its deletion, which asks for the first piece,
+// is seen.  Returns whether the announcement was stored.
+bool startSending(Display *d, Window requestor, Atom property, Atom type, std::string data)
+{
+    dropSending(requestor, property);
+    sending s;
+    s.d = d;
+    s.requestor = requestor;
+    s.property = property;
+    s.type = type;
+    s.data = std::move(data);
+    s.deadline = deadlineFromNow();
+    sends.push_back(std::move(s));
+    updateWatch(d, requestor);
+    kt_internal::QuietXErrors quiet(d);
+    // The announcement carries a lower bound of the size.
+    const long size = static_cast<long>(sends.back().data.size());
+    XChangeProperty(d, requestor, property, atomsOf(d).incr, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&size), 1);
+    if (quiet.failed()) {
+        dropSending(requestor, property);
+        return false;
+    }
+    return true;
+}
+
+// Stores text of `type` for a requestor: in one property when it fits,
+// else in pieces.  Returns whether it was stored.
+bool storeText(Display *d, Window requestor, Atom property, Atom type, std::string data)
+{
+    if (data.size() > pieceBytes(d))
+        return startSending(d, requestor, property, type, std::move(data));
+    kt_internal::QuietXErrors quiet(d);
+    XChangeProperty(d, requestor, property, type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(data.data()), static_cast<int>(data.size()));
+    return !quiet.failed();
 }
 
 }  // namespace
@@ -391,12 +777,22 @@ void answerSelectionRequest(Display *d, const XSelectionRequestEvent &request, c
     // The requestor is another client's window and may be gone already, and
     // its atoms may be anything: failures are expected and stay quiet.
     QuietXErrors quiet(d);
-    if (text && request.selection == XA_PRIMARY && request.target == XA_STRING && fitsOneRequest(d, len)) {
-        // Clients older than the selection conventions name no property.
-        Atom property = request.property != None ? request.property : request.target;
-        XChangeProperty(d, request.requestor, property, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(text), len);
-        if (!quiet.failed())
+    const selectionAtoms &atoms = atomsOf(d);
+    // Clients older than the selection conventions name no property.
+    const Atom property = request.property != None ? request.property : request.target;
+    if (text && request.selection == XA_PRIMARY) {
+        bool stored = false;
+        if (request.target == XA_STRING) {
+            stored = storeText(d, request.requestor, property, XA_STRING, std::string(text, static_cast<size_t>(len)));
+        } else if (request.target == atoms.utf8) {
+            stored = storeText(d, request.requestor, property, atoms.utf8, utf8FromLatin1(text, len));
+        } else if (request.target == atoms.targets) {
+            const long offered[] = {static_cast<long>(atoms.targets), XA_STRING, static_cast<long>(atoms.utf8)};
+            XChangeProperty(d, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char *>(offered), 3);
+            stored = !quiet.failed();
+        }
+        if (stored)
             reply.xselection.property = property;
     }
     XSendEvent(d, request.requestor, False, NoEventMask, &reply);
@@ -417,14 +813,55 @@ void tellPreviousSelectionOwner(Display *d, Window self)
     XSendEvent(d, current, False, NoEventMask, &ev);
 }
 
+bool selectionPropertyChange(const XPropertyEvent &change)
+{
+    // A read and a sending share the property when a gadget of this
+    // process reads another one's text: new pieces are for the reader,
+    // deletions ask the sender for more.
+    transfer *t = nullptr;
+    for (transfer &x : transfers)
+        if (x.pieces && x.w == change.window && x.property == change.atom)
+            t = &x;
+    sending *s = findSending(change.window, change.atom);
+    if (!t && !s)
+        return false;
+    if (change.state == PropertyNewValue && t && t->waiting) {
+        const unsigned id = t->id;
+        t->waiting = false;
+        readSlice(id);
+    } else if (change.state == PropertyDelete && s) {
+        sendNextPiece(*s);
+    }
+    return true;
+}
+
+bool selectionWatchesWindow(Window w) { return watches(w); }
+
 bool continueSelectionReads()
 {
     std::vector<unsigned> reading;
     for (const transfer &t : transfers)
         reading.push_back(t.id);
-    for (unsigned id : reading)
+    for (unsigned id : reading) {
+        checkSilence(id);
         readSlice(id);
-    return !transfers.empty();
+    }
+    // A requestor that lets the time pass without taking the next piece
+    // is given up.
+    const readClock::time_point now = boundClock();
+    std::vector<std::pair<Window, Atom>> silent;
+    for (const sending &s : sends)
+        if (now >= s.deadline)
+            silent.emplace_back(s.requestor, s.property);
+    for (const auto &s : silent)
+        dropSending(s.first, s.second);
+    return std::any_of(transfers.begin(), transfers.end(), [](const transfer &t) { return !t.waiting; });
+}
+
+bool selectionWaiting()
+{
+    return !sends.empty() ||
+           std::any_of(transfers.begin(), transfers.end(), [](const transfer &t) { return t.waiting; });
 }
 
 SelectionChunk selectionChunk() { return delivering; }
@@ -436,8 +873,7 @@ void selectionReadClock(std::chrono::steady_clock::time_point (*now)())
 
 void selectionReadLimits(size_t bytes, int ms)
 {
-    // Whole chunks: a read cut inside one would leave a character begun in
-    // the chunk before it.
+    // Whole chunks, as an answer is read.
     readLimitBytes = bytes ? std::max(kChunkBytes, bytes - bytes % kChunkBytes) : kReadLimitBytes;
     readLimitMs = ms >= 0 ? ms : kReadLimitMs;
 }

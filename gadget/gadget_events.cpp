@@ -708,6 +708,10 @@ int gadget::HandleEvent(XEvent *ev)
     // event type, and its gadget may be gone.
     if (ev->type == kt_internal::kSelectEvent)
         return selectEvent(ev);
+    // The pieces of a selection answer go on whatever window the modal
+    // restriction lets through: the other side is another client.
+    if (ev->type == PropertyNotify && kt_internal::selectionPropertyChange(ev->xproperty))
+        return HE_CONSUMED;
     if (ev->type == KeyPress || ev->type == KeyRelease)
         if (gadget *g = gadgetOf(ev->xkey.window))
             pgadget::of(g)->inputContext();

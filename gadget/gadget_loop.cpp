@@ -397,8 +397,8 @@ int HEvent(XEvent *ev, Wait mode)
         timeval *limit = &timeout;
         if (reading)
             timeout.tv_usec = 0;
-        else if (mode == Wait::forSelection && !kt_internal::ticksWanted())
-            limit = nullptr;    // nothing to tick: sleep until there is work
+        else if (mode == Wait::forSelection && !kt_internal::ticksWanted() && !kt_internal::selectionWaiting())
+            limit = nullptr;    // nothing to tick or time: sleep until there is work
         else if (since >= kTickMicroseconds)
             gettimeofday(&lasttick, nullptr);
         else

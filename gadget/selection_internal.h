@@ -17,9 +17,11 @@ namespace kt_internal {
 int selectionEvent(gadget *g, XEvent *ev);
 
 // Answers another client's request for PRIMARY: STRING gets the `len`
-// bytes of `text` in the property the request names.  Anything else, no
-// text, text larger than one property change takes, or a requestor that is
-// gone already, is refused: the reply names no property.
+// bytes of `text` in the property the request names, UTF8_STRING the same
+// text in UTF-8, TARGETS the list of these three; text larger than one
+// property change of the server's plain request size goes in pieces.
+// Any other target, no text, or a requestor that is gone already, is
+// refused: the reply names no property.
 void answerSelectionRequest(Display *d, const XSelectionRequestEvent &request, const char *text, int len);
 
 // The gadget of this process that owns PRIMARY, other than `self`, learns
@@ -28,9 +30,23 @@ void answerSelectionRequest(Display *d, const XSelectionRequestEvent &request, c
 void tellPreviousSelectionOwner(Display *d, Window self);
 
 // Reads one more slice of every answer of another client that is still
-// coming in; true while any remains.  The loop calls it between events, so
-// that a long answer never keeps the loop from its other work.
+// coming in, and ends the reads and sendings in pieces whose other side
+// let their time pass; true while any answer can be read on without
+// waiting for its owner.  The loop calls it between events, so that a
+// long answer never keeps the loop from its other work.
 bool continueSelectionReads();
+
+// Whether an answer in pieces waits for the other side, which the loop
+// then wakes for at every tick, so that a silent side is given up in time.
+bool selectionWaiting();
+
+// A property change of a window watched for the pieces of an answer, in
+// either direction; true when it was one (the event is used up).
+bool selectionPropertyChange(const XPropertyEvent &change);
+
+// Whether the window is watched for property changes for such an answer:
+// a gadget's window then adds them to its event mask.
+bool selectionWatchesWindow(Window w);
 
 // While a chunk of an answer is handed to a gadget's GClipHandler: the read
 // it belongs to (0 at any other time) and whether it is the read's last
@@ -43,13 +59,13 @@ struct SelectionChunk {
 };
 SelectionChunk selectionChunk();
 
-// The clock that times the reads against their bound (null: the steady
-// clock).  For tests.
+// The clock that times the reads, and the waits for pieces, against their
+// bound (null: the steady clock).  For tests.
 void selectionReadClock(std::chrono::steady_clock::time_point (*now)());
 
 // The bounds of one read: bytes (0: the default of 16 MB; taken down to
 // whole chunks of 32768) and milliseconds (below 0: the default of 10
-// seconds).  For tests.
+// seconds), which also bound each wait for a piece.  For tests.
 void selectionReadLimits(size_t bytes, int ms);
 
 }  // namespace kt_internal

@@ -244,14 +244,22 @@ public:
      * gadget's mode has GM_SELECTION (Mode) and its window exists; input
      * and textbox set that bit themselves. ---- */
     // Makes the gadget the owner of PRIMARY with a copy of the `len` bytes
-    // of `text`; a null `text` gives PRIMARY up.
+    // of `text`; a null `text` gives PRIMARY up.  Other clients may ask
+    // for TARGETS, STRING (the bytes as they are) and UTF8_STRING (the
+    // Latin-1 text in UTF-8); a text larger than the server's plain
+    // request size reaches them in pieces while the loop goes on, each
+    // piece taken within 10 seconds of the last or the rest is not sent.
     void ClipTo(const char *text, int len);
     // Asks the owner of PRIMARY for its text, which arrives in chunks of
     // 32768 bytes through GClipHandler while the loop goes on with other
-    // events.  One answer is read up to 16 MB (16777216 bytes) and for at
-    // most 10 seconds: an owner that offers more, or keeps adding to its
-    // answer, is cut there, UTF-8 text at a whole character, and the last
-    // chunk delivered is the end of the text.
+    // events; text the owner sends as UTF-8 arrives in Latin-1, without
+    // the characters Latin-1 lacks or bytes that are no UTF-8, so its
+    // chunks may be shorter.  One answer is read up to 16 MB (16777216
+    // bytes of the owner's) and for at most 10 seconds of waiting for the
+    // server; an owner that sends its answer in pieces may take 10
+    // seconds for each.  An owner that offers more, keeps adding to its
+    // answer or falls silent is cut there, with a line on standard error,
+    // and the last chunk delivered is the end of the text.
     void ClipRequest();
 
     /* ---- pointer grabs and the modal restriction ---- */

@@ -34,8 +34,9 @@ public:
     struct Answer {
         bool arrived = false;
         Atom property = None;
+        Atom type = None;           // of the property
         std::string data;           // its first 4000 bytes
-        size_t size = 0;            // all of it
+        size_t size = 0;            // all of it, in its units
     };
     // Asks, and serves the library's loop until the answer arrives.
     Answer ask(Atom target, Atom property)
@@ -64,7 +65,8 @@ public:
             if (XGetWindowProperty(d, w, a.property, 0, 1000, True, AnyPropertyType, &type, &format, &n, &after,
                                    &bytes) == Success &&
                 bytes) {
-                a.data.assign(reinterpret_cast<char *>(bytes), n);
+                a.type = type;
+                a.data.assign(reinterpret_cast<char *>(bytes), format == 8 ? n : 0);
                 a.size = n + after;
                 XFree(bytes);
             }
@@ -376,11 +378,13 @@ TEST_F(OutputTest, RequestsGetTheMarkAsStringOneNulByteWithoutMarkAndNothingForO
         Atom target, property;
         Atom wantProperty;
         std::string data;
+        size_t size;                    // of the answer, in its units
     } cases[] = {
-        {"marked, STRING", false, XA_STRING, mine, mine, "hello"},
-        {"no property named", false, XA_STRING, None, XA_STRING, "hello"},
-        {"another target", false, targets, mine, None, ""},
-        {"nothing marked", true, XA_STRING, mine, mine, std::string(1, '\0')},
+        {"marked, STRING", false, XA_STRING, mine, mine, "hello", 5},
+        {"no property named", false, XA_STRING, None, XA_STRING, "hello", 5},
+        {"TARGETS: three atoms", false, targets, mine, mine, "", 3},
+        {"another target", false, XInternAtom(r.d, "TEXT", False), mine, None, "", 0},
+        {"nothing marked", true, XA_STRING, mine, mine, std::string(1, '\0'), 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -390,21 +394,20 @@ TEST_F(OutputTest, RequestsGetTheMarkAsStringOneNulByteWithoutMarkAndNothingForO
         EXPECT_TRUE(a.arrived);
         EXPECT_EQ(a.property, c.wantProperty);
         EXPECT_EQ(a.data, c.data);
+        EXPECT_EQ(a.size, c.size);
     }
     // Freeing gives the selection up.
     out->Free();
     EXPECT_EQ(owner(), None);
 }
 
-TEST_F(OutputTest, AMarkIsOfferedWholeUnlessOneRequestCannotTakeIt)
+TEST_F(OutputTest, AMarkIsOfferedWholeOrInPiecesBeyondWhatOneRequestTakes)
 {
-    long units = XExtendedMaxRequestSize(d);
-    if (units == 0)
-        units = XMaxRequestSize(d);
+    const long units = XMaxRequestSize(d);
     struct Case {
         const char *what;
         size_t length;
-        bool offered;
+        bool whole;             // else announced as coming in pieces
     } cases[] = {
         {"one character", 1, true},
         {"more than one read of the requestor", 100000, true},
@@ -425,9 +428,10 @@ TEST_F(OutputTest, AMarkIsOfferedWholeUnlessOneRequestCannotTakeIt)
         Atom mine = XInternAtom(r.d, "KT_OUT", False);
         Requestor::Answer a = r.ask(XA_STRING, mine);
         EXPECT_TRUE(a.arrived);
-        EXPECT_EQ(a.property, c.offered ? mine : None);
-        EXPECT_EQ(a.size, c.offered ? c.length : 0);
-        EXPECT_EQ(a.data.substr(0, 2), c.offered ? text.substr(0, 2) : "");
+        EXPECT_EQ(a.property, mine);
+        EXPECT_EQ(a.type, c.whole ? XA_STRING : XInternAtom(r.d, "INCR", False));
+        EXPECT_EQ(a.size, c.whole ? c.length : 1);
+        EXPECT_EQ(a.data.substr(0, 2), c.whole ? text.substr(0, 2) : "");
         out->Free();
     }
 }

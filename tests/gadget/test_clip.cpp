@@ -1,10 +1,13 @@
 /* The PRIMARY selection against real clients: text offered with ClipTo as
- * xclip and xsel read it, text they offer arriving in 32768-byte chunks,
- * ownership lost to them and between two gadgets; and what a hostile or
- * careless client can send: answers of other types, incremental transfers,
- * answers that keep growing while they are read, requests without a
- * property or from vanished windows, answers nobody asked for. */
+ * xclip and xsel read it, in one property or in pieces, text they offer
+ * arriving in 32768-byte chunks, in one property or in pieces, UTF-8
+ * turned into Latin-1, ownership lost to them and between two gadgets; and
+ * what a hostile or careless client can send: answers of other types,
+ * answers that keep growing while they are read, owners that fall silent,
+ * requests without a property or from vanished windows, answers nobody
+ * asked for. */
 #include "gadget_fixture.h"
+#include "loop_sleeps.h"
 
 #include "gadget/gadget_p.h"
 #include "gadget/selection_internal.h"
@@ -37,12 +40,21 @@ public:
         if (kind == 2) {
             chunks.push_back(len);
             text.append(data, static_cast<size_t>(len));
+            if (kt_internal::selectionChunk().last)
+                ends++;
         }
         return gadget::GClipHandler(kind, data, len);
+    }
+    void forget()
+    {
+        chunks.clear();
+        text.clear();
+        ends = 0;
     }
     int losses = 0;
     std::vector<int> chunks;
     std::string text;
+    int ends = 0;           // chunks handed on as the end of their read
 };
 
 // An xclip or xsel run: the given input on its standard input, its standard
@@ -246,82 +258,95 @@ protected:
 
 /* ---- with the real tools ---- */
 
+// Latin-1 text: each letter of `unit` over and over, up to n bytes.
+std::string repeated(const std::string &unit, size_t n)
+{
+    std::string s;
+    s.reserve(n);
+    while (s.size() < n)
+        s += unit[s.size() % unit.size()];
+    return s;
+}
+
 TEST_F(ClipTest, OfferedTextIsWhatOtherClientsPrint)
 {
+    const std::vector<std::string> xclipOwnChoice = {"xclip", "-o", "-selection", "primary"};
+    const std::vector<std::string> xclipString = {"xclip", "-o", "-selection", "primary", "-target", "STRING"};
+    const std::vector<std::string> xsel = {"xsel", "-o", "-p"};
+    // Larger than one property change of the server's plain request size.
+    const size_t large = 5190000;
     struct Case {
         const char *what;
         std::vector<std::string> reader;
-        size_t size;
+        std::string offered;
+        std::string printed;    // empty: the offered text
     };
     const Case cases[] = {
-        {"xclip, its own choice of target", {"xclip", "-o", "-selection", "primary"}, 26},
-        {"xclip asking for STRING", {"xclip", "-o", "-selection", "primary", "-target", "STRING"}, 26},
-        {"xclip, 100,000 bytes", {"xclip", "-o", "-selection", "primary", "-target", "STRING"}, 100000},
-        {"xsel, 100,000 bytes", {"xsel", "-o", "-p"}, 100000},
+        {"xclip, its own choice of target: UTF-8", xclipOwnChoice, "caf\xe9 \xff", "caf\xc3\xa9 \xc3\xbf"},
+        {"xclip asking for STRING", xclipString, "caf\xe9 \xff", ""},
+        {"xclip asking for TARGETS", {"xclip", "-o", "-selection", "primary", "-target", "TARGETS"}, "text",
+         "TARGETS\nSTRING\nUTF8_STRING\n"},
+        {"xclip, 100,000 bytes", xclipString, pattern(100000), ""},
+        {"xsel, 100,000 bytes", xsel, pattern(100000), ""},
+        {"xclip, 5.19 MB in pieces", xclipString, pattern(large), ""},
+        {"xsel, 5.19 MB in pieces", xsel, pattern(large), ""},
+        {"xclip, UTF-8 in pieces", xclipOwnChoice, repeated("\xe9", 300000), repeated("\xc3\xa9", 600000)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        std::string text = pattern(c.size);
-        offer(text);
+        offer(c.offered);
         EXPECT_EQ(owner(), paster->gg_win());
         Tool reader(c.reader);
-        ASSERT_TRUE(kt_test::serveUntil([&] { return reader.finished(); }));
-        EXPECT_EQ(reader.output.size(), text.size());
-        EXPECT_TRUE(reader.output == text);
+        ASSERT_TRUE(kt_test::serveUntil([&] { return reader.finished(); }, kt_test::kLongWaitMs));
+        const std::string &printed = c.printed.empty() ? c.offered : c.printed;
+        EXPECT_EQ(reader.output.size(), printed.size());
+        EXPECT_TRUE(reader.output == printed);
     }
 }
 
 TEST_F(ClipTest, TextOfferedByOtherClientsArrivesInChunksAndTheLossIsReported)
 {
     const std::vector<int> inChunks = {32768, 32768, 32768, 1696};
-    const char *utf8Warning = "Do you know why another program sends UTF8_STRING\nwhile I requested STRING?\n";
+    const std::vector<std::string> xclipOwnChoice = {"xclip", "-i", "-selection", "primary", "-quiet"};
+    // xsel sends more than 4000 bytes in pieces.
+    const std::vector<std::string> xsel = {"xsel", "-i", "-p", "-n"};
     struct Case {
         const char *what;
         std::vector<std::string> writer;
-        size_t size;
-        std::vector<int> chunks;    // none: nothing arrives
-        const char *warning;
+        std::string offered;
+        std::string delivered;  // empty: the offered text
+        std::vector<int> chunks;
     };
     const Case cases[] = {
-        {"xclip, its own choice of type", {"xclip", "-i", "-selection", "primary", "-quiet"}, 100000, inChunks,
-         utf8Warning},
-        {"xclip offering STRING", {"xclip", "-i", "-selection", "primary", "-target", "STRING", "-quiet"}, 100000,
-         inChunks, ""},
-        {"xsel, text that fits one request", {"xsel", "-i", "-p", "-n"}, 3000, {3000}, ""},
-        // xsel sends more than 4000 bytes incrementally, which is refused.
-        {"xsel, an incremental transfer", {"xsel", "-i", "-p", "-n"}, 100000, {}, ""},
+        {"xclip, its own choice of type", xclipOwnChoice, pattern(100000), "", inChunks},
+        {"xclip offering STRING", {"xclip", "-i", "-selection", "primary", "-target", "STRING", "-quiet"},
+         pattern(100000), "", inChunks},
+        {"xclip, UTF-8 beyond Latin-1", xclipOwnChoice, "caf\xc3\xa9 \xe2\x82\xac", "caf\xe9 ", {5}},
+        {"xsel, text that fits one request", xsel, pattern(4000), "", {4000}},
+        {"xsel, one byte more: in pieces", xsel, pattern(4001), "", {4001}},
+        {"xsel, 100,000 bytes in pieces", xsel, pattern(100000), "", inChunks},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string text = pattern(c.size);
         offer("mine");
         paster->losses = 0;
-        paster->chunks.clear();
-        paster->text.clear();
+        paster->forget();
 
-        Tool writer(c.writer, text);
+        Tool writer(c.writer, c.offered);
         ASSERT_TRUE(kt_test::serveUntil([&] { return owner() != paster->gg_win() && owner() != None; }));
         ASSERT_TRUE(kt_test::serveUntil([&] { return paster->losses > 0; }));
         EXPECT_EQ(paster->losses, 1);
 
-        // The answer has been read when the gadget deletes it.
-        OtherClient watcher;
-        XSelectInput(watcher.d, paster->gg_win(), PropertyChangeMask);
-        XSync(watcher.d, False);
         kt_test::StderrCapture err;
         paster->ClipRequest();
-        kt_test::Served read = kt_test::serveUntil([&] {
-            XEvent ev;
-            return XCheckTypedWindowEvent(watcher.d, paster->gg_win(), PropertyNotify, &ev) &&
-                   ev.xproperty.state == PropertyDelete;
-        });
+        kt_test::Served read = kt_test::serveUntil([&] { return paster->ends > 0; });
         std::string warning = err.text();
         ASSERT_TRUE(read);
         EXPECT_EQ(paster->chunks, c.chunks);
-        if (!c.chunks.empty()) {
-            EXPECT_TRUE(paster->text == text);
-        }
-        EXPECT_EQ(warning, c.warning);
+        EXPECT_EQ(paster->ends, 1);
+        EXPECT_TRUE(paster->text == (c.delivered.empty() ? c.offered : c.delivered));
+        EXPECT_EQ(warning, "");
+        EXPECT_FALSE(propertyOnPaster());
     }
 }
 
@@ -367,15 +392,28 @@ TEST_F(ClipTest, OnlyEightBitTextIsTakenFromAnAnswerAndNothingHangs)
         const char *warning;
     };
     const std::string big = pattern(40000);
+    const std::string a32767(32767, 'a');
     const Case cases[] = {
         {"STRING", "STRING", 8, big, nullptr, big, ""},
-        {"UTF8_STRING for STRING", "UTF8_STRING", 8, "caf\xc3\xa9", nullptr, "caf\xc3\xa9",
-         "Do you know why another program sends UTF8_STRING\nwhile I requested STRING?\n"},
+        {"UTF8_STRING for STRING: Latin-1", "UTF8_STRING", 8, "caf\xc3\xa9 \xe2\x82\xac", nullptr, "caf\xe9 ", ""},
+        {"UTF-8 at the edges of Latin-1", "UTF8_STRING", 8, "\xc2\x80\xc3\xbf\xc4\x80\xf0\x9f\x98\x80!", nullptr,
+         "\x80\xff!", ""},
+        {"bytes that are no UTF-8",
+         "UTF8_STRING",
+         8,
+         "a\xff\xc3(b"           // no lead byte; a character broken off
+         "\xed\xa0\x80" "c"     // a surrogate
+         "\xc0\xaf" "d"          // an overlong form
+         "\xf4\x90\x80\x80" "e" // beyond U+10FFFF
+         "\xc3",                 // begun at the end
+         nullptr,
+         "a(bcde",
+         ""},
+        {"UTF-8 split between two chunks", "UTF8_STRING", 8, a32767 + "\xc3\xa9", nullptr, a32767 + "\xe9", ""},
         {"another target named", "STRING", 8, "text", "TEXT", "text",
          "Do you know why another program sends TEXT\nwhile I requested STRING?\n"},
         {"an atom that does not exist", "STRING", 8, "odd", "", "odd",
          "Do you know why another program sends an unknown atom\nwhile I requested STRING?\n"},
-        {"an incremental transfer", "INCR", 32, std::string("\x40\x0d\x03\x00", 4), nullptr, "", ""},
         {"numbers", "INTEGER", 32, std::string(8, '\x01'), nullptr, "", ""},
         {"16-bit text", "STRING", 16, "abcd", nullptr, "", ""},
         {"a refusal", nullptr, 8, "", nullptr, "", ""},
@@ -414,7 +452,7 @@ TEST_F(ClipTest, OnlyEightBitTextIsTakenFromAnAnswerAndNothingHangs)
     }
 }
 
-/* ---- owners that never stop ---- */
+/* ---- answers in pieces ---- */
 
 namespace {
 
@@ -423,9 +461,278 @@ constexpr size_t kMegabyte = 1024 * 1024;
 // runs out first, however slowly a loaded machine reads.
 constexpr int kNoTimeBound = std::numeric_limits<int>::max();
 const Stream kLetters = {"STRING", "abcdefghijklmnopqrstuvwxyz"};
-const Stream kEuros = {"UTF8_STRING", "\xe2\x82\xac"};      // three bytes a character
+// Two characters in three bytes of UTF-8, and the same in Latin-1.
+const Stream kAccents = {"UTF8_STRING", "a\xc3\xa9"};
+const Stream kAccentsInLatin1 = {"STRING", "a\xe9"};
 
 }  // namespace
+
+namespace {
+
+// An owner that sends its answer in the given pieces, each when the
+// requestor deleted the one before, and then the empty piece that ends
+// it; with `silentAfter` pieces sent it falls silent.
+class PieceOwner : public OtherClient {
+public:
+    PieceOwner(const char *type, std::vector<std::string> pieces,
+               size_t silentAfter = std::numeric_limits<size_t>::max())
+        : type(atom(type)), pieces(std::move(pieces)), silentAfter(silentAfter)
+    {
+        own();
+    }
+    // Serves what arrived: the request, and the deletions that ask for
+    // the next piece.
+    void serve()
+    {
+        XSync(d, False);
+        while (XPending(d)) {
+            XEvent ev;
+            XNextEvent(d, &ev);
+            if (ev.type == SelectionRequest && !started) {
+                request = ev.xselectionrequest;
+                announce();
+            } else if (ev.type == PropertyNotify && started && ev.xproperty.window == request.requestor &&
+                       ev.xproperty.atom == request.property && ev.xproperty.state == PropertyDelete) {
+                if (sent < silentAfter && sent <= pieces.size())
+                    send(sent < pieces.size() ? pieces[sent] : std::string());
+            }
+        }
+    }
+    size_t sent = 0;        // pieces, the empty one included
+
+private:
+    void announce()
+    {
+        started = true;
+        XSelectInput(d, request.requestor, PropertyChangeMask);
+        long size = 0;
+        for (const std::string &p : pieces)
+            size += static_cast<long>(p.size());
+        XChangeProperty(d, request.requestor, request.property, atom("INCR"), 32, PropModeReplace,
+                        reinterpret_cast<unsigned char *>(&size), 1);
+        XEvent reply;
+        memset(&reply, 0, sizeof reply);
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.property = request.property;
+        reply.xselection.time = request.time;
+        XSendEvent(d, request.requestor, False, 0, &reply);
+        XSync(d, False);
+    }
+    void send(const std::string &piece)
+    {
+        XChangeProperty(d, request.requestor, request.property, type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(piece.data()), static_cast<int>(piece.size()));
+        XSync(d, False);
+        sent++;
+    }
+
+    Atom type;
+    std::vector<std::string> pieces;
+    size_t silentAfter;
+    bool started = false;
+    XSelectionRequestEvent request{};
+};
+
+// The clock of the time bounds in the tests that move it themselves.
+std::chrono::steady_clock::time_point fakeNow;
+std::chrono::steady_clock::time_point fakeClock() { return fakeNow; }
+
+}  // namespace
+
+// Pieces are handed on as the chunks of a direct answer would be, with
+// UTF-8 characters that a piece splits made whole; the read ends with the
+// empty piece and clears it away, and a read cut at its size clears away
+// what the owner still sends.
+TEST_F(ClipTest, AnAnswerInPiecesArrivesAsADirectOneWould)
+{
+    const std::string text = pattern(100000);
+    struct Case {
+        const char *what;
+        const char *type;
+        std::vector<std::string> pieces;
+        size_t bytes;           // the size a read may take; 0: the default
+        std::string delivered;
+        std::vector<int> chunks;
+        const char *report;
+    };
+    const Case cases[] = {
+        {"three pieces", "STRING", {text.substr(0, 40000), text.substr(40000, 40000), text.substr(80000)}, 0, text,
+         {32768, 32768, 32768, 1696}, ""},
+        {"a piece larger than a chunk", "STRING", {text.substr(0, 70000)}, 0, text.substr(0, 70000),
+         {32768, 32768, 4464}, ""},
+        {"UTF-8 split between pieces", "UTF8_STRING", {"ab\xc3", "\xa9" "cd\xe2\x82", "\xac" "e"}, 0,
+         "ab\xe9" "cde", {6}, ""},
+        {"nothing", "STRING", {}, 0, "", {}, ""},
+        {"cut at the size", "STRING", {text.substr(0, 40000), text.substr(40000, 40000)}, 65536,
+         text.substr(0, 65536), {32768, 32768},
+         "The selection was cut after 65536 bytes: it is larger than one paste takes.\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        paster->forget();
+        kt_internal::selectionReadLimits(c.bytes, kNoTimeBound);
+        PieceOwner other(c.type, c.pieces);
+        kt_test::StderrCapture err;
+        paster->ClipRequest();
+        const bool ended = readUntil([&] {
+            other.serve();
+            return other.sent == c.pieces.size() + 1 && !propertyOnPaster();
+        });
+        const std::string report = err.text();
+        kt_internal::selectionReadLimits(0, -1);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(paster->chunks, c.chunks);
+        EXPECT_TRUE(paster->text == c.delivered);
+        EXPECT_EQ(paster->ends, c.delivered.empty() ? 0 : 1);
+        EXPECT_EQ(report, c.report);
+        EXPECT_FALSE(kt_internal::selectionWaiting()) << "nothing more is waited for";
+    }
+}
+
+// An owner that falls silent in the middle is given up when the time of a
+// read has passed since its last piece, and not before: what arrived is
+// handed on, its end marked, and the property is cleared away.
+TEST_F(ClipTest, AnOwnerThatFallsSilentInTheMiddleIsGivenUpInTime)
+{
+    const std::string text = pattern(80000);
+    kt_internal::selectionReadClock(fakeClock);
+    kt_internal::selectionReadLimits(0, 10000);
+    PieceOwner other("STRING", {text.substr(0, 40000), text.substr(40000)}, 2);
+    kt_test::StderrCapture err;
+    paster->ClipRequest();
+    // Both pieces taken: the owner was asked for the third.
+    ASSERT_TRUE(readUntil([&] {
+        other.serve();
+        return other.sent == 2 && !propertyOnPaster();
+    }));
+    fakeNow += std::chrono::milliseconds(9999);
+    for (int pass = 0; pass < 3; pass++)
+        gadget::TickEvent(nullptr);
+    EXPECT_EQ(paster->ends, 0) << "still waited for";
+    EXPECT_EQ(paster->text.size(), 65536u) << "a chunk is kept back until the next one or the end";
+
+    fakeNow += std::chrono::milliseconds(1);
+    const bool ended = readUntil([&] { return paster->ends > 0; });
+    const std::string report = err.text();
+    kt_internal::selectionReadClock(nullptr);
+    kt_internal::selectionReadLimits(0, -1);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(paster->text == text);
+    EXPECT_EQ(paster->chunks, (std::vector<int>{32768, 32768, 14464}));
+    EXPECT_EQ(report, "The selection was cut after 80000 bytes: its owner sent nothing more for 10000 ms.\n");
+    EXPECT_FALSE(propertyOnPaster());
+    EXPECT_FALSE(kt_internal::selectionWaiting());
+}
+
+// While an owner's next piece is waited for, the loop waiting for events
+// wakes in time to give a silent owner up, though nothing needs a tick;
+// then it sleeps without timeout again.
+TEST_F(ClipTest, TheLoopWakesToGiveASilentOwnerUp)
+{
+    kt_internal::selectionReadClock(fakeClock);
+    kt_internal::selectionReadLimits(0, 10000);
+    PieceOwner other("STRING", {"begun"}, 1);
+    paster->ClipRequest();
+    ASSERT_TRUE(readUntil([&] {
+        other.serve();
+        return other.sent == 1 && !propertyOnPaster();
+    }));
+    ASSERT_FALSE(kt_internal::ticksWanted());
+    bool moved = false;
+    const Sleeps s = sleepsOfNextEvent(d, window->window(), [&] {
+        if (!moved)
+            fakeNow += std::chrono::milliseconds(10000);
+        moved = true;
+        return paster->ends > 0;
+    });
+    kt_internal::selectionReadClock(nullptr);
+    kt_internal::selectionReadLimits(0, -1);
+    EXPECT_TRUE(s.held) << "given up inside the wait";
+    ASSERT_GE(s.timed.size(), 2u);
+    EXPECT_TRUE(s.timed.front()) << "the sleep while waiting was timed";
+    EXPECT_FALSE(s.timed.back()) << "once given up, the loop sleeps without timeout";
+    EXPECT_TRUE(paster->text == "begun");
+}
+
+// Between two gadgets of the program a text beyond what one request of
+// the server's takes goes in pieces both ways through the one window;
+// afterwards the reader's window selects the events of its mode again,
+// and nothing is waited for.
+TEST_F(ClipTest, ALargeTextGoesInPiecesBetweenGadgetsOfTheProgram)
+{
+    Paster *reader = place(new Paster("reader"), 100, 20);
+    std::unique_ptr<Paster> keep(reader);
+    XWindowAttributes before;
+    XGetWindowAttributes(d, reader->gg_win(), &before);
+    const long units = XExtendedMaxRequestSize(d) ? XExtendedMaxRequestSize(d) : XMaxRequestSize(d);
+    const std::string text = repeated("caf\xe9 ", static_cast<size_t>(units) * 4 + 16);
+    kt_internal::selectionReadLimits(text.size() + 32768, kNoTimeBound);
+    offer(text);
+    reader->ClipRequest();
+    const bool ended = readUntil([&] { return reader->ends > 0; });
+    kt_internal::selectionReadLimits(0, -1);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(reader->text.size(), text.size());
+    EXPECT_TRUE(reader->text == text);
+    EXPECT_EQ(reader->chunks.size(), (text.size() + 32767) / 32768);
+    XWindowAttributes after;
+    XGetWindowAttributes(d, reader->gg_win(), &after);
+    EXPECT_EQ(after.your_event_mask, before.your_event_mask);
+    EXPECT_FALSE(kt_internal::selectionWaiting());
+}
+
+// A requestor that takes our text in pieces and then stops taking them is
+// given up when the time of a read has passed since its last piece: its
+// window is no longer watched, and the program serves others.
+TEST_F(ClipTest, ARequestorThatStopsTakingPiecesIsGivenUp)
+{
+    kt_internal::selectionReadClock(fakeClock);
+    kt_internal::selectionReadLimits(0, 10000);
+    const std::string text = pattern(1000000);
+    offer(text);
+    OtherClient other;
+    Atom into = other.atom("OTHER_PROPERTY");
+    XConvertSelection(other.d, XA_PRIMARY, XA_STRING, into, other.w, CurrentTime);
+    XSelectionEvent answer{};
+    ASSERT_TRUE(readUntil([&] {
+        XSync(other.d, False);
+        return other.answer(answer);
+    }));
+    ASSERT_EQ(answer.property, into);
+    // The first piece asked for and taken, then no more.
+    XDeleteProperty(other.d, other.w, into);
+    XSync(other.d, False);
+    ASSERT_TRUE(readUntil([&] {
+        Atom type = None;
+        int format;
+        unsigned long items = 0, left = 0;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(other.d, other.w, into, 0, 0, False, AnyPropertyType, &type, &format, &items, &left,
+                           &data);
+        if (data)
+            XFree(data);
+        return type == XA_STRING && left > 0;
+    }));
+    XWindowAttributes watched;
+    XGetWindowAttributes(other.d, other.w, &watched);
+    EXPECT_TRUE(watched.all_event_masks & PropertyChangeMask);
+    fakeNow += std::chrono::milliseconds(10000);
+    ASSERT_TRUE(readUntil([&] { return !kt_internal::selectionWaiting(); }));
+    kt_internal::selectionReadClock(nullptr);
+    kt_internal::selectionReadLimits(0, -1);
+    XWindowAttributes given;
+    XGetWindowAttributes(other.d, other.w, &given);
+    EXPECT_FALSE(given.all_event_masks & PropertyChangeMask);
+
+    Tool reader({"xclip", "-o", "-selection", "primary", "-target", "STRING"});
+    ASSERT_TRUE(kt_test::serveUntil([&] { return reader.finished(); }, kt_test::kLongWaitMs));
+    EXPECT_TRUE(reader.output == text);
+}
+
+/* ---- owners that never stop ---- */
 
 // The owner answers with more than one read takes and keeps adding to its
 // answer meanwhile: the read ends at its size or its time, and what arrived
@@ -439,13 +746,16 @@ TEST_F(ClipTest, AnAnswerThatKeepsGrowingIsCutAtTheBoundsOfARead)
         size_t prefill;
         size_t bytes;           // the size a read may take; 0: the default
         int ms;                 // the time a read may take
-        size_t delivered;
+        const Stream &delivered;
+        size_t size;            // of what is delivered
     };
     const Case cases[] = {
-        {"at 16 MB", kLetters, 17 * kMegabyte, 0, kNoTimeBound, 16 * kMegabyte},
-        {"when the time is up: the first chunk", kLetters, kMegabyte, 0, 0, 32768},
-        {"UTF-8 when the time is up: whole characters", kEuros, kMegabyte, 0, 0, 32766},
-        {"UTF-8 at the size: whole characters", kEuros, 2 * kMegabyte, kMegabyte, kNoTimeBound, kMegabyte - 1},
+        {"at 16 MB", kLetters, 17 * kMegabyte, 0, kNoTimeBound, kLetters, 16 * kMegabyte},
+        {"when the time is up: the first chunk", kLetters, kMegabyte, 0, 0, kLetters, 32768},
+        // 32768 bytes: 10922 times the three, and "a" and half an "e".
+        {"UTF-8 when the time is up: whole characters", kAccents, kMegabyte, 0, 0, kAccentsInLatin1, 21845},
+        {"UTF-8 at the size: whole characters", kAccents, 2 * kMegabyte, kMegabyte, kNoTimeBound, kAccentsInLatin1,
+         kMegabyte / 3 * 2 + 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -469,24 +779,15 @@ TEST_F(ClipTest, AnAnswerThatKeepsGrowingIsCutAtTheBoundsOfARead)
         });
         const std::string report = err.text();
         ASSERT_TRUE(ended);
-        const std::string cut = "The selection was cut after " + std::to_string(c.delivered) + " bytes: ";
+        const std::string cut = "The selection was cut after " + std::to_string(c.size) + " bytes: ";
         const size_t at = report.find(cut);
         EXPECT_NE(at, std::string::npos) << report;
         EXPECT_EQ(report.find("cut after", at + cut.size()), std::string::npos) << "reported once";
-        EXPECT_EQ(paster->text.size(), c.delivered);
-        EXPECT_TRUE(paster->text == c.stream.bytes(0, c.delivered)) << "the beginning of the text";
+        EXPECT_EQ(paster->text.size(), c.size);
+        EXPECT_TRUE(paster->text == c.delivered.bytes(0, c.size)) << "the beginning of the text";
     }
     kt_internal::selectionReadLimits(0, -1);
 }
-
-namespace {
-
-// The clock of the time bound in the next test: it moves only when the
-// test moves it.
-std::chrono::steady_clock::time_point fakeNow;
-std::chrono::steady_clock::time_point fakeClock() { return fakeNow; }
-
-}  // namespace
 
 // The time bound of a read is for an owner that is slow to answer: the time
 // the receiving gadget takes over each chunk does not count.
@@ -590,7 +891,7 @@ TEST_F(ClipTest, AGadgetFreedOrDeletedByItsHandlerEndsItsRead)
 
 TEST_F(ClipTest, RequestsAreAnsweredWhateverTheyName)
 {
-    const std::string text = "offered text";
+    const std::string text = "offered caf\xe9";
     offer(text);
     OtherClient other;
     Atom into = other.atom("OTHER_PROPERTY");
@@ -603,7 +904,8 @@ TEST_F(ClipTest, RequestsAreAnsweredWhateverTheyName)
     const Case cases[] = {
         {"STRING into a property", XA_STRING, into, into, text},
         {"STRING without a property", XA_STRING, None, XA_STRING, text},
-        {"another target", other.atom("TARGETS"), into, None, ""},
+        {"UTF8_STRING", other.atom("UTF8_STRING"), into, into, "offered caf\xc3\xa9"},
+        {"another target", other.atom("TEXT"), into, None, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
