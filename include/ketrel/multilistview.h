@@ -107,7 +107,7 @@ public:
      * Both may be called at any time; a shown list shows the new columns at
      * once.  Columns replaces every column and keeps the rows: a row keeps
      * the texts it was made with, so a column it has no text for shows
-     * empty.  ColumnConfigure changes only what the spec's flags name. */
+     * empty.  ColumnConfigure changes only what the given column_spec's flags name. */
     void Columns(int count, column_spec *specs);
     void ColumnConfigure(int column, column_spec *spec);
 
