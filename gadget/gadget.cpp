@@ -447,6 +447,10 @@ int gadget::Create()
     if (!win)
         return 0;
     p->eventmask = static_cast<unsigned>(a.event_mask);
+    // Seen once the server says so: a window inside one not shown yet is
+    // not, and the server reports the change when it shows.
+    if (p->flags & pgadget::WATCHSEEN)
+        p->flags |= pgadget::UNSEEN;
 
     kt_internal::setClassHint(d, win, this);
 
@@ -827,6 +831,8 @@ long pgadget::eventMask(unsigned m)
         mask |= ButtonMotionMask;
     if (m & GM_OWNERGRAB)
         mask |= OwnerGrabButtonMask;
+    if (flags & WATCHSEEN)
+        mask |= VisibilityChangeMask;
     return mask;
 }
 

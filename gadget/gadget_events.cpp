@@ -673,6 +673,70 @@ void tickIdle(gadget *g, bool idle)
 
 }  // namespace kt_internal
 
+/* ---- whether ticked drawing can be seen ---- */
+
+namespace {
+
+// The visibility the server reports for a watched gadget's window.  A
+// gadget seen again is drawn at once: a window uncovered may show what its
+// backing store kept, which no exposure follows.
+void visibilityChanged(const XVisibilityEvent &ev)
+{
+    gadget *g = gadgetOf(ev.window);
+    if (!g)
+        return;
+    pgadget *p = pgadget::of(g);
+    if (!(p->flags & pgadget::WATCHSEEN))
+        return;
+    if (ev.state == VisibilityFullyObscured) {
+        p->flags |= pgadget::UNSEEN;
+    } else if (p->flags & pgadget::UNSEEN) {
+        p->flags &= ~pgadget::UNSEEN;
+        if (g->win)
+            p->GBExpose(nullptr, p->FindReceiver());
+    }
+}
+
+// Whether g's window is w or inside it, through the windows of the
+// gadgets around it.
+bool windowInside(gadget *g, Window w)
+{
+    for (int depth = 0; g && depth < 4096; depth++) {
+        if (g->win == w || g->parentwin == w)
+            return true;
+        g = gadgetOf(g->parentwin);
+    }
+    return false;
+}
+
+}  // namespace
+
+void kt_internal::watchSeen(gadget *g)
+{
+    pgadget *p = pgadget::of(g);
+    if (p->flags & pgadget::WATCHSEEN)
+        return;
+    p->flags |= pgadget::WATCHSEEN;
+    if (g->win)
+        p->flags |= pgadget::UNSEEN;    // until the server says
+    g->Mode(p->mode);
+}
+
+bool kt_internal::gadgetSeen(gadget *g) { return g->win && !(pgadget::of(g)->flags & pgadget::UNSEEN); }
+
+void kt_internal::windowHidden(Window w)
+{
+    // Only the gadgets ticked always draw on ticks: the same walk as a tick
+    // pass, and only while there are any.
+    if (!w || alwaysTicked == 0)
+        return;
+    for (ggs *r = NextGG(nullptr, 0); r; r = NextGG(r, 0)) {
+        pgadget *p = pgadget::of(r->gg);
+        if ((p->flags & pgadget::WATCHSEEN) && !(p->flags & pgadget::UNSEEN) && windowInside(r->gg, w))
+            p->flags |= pgadget::UNSEEN;
+    }
+}
+
 /* ---- the entry ---- */
 
 namespace {
@@ -709,6 +773,11 @@ int gadget::HandleEvent(XEvent *ev)
             pgadget::of(g)->inputContext();
     if (kt_internal::filterEvent(ev))
         return HE_NOTTAKEN;
+    // Whatever window they concern, modal or not.
+    if (ev->type == UnmapNotify)
+        kt_internal::windowHidden(ev->xunmap.window);
+    else if (ev->type == VisibilityNotify)
+        visibilityChanged(ev->xvisibility);
 
     if (onlywindow) {
         switch (ev->type) {
