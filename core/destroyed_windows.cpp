@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // For the converters and the display's lock; last, because it defines min
@@ -157,23 +158,17 @@ struct Destroyed {
     // them.
     std::vector<Window> going;
     std::vector<DestroyedWindows::Entry> inTree;
-    // The last windows the server said were destroyed without a request of
-    // this connection (another client destroyed them or a window around
-    // them), oldest overwritten first, each with the last request whose
-    // failure over it is no news: any, until the program has handled it.
-    struct Elsewhere {
-        Window window;
-        unsigned long until;
-    };
-    std::vector<Elsewhere> elsewhere;
-    std::size_t nextElsewhere = 0;
+    // The windows the server said were destroyed without a request of this
+    // connection (another client destroyed them or a window around them),
+    // each with the last request whose failure over it is no news: any,
+    // until the program has handled it.  Forgotten all at once when too
+    // many.
+    std::unordered_map<Window, unsigned long> elsewhere;
     void destroyedElsewhere(Window w)
     {
-        const Elsewhere e = {w, ~0UL};
-        if (elsewhere.size() < kKnownElsewhere)
-            elsewhere.push_back(e);
-        else
-            elsewhere[nextElsewhere++ % kKnownElsewhere] = e;
+        if (elsewhere.size() >= kKnownElsewhere)
+            elsewhere.clear();
+        elsewhere[w] = ~0UL;
     }
 };
 
@@ -333,10 +328,14 @@ bool destroyedUnknowingly(Display *d, Window w, unsigned long serial)
     const Destroyed *r = d && w ? destroyedOf(d) : nullptr;
     if (!r)
         return false;
-    for (const auto &e : r->elsewhere)
-        if (e.window == w && serial <= e.until)
-            return true;
-    return false;
+    auto it = r->elsewhere.find(w);
+    return it != r->elsewhere.end() && serial <= it->second;
+}
+
+bool destroyedByAnotherClient(Display *d, Window w)
+{
+    const Destroyed *r = d && w ? destroyedOf(d) : nullptr;
+    return r && !r->elsewhere.empty() && r->elsewhere.count(w) > 0;
 }
 
 void destroyedWindowsKnown(Display *d)
@@ -346,7 +345,7 @@ void destroyedWindowsKnown(Display *d)
         return;
     const unsigned long sent = NextRequest(d) - 1;
     for (auto &e : r->elsewhere)
-        e.until = std::min(e.until, sent);
+        e.second = std::min(e.second, sent);
 }
 
 bool windowsGoWith(Display *d, Window parent)

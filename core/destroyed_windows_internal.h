@@ -60,6 +60,9 @@ bool destroyedUnknowingly(Display *d, Window w, unsigned long serial);
 // The program has handled the news of the windows destroyed elsewhere so
 // far: requests sent from now on about them are its own fault.
 void destroyedWindowsKnown(Display *d);
+// Whether Xlib has read that w was destroyed that way: nothing is to be
+// sent about it, not even its destruction.
+bool destroyedByAnotherClient(Display *d, Window w);
 
 // Whether a window made in `parent` goes with a window whose scope is
 // open: then it needs no XDestroyWindow of its own.

@@ -527,8 +527,9 @@ void gadget::Free()
         // No waiting for the server: freeing a tree of gadgets would cost
         // a round trip per window.  The window's events, queued or still
         // to come, never reach anyone.  A window inside one that its
-        // container destroys next goes with that one.
-        if (!kt_internal::windowsGoWith(d, parentwin))
+        // container destroys next goes with that one, and a window another
+        // client destroyed is gone already.
+        if (!kt_internal::windowsGoWith(d, parentwin) && !kt_internal::destroyedByAnotherClient(d, win))
             XDestroyWindow(d, win);
         kt_internal::windowDestroyed(d, win, false);
         if (gc)

@@ -14,6 +14,7 @@
 #include <ketrel/win_list.h>
 #include <ketrel/KTprogram.h>
 #include <ketrel/group.h>
+#include <ketrel/output.h>
 #include "kt_test.h"
 #include <ketrel/resource.h>
 #include <ketrel/tools.h>
@@ -1171,7 +1172,8 @@ public:
 // A window with a ticking clock and logo, destroyed by another client,
 // asks "Quit?" in its close callback; the user cancels and the program goes
 // on.  Neither the message box's blocking nor the clock's seconds nor the
-// logo's frames send anything about the windows the server no longer has:
+// logo's frames nor a new text for an output field send anything about the
+// windows the server no longer has:
 // every such request would come back as an X error.  Closed and created
 // again, the window shows its logo and clock again.
 TEST_P(DestroyedWindow, NothingOfItsTreeIsSentAboutItsWindowsWhileTheProgramGoesOn)
@@ -1179,6 +1181,7 @@ TEST_P(DestroyedWindow, NothingOfItsTreeIsSentAboutItsWindowsWhileTheProgramGoes
     xclock clock;
     clock.Seconds();
     ketrelanim logo;
+    output status;
     Asker asker;
     second->Callback(&asker, &Asker::asking);
     // The user clicks Cancel once the box is there (a window manager may
@@ -1196,6 +1199,7 @@ TEST_P(DestroyedWindow, NothingOfItsTreeIsSentAboutItsWindowsWhileTheProgramGoes
         SCOPED_TRACE(round == 0 ? "first opening" : "opened again");
         secondRow.Add(clock);
         secondRow.Add(logo);
+        secondRow.Add(status);
         ASSERT_TRUE(openSecond());
         settle();
         ASSERT_NE(clock.gg_win(), 0u);
@@ -1211,8 +1215,9 @@ TEST_P(DestroyedWindow, NothingOfItsTreeIsSentAboutItsWindowsWhileTheProgramGoes
         EXPECT_EQ(first->HandleEvent(&news), AWH_NOTHING);
         EXPECT_EQ(asker.calls, round + 1);
         EXPECT_EQ(asker.answer, 2) << "cancelled";
-        // The program goes on while the clock sees two new seconds, the
-        // logo many ticks.
+        // The program goes on, telling its state as it did, while the
+        // clock sees two new seconds, the logo many ticks.
+        status.Output("Still running");
         const std::time_t from = std::time(nullptr);
         answersUntil([&](int) { return std::time(nullptr) >= from + 2; });
         settle();
