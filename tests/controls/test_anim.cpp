@@ -1,8 +1,9 @@
 /* Animations on the private server, driven tick by tick through the
  * dispatcher: which frame the window shows after each tick at different
  * rates, pausing and resuming with a real click, the size taken from the
- * first frame, frames that fail to load, no frames at all, and the logo
- * animation cycling its frames and loading them again after Free. */
+ * first frame, frames that fail to load, no frames at all, the logo
+ * animation cycling its frames and loading them again after Free, and
+ * nothing drawn while the animation cannot be seen. */
 #include "go_fixture.h"
 
 #include <ketrel/KTprogram.h>
