@@ -571,6 +571,7 @@ void pgadget::AddGG()
     ggsrecord->gg = owner;
     Add(ggsrecord);
     countTicks();
+    countWatched();
 }
 
 void pgadget::RemGG()
@@ -582,6 +583,7 @@ void pgadget::RemGG()
     }
     ggsrecord = nullptr;
     countTicks();
+    countWatched();
 }
 
 void pgadget::checkup() { fputs("checkup-call no longer required!\n", stderr); }

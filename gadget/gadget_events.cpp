@@ -21,6 +21,7 @@
 #include <ketrel/message.h>
 #include <ketrel/win_list.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -677,6 +678,10 @@ void tickIdle(gadget *g, bool idle)
 
 namespace {
 
+// The created gadgets whose visibility is watched: few (animations,
+// clocks), so that news of an unmapping looks at them alone.
+std::vector<gadget *> watchedGadgets;
+
 // The visibility the server reports for a watched gadget's window.  A
 // gadget seen again is drawn at once: a window uncovered may show what its
 // backing store kept, which no exposure follows.
@@ -720,19 +725,30 @@ void kt_internal::watchSeen(gadget *g)
     if (g->win)
         p->flags |= pgadget::UNSEEN;    // until the server says
     g->Mode(p->mode);
+    p->countWatched();
+}
+
+void pgadget::countWatched()
+{
+    const bool now = ggsrecord && (flags & WATCHSEEN);
+    if (now == watched)
+        return;
+    watched = now;
+    if (now)
+        watchedGadgets.push_back(owner);
+    else
+        watchedGadgets.erase(std::find(watchedGadgets.begin(), watchedGadgets.end(), owner));
 }
 
 bool kt_internal::gadgetSeen(gadget *g) { return g->win && !(pgadget::of(g)->flags & pgadget::UNSEEN); }
 
 void kt_internal::windowHidden(Window w)
 {
-    // Only the gadgets ticked always draw on ticks: the same walk as a tick
-    // pass, and only while there are any.
-    if (!w || alwaysTicked == 0)
+    if (!w)
         return;
-    for (ggs *r = NextGG(nullptr, 0); r; r = NextGG(r, 0)) {
-        pgadget *p = pgadget::of(r->gg);
-        if ((p->flags & pgadget::WATCHSEEN) && !(p->flags & pgadget::UNSEEN) && windowInside(r->gg, w))
+    for (gadget *g : watchedGadgets) {
+        pgadget *p = pgadget::of(g);
+        if (!(p->flags & pgadget::UNSEEN) && windowInside(g, w))
             p->flags |= pgadget::UNSEEN;
     }
 }

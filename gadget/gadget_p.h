@@ -135,6 +135,7 @@ public:
     unsigned char flags = 0;        // LOCKPENDING ... BACKGROUNDSET, WATCHSEEN, UNSEEN
     bool tickidle = false;          // ticked always, with nothing to do on ticks for now
     unsigned char tickcount = 0;    // how it counts among the gadgets ticked always: 0 not, 1 idle, 2 live
+    bool watched = false;           // among the created gadgets whose visibility is watched
     // 0: the font in `font` is the gadget's own; 1 to 7: that configuration
     // font; kOtherFontNumber for any other number asked for, which, like
     // them all, gets the default font.
@@ -165,6 +166,7 @@ public:
     // keyboard focus or a key; null without an input method.
     XIC inputContext();
     void countTicks();              // after the mode, the registration or the idle state changed
+    void countWatched();            // after the registration or WATCHSEEN changed
 
     /* the handler ritual (gadget_states.cpp; the dispatcher adds the rest) */
     gadget *FindReceiver();
