@@ -1,7 +1,8 @@
 /* anim: frames made into server pixmaps once, through libXpm in the
  * palette's colour map, and copied into the window one at a time.  The
  * dispatcher's tick pass (gadget_events.cpp) calls GActivate with GT_TICK;
- * the rate decides how many ticks each frame stays. */
+ * the rate decides how many ticks each frame stays; frames are drawn only
+ * while the animation can be seen. */
 #include <ketrel/anim.h>
 
 #include "core/Xcolors_internal.h"
@@ -127,7 +128,10 @@ void panim::tick()
         return;
     countdown = rate;
     current = (current + 1) % count;
-    show();
+    // Unseen, the frames go on counting: the one due is drawn when the
+    // animation shows again.
+    if (kt_internal::gadgetSeen(owner))
+        show();
 }
 
 anim::anim() : Ddraw(this), anim_private(new (std::nothrow) panim(this))
@@ -168,6 +172,8 @@ int anim::Create()
 {
     Background(col_selected());
     BorderSize(1);
+    // Frames are drawn only where they can be seen.
+    kt_internal::watchSeen(this);
     if (!gadget::Create())
         return 0;
     Mode(GM_COMPRESSEXPOSE | GM_TICKALWAYS | GM_BUTTON1);

@@ -8,6 +8,7 @@
 
 #include <ketrel/callback.h>
 #include "core/callback_internal.h"
+#include "gadget/loop_internal.h"
 #include <ketrel/eprintf.h>
 
 #include <algorithm>
@@ -243,6 +244,8 @@ int xclock::Create()
 {
     Background(col_selected());
     BorderSize(1);
+    // The hands move only where they can be seen.
+    kt_internal::watchSeen(this);
     if (!gadget::Create())
         return 0;
     Mode(GM_COMPRESSEXPOSE | GM_TICKALWAYS);
@@ -262,7 +265,8 @@ int xclock::GActivate(XEvent *, int type)
 {
     if (type == GT_TICK) {
         const time_t now = time(nullptr);
-        if (now != xclock_private->lastdrawn)
+        // Unseen, the face is drawn afresh when it shows again.
+        if (now != xclock_private->lastdrawn && kt_internal::gadgetSeen(this))
             xclock_private->zeiger(now);
     }
     return 0;

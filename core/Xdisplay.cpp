@@ -6,6 +6,7 @@
 
 #include <ketrel/KTprogram.h>
 #include "core/Xdisplay_p.h"
+#include "core/destroyed_windows_internal.h"
 #include "core/eventqueue_internal.h"
 #include "core/pens_internal.h"
 #include "core/resource_internal.h"
@@ -82,6 +83,12 @@ int handleXError(Display *d, XErrorEvent *e)
                 break;
             }
     }
+    // A window another client destroyed, named by requests sent before its
+    // news was handled: nothing could have known better, and the news
+    // itself closes what it held.
+    if (report && (e->error_code == BadWindow || e->error_code == BadDrawable) &&
+        destroyedUnknowingly(d, static_cast<Window>(e->resourceid), e->serial))
+        report = false;
     if (!report)
         return 0;
     char text[200] = "";

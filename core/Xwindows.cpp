@@ -209,6 +209,9 @@ public:
     Window window = 0;
     // Another client destroyed the window: requests about it would fail.
     bool gone = false;
+    // A window that requests may name: made, and not destroyed by another
+    // client.
+    bool live() const { return window && !gone; }
     Cursor cursor = 0;
     // Until the window is first mapped its pointer is only a shape: nothing
     // shows it, and a themed cursor costs the server's cursor queries and,
@@ -591,7 +594,7 @@ void Xwindows::Geometry(const char *g)
         hints.flags = (hints.flags & ~PSize) | USSize;
     }
     p->state |= kGeometryGiven;
-    if (p->window) {
+    if (p->live()) {
         XMoveResizeWindow(d, p->window, hints.x, hints.y, atLeastOne(hints.width), atLeastOne(hints.height));
         p->knowPlace(hints.x, hints.y);
         p->knowSize(atLeastOne(hints.width), atLeastOne(hints.height));
@@ -680,7 +683,7 @@ void Xwindows::Open()
 {
     pXwindows *p = xwindows_private;
     p->adoptProgramParent();
-    if (!p->window)
+    if (!p->live())
         return;
     if (p->modeflags & kAtPointer)
         p->placeUnderPointer();
@@ -826,7 +829,7 @@ void Xwindows::Title(const char *title)
 {
     pXwindows *p = xwindows_private;
     p->title = title ? title : "";
-    if (p->window)
+    if (p->live())
         XStoreName(display(), p->window, p->title.c_str());
 }
 
@@ -834,7 +837,7 @@ void Xwindows::IconTitle(const char *title)
 {
     pXwindows *p = xwindows_private;
     p->icontitle = title ? title : "";
-    if (p->window)
+    if (p->live())
         XSetIconName(display(), p->window, p->icontitle.c_str());
 }
 
@@ -845,7 +848,7 @@ void Xwindows::Class(const char *name, const char *cls)
     p->resclass = cls ? cls : "";
     p->classhint.res_name = &p->resname[0];
     p->classhint.res_class = &p->resclass[0];
-    if (p->window)
+    if (p->live())
         XSetClassHint(display(), p->window, &p->classhint);
 }
 
@@ -861,7 +864,7 @@ void pXwindows::keepOpeningState(int wmstate)
 // made yet keeps the state for its opening.
 void pXwindows::changeState(int wmstate)
 {
-    if (!window) {
+    if (!live()) {
         keepOpeningState(wmstate);
         return;
     }
@@ -879,7 +882,7 @@ void Xwindows::UnIconify() { xwindows_private->changeState(NormalState); }
 int Xwindows::IsIconified()
 {
     pXwindows *p = xwindows_private;
-    if (!p->window)
+    if (!p->live())
         return 0;
     XWindowAttributes a;
     if (!XGetWindowAttributes(display(), p->window, &a))
@@ -936,7 +939,7 @@ void Xwindows::BaseSize(int w, int h)
 void Xwindows::UpdateHints()
 {
     pXwindows *p = xwindows_private;
-    if (p->window)
+    if (p->live())
         XSetWMNormalHints(display(), p->window, &p->sizehints);
 }
 
@@ -947,7 +950,7 @@ int Xwindows::UserSized() { return (xwindows_private->sizehints.flags & USSize) 
 void Xwindows::Event(long mask)
 {
     pXwindows *p = xwindows_private;
-    if (p->window) {
+    if (p->live()) {
         XSelectInput(display(), p->window, mask);
         p->selected = mask;
     }
@@ -957,7 +960,7 @@ void Xwindows::OverrideRedirect()
 {
     pXwindows *p = xwindows_private;
     p->modeflags |= kOverrideRedirect;
-    if (!p->window)
+    if (!p->live())
         return;
     XSetWindowAttributes a;
     a.override_redirect = True;
@@ -984,14 +987,14 @@ void Xwindows::Group(Window leader)
 void Xwindows::TransientFor(Window other)
 {
     pXwindows *p = xwindows_private;
-    if (p->window)
+    if (p->live())
         XSetTransientForHint(display(), p->window, other);
 }
 
 void Xwindows::TransientFor(Xwindows *other)
 {
     pXwindows *p = xwindows_private;
-    if (!other || !p->window || !other->window())
+    if (!other || !p->live() || !pXwindows::of(other)->live())
         return;
     XSetTransientForHint(display(), p->window, other->window());
     const XSizeHints &h = p->sizehints;
@@ -1007,7 +1010,7 @@ void Xwindows::TransientFor(Xwindows &other) { TransientFor(&other); }
 void Xwindows::BorderWidth(int width)
 {
     pXwindows *p = xwindows_private;
-    if (p->window) {
+    if (p->live()) {
         XSetWindowBorderWidth(display(), p->window, static_cast<unsigned>(std::max(width, 0)));
         p->knownBorder = static_cast<uint16_t>(std::max(width, 0));
     }
@@ -1016,7 +1019,7 @@ void Xwindows::BorderWidth(int width)
 void Xwindows::SaveUnder()
 {
     pXwindows *p = xwindows_private;
-    if (!p->window)
+    if (!p->live())
         return;
     XSetWindowAttributes a;
     a.save_under = True;
@@ -1026,7 +1029,7 @@ void Xwindows::SaveUnder()
 void Xwindows::Background(unsigned long pixel)
 {
     pXwindows *p = xwindows_private;
-    if (p->window)
+    if (p->live())
         XSetWindowBackground(display(), p->window, pixel);
 }
 
@@ -1041,7 +1044,7 @@ void Xwindows::Resize(int w, int h)
     p->clampToSizeHints(w, h, true, true);
     p->sizehints.width = atLeastOne(w);
     p->sizehints.height = atLeastOne(h);
-    if (p->window) {
+    if (p->live()) {
         XResizeWindow(display(), p->window, p->sizehints.width, p->sizehints.height);
         p->knowSize(p->sizehints.width, p->sizehints.height);
     }
@@ -1053,7 +1056,7 @@ void Xwindows::Move(int x, int y)
     pXwindows *p = xwindows_private;
     p->sizehints.x = x;
     p->sizehints.y = y;
-    if (p->window) {
+    if (p->live()) {
         XMoveWindow(display(), p->window, x, y);
         p->knowPlace(x, y);
     }
@@ -1067,7 +1070,7 @@ void Xwindows::Move(int x, int y, int w, int h)
     s.y = y;
     s.width = atLeastOne(w);
     s.height = atLeastOne(h);
-    if (p->window) {
+    if (p->live()) {
         XMoveResizeWindow(display(), p->window, x, y, s.width, s.height);
         p->knowPlace(x, y);
         p->knowSize(s.width, s.height);
@@ -1077,14 +1080,14 @@ void Xwindows::Move(int x, int y, int w, int h)
 void Xwindows::Position(int &x, int &y)
 {
     x = y = 0;
-    if (xwindows_private->window)
+    if (xwindows_private->live())
         GetPositionOnRoot(display(), xwindows_private->window, x, y);
 }
 
 void Xwindows::WMPosition(int &x, int &y)
 {
     x = y = 0;
-    if (xwindows_private->window)
+    if (xwindows_private->live())
         ::WMPosition(display(), xwindows_private->window, x, y);
 }
 
@@ -1093,6 +1096,7 @@ void kt_internal::windowDestroyedElsewhere(Xwindows *w)
     pXwindows *p = pXwindows::of(w);
     if (p->window)
         p->gone = true;
+    kt_internal::destroyedWindowsKnown(w->display());
 }
 
 bool kt_internal::destroyedElsewhere(Xwindows *w) { return pXwindows::of(w)->gone; }
@@ -1127,7 +1131,7 @@ std::string kt_internal::geometryToStore(Xwindows *w)
 void Xwindows::Size(int &w, int &h)
 {
     w = h = 0;
-    if (xwindows_private->window && xwindows_private->sizeKnown && !xwindows_private->opened) {
+    if (xwindows_private->live() && xwindows_private->sizeKnown && !xwindows_private->opened) {
         w = xwindows_private->knownWidth;
         h = xwindows_private->knownHeight;
         return;
@@ -1136,7 +1140,7 @@ void Xwindows::Size(int &w, int &h)
     Window root;
     int x, y;
     unsigned width, height, border, depth;
-    if (xwindows_private->window &&
+    if (xwindows_private->live() &&
         XGetGeometry(display(), xwindows_private->window, &root, &x, &y, &width, &height, &border, &depth)) {
         w = static_cast<int>(width);
         h = static_cast<int>(height);
@@ -1163,7 +1167,7 @@ void fitAxis(int screen, int &at, int &size)
 void Xwindows::MakeFit()
 {
     pXwindows *p = xwindows_private;
-    if (!p->window)
+    if (!p->live())
         return;
     Display *d = display();
     int sw, sh;
@@ -1210,13 +1214,13 @@ void Xwindows::Update()
 
 void Xwindows::Raise()
 {
-    if (xwindows_private->window)
+    if (xwindows_private->live())
         XRaiseWindow(display(), xwindows_private->window);
 }
 
 void Xwindows::Lower()
 {
-    if (xwindows_private->window)
+    if (xwindows_private->live())
         XLowerWindow(display(), xwindows_private->window);
 }
 
@@ -1249,7 +1253,7 @@ int Xwindows::IsDestroyEvent(XEvent *e)
 void Xwindows::DestroyContinue(const char *)
 {
     pXwindows *p = xwindows_private;
-    if (p->window)
+    if (p->live())
         XSetCommand(display(), p->window, p->argv, p->argc);
 }
 
@@ -1278,7 +1282,7 @@ gadget *Xwindows::Keyactive(gadget *g)
 void Xwindows::MCursor(int shape)
 {
     pXwindows *p = xwindows_private;
-    if (!p->window || p->gone)
+    if (!p->live())
         return;
     p->showCursor(shape < 0 ? kDefaultCursorShape : static_cast<unsigned>(shape));
     XFlush(display());
@@ -1298,14 +1302,14 @@ void Xwindows::SetIcon(Pixmap icon, Pixmap mask)
         h.icon_mask = 0;
         h.flags &= ~IconMaskHint;
     }
-    if (p->window)
+    if (p->live())
         XSetWMHints(display(), p->window, &h);
 }
 
 void Xwindows::ResetIcon()
 {
     pXwindows *p = xwindows_private;
-    if (!p->window)
+    if (!p->live())
         return;
     p->takeIconShare();
     const DefaultIcon &icon = defaultIcon();

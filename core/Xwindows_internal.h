@@ -33,8 +33,9 @@ void windowReparented(Xwindows *w);
 
 // Another client destroyed w's X window, and every window inside it with
 // it.  The window keeps its identifier until Destroy forgets it, but
-// nothing more is sent about it: Close, Destroy and MCursor send no
-// request, and geometryToStore gives nothing.
+// nothing more is sent about it: every operation on the X window (Open,
+// Close, Destroy, MCursor, geometry, hints, titles) sends no request,
+// Position and Size give 0, and geometryToStore gives nothing.
 void windowDestroyedElsewhere(Xwindows *w);
 // Whether that happened to w's present X window.
 bool destroyedElsewhere(Xwindows *w);

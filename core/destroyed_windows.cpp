@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // For the converters and the display's lock; last, because it defines min
@@ -41,6 +42,9 @@ using WireToEvent = Bool (*)(Display *, XEvent *, xEvent *);
 // the containers that go after their members.
 constexpr std::size_t kKeptWindows = 256;
 constexpr std::size_t kContainersAfter = 64;
+// Windows known destroyed by another client: a window of a few thousand
+// gadgets.  Looked through only when an error comes.
+constexpr std::size_t kKnownElsewhere = 4096;
 
 // Room for `more` windows beyond those held, and for the containers after
 // them: a tree whose size is known is appended without growing step by
@@ -154,6 +158,18 @@ struct Destroyed {
     // them.
     std::vector<Window> going;
     std::vector<DestroyedWindows::Entry> inTree;
+    // The windows the server said were destroyed without a request of this
+    // connection (another client destroyed them or a window around them),
+    // each with the last request whose failure over it is no news: any,
+    // until the program has handled it.  Forgotten all at once when too
+    // many.
+    std::unordered_map<Window, unsigned long> elsewhere;
+    void destroyedElsewhere(Window w)
+    {
+        if (elsewhere.size() >= kKnownElsewhere)
+            elsewhere.clear();
+        elsewhere[w] = ~0UL;
+    }
 };
 
 std::vector<std::unique_ptr<Destroyed>> &destroyedRecords()
@@ -184,6 +200,11 @@ Bool dropDestroyedWindowEvents(Display *d, XEvent *ev, xEvent *wire)
         return _XWireToEvent(d, ev, wire);
     if (type >= GenericEvent || !r->previous[type] || !r->previous[type](d, ev, wire))
         return False;
+    // A window destroyed by no request of ours: requests about it that were
+    // sent before its news was handled fail, as nothing could know better.
+    bool mine = false;
+    if (type == DestroyNotify && !r->windows.find(ev->xdestroywindow.window, mine))
+        r->destroyedElsewhere(ev->xdestroywindow.window);
     // A keymap event names no window and carries no request number.
     if (r->windows.empty() || type == KeymapNotify)
         return True;
@@ -300,6 +321,31 @@ void windowTreeGone(Display *d, Window w)
         return;
     discardWindowEvents(d, gone);
     emptyWindows(gone);
+}
+
+bool destroyedUnknowingly(Display *d, Window w, unsigned long serial)
+{
+    const Destroyed *r = d && w ? destroyedOf(d) : nullptr;
+    if (!r)
+        return false;
+    auto it = r->elsewhere.find(w);
+    return it != r->elsewhere.end() && serial <= it->second;
+}
+
+bool destroyedByAnotherClient(Display *d, Window w)
+{
+    const Destroyed *r = d && w ? destroyedOf(d) : nullptr;
+    return r && !r->elsewhere.empty() && r->elsewhere.count(w) > 0;
+}
+
+void destroyedWindowsKnown(Display *d)
+{
+    Destroyed *r = d ? destroyedOf(d) : nullptr;
+    if (!r)
+        return;
+    const unsigned long sent = NextRequest(d) - 1;
+    for (auto &e : r->elsewhere)
+        e.second = std::min(e.second, sent);
 }
 
 bool windowsGoWith(Display *d, Window parent)

@@ -50,6 +50,20 @@ private:
     Window window;
 };
 
+// Whether request `serial`, which failed over window w, was sent before
+// the program knew w was gone: the server told, in an event Xlib has read,
+// that w was destroyed without a request of this connection (another
+// client destroyed it, or a window around it), and the request went before
+// destroyedWindowsKnown.  Such an error says nothing new.  Only the last
+// few thousand such windows are known.
+bool destroyedUnknowingly(Display *d, Window w, unsigned long serial);
+// The program has handled the news of the windows destroyed elsewhere so
+// far: requests sent from now on about them are its own fault.
+void destroyedWindowsKnown(Display *d);
+// Whether Xlib has read that w was destroyed that way: nothing is to be
+// sent about it, not even its destruction.
+bool destroyedByAnotherClient(Display *d, Window w);
+
 // Whether a window made in `parent` goes with a window whose scope is
 // open: then it needs no XDestroyWindow of its own.
 bool windowsGoWith(Display *d, Window parent);

@@ -448,6 +448,10 @@ int gadget::Create()
     if (!win)
         return 0;
     p->eventmask = static_cast<unsigned>(a.event_mask);
+    // Seen once the server says so: a window inside one not shown yet is
+    // not, and the server reports the change when it shows.
+    if (p->flags & pgadget::WATCHSEEN)
+        p->flags |= pgadget::UNSEEN;
 
     kt_internal::setClassHint(d, win, this);
 
@@ -524,8 +528,9 @@ void gadget::Free()
         // No waiting for the server: freeing a tree of gadgets would cost
         // a round trip per window.  The window's events, queued or still
         // to come, never reach anyone.  A window inside one that its
-        // container destroys next goes with that one.
-        if (!kt_internal::windowsGoWith(d, parentwin))
+        // container destroys next goes with that one, and a window another
+        // client destroyed is gone already.
+        if (!kt_internal::windowsGoWith(d, parentwin) && !kt_internal::destroyedByAnotherClient(d, win))
             XDestroyWindow(d, win);
         kt_internal::windowDestroyed(d, win, false);
         if (gc)
@@ -567,6 +572,7 @@ void pgadget::AddGG()
     ggsrecord->gg = owner;
     Add(ggsrecord);
     countTicks();
+    countWatched();
 }
 
 void pgadget::RemGG()
@@ -578,6 +584,7 @@ void pgadget::RemGG()
     }
     ggsrecord = nullptr;
     countTicks();
+    countWatched();
 }
 
 void pgadget::checkup() { fputs("checkup-call no longer required!\n", stderr); }
@@ -832,6 +839,8 @@ long pgadget::eventMask(unsigned m)
     // of a property of the window.
     if (owner->gg_win() && kt_internal::selectionWatchesWindow(owner->gg_win()))
         mask |= PropertyChangeMask;
+    if (flags & WATCHSEEN)
+        mask |= VisibilityChangeMask;
     return mask;
 }
 

@@ -21,6 +21,7 @@
 #include <ketrel/message.h>
 #include <ketrel/win_list.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -677,6 +678,85 @@ void tickIdle(gadget *g, bool idle)
 
 }  // namespace kt_internal
 
+/* ---- whether ticked drawing can be seen ---- */
+
+namespace {
+
+// The created gadgets whose visibility is watched: few (animations,
+// clocks), so that news of an unmapping looks at them alone.
+std::vector<gadget *> watchedGadgets;
+
+// The visibility the server reports for a watched gadget's window.  A
+// gadget seen again is drawn at once: a window uncovered may show what its
+// backing store kept, which no exposure follows.
+void visibilityChanged(const XVisibilityEvent &ev)
+{
+    gadget *g = gadgetOf(ev.window);
+    if (!g)
+        return;
+    pgadget *p = pgadget::of(g);
+    if (!(p->flags & pgadget::WATCHSEEN))
+        return;
+    if (ev.state == VisibilityFullyObscured) {
+        p->flags |= pgadget::UNSEEN;
+    } else if (p->flags & pgadget::UNSEEN) {
+        p->flags &= ~pgadget::UNSEEN;
+        if (g->win)
+            p->GBExpose(nullptr, p->FindReceiver());
+    }
+}
+
+// Whether g's window is w or inside it, through the windows of the
+// gadgets around it.
+bool windowInside(gadget *g, Window w)
+{
+    for (int depth = 0; g && depth < 4096; depth++) {
+        if (g->win == w || g->parentwin == w)
+            return true;
+        g = gadgetOf(g->parentwin);
+    }
+    return false;
+}
+
+}  // namespace
+
+void kt_internal::watchSeen(gadget *g)
+{
+    pgadget *p = pgadget::of(g);
+    if (p->flags & pgadget::WATCHSEEN)
+        return;
+    p->flags |= pgadget::WATCHSEEN;
+    if (g->win)
+        p->flags |= pgadget::UNSEEN;    // until the server says
+    g->Mode(p->mode);
+    p->countWatched();
+}
+
+void pgadget::countWatched()
+{
+    const bool now = ggsrecord && (flags & WATCHSEEN);
+    if (now == watched)
+        return;
+    watched = now;
+    if (now)
+        watchedGadgets.push_back(owner);
+    else
+        watchedGadgets.erase(std::find(watchedGadgets.begin(), watchedGadgets.end(), owner));
+}
+
+bool kt_internal::gadgetSeen(gadget *g) { return g->win && !(pgadget::of(g)->flags & pgadget::UNSEEN); }
+
+void kt_internal::windowHidden(Window w)
+{
+    if (!w)
+        return;
+    for (gadget *g : watchedGadgets) {
+        pgadget *p = pgadget::of(g);
+        if (!(p->flags & pgadget::UNSEEN) && windowInside(g, w))
+            p->flags |= pgadget::UNSEEN;
+    }
+}
+
 /* ---- the entry ---- */
 
 namespace {
@@ -717,6 +797,11 @@ int gadget::HandleEvent(XEvent *ev)
             pgadget::of(g)->inputContext();
     if (kt_internal::filterEvent(ev))
         return HE_NOTTAKEN;
+    // Whatever window they concern, modal or not.
+    if (ev->type == UnmapNotify)
+        kt_internal::windowHidden(ev->xunmap.window);
+    else if (ev->type == VisibilityNotify)
+        visibilityChanged(ev->xvisibility);
 
     if (onlywindow) {
         switch (ev->type) {

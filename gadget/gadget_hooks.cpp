@@ -11,6 +11,7 @@
 #include "gadget/gadget_p.h"
 #include "gadget/gfx_xpm_p.h"
 #include "gadget/hooks_internal.h"
+#include "gadget/loop_internal.h"
 #include "gadget/select_event_internal.h"
 
 // The key tables and the top-level windows sit below the gadgets; they act
@@ -35,6 +36,7 @@ void kt_internal::registerGadgetHooks()
     windows.hidden = [](Window w) {
         if (focuswindow && focuswindow == w)
             focuswindow = 0;
+        kt_internal::windowHidden(w);
     };
     setWindowHooks(windows);
 

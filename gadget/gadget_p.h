@@ -132,16 +132,27 @@ public:
     // button, in the 16 and 8 bits the protocol carries them in.
     std::uint16_t state = 0;
     unsigned char button = 0;
-    unsigned char flags = 0;        // LOCKPENDING, GRABBED, BUSYREQUESTED, BUSY, BACKGROUNDSET
+    unsigned char flags = 0;        // LOCKPENDING ... BACKGROUNDSET, WATCHSEEN, UNSEEN
     bool tickidle = false;          // ticked always, with nothing to do on ticks for now
     unsigned char tickcount = 0;    // how it counts among the gadgets ticked always: 0 not, 1 idle, 2 live
+    bool watched = false;           // among the created gadgets whose visibility is watched
     // 0: the font in `font` is the gadget's own; 1 to 7: that configuration
     // font; kOtherFontNumber for any other number asked for, which, like
     // them all, gets the default font.
     unsigned char fontnumber = FONT_GADGET;
     static constexpr unsigned char kOtherFontNumber = 8;
 
-    enum : unsigned char { LOCKPENDING = 0x01, GRABBED = 0x02, BUSYREQUESTED = 0x04, BUSY = 0x08, BACKGROUNDSET = 0x10 };
+    // WATCHSEEN: the window reports its visibility (watchSeen); UNSEEN:
+    // meanwhile it cannot be seen.
+    enum : unsigned char {
+        LOCKPENDING = 0x01,
+        GRABBED = 0x02,
+        BUSYREQUESTED = 0x04,
+        BUSY = 0x08,
+        BACKGROUNDSET = 0x10,
+        WATCHSEEN = 0x20,
+        UNSEEN = 0x40
+    };
 
     /* life cycle (gadget.cpp) */
     void AddGG();
@@ -155,6 +166,7 @@ public:
     // keyboard focus or a key; null without an input method.
     XIC inputContext();
     void countTicks();              // after the mode, the registration or the idle state changed
+    void countWatched();            // after the registration or WATCHSEEN changed
 
     /* the handler ritual (gadget_states.cpp; the dispatcher adds the rest) */
     gadget *FindReceiver();

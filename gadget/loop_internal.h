@@ -27,6 +27,21 @@ bool nextTickDue();
 // the same whenever a tick runs.
 void tickIdle(gadget *g, bool idle);
 
+// A gadget that draws on its ticks (an animation, a clock) draws only while
+// it can be seen.  watchSeen, called before its window is made, has the
+// window report its visibility; gadgetSeen then says whether the gadget can
+// be seen now: its window is made, shown (neither it nor a window around
+// it unmapped, iconified or a hidden card page) and not wholly covered.  A
+// gadget not watched counts as seen.  When a watched gadget can be seen
+// again, it is drawn at once, as an exposure without event draws it.
+void watchSeen(gadget *g);
+bool gadgetSeen(gadget *g);
+// The X window w was unmapped: the watched gadgets inside it cannot be
+// seen until the server reports them visible again.  The dispatcher calls
+// it for every unmapping it hears of; the top-level windows for their own
+// unmapping, whose news they discard.
+void windowHidden(Window w);
+
 // What the loop and the dispatcher tell the application windows above,
 // which fill these at start-up (registerMenuHooks, appwindow.cpp) for
 // their busy pointer; unset, nothing runs.

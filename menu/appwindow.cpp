@@ -11,11 +11,11 @@
 #include "core/Xwindows_internal.h"
 #include "core/bounds_internal.h"
 #include "core/callback_internal.h"
+#include "core/destroyed_windows_internal.h"
 #include "core/dlist_internal.h"
 #include "core/resource_internal.h"
 #include "core/startup_internal.h"
 #include "core/win_list_internal.h"
-#include "core/xerrors_internal.h"
 #include "gadget/contextmenu_internal.h"
 #include "gadget/holder_internal.h"
 #include "gadget/limits_internal.h"
@@ -74,6 +74,8 @@ public:
     static pappwindow *of(appwindow *w) { return w->appwindow_private; }
     bool listed() const { return listnode.name != nullptr; }
     int closeRequest();
+    void freeMembers();
+    bool gone() { return kt_internal::destroyedElsewhere(owner); }
     void relayout(int W, int H);
     void place();
     void setSizeLimits();
@@ -450,7 +452,7 @@ void appwindow::ShowExtra()
     if (p->flags & pappwindow::EXTRASHOWN)
         return;
     p->flags |= pappwindow::EXTRASHOWN;
-    if (!p->extra || !p->content || !window())
+    if (!p->extra || !p->content || !window() || p->gone())
         return;
     gadget *bar = menuGadget(p->menubar);
     int sumw = p->content->gg_width() + p->extra->gg_width();
@@ -485,7 +487,7 @@ void appwindow::HideExtra()
     if (!(p->flags & pappwindow::EXTRASHOWN))
         return;
     p->flags &= ~pappwindow::EXTRASHOWN;
-    if (!p->extra || !p->content || !window())
+    if (!p->extra || !p->content || !window() || p->gone())
         return;
     int gw = p->content->gg_width(), gh = p->content->gg_height(), w, h;
     Size(w, h);
@@ -563,9 +565,8 @@ void appwindow::Close()
             wasListed = true;
         }
         // A window that another client destroyed has no size or place left
-        // to store, and nothing to unmap.
-        const bool gone = kt_internal::destroyedElsewhere(this);
-        if (gone)
+        // to store, nothing to unmap, and its members are freed already.
+        if (p->gone())
             p->flags &= ~pappwindow::EXTRASHOWN;
         else
             HideExtra();
@@ -574,19 +575,7 @@ void appwindow::Close()
         if (!geometry.empty())
             SetResource("geometry", geometry.c_str());
         CloseU();
-        {
-            // The members' windows went with it: what the members send about
-            // them fails, unheard.
-            std::optional<kt_internal::QuietXErrors> unheard;
-            if (gone)
-                unheard.emplace(display());
-            if (gadget *bar = menuGadget(p->menubar))
-                bar->Free();
-            if (p->extra)
-                p->extra->Free();
-            if (p->content)
-                p->content->Free();
-        }
+        p->freeMembers();
         Destroy();
     }
     p->keep(p->menubar, static_cast<menu *>(nullptr));
@@ -763,6 +752,7 @@ int appwindow::HandleEvent(XEvent *ev)
     // refuse, and whoever waits on it stops waiting.
     if (ev->type == DestroyNotify && ev->xdestroywindow.window == window()) {
         kt_internal::windowDestroyedElsewhere(this);
+        p->freeMembers();
         return p->closeRequest();
     }
     if (IsDestroyEvent(ev)) {
@@ -777,6 +767,24 @@ int appwindow::HandleEvent(XEvent *ev)
         memcmp(ev->xclient.data.b, kWakeUp, sizeof kWakeUp) == 0)
         return AWH_WAKEUP;
     return AWH_NOTHING;
+}
+
+// The members let their windows go.  Inside a window another client
+// destroyed they went with it: from then on the members have no windows,
+// so nothing of them (drawing, ticks, blocking, pointer shapes, geometry)
+// names what the server no longer has, and freeing them sends nothing about
+// those windows either.
+void pappwindow::freeMembers()
+{
+    std::optional<kt_internal::WindowTreeGoes> withWindow;
+    if (gone())
+        withWindow.emplace(owner->display(), owner->window());
+    if (gadget *bar = menuGadget(menubar))
+        bar->Free();
+    if (extra)
+        extra->Free();
+    if (content)
+        content->Free();
 }
 
 // The close callback runs; without one the request is the loop's answer.
@@ -977,8 +985,11 @@ appwindow *findAppwindow(Display *d, Window w)
     for (node *n = apps.tailpred; n->prev; n = n->prev)
         if (windowOf(n)->window() == w)
             return windowOf(n);
+    // A window another client destroyed holds nothing any more, and asking
+    // the server about it would fail.
     for (node *n = apps.tailpred; n->prev; n = n->prev)
-        if (windowOf(n)->window() && IsParentWindow(d, w, windowOf(n)->window()))
+        if (windowOf(n)->window() && !pappwindow::of(windowOf(n))->gone() &&
+            IsParentWindow(d, w, windowOf(n)->window()))
             return windowOf(n);
     return nullptr;
 }

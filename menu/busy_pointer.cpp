@@ -4,6 +4,7 @@
  * or tick the loop handles gives them their pointer back. */
 #include <ketrel/appwindow.h>
 
+#include "core/Xwindows_internal.h"
 #include "core/eventqueue_internal.h"
 #include "core/resource_internal.h"
 #include "core/startup_internal.h"
@@ -213,14 +214,15 @@ void busyPointer::run()
     }
 }
 
-// The windows that get the busy pointer: every unblocked listed window.
+// The windows that get the busy pointer: every unblocked listed window
+// that the server still has.
 void windowsToMark(std::vector<Window> &out)
 {
     out.clear();
     dlist &apps = allapps();
     for (node *n = apps.head; n->next; n = n->next) {
         appwindow *w = reinterpret_cast<appwindow *>(n->name);
-        if (!kt_internal::isBlocked(w) && w->window())
+        if (!kt_internal::isBlocked(w) && w->window() && !kt_internal::destroyedElsewhere(w))
             out.push_back(w->window());
     }
 }

@@ -1,6 +1,9 @@
 /* anim: a sequence of XPM pictures shown one after the other, a frame every
  * few ticks of the event loop; a click pauses or resumes it.  ketrelanim
- * plays the library's own animated logo. */
+ * plays the library's own animated logo.  Frames are drawn only while the
+ * animation can be seen: while its window, or one around it, is unmapped,
+ * iconified or a hidden card page, the ticks still count the frames but
+ * draw nothing, and the frame due is drawn at once when it shows again. */
 #ifndef KETREL_ANIM_H
 #define KETREL_ANIM_H
 

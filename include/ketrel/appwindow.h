@@ -41,10 +41,14 @@ constexpr int AW_SELECTED = 1;
 // instead.  A blocked window, and every window but the modal one while a
 // modal pop-up window holds the input, ignore close requests; a window
 // destroyed by another client is gone whatever its state, and its close
-// callback runs, or the loop answers AW_CLOSEREQUEST, in every case.  Close
-// such a window as any other (its close callback may): that makes no X
-// error over what the server no longer has, and Init and Create open it
-// again.  The standard dialogs handle their own windows' close requests.
+// callback runs, or the loop answers AW_CLOSEREQUEST, in every case.  From
+// then on nothing of such a window is sent to the server: its members have
+// no windows any more (they are freed as Close frees them, so their clocks
+// and animations stop drawing), and its operations on the X window (sizes,
+// places, pointer shapes, blocking, a message box's centring over it) do
+// nothing, Position and Size giving 0.  Close it as any other (its close
+// callback may, and it may ask first with Alert): that makes no X error
+// over what the server no longer has, and Init and Create open it again.  The standard dialogs handle their own windows' close requests.
 constexpr int AW_CLOSEREQUEST = 2;
 // Nothing to report: TickEvent after a tick with nothing selected,
 // UpdateEvent when everything queued has been handled (it never waits).
@@ -193,12 +197,17 @@ private:
     pappwindow *appwindow_private;
 };
 
-// Busy-pointer delay in seconds: -1 not decided yet, 0 off, 2 on.
+// Busy-pointer delay in seconds: -1 not decided yet, 0 off, 2 on.  The
+// busy pointer appears only with the program's X resource "timeoutpointer"
+// set to True (compared without regard to case, for example
+// "demo.timeoutpointer: true"); without it, or with any other value, it is
+// off for the whole run.  The first event or tick after the program object
+// exists decides.
 extern KT_API int usealarm;
 
 // Re-arms the busy pointer, which a helper thread shows on the application
-// windows when the loop has not run for `usealarm` seconds; the dispatcher
-// calls it for every event and tick.  aw_alarmhandler shows the busy
+// windows (not on one another client destroyed) when the loop has not run
+// for `usealarm` seconds; the dispatcher calls it for every event and tick.  aw_alarmhandler shows the busy
 // pointer at once; it is safe in a signal handler.
 KT_API void aw_unalarm();
 KT_API void aw_alarmhandler(int);

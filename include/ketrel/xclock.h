@@ -1,8 +1,11 @@
 /* xclock: an analog clock on a square, sunken face with hour marks and
  * minute dots, hour and minute hands and an optional second hand, each in
  * white over a shadow, and an optional text formatted by the application
- * from the current time.  Ticks move the hands once a second; it takes no
- * input.  Besides the circular dial it offers a distorted "crazy" one. */
+ * from the current time.  Ticks move the hands once a second, but only
+ * while the clock can be seen (not while its window, or one around it, is
+ * unmapped, iconified or a hidden card page); shown again, it is drawn at
+ * once with the time of then.  It takes no input.  Besides the circular
+ * dial it offers a distorted "crazy" one. */
 #ifndef KETREL_XCLOCK_H
 #define KETREL_XCLOCK_H
 

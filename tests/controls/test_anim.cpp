@@ -1,15 +1,24 @@
 /* Animations on the private server, driven tick by tick through the
  * dispatcher: which frame the window shows after each tick at different
  * rates, pausing and resuming with a real click, the size taken from the
- * first frame, frames that fail to load, no frames at all, and the logo
- * animation cycling its frames and loading them again after Free. */
+ * first frame, frames that fail to load, no frames at all, the logo
+ * animation cycling its frames and loading them again after Free, and
+ * nothing drawn while the animation cannot be seen. */
 #include "go_fixture.h"
 
+#include <ketrel/KTprogram.h>
 #include <ketrel/anim.h>
+#include <ketrel/appwindow.h>
+#include <ketrel/button.h>
+#include <ketrel/card.h>
+#include <ketrel/group.h>
 
 #include "core/xerrors_internal.h"
 #include "gadget/loop_internal.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,3 +218,131 @@ TEST_F(AnimTest, TheLogoCyclesItsFramesOneATickAndReloadsAfterFree)
     tick();
     EXPECT_EQ(shot(&logo), seen[1]);
 }
+
+/* ---- drawing only while seen ---- */
+
+namespace {
+
+// An animation on the first page of a card in an application window, under
+// twm and with no window manager.  Another client unmaps or iconifies the
+// window, as a window manager would.
+class UnseenAnim : public kt_test::ManagerTest {
+protected:
+    void SetUp() override
+    {
+        kt_test::ManagerTest::SetUp();
+        if (IsSkipped())
+            return;
+        program = std::make_unique<KTprogram>("demo", 0);
+        window = std::make_unique<appwindow>("main");
+        ASSERT_EQ(window->Init(line.argc, line.argv.data()), 1);
+        d = window->display();
+        other = kt_test::openDisplay();
+        frames.Pics(kThree);
+        frames.Rate(1);
+        framesPage.Add(frames);
+        label.Text("Other page");
+        otherPage.Add(label);
+        tabs.Add("_Frames", framesPage);
+        tabs.Add("_Other", otherPage);
+        content.Add(tabs);
+        window->SetGroup(content);
+        ASSERT_EQ(window->Create(), 1);
+        ASSERT_TRUE(kt_test::waitUntil([&] {
+            kt_test::drain();
+            return shown(d, window->window()) && kt_internal::gadgetSeen(&frames);
+        }));
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->Close();
+        if (other)
+            XCloseDisplay(other);
+    }
+
+    // The frame colour in the window, as the server has it.
+    unsigned long frameShown() { return kt_test::pixel(&frames, 1, 1); }
+    // Serves the server's news, without ticks, until the animation's state
+    // is `seen`.
+    bool heard(bool seen)
+    {
+        return kt_test::waitUntil([&] {
+            kt_test::drain();
+            return kt_internal::gadgetSeen(&frames) == seen;
+        });
+    }
+
+    kt_test::TempHome home;
+    kt_test::CommandLine line{{"demo", "-geometry", "+30+40"}};
+    std::unique_ptr<KTprogram> program;
+    Display *d = nullptr;
+    Display *other = nullptr;
+    anim frames;
+    button label;
+    group framesPage, otherPage, content;
+    card tabs;
+    std::unique_ptr<appwindow> window;
+};
+
+}  // namespace
+
+// While hidden, ticks send nothing, though the frames go on counting; shown
+// again, the window shows the frame due at once, before any tick.
+TEST_P(UnseenAnim, TicksSendNothingWhileHiddenAndTheFrameDueShowsAtOnce)
+{
+    const struct {
+        const char *how;
+        bool needsManager;
+        std::function<void()> hide, show;
+    } cases[] = {
+        {"a hidden card page", false, [&] { tabs.Selected(1); }, [&] { tabs.Selected(0); }},
+        {"the window unmapped", false,
+         [&] {
+             XUnmapWindow(other, window->window());
+             XSync(other, False);
+         },
+         [&] {
+             XMapWindow(other, window->window());
+             XSync(other, False);
+         }},
+        {"the window iconified", true,
+         [&] {
+             XIconifyWindow(other, window->window(), DefaultScreen(other));
+             XSync(other, False);
+         },
+         [&] {
+             XMapWindow(other, window->window());
+             XSync(other, False);
+         }},
+    };
+    const unsigned long order[] = {kR, kG, kB};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.needsManager && !GetParam())
+            continue;
+        kt_test::StderrCapture errors;
+        const unsigned long before = frameShown();
+        const int at = static_cast<int>(std::find(std::begin(order), std::end(order), before) - std::begin(order));
+        ASSERT_LT(at, 3) << std::hex << before;
+
+        c.hide();
+        ASSERT_TRUE(heard(false));
+        const unsigned long sent = NextRequest(d);
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(tick(), 0);
+        EXPECT_EQ(NextRequest(d), sent) << "requests sent while hidden";
+
+        c.show();
+        ASSERT_TRUE(heard(true));
+        ASSERT_TRUE(kt_test::waitUntil([&] {
+            kt_test::drain();
+            return shown(d, window->window());
+        }));
+        EXPECT_EQ(frameShown(), order[(at + 4) % 3]) << "four ticks later, before any tick more";
+        const std::string text = errors.text();
+        EXPECT_EQ(text.find("X protocol error"), std::string::npos) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, UnseenAnim, ::testing::Values(false, true), kt_test::managerName);

@@ -183,6 +183,9 @@ TEST_F(XclockTest, TicksRedrawOnlyWhenTheSecondChanges)
 {
     xclock clock;
     place(&clock, 10, 20, 70, 70);
+    // Ticks draw once the server has told the clock that it can be seen.
+    XSync(d, False);
+    kt_test::drain();
     clockDrawHands(clock, at(1, 0, 0));
     const time_t before = time(nullptr);
     gadget::HandleEvent(nullptr);

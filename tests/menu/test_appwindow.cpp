@@ -3,17 +3,22 @@
  * entry with its result codes. */
 #include <gtest/gtest.h>
 
+#include <ketrel/anim.h>
 #include <ketrel/appwindow.h>
 #include "core/eventqueue_internal.h"
+#include "dialogs/easy_dialog_p.h"
 #include "core/resource_internal.h"
 #include "gadget/loop_internal.h"
+#include "menu/appwindow_internal.h"
 #include <ketrel/button.h>
 #include <ketrel/win_list.h>
 #include <ketrel/KTprogram.h>
 #include <ketrel/group.h>
+#include <ketrel/output.h>
 #include "kt_test.h"
 #include <ketrel/resource.h>
 #include <ketrel/tools.h>
+#include <ketrel/xclock.h>
 
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -26,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -1145,6 +1151,84 @@ TEST_P(DestroyedWindow, IsClosedLikeACloseRequestWithoutXErrorsAndOpensAgain)
         second->Close();
         settle();
     }
+}
+
+namespace {
+
+// Asks before the program ends, as examples/menu_window.cpp does, in the
+// close callback of the window it asks over.
+class Asker : public callable {
+public:
+    void asking(callable *, appwindow *window)
+    {
+        calls++;
+        answer = window->Alert("%s", "_Quit|_Cancel", "Really quit?");
+    }
+    int calls = 0, answer = 0;
+};
+
+}  // namespace
+
+// A window with a ticking clock and logo, destroyed by another client,
+// asks "Quit?" in its close callback; the user cancels and the program goes
+// on.  Neither the message box's blocking nor the clock's seconds nor the
+// logo's frames nor a new text for an output field send anything about the
+// windows the server no longer has:
+// every such request would come back as an X error.  Closed and created
+// again, the window shows its logo and clock again.
+TEST_P(DestroyedWindow, NothingOfItsTreeIsSentAboutItsWindowsWhileTheProgramGoesOn)
+{
+    xclock clock;
+    clock.Seconds();
+    ketrelanim logo;
+    output status;
+    Asker asker;
+    second->Callback(&asker, &Asker::asking);
+    // The user clicks Cancel once the box is there (a window manager may
+    // place it first).
+    kt_internal::setMessageBoxObserver([&](easy_dialog *box) {
+        peasy_dialog *p = peasy_dialog::of(box);
+        ASSERT_TRUE(kt_test::waitUntil([&] {
+            kt_test::drain();
+            return kt_test::mapped(d, p->window.window());
+        }));
+        ASSERT_TRUE(kt_test::restPointerOn(p->window.window(), p->buttons.at(1).get(), [] { kt_test::drain(); }));
+        kt_test::click(d, Button1);
+    });
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round == 0 ? "first opening" : "opened again");
+        secondRow.Add(clock);
+        secondRow.Add(logo);
+        secondRow.Add(status);
+        ASSERT_TRUE(openSecond());
+        settle();
+        ASSERT_NE(clock.gg_win(), 0u);
+        ASSERT_NE(logo.gg_win(), 0u);
+
+        // Until the news arrives, what the ticks draw meets a window that
+        // is gone: the news is handled before any tick.
+        kt_test::StderrCapture errors;
+        const Window destroyed = second->window();
+        destroyFromAnotherClient(destroyed);
+        XEvent news;
+        ASSERT_TRUE(kt_test::waitUntil([&] { return XCheckTypedWindowEvent(d, destroyed, DestroyNotify, &news); }));
+        EXPECT_EQ(first->HandleEvent(&news), AWH_NOTHING);
+        EXPECT_EQ(asker.calls, round + 1);
+        EXPECT_EQ(asker.answer, 2) << "cancelled";
+        // The program goes on, telling its state as it did, while the
+        // clock sees two new seconds, the logo many ticks.
+        status.Output("Still running");
+        const std::time_t from = std::time(nullptr);
+        answersUntil([&](int) { return std::time(nullptr) >= from + 2; });
+        settle();
+        const std::string text = errors.text();
+        EXPECT_EQ(text.find("X protocol error"), std::string::npos) << text;
+        EXPECT_EQ(logo.gg_win(), 0u) << "the logo's window went with the window";
+        EXPECT_FALSE(kt_internal::isBlocked(first.get())) << "the message box gave the first window back";
+        second->Close();
+        settle();
+    }
+    kt_internal::setMessageBoxObserver(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, DestroyedWindow, ::testing::Values(false, true), kt_test::managerName);
