@@ -347,9 +347,13 @@ void pappwindow::place()
     x += a.x;
     y += a.y;
     owner->MakeFit();
-    XSync(d, False);
-    XGetWindowAttributes(d, owner->window(), &a);
-    int w = a.width, h = a.height;
+    // The size the window's own requests gave it.  A window manager takes
+    // a top-level window's resizes as requests even before the window is
+    // shown, and may grant them later than any query here would be
+    // answered: the server would still tell the size before them, and the
+    // window would be placed for a size it no longer has.
+    int w, h;
+    owner->Size(w, h);
     // Each direction's bits all set (AW_KEEPX, AW_KEEPY) leave it alone.
     switch (placement & AW_KEEPX) {
     case ALIGN_LEFT: x = refx; break;

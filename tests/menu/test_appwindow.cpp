@@ -258,6 +258,47 @@ TEST_F(AppWindowTest, PlacementCentresOnTheReferenceButNeverOffTheScreen)
     EXPECT_EQ(x, 1) << "x = 0 plus the border";
 }
 
+// A window manager takes a top-level window's moves and resizes as
+// requests, also before the window is shown, and may grant them late: here
+// one that grants none.  The window is centred for the size it asked for,
+// not for the size the server still holds.
+TEST_F(AppWindowTest, PlacementCentresForTheAskedSizeWhileAWindowManagerHoldsTheRequests)
+{
+    appwindow *w = open();
+    w->InitSize(100, 100, 50);
+    w->Adjust(100, 100, 600, 500, ALIGN_CENTRED);
+    w->SetGroup(content);
+    std::unique_ptr<Display, int (*)(Display *)> manager(XOpenDisplay(kt_test::displayName()), XCloseDisplay);
+    ASSERT_TRUE(manager);
+    XSelectInput(manager.get(), DefaultRootWindow(manager.get()), SubstructureRedirectMask);
+    XSync(manager.get(), False);
+    ASSERT_EQ(w->Create(), 1);
+    // Every request the window sent has reached the holder once both
+    // connections have made a round trip after it.
+    XSync(w->display(), False);
+    XSync(manager.get(), False);
+    int width = -1, height = -1, x = -1, y = -1;
+    while (XPending(manager.get())) {
+        XEvent ev;
+        XNextEvent(manager.get(), &ev);
+        if (ev.type != ConfigureRequest || ev.xconfigurerequest.window != w->window())
+            continue;
+        const XConfigureRequestEvent &r = ev.xconfigurerequest;
+        if (r.value_mask & CWWidth)
+            width = r.width;
+        if (r.value_mask & CWHeight)
+            height = r.height;
+        if (r.value_mask & CWX)
+            x = r.x;
+        if (r.value_mask & CWY)
+            y = r.y;
+    }
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    EXPECT_EQ(x, 100 + (600 - width) / 2);
+    EXPECT_EQ(y, 100 + (500 - height) / 2);
+}
+
 TEST_F(AppWindowTest, CloseStoresTheGeometryForTheNextStart)
 {
     appwindow *w = open();
