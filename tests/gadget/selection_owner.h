@@ -18,6 +18,21 @@
 #include <cstring>
 #include <string>
 
+// The SelectionNotify that answers `request` with its own property; the
+// owner may change the property before it sends the event.
+inline XEvent replyTo(const XSelectionRequestEvent &request)
+{
+    XEvent reply;
+    memset(&reply, 0, sizeof reply);
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.property = request.property;
+    reply.xselection.time = request.time;
+    return reply;
+}
+
 // The text a hostile owner offers: `unit` over and over, of type `type`.
 struct Stream {
     const char *type;
@@ -101,14 +116,7 @@ private:
         };
         while (sent < prefill)
             append(largest);
-        XEvent reply;
-        memset(&reply, 0, sizeof reply);
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = request.requestor;
-        reply.xselection.selection = request.selection;
-        reply.xselection.target = request.target;
-        reply.xselection.property = request.property;
-        reply.xselection.time = request.time;
+        XEvent reply = replyTo(request);
         XSendEvent(d, request.requestor, False, 0, &reply);
         XSync(d, False);
         while (sent < total)

@@ -151,14 +151,7 @@ public:
             XNextEvent(d, &ev);
             if (ev.type != SelectionRequest)
                 continue;
-            XEvent reply;
-            memset(&reply, 0, sizeof reply);
-            reply.xselection.type = SelectionNotify;
-            reply.xselection.requestor = ev.xselectionrequest.requestor;
-            reply.xselection.selection = ev.xselectionrequest.selection;
-            reply.xselection.target = ev.xselectionrequest.target;
-            reply.xselection.property = ev.xselectionrequest.property;
-            reply.xselection.time = ev.xselectionrequest.time;
+            XEvent reply = replyTo(ev.xselectionrequest);
             answer(ev.xselectionrequest, reply.xselection);
             XSendEvent(d, reply.xselection.requestor, False, 0, &reply);
             XSync(d, False);
@@ -510,14 +503,7 @@ private:
             size += static_cast<long>(p.size());
         XChangeProperty(d, request.requestor, request.property, atom("INCR"), 32, PropModeReplace,
                         reinterpret_cast<unsigned char *>(&size), 1);
-        XEvent reply;
-        memset(&reply, 0, sizeof reply);
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = request.requestor;
-        reply.xselection.selection = request.selection;
-        reply.xselection.target = request.target;
-        reply.xselection.property = request.property;
-        reply.xselection.time = request.time;
+        XEvent reply = replyTo(request);
         XSendEvent(d, request.requestor, False, 0, &reply);
         XSync(d, False);
     }
