@@ -9,6 +9,7 @@
 
 #include <ketrel/eprintf.h>
 
+#include <X11/Xproto.h>
 #include <X11/cursorfont.h>
 #include <strings.h>
 
@@ -17,12 +18,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace {
 
 constexpr const char *kPattern = "-*-*-*-*-*-*-*-*-*-*-*-*-*-*";
-constexpr int kMaxServerNames = 1000;
+// Every name the server lists, up to the most one request can ask for:
+// the request's count is 16 bits wide, and a larger number, cut to those
+// bits, would ask for none.
+constexpr int kMaxServerNames = std::numeric_limits<decltype(xListFontsReq::maxNames)>::max();
 constexpr int kSlicesPerList = 30;
 constexpr int kNameChars = 100;
 constexpr int kFieldCount = 14;

@@ -17,7 +17,10 @@ public:
     fontgroup();
     ~fontgroup() override;
 
-    // Starts reading the server's font names, then creates the group.
+    // Starts reading the server's font names, then creates the group.  It
+    // reads every name up to 65,535, the most that one request of the X
+    // protocol lists; a server with more shows only the families among the
+    // first 65,535 names it lists.
     int Create() override;
     using bordergroup::Create;
     // Also forgets the families read, so the next Create reads them afresh.

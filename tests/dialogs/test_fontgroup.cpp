@@ -1,6 +1,7 @@
 /* The font chooser: how server font names become family entries, how the
  * names are read on ticks, and how a chosen or typed name maps onto the
- * choices, with the bitmap fonts of the private server. */
+ * choices, with the bitmap fonts of the private server behind names of the
+ * tests' own, which the server lists first whatever fonts the machine has. */
 #include "../gadget/gadget_fixture.h"
 
 #include "dialogs/fontgroup_p.h"
@@ -8,9 +9,14 @@
 
 #include <ketrel/fontgroup.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +29,73 @@ std::string fontName(const char *foundry, const char *family, const char *weight
 {
     return std::string("-") + foundry + "-" + family + "-" + weight + "-" + slant + "-normal--" + size +
            "-100-75-75-" + spacing + "-60-iso8859-1";
+}
+
+// A font that every server of the tests has (the 13-pixel "fixed"): what
+// the tests' own names stand for.
+constexpr const char *kAliasTarget = "-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso8859-1";
+
+// A directory of font aliases put at the head of the server's font path
+// for the object's lifetime: the server lists its names before those of the
+// directories behind it.
+class AliasFonts {
+public:
+    AliasFonts(Display *d, const std::string &dir, const std::vector<std::string> &names) : d(d), dir(dir)
+    {
+        mkdir(dir.c_str(), 0755);
+        std::ofstream(dir + "/fonts.dir") << "0\n";
+        std::ofstream aliases(dir + "/fonts.alias");
+        for (const std::string &n : names)
+            aliases << n << ' ' << kAliasTarget << '\n';
+        aliases.close();
+        saved = fontPath();
+        std::vector<char *> path = {&this->dir[0]};
+        for (std::string &entry : saved)
+            path.push_back(&entry[0]);
+        XSetFontPath(d, path.data(), static_cast<int>(path.size()));
+        XSync(d, False);
+    }
+    ~AliasFonts()
+    {
+        std::vector<char *> path;
+        for (std::string &entry : saved)
+            path.push_back(&entry[0]);
+        XSetFontPath(d, path.data(), static_cast<int>(path.size()));
+        XSync(d, False);
+    }
+    AliasFonts(const AliasFonts &) = delete;
+    AliasFonts &operator=(const AliasFonts &) = delete;
+    bool first() const
+    {
+        const std::vector<std::string> path = fontPath();
+        return !path.empty() && path[0].compare(0, dir.size(), dir) == 0;
+    }
+
+private:
+    std::vector<std::string> fontPath() const
+    {
+        int n = 0;
+        char **list = XGetFontPath(d, &n);
+        std::vector<std::string> path(list, list + n);
+        if (list)
+            XFreeFontPath(list);
+        return path;
+    }
+
+    Display *d;
+    std::string dir;
+    std::vector<std::string> saved;
+};
+
+// The tests' own names: proportional families, enough names to fill the
+// first thousand the server lists, then a fixed-width family.
+constexpr int kProportionalFamilies = 110, kProportionalSizes = 10;
+
+std::string proportionalFamily(int i)
+{
+    char family[16];
+    snprintf(family, sizeof family, "prop%03d", i);
+    return family;
 }
 
 std::vector<std::string> sizesOf(const fontfamily *f)
@@ -38,17 +111,34 @@ std::vector<std::string> slantNamesOf(const fontfamily *f)
     return out;
 }
 
+std::vector<std::string> ownNames()
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < kProportionalFamilies; i++)
+        for (int size = 10; size < 10 + kProportionalSizes; size++)
+            names.push_back(
+                fontName("aaa", proportionalFamily(i).c_str(), "medium", "r", std::to_string(size).c_str(), "p"));
+    for (const char *weight : {"bold", "medium"})
+        for (const char *slant : {"o", "r"})
+            for (const char *size : {"8", "10", "13"})
+                names.push_back(fontName("aab", "mono", weight, slant, size, "m"));
+    return names;
+}
+
 class FontgroupTest : public GadgetTest {
 protected:
     void SetUp() override
     {
         GadgetTest::SetUp();
+        own.reset(new AliasFonts(d, home.path() + "/fonts", ownNames()));
+        ASSERT_TRUE(own->first());
         XResizeWindow(d, window->window(), 600, 400);
         XSync(d, False);
     }
     void TearDown() override
     {
         delete chooser;
+        own.reset();
         GadgetTest::TearDown();
     }
     pfontgroup *p() { return pfontgroup::of(chooser); }
@@ -77,6 +167,7 @@ protected:
     }
 
     fontgroup *chooser = new fontgroup;
+    std::unique_ptr<AliasFonts> own;
 };
 
 }  // namespace
@@ -251,4 +342,48 @@ TEST_F(FontgroupTest, CreatingAgainAfterFreeListsEveryFamilyOnce)
     EXPECT_EQ(p()->families.Count(), 0);
     createAndRead();
     EXPECT_EQ(p()->families.Count(), families);
+}
+
+TEST_F(FontgroupTest, ReadsEveryNameTheServerListsPastTheFirstThousand)
+{
+    createAndRead();
+    for (int i = 0; i < kProportionalFamilies; i++) {
+        const std::string label = proportionalFamily(i) + " (aaa)";
+        SCOPED_TRACE(label);
+        const fontfamily *f = family(label.c_str());
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->nsizes, kProportionalSizes);
+        EXPECT_GT(rowOf(label.c_str()), 0);
+    }
+    const fontfamily *mono = family("mono (aab)");
+    ASSERT_NE(mono, nullptr) << "the fixed-width family after the first thousand names is missing";
+    EXPECT_EQ(mono->spacing, 'm');
+    EXPECT_EQ(sizesOf(mono), (std::vector<std::string>{"8", "10", "13"}));
+    EXPECT_EQ(mono->nweights, 2);
+    EXPECT_EQ(mono->nslants, 2);
+    EXPECT_GT(rowOf("mono (aab)"), 0);
+    // The fonts of the directories behind the tests' own.
+    EXPECT_NE(family("fixed (misc)"), nullptr);
+}
+
+TEST_F(FontgroupTest, ReadsAsManyNamesAsOneRequestOfTheProtocolLists)
+{
+    // More names than one request lists: the family listed shortly before
+    // that limit is read, and the chooser finishes reading.
+    std::vector<std::string> names;
+    for (int i = 0; i < 65000; i++)
+        names.push_back(fontName("aaa", "many", "medium", "r", "13", "p") + std::to_string(i + 100000));
+    for (const char *size : {"10", "13"})
+        names.push_back(fontName("aab", "late", "medium", "r", size, "p"));
+    for (int i = 0; i < 1000; i++)
+        names.push_back(fontName("aac", "beyond", "medium", "r", "13", "p") + std::to_string(i + 100000));
+    AliasFonts many(d, home.path() + "/many", names);
+    ASSERT_TRUE(many.first());
+
+    createAndRead();
+    ASSERT_NE(family("many (aaa)"), nullptr);
+    const fontfamily *late = family("late (aab)");
+    ASSERT_NE(late, nullptr) << "the names after the first thousand were not read";
+    EXPECT_EQ(sizesOf(late), (std::vector<std::string>{"10", "13"}));
+    EXPECT_GT(rowOf("late (aab)"), 0);
 }
