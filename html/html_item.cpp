@@ -242,16 +242,23 @@ void html_box2item::CalcSize()
     height = std::max(height, 1);
 }
 
+// Words that fit a line of the enclosing box: one line, as wide as they
+// are.  Longer: lines as wide as a line of the enclosing box, then, when
+// the widest is narrower, laid out again in that width, so that the box's
+// window is no wider than its text and its lines align within it.
 void html_box2item::CalcItem()
 {
     if (!box)
         return;
-    int w = 0, h = 0;
-    box->CalcBox(x, y, width, w, h);
-    if (w > width)
-        box->CalcBox(x, y, w, w, h);
-    width = std::max(w, 1);
-    height = std::max(h, 1);
+    const int line = std::max(owner->wrapWidth - owner->indent, 1);
+    int w = box->NaturalWidth();
+    ownLines = w > line;
+    if (ownLines)
+        w = box->LayOutLines(x, y, line);
+    if (!ownLines || w < line)
+        box->LayOutLines(x, y, w);
+    width = std::max(box->width, 1);
+    height = std::max(box->height, 1);
 }
 
 // The sub-box is laid out before its item's place is known: it takes that

@@ -206,7 +206,10 @@ public:
 };
 
 // Stands for a sub-box in its enclosing box and owns it: deleting the
-// enclosing box's items deletes every sub-box once.
+// enclosing box's items deletes every sub-box once.  Its layout pass fits
+// the sub-box to the lines of the enclosing box: on one line, as wide as
+// its words, when they fit a line; otherwise in as many lines as the
+// enclosing box's width takes.
 class html_box2item : public html_item {
 public:
     html_box2item() : html_item(HK_SUBBOX) {}
@@ -222,6 +225,9 @@ public:
     void Unmark(int flag) override;
 
     html_box *box = nullptr;
+    // Set by the layout pass: the sub-box is longer than a line and takes
+    // lines of its own.
+    bool ownLines = false;
 };
 
 // Opens a sub-box at the innermost open box and lands as its first item.

@@ -22,12 +22,24 @@ struct Laidout {
     int outwidth = 0, outheight = 0;
 };
 
-html_box *subBox(html_box *box)
+// Where every word of the document stands, in the master box's
+// coordinates, the words of links and anchors included, in reading order;
+// `overhang` is set when a sub-box reaches past `width`.
+std::string allWordPlaces(html_box *box, int width, bool &overhang, int dx = 0, int dy = 0)
 {
-    for (html_item *item = box->first; item; item = item->next)
-        if (auto *b = dynamic_cast<html_box2item *>(item))
-            return b->box;
-    return nullptr;
+    std::string out;
+    for (html_item *item = box->first; item; item = item->next) {
+        std::string part;
+        if (auto *t = dynamic_cast<html_textitem *>(item)) {
+            part = std::string(t->text) + "@" + std::to_string(dx + t->x) + "," + std::to_string(dy + t->y);
+        } else if (auto *b = dynamic_cast<html_box2item *>(item)) {
+            overhang = overhang || dx + b->x + b->width > width;
+            part = allWordPlaces(b->box, width, overhang, dx + b->x, dy + b->y);
+        }
+        if (!part.empty())
+            out += (out.empty() ? "" : " ") + part;
+    }
+    return out;
 }
 
 }  // namespace
@@ -79,22 +91,49 @@ TEST(HtmlLayout, ASpaceAtALineBreakIsSkipped)
     EXPECT_FALSE(space->skipped());
 }
 
-TEST(HtmlLayout, LinksNeverWrapAndAnchorsStackTheirWords)
+// A link or an anchor stays on its line when its words fit the room left
+// there, moves to the next line when they fit a whole line, and otherwise
+// takes lines of its own within the width; what follows it never stands
+// under or over it.  The result does not depend on earlier layouts.
+TEST(HtmlLayout, LinksAndAnchorsFlowInTheirLinesAndWrapWithinTheWidth)
 {
-    {
-        Laidout l("<body><a href=x>aa bb cc</a>", 30);
-        html_box *link = subBox(l.parser.master);
-        ASSERT_NE(link, nullptr);
-        EXPECT_EQ(wordPlaces(link), "aa@0,0 bb@30,0 cc@60,0");
-        EXPECT_EQ(link->width, 80);
-        EXPECT_EQ(l.outwidth, 80);
-    }
-    {
-        Laidout l("<body><a name=n>aa bb</a>", 200);
-        html_box *anchor = subBox(l.parser.master);
-        ASSERT_NE(anchor, nullptr);
-        EXPECT_EQ(wordPlaces(anchor), "aa@0,0 bb@0,12");
-        EXPECT_EQ(anchor->width, 20);
+    struct Case {
+        const char *document;
+        int width;
+        const char *places;
+        int outwidth, outheight;
+    } cases[] = {
+        {"<body>aa <a name=n>bb cc</a> dd", 200, "aa@0,0 bb@30,0 cc@60,0 dd@90,0", 200, 12},
+        {"<body><h2><a name=s1>Section one two</a></h2>after", 300,
+         "Section@0,22 one@80,22 two@120,22 after@0,34", 300, 46},
+        // Exactly the room left on the line, and more than that.
+        {"<body>aaaa <a href=x>bb cc</a> dd", 100, "aaaa@0,0 bb@50,0 cc@80,0 dd@0,12", 100, 24},
+        {"<body>aaaaaa <a href=x>bb cc</a> dd", 100, "aaaaaa@0,0 bb@0,12 cc@30,12 dd@60,12", 100, 24},
+        // Longer than a line: lines of its own, the text after it below.
+        {"<body>aa <a href=x>bb cc dd ee ff gg</a> hh", 80,
+         "aa@0,0 bb@0,12 cc@30,12 dd@60,12 ee@0,24 ff@30,24 gg@60,24 hh@0,36", 80, 48},
+        {"<body><a href=x>aa bb cc</a>", 30, "aa@0,0 bb@0,12 cc@0,24", 30, 36},
+        {"<body><blockquote>aa <a name=n>bb cc dd ee</a> ff</blockquote>", 150,
+         "aa@80,0 bb@80,12 cc@110,12 dd@80,24 ee@110,24 ff@80,36", 150, 60},
+        // A word wider than the view keeps its line inside a link too.
+        {"<body><a href=x>aa bbbbbbbbbbbb cc</a>", 80, "aa@0,0 bbbbbbbbbbbb@0,12 cc@0,24", 120, 36},
+        // Lines of a link's own beside the text.
+        {"<body>aa <a href=x>bb<br>cc</a> dd", 300, "aa@0,0 bb@30,0 cc@30,12 dd@60,0", 300, 24},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.document) + " in " + std::to_string(c.width));
+        FakeTargets fake;
+        html_parser parser(c.document);
+        int outwidth = 0, outheight = 0;
+        for (int earlier : {1, 1000, c.width}) {
+            parser.Calc(0, 0, earlier, outwidth, outheight);
+            parser.Calc(0, 0, c.width, outwidth, outheight);
+            bool overhang = false;
+            EXPECT_EQ(allWordPlaces(parser.master, outwidth, overhang), c.places) << "after " << earlier;
+            EXPECT_FALSE(overhang) << "after " << earlier;
+            EXPECT_EQ(outwidth, c.outwidth) << "after " << earlier;
+            EXPECT_EQ(outheight, c.outheight) << "after " << earlier;
+        }
     }
 }
 

@@ -187,6 +187,15 @@ html_textitem *wordStarting(html_box *box, const std::string &start)
     return nullptr;
 }
 
+// The item that holds the first link or anchor of `box` in its line.
+html_item *firstHolder(html_box *box)
+{
+    for (html_item *item = box->first; item; item = item->next)
+        if (dynamic_cast<html_box2item *>(item))
+            return item;
+    return nullptr;
+}
+
 std::string lines(int n)
 {
     std::string s = "<body>";
@@ -591,6 +600,55 @@ TEST_F(HtmlViewTest, ADragMarksTextIntoPrimaryUntilAnotherClientTakesIt)
     EXPECT_EQ(master()->firstmarked, nullptr);
     XDestroyWindow(other, w);
     XCloseDisplay(other);
+}
+
+// Measured with the faces the view uses: an anchor in a heading keeps its
+// words on one line, as wide as they are; a link longer than the view
+// wraps inside it, every word drawn, and the text after it starts below.
+TEST_F(HtmlViewTest, LinksAndAnchorsWrapWithinTheViewOnlyWhenLongerThanALine)
+{
+    make("<body><h2><a name=s1>Section one two</a></h2>after");
+    html_box *anchor = firstLink(master());
+    ASSERT_NE(anchor, nullptr);
+    XFontStruct *h2 = XLoadQueryFont(d, "-*-times-bold-r-*-*-*-180-*-*-*-*-*-*");
+    ASSERT_NE(h2, nullptr);
+    const char heading[] = "Section one two";
+    EXPECT_EQ(anchor->width, XTextWidth(h2, heading, sizeof heading - 1));
+    EXPECT_EQ(anchor->height, h2->ascent + h2->descent);
+    XFreeFont(d, h2);
+    EXPECT_EQ(windowOf(anchor)->gg_width(), anchor->width);
+    html_item *holder = firstHolder(master());
+    ASSERT_NE(holder, nullptr);
+    html_textitem *after = wordStarting(master(), "after");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->x, 0);
+    EXPECT_GE(after->y, holder->y + holder->height);
+
+    std::string words;
+    for (int i = 0; i < 30; i++)
+        words += " word" + std::to_string(i);
+    make("<body>before <a href=x>" + words + "</a> after", 200);
+    html_box *link = firstLink(master());
+    ASSERT_NE(link, nullptr);
+    holder = firstHolder(master());
+    ASSERT_NE(holder, nullptr);
+    const int width = part()->contentWidth();
+    EXPECT_EQ(part()->docWidth, width);
+    EXPECT_LE(holder->x + holder->width, width);
+    EXPECT_EQ(windowOf(link)->gg_width(), holder->width);
+    html_textitem *lastWord = wordStarting(link, "word29");
+    ASSERT_NE(lastWord, nullptr);
+    EXPECT_GT(lastWord->y, 0);
+    ASSERT_LE(lastWord->x + lastWord->width, windowOf(link)->gg_width());
+    ASSERT_LE(lastWord->y + lastWord->height, windowOf(link)->gg_height());
+    EXPECT_TRUE(kt_test::waitUntil([&] {
+        drain();
+        return anyPixel(d, windowOf(link)->gg_win(), lastWord->x, lastWord->y, lastWord->width, lastWord->height,
+                        0x0000cc);
+    }));
+    after = wordStarting(master(), "after");
+    ASSERT_NE(after, nullptr);
+    EXPECT_GE(after->y, holder->y + holder->height);
 }
 
 TEST_F(HtmlViewTest, AResizeLaysOutAgainInTheSameWindows)
