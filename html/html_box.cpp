@@ -480,8 +480,10 @@ void html_box::SetItem(html_item *item)
 
 // The item a point marks from or to: on the last line whose top lies above
 // the point (the first line when none does), the first item whose right
-// edge reaches the point, else that line's last item.  Null when no item
-// lies at or below the point.
+// edge reaches the point, else that line's last item that takes room (its
+// last item when none does): the end of a link's box is such an item, and
+// a point beside a link's lines marks within them.  Null when no item lies
+// at or below the point.
 html_item *html_box::itemAt(int px, int py)
 {
     html_item *lineStart = nullptr, *chosen = nullptr;
@@ -507,7 +509,8 @@ html_item *html_box::itemAt(int px, int py)
             continue;
         if (item->x + item->width >= px)
             return item;
-        lastOfLine = item;
+        if (item->width > 0 || lastOfLine->width == 0)
+            lastOfLine = item;
     }
     return lastOfLine;
 }

@@ -290,9 +290,16 @@ void html_box2item::Free()
         box->FreeBox();
 }
 
+// The enclosing box marks this item as one of its own: from a point on its
+// line, wholly (to just past its bottom right corner) or to a point on its
+// line.  A point below the sub-box's lines stands for its last line, so
+// that the sub-box gives every word up to there.
 const char *html_box2item::Mark(int x1, int y1, int x2, int y2, int flag)
 {
-    return box && flag == 0 ? box->Mark(x1, y1, x2, y2, 0) : nullptr;
+    if (!box || flag != 0)
+        return nullptr;
+    const int bottom = std::max(box->height - 1, 0);
+    return box->Mark(x1, std::clamp(y1, 0, bottom), x2, std::clamp(y2, 0, bottom), 0);
 }
 
 void html_box2item::Unmark(int flag)

@@ -186,6 +186,38 @@ TEST(HtmlMarking, TextBetweenTwoPointsInEitherOrder)
     EXPECT_STREQ(l.parser.master->Mark(0, 500, 10, 600, 0), "");
 }
 
+// A link or an anchor marked wholly, from a point inside it or to one
+// gives its words in their place among the others, its own breaks
+// included.
+TEST(HtmlMarking, LinksAndAnchorsGiveTheirTextInOrder)
+{
+    const char *const twoBoxes = "<body>aa <a href=x>bb cc</a> dd <a name=n>ee ff</a> gg";
+    struct Case {
+        const char *document;
+        int width;
+        int x1, y1, x2, y2;
+        const char *text;
+    } cases[] = {
+        {twoBoxes, 300, 0, 1, 300, 1, "aa bb cc dd ee ff gg"},
+        {twoBoxes, 300, 35, 1, 300, 1, "bb cc dd ee ff gg"},
+        {twoBoxes, 300, 0, 1, 125, 1, "aa bb cc dd e"},
+        {twoBoxes, 300, 45, 1, 155, 1, "b cc dd ee f"},
+        {"<body>aa <a href=x>bb<br>cc</a> dd", 300, 0, 1, 300, 1, "aa bb\ncc dd"},
+        {"<body>aa <a href=x>bb<br>cc</a> dd", 300, 0, 1, 35, 13, "aa bb\nc"},
+        // Down to the first of the lines a long link takes.
+        {"<body>aa <a href=x>bb cc dd ee ff gg</a> hh", 80, 0, 1, 300, 13, "aa bb cc dd"},
+        {"<body>aa<a name=n>bb</a><br>cc", 300, 0, 1, 5, 13, "aabb\nc"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.document);
+        Laidout l(c.document, c.width);
+        html_box *m = l.parser.master;
+        EXPECT_EQ(std::string(m->Mark(c.x1, c.y1, c.x2, c.y2, 0)), c.text);
+        EXPECT_EQ(std::string(m->Mark(c.x2, c.y2, c.x1, c.y1, 0)), c.text) << "reversed";
+        m->Unmark(0);
+    }
+}
+
 TEST(HtmlBoxes, NestedLinksAndAnchorsAreFreedOnce)
 {
     // Every box (each has one drawing target) is deleted exactly once,

@@ -22,6 +22,7 @@
 #include <X11/keysym.h>
 
 #include <fcntl.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -185,6 +186,34 @@ html_textitem *wordStarting(html_box *box, const std::string &start)
             if (t->text.compare(0, start.size(), start) == 0)
                 return t;
     return nullptr;
+}
+
+// What xclip, a real client, reads from PRIMARY while the loop serves it.
+std::string primaryReadByXclip()
+{
+    FILE *pipe = popen(
+        (std::string("DISPLAY=") + kt_test::displayName() + " xclip -o -selection primary -target STRING 2>/dev/null")
+            .c_str(),
+        "r");
+    if (!pipe)
+        return "<no xclip>";
+    const int fd = fileno(pipe);
+    std::string got;
+    kt_test::serveUntil([&] {
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(fd, &set);
+        timeval none{0, 0};
+        if (select(fd + 1, &set, nullptr, nullptr, &none) <= 0)
+            return false;
+        char buffer[4096];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            got.append(buffer, static_cast<size_t>(n));
+        return n <= 0;
+    });
+    pclose(pipe);
+    return got;
 }
 
 // The item that holds the first link or anchor of `box` in its line.
@@ -600,6 +629,24 @@ TEST_F(HtmlViewTest, ADragMarksTextIntoPrimaryUntilAnotherClientTakesIt)
     EXPECT_EQ(master()->firstmarked, nullptr);
     XDestroyWindow(other, w);
     XCloseDisplay(other);
+}
+
+TEST_F(HtmlViewTest, ADragOverLinksAndAnchorsCopiesTheTextShown)
+{
+    make("<body>Second para with <a href=x>a link</a> and <a name=n>an anchor</a> inside.", 480);
+    hgadget *m = windowOf(master());
+    html_textitem *first = firstWord(master()), *last = wordStarting(master(), "inside");
+    ASSERT_TRUE(first && last);
+    ASSERT_EQ(last->y, first->y) << "the sentence fits one line";
+    kt_test::pointAt(m, 1, first->height / 2);
+    kt_test::pressButton(d, 1);
+    drain();
+    kt_test::pointAt(m, last->x + last->width + 5, first->height / 2);
+    drain();
+    kt_test::releaseButton(d, 1);
+    drain();
+    ASSERT_EQ(XGetSelectionOwner(d, XA_PRIMARY), m->gg_win());
+    EXPECT_EQ(primaryReadByXclip(), "Second para with a link and an anchor inside.");
 }
 
 // Measured with the faces the view uses: an anchor in a heading keeps its
