@@ -45,6 +45,8 @@ public:
 
 private:
     std::vector<void *> blocks;
+    // The largest blocks, mapped on their own.
+    std::vector<void *> mappedBlocks;
     char *fresh = nullptr, *end = nullptr;
     std::size_t nextBlock = 0;
 };

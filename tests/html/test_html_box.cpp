@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -286,4 +289,42 @@ TEST(HtmlLayout, DrawingABandOfRowsDrawsWhatTheWholePassDrawsThere)
     FakeTarget::backgrounds().clear();
     coloured.parser.master->DrawRows(1000, 1100, 1);
     EXPECT_EQ(FakeTarget::backgrounds(), std::vector<std::string>{"#ffffff"});
+}
+
+// Long documents shown in turn with short ones keep the allocator's heap at
+// the size the first one needed: the storage of a document's items, given
+// back with it, leaves no gaps there that only a larger heap would fill.
+TEST(HtmlArena, LongDocumentsShownInTurnDoNotGrowTheHeap)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps no such heap";
+#else
+    // Over 4 MB: its text, mapped by malloc and freed, raises the size from
+    // which malloc maps blocks of its own above the arena's largest blocks.
+    std::string document = "<body>";
+    char part[256];
+    for (int i = 0; document.size() < (5u << 20); i++) {
+        snprintf(part, sizeof part,
+                 "<h3><a name=s%d>Section %d</a></h3><p>Words <b>bold</b> and <a href=#s%d>a link</a> "
+                 "that wrap.<ul><li>A point</ul>\n",
+                 i, i, i + 1);
+        document += part;
+    }
+    FakeTargets fake;
+    size_t first = 0;
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE(round);
+        int w = 0, h = 0;
+        {
+            html_parser large(document.c_str());
+            large.Calc(0, 0, 600, w, h);
+            const size_t heap = mallinfo2().arena;
+            if (round == 0)
+                first = heap;
+            EXPECT_LE(heap, first + (4u << 20));
+        }
+        html_parser small("<body>short");
+        small.Calc(0, 0, 600, w, h);
+    }
+#endif
 }
