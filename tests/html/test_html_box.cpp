@@ -15,6 +15,15 @@
 
 namespace {
 
+// A document laid out in a width: where its words stand, and the width and
+// height the layout reports.
+struct LayoutCase {
+    const char *document;
+    int width;
+    const char *places;
+    int outwidth, outheight;
+};
+
 struct Laidout {
     explicit Laidout(const char *document, int width) : parser(document)
     {
@@ -49,12 +58,7 @@ std::string allWordPlaces(html_box *box, int width, bool &overhang, int dx = 0, 
 
 TEST(HtmlLayout, LinesBreakAtTheWidth)
 {
-    struct Case {
-        const char *document;
-        int width;
-        const char *places;
-        int outwidth, outheight;
-    } cases[] = {
+    const LayoutCase cases[] = {
         {"<body>aa bb cc", 80, "aa@0,0 bb@30,0 cc@60,0", 80, 12},
         {"<body>aa bb cc", 50, "aa@0,0 bb@30,0 cc@0,12", 50, 24},
         {"<body>aa bb cc", 49, "aa@0,0 bb@0,12 cc@0,24", 49, 36},
@@ -72,7 +76,7 @@ TEST(HtmlLayout, LinesBreakAtTheWidth)
         {"<body><blockquote>ab<center>cd</center></blockquote>", 200, "ab@80,0 cd@130,12", 200, 36},
         {"<body><ul><li>ab</ul>", 100, "ab@20,22", 100, 46},
     };
-    for (const Case &c : cases) {
+    for (const LayoutCase &c : cases) {
         Laidout l(c.document, c.width);
         EXPECT_EQ(wordPlaces(l.parser.master), c.places) << c.document << " in " << c.width;
         EXPECT_EQ(l.outwidth, c.outwidth) << c.document << " in " << c.width;
@@ -100,12 +104,7 @@ TEST(HtmlLayout, ASpaceAtALineBreakIsSkipped)
 // under or over it.  The result does not depend on earlier layouts.
 TEST(HtmlLayout, LinksAndAnchorsFlowInTheirLinesAndWrapWithinTheWidth)
 {
-    struct Case {
-        const char *document;
-        int width;
-        const char *places;
-        int outwidth, outheight;
-    } cases[] = {
+    const LayoutCase cases[] = {
         {"<body>aa <a name=n>bb cc</a> dd", 200, "aa@0,0 bb@30,0 cc@60,0 dd@90,0", 200, 12},
         {"<body><h2><a name=s1>Section one two</a></h2>after", 300,
          "Section@0,22 one@80,22 two@120,22 after@0,34", 300, 46},
@@ -123,7 +122,7 @@ TEST(HtmlLayout, LinksAndAnchorsFlowInTheirLinesAndWrapWithinTheWidth)
         // Lines of a link's own beside the text.
         {"<body>aa <a href=x>bb<br>cc</a> dd", 300, "aa@0,0 bb@30,0 cc@30,12 dd@60,0", 300, 24},
     };
-    for (const Case &c : cases) {
+    for (const LayoutCase &c : cases) {
         SCOPED_TRACE(std::string(c.document) + " in " + std::to_string(c.width));
         FakeTargets fake;
         html_parser parser(c.document);
