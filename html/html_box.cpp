@@ -23,6 +23,10 @@ const char kBlack[] = "#000000";
 // Items between two marks of the drawing index.
 constexpr int kChunkItems = 32;
 
+// A width no line reaches: lines end only at breaks.  Alignment arithmetic
+// on it stays far from overflowing.
+constexpr int kUnwrapped = INT_MAX / 4;
+
 }  // namespace
 
 html_box::html_box(unsigned s, FONTSIZE sz, ADJUST a)
@@ -118,6 +122,7 @@ void html_box::CalcSize()
 {
     resetState();
     tellFont();
+    naturalWidth = -1;
     subBoxes.clear();
     drawsBeyondRows = false;
     itemsLeave = false;
@@ -166,15 +171,35 @@ void html_box::alignLine(html_item *from, html_item *to, int lineWidth, int W)
 
 void html_box::CalcBox(int px, int py, int W, int &width_out, int &height_out)
 {
+    LayOutLines(px, py, W);
+    if (width <= W)
+        width = W;
+    width_out = width;
+    height_out = height;
+}
+
+int html_box::NaturalWidth()
+{
+    if (naturalWidth < 0)
+        naturalWidth = LayOutLines(x, y, kUnwrapped);
+    return naturalWidth;
+}
+
+int html_box::LayOutLines(int px, int py, int W)
+{
     if (!parent)
         kt_internal::htmlCounts().layouts++;
     x = px;
     y = py;
+    wrapWidth = W;
     width = height = 0;
     cursorx = cursory = 0;
     indent = 0;
     int L = 0, H = 0, P = 0;
     bool S = false;
+    // A link or an anchor on lines of its own ends the line: the next item
+    // that takes room starts a new one.
+    bool endLine = false;
     html_item *F = first;
     chunks.clear();
     tallest = 0;
@@ -194,6 +219,9 @@ void html_box::CalcBox(int px, int py, int W, int &width_out, int &height_out)
         }
         item->x = cursorx;
         item->y = cursory;
+        // An item that moves on to the next line adds nothing to the
+        // height of the line it leaves; a break belongs to its line.
+        const int heightWithout = H;
         H = std::max(H, item->height);
         const bool space = item->kind & HK_SPACE;
         const int before = L;
@@ -202,11 +230,19 @@ void html_box::CalcBox(int px, int py, int W, int &width_out, int &height_out)
             cursorx += item->width;
             L += item->width;
         }
+        // A link or an anchor longer than a line takes lines of its own: the
+        // line before it ends, and so does its last line, so that no text
+        // stands beside a part of it.
+        const bool ownLines = (item->kind & HK_SUBBOX) && static_cast<html_box2item *>(item)->ownLines;
         // A line is never ended before its first item that takes room: a
         // word wider than the box stays on the line it starts.
-        const bool overflow = L > W && !(flags & NOWRAP_NOW) && before > indent;
+        const bool overflow =
+            ((L > W && !(flags & NOWRAP_NOW)) || ownLines || (endLine && item->width > 0)) && before > indent;
         const bool lineBreak = item->kind & (HK_NEWLINE | HK_NEXTLINE);
         if (overflow || lineBreak) {
+            endLine = false;
+            if (!lineBreak)
+                H = heightWithout;
             cursorx = indent;
             cursory += H;
             if (grows)
@@ -241,6 +277,7 @@ void html_box::CalcBox(int px, int py, int W, int &width_out, int &height_out)
                 cursorx += item->width;
         }
         S = space;
+        endLine = endLine || ownLines;
         // The item's place is final.
         if (placed++ % kChunkItems == 0) {
             if (current.item)
@@ -269,10 +306,7 @@ void html_box::CalcBox(int px, int py, int W, int &width_out, int &height_out)
     }
     width = std::max(width, L);
     height += H;
-    if (width <= W)
-        width = W;
-    width_out = width;
-    height_out = height;
+    return width;
 }
 
 /* ---- targets ---- */
@@ -446,8 +480,10 @@ void html_box::SetItem(html_item *item)
 
 // The item a point marks from or to: on the last line whose top lies above
 // the point (the first line when none does), the first item whose right
-// edge reaches the point, else that line's last item.  Null when no item
-// lies at or below the point.
+// edge reaches the point, else that line's last item that takes room (its
+// last item when none does): the end of a link's box is such an item, and
+// a point beside a link's lines marks within them.  Null when no item lies
+// at or below the point.
 html_item *html_box::itemAt(int px, int py)
 {
     html_item *lineStart = nullptr, *chosen = nullptr;
@@ -473,7 +509,8 @@ html_item *html_box::itemAt(int px, int py)
             continue;
         if (item->x + item->width >= px)
             return item;
-        lastOfLine = item;
+        if (item->width > 0 || lastOfLine->width == 0)
+            lastOfLine = item;
     }
     return lastOfLine;
 }
@@ -584,6 +621,8 @@ html_box *html_box::GetMasterBox()
     return b;
 }
 
+// A link wraps as any text: the enclosing box keeps it on one line
+// wherever its words fit one.
 void html_box::Callback(html_parser *p)
 {
     parser = p;
@@ -591,7 +630,6 @@ void html_box::Callback(html_parser *p)
     if (!p)
         return;
     target->Callback();
-    SetNoWrap(1);
 }
 
 void html_box::Callback()

@@ -36,6 +36,13 @@ public:
     /* ---- the passes ---- */
     void CalcSize();
     void CalcBox(int x, int y, int width, int &width_out, int &height_out);
+    // The layout pass in lines of at most `width` (a word wider than that
+    // keeps its line): the box's width becomes its widest line, which is
+    // answered, and its height that of its lines.
+    int LayOutLines(int x, int y, int width);
+    // The widest line of the box laid out without wrapping; measured once
+    // per sizing pass.
+    int NaturalWidth();
     void CreateBox(html_drawspec *parent);
     void MoveBox();
     void MoveBox(int x, int y);
@@ -104,6 +111,9 @@ public:
     html_parser *parser = nullptr;
     std::string data;
     html_item *firstmarked = nullptr, *lastmarked = nullptr;
+    // The width of the lines that the layout pass in progress fills: a
+    // sub-box's item fits its box within it.
+    int wrapWidth = 0;
 
     enum : unsigned char { NOWRAP_DEFAULT = 1, NOWRAP_NOW = 2 };
 
@@ -118,6 +128,7 @@ private:
     unsigned toldstyle = 0;
     FONTSIZE toldsize = FONT_NORMAL;
     int spaceWidth = -1, spaceHeight = -1;     // -1: not measured in this font
+    int naturalWidth = -1;                      // -1: not measured since sizing
 
     // Made by the sizing pass: the items that carry sub-boxes (the only
     // ones the moving pass moves), and whether an item draws beyond its

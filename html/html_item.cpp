@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,20 +46,45 @@ html_arena::~html_arena()
 
 #else
 
+namespace {
+
+// The largest blocks are mapped from the system one by one, at an address
+// aligned to their size, and unmapped with the document.  Taken from
+// malloc with that alignment, they land in its heap once the text of a
+// long document, mapped and freed, has raised the size from which malloc
+// maps blocks on its own; each leaves a gap before it that only smaller
+// blocks fill, and the heap grew with every long document shown.
+void *mapBlock(std::size_t bytes)
+{
+    // Twice the size, of which the aligned part is kept.
+    void *mapped = mmap(nullptr, 2 * bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + bytes - 1) / bytes * bytes, after = aligned + bytes;
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    if (start + 2 * bytes > after)
+        munmap(reinterpret_cast<void *>(after), start + 2 * bytes - after);
+#ifdef MADV_HUGEPAGE
+    madvise(reinterpret_cast<void *>(aligned), bytes, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<void *>(aligned);
+}
+
+}  // namespace
+
 void *html_arena::take(std::size_t size)
 {
     size = (size + kItemAlign - 1) / kItemAlign * kItemAlign;
     if (static_cast<std::size_t>(end - fresh) < size) {
         nextBlock = std::clamp(2 * nextBlock, kFirstBlock, kLargestBlock);
         const std::size_t bytes = std::max(nextBlock, size);
-        void *block = bytes == kLargestBlock ? std::aligned_alloc(kLargestBlock, bytes) : std::malloc(bytes);
+        const bool mapped = bytes == kLargestBlock;
+        void *block = mapped ? mapBlock(bytes) : std::malloc(bytes);
         if (!block)
             throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        if (bytes == kLargestBlock)
-            madvise(block, bytes, MADV_HUGEPAGE);
-#endif
-        blocks.push_back(block);
+        (mapped ? mappedBlocks : blocks).push_back(block);
         fresh = static_cast<char *>(block);
         end = fresh + bytes;
     }
@@ -71,6 +97,8 @@ html_arena::~html_arena()
 {
     for (void *block : blocks)
         std::free(block);
+    for (void *block : mappedBlocks)
+        munmap(block, kLargestBlock);
 }
 
 #endif
@@ -242,16 +270,23 @@ void html_box2item::CalcSize()
     height = std::max(height, 1);
 }
 
+// Words that fit a line of the enclosing box: one line, as wide as they
+// are.  Longer: lines as wide as a line of the enclosing box, then, when
+// the widest is narrower, laid out again in that width, so that the box's
+// window is no wider than its text and its lines align within it.
 void html_box2item::CalcItem()
 {
     if (!box)
         return;
-    int w = 0, h = 0;
-    box->CalcBox(x, y, width, w, h);
-    if (w > width)
-        box->CalcBox(x, y, w, w, h);
-    width = std::max(w, 1);
-    height = std::max(h, 1);
+    const int line = std::max(owner->wrapWidth - owner->indent, 1);
+    int w = box->NaturalWidth();
+    ownLines = w > line;
+    if (ownLines)
+        w = box->LayOutLines(x, y, line);
+    if (!ownLines || w < line)
+        box->LayOutLines(x, y, w);
+    width = std::max(box->width, 1);
+    height = std::max(box->height, 1);
 }
 
 // The sub-box is laid out before its item's place is known: it takes that
@@ -283,9 +318,16 @@ void html_box2item::Free()
         box->FreeBox();
 }
 
+// The enclosing box marks this item as one of its own: from a point on its
+// line, wholly (to just past its bottom right corner) or to a point on its
+// line.  A point below the sub-box's lines stands for its last line, so
+// that the sub-box gives every word up to there.
 const char *html_box2item::Mark(int x1, int y1, int x2, int y2, int flag)
 {
-    return box && flag == 0 ? box->Mark(x1, y1, x2, y2, 0) : nullptr;
+    if (!box || flag != 0)
+        return nullptr;
+    const int bottom = std::max(box->height - 1, 0);
+    return box->Mark(x1, std::clamp(y1, 0, bottom), x2, std::clamp(y2, 0, bottom), 0);
 }
 
 void html_box2item::Unmark(int flag)

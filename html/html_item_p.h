@@ -45,6 +45,8 @@ public:
 
 private:
     std::vector<void *> blocks;
+    // The largest blocks, mapped on their own.
+    std::vector<void *> mappedBlocks;
     char *fresh = nullptr, *end = nullptr;
     std::size_t nextBlock = 0;
 };
@@ -206,7 +208,10 @@ public:
 };
 
 // Stands for a sub-box in its enclosing box and owns it: deleting the
-// enclosing box's items deletes every sub-box once.
+// enclosing box's items deletes every sub-box once.  Its layout pass fits
+// the sub-box to the lines of the enclosing box: on one line, as wide as
+// its words, when they fit a line; otherwise in as many lines as the
+// enclosing box's width takes.
 class html_box2item : public html_item {
 public:
     html_box2item() : html_item(HK_SUBBOX) {}
@@ -222,6 +227,9 @@ public:
     void Unmark(int flag) override;
 
     html_box *box = nullptr;
+    // Set by the layout pass: the sub-box is longer than a line and takes
+    // lines of its own.
+    bool ownLines = false;
 };
 
 // Opens a sub-box at the innermost open box and lands as its first item.

@@ -6,11 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
+
+// A document laid out in a width: where its words stand, and the width and
+// height the layout reports.
+struct LayoutCase {
+    const char *document;
+    int width;
+    const char *places;
+    int outwidth, outheight;
+};
 
 struct Laidout {
     explicit Laidout(const char *document, int width) : parser(document)
@@ -22,24 +34,31 @@ struct Laidout {
     int outwidth = 0, outheight = 0;
 };
 
-html_box *subBox(html_box *box)
+// Where every word of the document stands, in the master box's
+// coordinates, the words of links and anchors included, in reading order;
+// `overhang` is set when a sub-box reaches past `width`.
+std::string allWordPlaces(html_box *box, int width, bool &overhang, int dx = 0, int dy = 0)
 {
-    for (html_item *item = box->first; item; item = item->next)
-        if (auto *b = dynamic_cast<html_box2item *>(item))
-            return b->box;
-    return nullptr;
+    std::string out;
+    for (html_item *item = box->first; item; item = item->next) {
+        std::string part;
+        if (auto *t = dynamic_cast<html_textitem *>(item)) {
+            part = std::string(t->text) + "@" + std::to_string(dx + t->x) + "," + std::to_string(dy + t->y);
+        } else if (auto *b = dynamic_cast<html_box2item *>(item)) {
+            overhang = overhang || dx + b->x + b->width > width;
+            part = allWordPlaces(b->box, width, overhang, dx + b->x, dy + b->y);
+        }
+        if (!part.empty())
+            out += (out.empty() ? "" : " ") + part;
+    }
+    return out;
 }
 
 }  // namespace
 
 TEST(HtmlLayout, LinesBreakAtTheWidth)
 {
-    struct Case {
-        const char *document;
-        int width;
-        const char *places;
-        int outwidth, outheight;
-    } cases[] = {
+    const LayoutCase cases[] = {
         {"<body>aa bb cc", 80, "aa@0,0 bb@30,0 cc@60,0", 80, 12},
         {"<body>aa bb cc", 50, "aa@0,0 bb@30,0 cc@0,12", 50, 24},
         {"<body>aa bb cc", 49, "aa@0,0 bb@0,12 cc@0,24", 49, 36},
@@ -57,7 +76,7 @@ TEST(HtmlLayout, LinesBreakAtTheWidth)
         {"<body><blockquote>ab<center>cd</center></blockquote>", 200, "ab@80,0 cd@130,12", 200, 36},
         {"<body><ul><li>ab</ul>", 100, "ab@20,22", 100, 46},
     };
-    for (const Case &c : cases) {
+    for (const LayoutCase &c : cases) {
         Laidout l(c.document, c.width);
         EXPECT_EQ(wordPlaces(l.parser.master), c.places) << c.document << " in " << c.width;
         EXPECT_EQ(l.outwidth, c.outwidth) << c.document << " in " << c.width;
@@ -79,22 +98,44 @@ TEST(HtmlLayout, ASpaceAtALineBreakIsSkipped)
     EXPECT_FALSE(space->skipped());
 }
 
-TEST(HtmlLayout, LinksNeverWrapAndAnchorsStackTheirWords)
+// A link or an anchor stays on its line when its words fit the room left
+// there, moves to the next line when they fit a whole line, and otherwise
+// takes lines of its own within the width; what follows it never stands
+// under or over it.  The result does not depend on earlier layouts.
+TEST(HtmlLayout, LinksAndAnchorsFlowInTheirLinesAndWrapWithinTheWidth)
 {
-    {
-        Laidout l("<body><a href=x>aa bb cc</a>", 30);
-        html_box *link = subBox(l.parser.master);
-        ASSERT_NE(link, nullptr);
-        EXPECT_EQ(wordPlaces(link), "aa@0,0 bb@30,0 cc@60,0");
-        EXPECT_EQ(link->width, 80);
-        EXPECT_EQ(l.outwidth, 80);
-    }
-    {
-        Laidout l("<body><a name=n>aa bb</a>", 200);
-        html_box *anchor = subBox(l.parser.master);
-        ASSERT_NE(anchor, nullptr);
-        EXPECT_EQ(wordPlaces(anchor), "aa@0,0 bb@0,12");
-        EXPECT_EQ(anchor->width, 20);
+    const LayoutCase cases[] = {
+        {"<body>aa <a name=n>bb cc</a> dd", 200, "aa@0,0 bb@30,0 cc@60,0 dd@90,0", 200, 12},
+        {"<body><h2><a name=s1>Section one two</a></h2>after", 300,
+         "Section@0,22 one@80,22 two@120,22 after@0,34", 300, 46},
+        // Exactly the room left on the line, and more than that.
+        {"<body>aaaa <a href=x>bb cc</a> dd", 100, "aaaa@0,0 bb@50,0 cc@80,0 dd@0,12", 100, 24},
+        {"<body>aaaaaa <a href=x>bb cc</a> dd", 100, "aaaaaa@0,0 bb@0,12 cc@30,12 dd@60,12", 100, 24},
+        // Longer than a line: lines of its own, the text after it below.
+        {"<body>aa <a href=x>bb cc dd ee ff gg</a> hh", 80,
+         "aa@0,0 bb@0,12 cc@30,12 dd@60,12 ee@0,24 ff@30,24 gg@60,24 hh@0,36", 80, 48},
+        {"<body><a href=x>aa bb cc</a>", 30, "aa@0,0 bb@0,12 cc@0,24", 30, 36},
+        {"<body><blockquote>aa <a name=n>bb cc dd ee</a> ff</blockquote>", 150,
+         "aa@80,0 bb@80,12 cc@110,12 dd@80,24 ee@110,24 ff@80,36", 150, 60},
+        // A word wider than the view keeps its line inside a link too.
+        {"<body><a href=x>aa bbbbbbbbbbbb cc</a>", 80, "aa@0,0 bbbbbbbbbbbb@0,12 cc@0,24", 120, 36},
+        // Lines of a link's own beside the text.
+        {"<body>aa <a href=x>bb<br>cc</a> dd", 300, "aa@0,0 bb@30,0 cc@30,12 dd@60,0", 300, 24},
+    };
+    for (const LayoutCase &c : cases) {
+        SCOPED_TRACE(std::string(c.document) + " in " + std::to_string(c.width));
+        FakeTargets fake;
+        html_parser parser(c.document);
+        int outwidth = 0, outheight = 0;
+        for (int earlier : {1, 1000, c.width}) {
+            parser.Calc(0, 0, earlier, outwidth, outheight);
+            parser.Calc(0, 0, c.width, outwidth, outheight);
+            bool overhang = false;
+            EXPECT_EQ(allWordPlaces(parser.master, outwidth, overhang), c.places) << "after " << earlier;
+            EXPECT_FALSE(overhang) << "after " << earlier;
+            EXPECT_EQ(outwidth, c.outwidth) << "after " << earlier;
+            EXPECT_EQ(outheight, c.outheight) << "after " << earlier;
+        }
     }
 }
 
@@ -145,6 +186,38 @@ TEST(HtmlMarking, TextBetweenTwoPointsInEitherOrder)
     }
     Laidout l("<body>aa", 200);
     EXPECT_STREQ(l.parser.master->Mark(0, 500, 10, 600, 0), "");
+}
+
+// A link or an anchor marked wholly, from a point inside it or to one
+// gives its words in their place among the others, its own breaks
+// included.
+TEST(HtmlMarking, LinksAndAnchorsGiveTheirTextInOrder)
+{
+    const char *const twoBoxes = "<body>aa <a href=x>bb cc</a> dd <a name=n>ee ff</a> gg";
+    struct Case {
+        const char *document;
+        int width;
+        int x1, y1, x2, y2;
+        const char *text;
+    } cases[] = {
+        {twoBoxes, 300, 0, 1, 300, 1, "aa bb cc dd ee ff gg"},
+        {twoBoxes, 300, 35, 1, 300, 1, "bb cc dd ee ff gg"},
+        {twoBoxes, 300, 0, 1, 125, 1, "aa bb cc dd e"},
+        {twoBoxes, 300, 45, 1, 155, 1, "b cc dd ee f"},
+        {"<body>aa <a href=x>bb<br>cc</a> dd", 300, 0, 1, 300, 1, "aa bb\ncc dd"},
+        {"<body>aa <a href=x>bb<br>cc</a> dd", 300, 0, 1, 35, 13, "aa bb\nc"},
+        // Down to the first of the lines a long link takes.
+        {"<body>aa <a href=x>bb cc dd ee ff gg</a> hh", 80, 0, 1, 300, 13, "aa bb cc dd"},
+        {"<body>aa<a name=n>bb</a><br>cc", 300, 0, 1, 5, 13, "aabb\nc"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.document);
+        Laidout l(c.document, c.width);
+        html_box *m = l.parser.master;
+        EXPECT_EQ(std::string(m->Mark(c.x1, c.y1, c.x2, c.y2, 0)), c.text);
+        EXPECT_EQ(std::string(m->Mark(c.x2, c.y2, c.x1, c.y1, 0)), c.text) << "reversed";
+        m->Unmark(0);
+    }
 }
 
 TEST(HtmlBoxes, NestedLinksAndAnchorsAreFreedOnce)
@@ -215,4 +288,42 @@ TEST(HtmlLayout, DrawingABandOfRowsDrawsWhatTheWholePassDrawsThere)
     FakeTarget::backgrounds().clear();
     coloured.parser.master->DrawRows(1000, 1100, 1);
     EXPECT_EQ(FakeTarget::backgrounds(), std::vector<std::string>{"#ffffff"});
+}
+
+// Long documents shown in turn with short ones keep the allocator's heap at
+// the size the first one needed: the storage of a document's items, given
+// back with it, leaves no gaps there that only a larger heap would fill.
+TEST(HtmlArena, LongDocumentsShownInTurnDoNotGrowTheHeap)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps no such heap";
+#else
+    // Over 4 MB: its text, mapped by malloc and freed, raises the size from
+    // which malloc maps blocks of its own above the arena's largest blocks.
+    std::string document = "<body>";
+    char part[256];
+    for (int i = 0; document.size() < (5u << 20); i++) {
+        snprintf(part, sizeof part,
+                 "<h3><a name=s%d>Section %d</a></h3><p>Words <b>bold</b> and <a href=#s%d>a link</a> "
+                 "that wrap.<ul><li>A point</ul>\n",
+                 i, i, i + 1);
+        document += part;
+    }
+    FakeTargets fake;
+    size_t first = 0;
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE(round);
+        int w = 0, h = 0;
+        {
+            html_parser large(document.c_str());
+            large.Calc(0, 0, 600, w, h);
+            const size_t heap = mallinfo2().arena;
+            if (round == 0)
+                first = heap;
+            EXPECT_LE(heap, first + (4u << 20));
+        }
+        html_parser small("<body>short");
+        small.Calc(0, 0, 600, w, h);
+    }
+#endif
 }

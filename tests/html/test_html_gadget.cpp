@@ -22,6 +22,7 @@
 #include <X11/keysym.h>
 
 #include <fcntl.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -184,6 +185,43 @@ html_textitem *wordStarting(html_box *box, const std::string &start)
         if (auto *t = dynamic_cast<html_textitem *>(item))
             if (t->text.compare(0, start.size(), start) == 0)
                 return t;
+    return nullptr;
+}
+
+// What xclip, a real client, reads from PRIMARY while the loop serves it.
+std::string primaryReadByXclip()
+{
+    FILE *pipe = popen(
+        (std::string("DISPLAY=") + kt_test::displayName() + " xclip -o -selection primary -target STRING 2>/dev/null")
+            .c_str(),
+        "r");
+    if (!pipe)
+        return "<no xclip>";
+    const int fd = fileno(pipe);
+    std::string got;
+    kt_test::serveUntil([&] {
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(fd, &set);
+        timeval none{0, 0};
+        if (select(fd + 1, &set, nullptr, nullptr, &none) <= 0)
+            return false;
+        char buffer[4096];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            got.append(buffer, static_cast<size_t>(n));
+        return n <= 0;
+    });
+    pclose(pipe);
+    return got;
+}
+
+// The item that holds the first link or anchor of `box` in its line.
+html_item *firstHolder(html_box *box)
+{
+    for (html_item *item = box->first; item; item = item->next)
+        if (dynamic_cast<html_box2item *>(item))
+            return item;
     return nullptr;
 }
 
@@ -591,6 +629,73 @@ TEST_F(HtmlViewTest, ADragMarksTextIntoPrimaryUntilAnotherClientTakesIt)
     EXPECT_EQ(master()->firstmarked, nullptr);
     XDestroyWindow(other, w);
     XCloseDisplay(other);
+}
+
+TEST_F(HtmlViewTest, ADragOverLinksAndAnchorsCopiesTheTextShown)
+{
+    make("<body>Second para with <a href=x>a link</a> and <a name=n>an anchor</a> inside.", 480);
+    hgadget *m = windowOf(master());
+    html_textitem *first = firstWord(master()), *last = wordStarting(master(), "inside");
+    ASSERT_TRUE(first && last);
+    ASSERT_EQ(last->y, first->y) << "the sentence fits one line";
+    kt_test::pointAt(m, 1, first->height / 2);
+    kt_test::pressButton(d, 1);
+    drain();
+    kt_test::pointAt(m, last->x + last->width + 5, first->height / 2);
+    drain();
+    kt_test::releaseButton(d, 1);
+    drain();
+    ASSERT_EQ(XGetSelectionOwner(d, XA_PRIMARY), m->gg_win());
+    EXPECT_EQ(primaryReadByXclip(), "Second para with a link and an anchor inside.");
+}
+
+// Measured with the faces the view uses: an anchor in a heading keeps its
+// words on one line, as wide as they are; a link longer than the view
+// wraps inside it, every word drawn, and the text after it starts below.
+TEST_F(HtmlViewTest, LinksAndAnchorsWrapWithinTheViewOnlyWhenLongerThanALine)
+{
+    make("<body><h2><a name=s1>Section one two</a></h2>after");
+    html_box *anchor = firstLink(master());
+    ASSERT_NE(anchor, nullptr);
+    XFontStruct *h2 = XLoadQueryFont(d, "-*-times-bold-r-*-*-*-180-*-*-*-*-*-*");
+    ASSERT_NE(h2, nullptr);
+    const char heading[] = "Section one two";
+    EXPECT_EQ(anchor->width, XTextWidth(h2, heading, sizeof heading - 1));
+    EXPECT_EQ(anchor->height, h2->ascent + h2->descent);
+    XFreeFont(d, h2);
+    EXPECT_EQ(windowOf(anchor)->gg_width(), anchor->width);
+    html_item *holder = firstHolder(master());
+    ASSERT_NE(holder, nullptr);
+    html_textitem *after = wordStarting(master(), "after");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->x, 0);
+    EXPECT_GE(after->y, holder->y + holder->height);
+
+    std::string words;
+    for (int i = 0; i < 30; i++)
+        words += " word" + std::to_string(i);
+    make("<body>before <a href=x>" + words + "</a> after", 200);
+    html_box *link = firstLink(master());
+    ASSERT_NE(link, nullptr);
+    holder = firstHolder(master());
+    ASSERT_NE(holder, nullptr);
+    const int width = part()->contentWidth();
+    EXPECT_EQ(part()->docWidth, width);
+    EXPECT_LE(holder->x + holder->width, width);
+    EXPECT_EQ(windowOf(link)->gg_width(), holder->width);
+    html_textitem *lastWord = wordStarting(link, "word29");
+    ASSERT_NE(lastWord, nullptr);
+    EXPECT_GT(lastWord->y, 0);
+    ASSERT_LE(lastWord->x + lastWord->width, windowOf(link)->gg_width());
+    ASSERT_LE(lastWord->y + lastWord->height, windowOf(link)->gg_height());
+    EXPECT_TRUE(kt_test::waitUntil([&] {
+        drain();
+        return anyPixel(d, windowOf(link)->gg_win(), lastWord->x, lastWord->y, lastWord->width, lastWord->height,
+                        0x0000cc);
+    }));
+    after = wordStarting(master(), "after");
+    ASSERT_NE(after, nullptr);
+    EXPECT_GE(after->y, holder->y + holder->height);
 }
 
 TEST_F(HtmlViewTest, AResizeLaysOutAgainInTheSameWindows)
