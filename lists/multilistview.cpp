@@ -605,12 +605,17 @@ lvnode *realOrNull(node *n) { return n && n->next ? static_cast<lvnode *>(n) : n
 
 }  // namespace
 
-rowSync::rowSync(multilistview *list) : p(pmultilistview::of(list)), at(realOrNull(p->rows.head)), nr(1) {}
+rowSync::rowSync(multilistview *list) : rowSync(list, realOrNull(pmultilistview::of(list)->rows.head), nullptr)
+{
+    nr = 1;
+}
 
 rowSync::rowSync(multilistview *list, lvnode *first, lvnode *end) : p(pmultilistview::of(list)), at(first), end(end)
 {
     if (at == end)
         at = nullptr;
+    selection.data = p->selnode ? p->selnode->data : nullptr;
+    reported.data = p->reportednode ? p->reportednode->data : nullptr;
 }
 
 // The number of the row the next put() compares with, found once the
@@ -643,15 +648,50 @@ lvnode *rowSync::put(const char *const *texts, void *data, bool renew)
         firstChanged = number();
     if (at) {
         lvnode *following = realOrNull(at->next);
+        if (at->data != data)
+            letGo(at);
         p->takePlace(at, n);
         at = following == end ? nullptr : following;
-        ++nr;
     } else {
         p->insertRow(n, end);
         ++added;
-        ++nr;
     }
+    follow(n, nr++);
     return n;
+}
+
+// The old row's place now shows other data: the selection and the
+// reported row do not stay there.
+void rowSync::letGo(lvnode *old)
+{
+    if (p->selnode == old) {
+        p->selnode = nullptr;
+        p->selected = 0;
+    }
+    if (p->reportednode == old) {
+        p->reportednode = nullptr;
+        p->reported = 0;
+    }
+}
+
+// n, at number `at`, was built for its data.
+void rowSync::follow(lvnode *n, int at)
+{
+    for (Follower *f : {&selection, &reported})
+        if (f->data && f->data == n->data) {
+            f->row = n;
+            f->nr = at;
+        }
+}
+
+// A row the pass let go of goes to the row that got its data; a locked row
+// is never selected.
+void rowSync::settle(const Follower &f, lvnode *&kept, int &keptnr)
+{
+    if (!kept && f.row && !f.row->locked) {
+        kept = f.row;
+        keptnr = f.nr;
+    }
 }
 
 void rowSync::next()
@@ -687,8 +727,13 @@ void rowSync::finish()
             following |= (col->shape.flags & LV_CONTENTWIDTH) != 0;
         }
     // The rows passed kept their numbers; those after the range moved, from
-    // where the first of them was before the change.
-    p->rowsChanged(following ? 1 : firstChanged, nr - added + removed, added - removed);
+    // where the first of them was before the change.  The rows that took
+    // the selection and the reported row are in the range, already
+    // numbered.
+    p->renumber(nr - added + removed, added - removed);
+    settle(selection, p->selnode, p->selected);
+    settle(reported, p->reportednode, p->reported);
+    p->showChange(following ? 1 : firstChanged);
 }
 
 /* ---- the free functions on the marked rows ---- */

@@ -552,10 +552,17 @@ void pmultilistview::drawCellText(lvnode *n, int c, int x, int y)
 // are still there, moved by `delta`.
 void pmultilistview::rowsChanged(int from, int shiftedFrom, int delta)
 {
+    renumber(shiftedFrom, delta);
+    showChange(from);
+}
+
+// The top, selected and reported rows that were at number `shiftedFrom` or
+// later, and are still there, moved by `delta`.
+void pmultilistview::renumber(int shiftedFrom, int delta)
+{
     const int topnow = topnode && top >= shiftedFrom ? top + delta : top;
     shift(shiftedFrom, delta);
     keepTop(topnow);
-    showChange(from);
 }
 
 // After rows were inserted or removed anywhere from `from` on, by someone

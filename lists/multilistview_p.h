@@ -172,6 +172,7 @@ public:
     void freeRow(lvnode *n);
     void rowsChanged(int from, int shiftedFrom, int delta);
     void rowsChanged(int from);
+    void renumber(int shiftedFrom, int delta);
     void shift(int at, int delta);
     void keepTop(int topnow);
     void showChange(int from);
@@ -238,11 +239,15 @@ public:
 // Brings rows of a list in line with a new sequence of rows in one pass
 // that walks the rows by their links, never by number: a row whose data
 // stays and whose texts need no renewal is kept, any other row is rebuilt
-// in its place (keeping its marks and the selection on it), rows beyond the
-// old ones are added and the old rows left over are removed by finish(),
-// which puts the view right once.  The pass covers every row, or the rows
-// from `first` up to `end` (exclusive; null: to the last row).  For views
-// that derive their rows from a model of their own (the tree view).
+// in its place (keeping its marks), rows beyond the old ones are added and
+// the old rows left over are removed by finish(), which puts the view
+// right once.  The pass covers every row, or the rows from `first` up to
+// `end` (exclusive; null: to the last row).  The selection and the
+// reported row stay with the data their rows show, not with the place: a
+// row rebuilt for other data loses them to the row the pass builds for
+// that data, and when the pass builds none (the data is shown no more)
+// they are gone.  For views that derive their rows from a model of their
+// own (the tree view).
 class rowSync {
 public:
     explicit rowSync(multilistview *list);
@@ -258,10 +263,22 @@ public:
     void finish();
 
 private:
+    // The data of the selected or reported row when the pass began, and
+    // the row the pass built for it, with its number.
+    struct Follower {
+        void *data = nullptr;
+        lvnode *row = nullptr;
+        int nr = 0;
+    };
+
     int number();
     void next();
+    void letGo(lvnode *old);
+    void follow(lvnode *n, int at);
+    static void settle(const Follower &f, lvnode *&kept, int &keptnr);
 
     pmultilistview *p;
+    Follower selection, reported;
     lvnode *at;             // the old row the next put() compares with
     lvnode *end = nullptr;  // the first row after the range
     int nr = 0;             // at's number; 0 until needed

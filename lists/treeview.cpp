@@ -863,9 +863,13 @@ int treeview::GActivate(XEvent *ev, int type)
         const KeySym key = LookupKeysym(ev);
         const int row = multilistview::Selected();
         if ((key == XK_space || key == XK_Select) && row > 0) {
-            if (tv_tree *n = p->selectedNode())
+            // Selected again by node, not by row: an Open or Close override
+            // may add or remove rows above it, or delete it.
+            if (tv_tree *n = p->selectedNode()) {
+                nodeWatch toggled(n);
                 p->toggle(n);
-            multilistview::Selected(row);
+                p->selectNode(toggled.node);
+            }
             return GR_NOTIFY;
         }
     }

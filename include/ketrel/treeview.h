@@ -4,7 +4,15 @@
  * optional icon and its text.  The application builds the tree, may derive
  * from tv_tree to fill children lazily in its own Open, and hands the top
  * node to the view; every change of the tree travels up to the view, which
- * brings its rows in line. */
+ * brings its rows in line.
+ * The view is a list in show-selected mode and reports as one: a click on
+ * a node's text, and every key that moves the selection (Up, Down, Home,
+ * End, Prior, Next, a letter that selects the next node starting with
+ * it), even one that leaves it where it was (Down on the last row), and
+ * Return (as a double click).  A program that acts on the chosen node,
+ * such as showing its page, is called on each of those keys.  Space and
+ * Select open or close the selected node, and a click on a box the node
+ * it shows, without a report, unless the click took the selection away. */
 #ifndef KETREL_TREEVIEW_H
 #define KETREL_TREEVIEW_H
 
@@ -95,11 +103,20 @@ public:
     // Shows the tree below top (null: nothing); the previous top node is
     // detached from the view.
     void SetRoot(tv_tree *top);
-    // Opens the node (and its ancestors) and selects its row; a node that
-    // stays hidden is not selected.
+    // Opens the node, which opens its ancestors too, and selects its row.
+    // Open does nothing to a node without children, so a leaf below a
+    // closed node stays hidden and is not selected, and the selection stays
+    // where it was: open the leaf's parent first.
     using listview::Selected;
     void Selected(tv_tree *node);
-    // The node of the selected row, or null.
+    // The selected node, or null.  The selection belongs to the node, not
+    // to its row: whatever opens, closes, adds or removes nodes, the
+    // program's calls or the user's clicks and keys, it stays on the node
+    // while the node is shown, and its row moves with it.  A change that
+    // hides the node (a node above it closed) or takes it out of the tree
+    // (removed or deleted; a node added elsewhere leaves its place first)
+    // clears the selection, and it does not come back when the node shows
+    // again.  A change the program makes reports nothing.
     tv_tree *Selected();
 
 private:

@@ -493,6 +493,81 @@ TEST_F(TreeModel, AnOverrideFindsItsBaseCallsWorkDoneWhenItReturns)
     t.a1.RemoveAll(0);
 }
 
+// The selected node keeps the selection whatever the program changes above
+// or below it: in a view handed a tree already open, whose first opening
+// passes over all the rows, and in a view that opened the tree itself,
+// which passes over the rows of the part that changed.  Only leaving the
+// view, hidden or out of the tree, takes the selection away.
+TEST(TreeSelection, TheSelectedNodeKeepsTheSelectionWhateverChangesTheRows)
+{
+    struct Scene {
+        Tree t;
+        Node added{"added"};
+        LazyNode lazy{"lazy"};
+        std::unique_ptr<Node> doomed = std::make_unique<Node>("doomed");
+        treeview tv;
+    };
+    struct Case {
+        const char *what;
+        std::function<void(Scene &)> before, change;
+        const char *rows;
+        const char *selected;
+    } cases[] = {
+        {"opening a node above", [](Scene &) {}, [](Scene &s) { s.t.a.Open(); }, "top a a1 a2 b c", "b"},
+        {"closing a node above", [](Scene &s) { s.t.a.Open(); }, [](Scene &s) { s.t.a.Close(); }, "top a b c", "b"},
+        {"opening a chain above at its bottom", [](Scene &s) { s.t.a1.AddTail(&s.added); },
+         [](Scene &s) { s.t.a1.Open(); }, "top a a1 added a2 b c", "b"},
+        {"a node above filling itself as it opens", [](Scene &s) { s.t.top.Insert(&s.lazy, &s.t.b); },
+         [](Scene &s) { s.lazy.Open(); }, "top a lazy x y b c", "b"},
+        {"opening a node below", [](Scene &s) { s.t.c.AddTail(&s.added); }, [](Scene &s) { s.t.c.Open(); },
+         "top a b c added", "b"},
+        {"adding a node at the head", [](Scene &) {}, [](Scene &s) { s.t.top.AddHead(&s.added); },
+         "top added a b c", "b"},
+        {"inserting one before it", [](Scene &) {}, [](Scene &s) { s.t.top.Insert(&s.added, &s.t.b); },
+         "top a added b c", "b"},
+        {"adding below an open node above", [](Scene &s) { s.t.a.Open(); },
+         [](Scene &s) { s.t.a.AddTail(&s.added); }, "top a a1 a2 added b c", "b"},
+        {"removing a subtree above", [](Scene &s) { s.t.a.Open(); }, [](Scene &s) { s.t.a.Remove(); },
+         "top b c", "b"},
+        {"removing the children of an open node above", [](Scene &s) { s.t.a.Open(); },
+         [](Scene &s) { s.t.a.RemoveAll(0); }, "top a b c", "b"},
+        {"deleting a node above", [](Scene &s) { s.t.top.AddHead(s.doomed.get()); },
+         [](Scene &s) { s.doomed.reset(); }, "top a b c", "b"},
+        {"moving a node from below to above", [](Scene &) {}, [](Scene &s) { s.t.top.AddHead(&s.t.c); },
+         "top c a b", "b"},
+        {"hidden by closing a node above it", [](Scene &) {}, [](Scene &s) { s.t.top.Close(); }, "top", "none"},
+        {"not back when shown again", [](Scene &) {},
+         [](Scene &s) {
+             s.t.top.Close();
+             s.t.top.Open();
+         },
+         "top a b c", "none"},
+        {"removed", [](Scene &) {}, [](Scene &s) { s.t.b.Remove(); }, "top a c", "none"},
+        {"moved below another node, leaving its place first", [](Scene &s) { s.t.a.Open(); },
+         [](Scene &s) { s.t.a.AddTail(&s.t.b); }, "top a a1 a2 b c", "none"},
+    };
+    for (bool handedOpen : {true, false}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (handedOpen ? ", tree handed over open" : ", opened in the view"));
+            Scene s;
+            if (handedOpen) {
+                c.before(s);
+                s.t.top.Open();
+                s.tv.SetRoot(&s.t.top);
+            } else {
+                s.tv.SetRoot(&s.t.top);
+                s.t.top.Open();
+                c.before(s);
+            }
+            s.tv.Selected(&s.t.b);
+            ASSERT_EQ(selectedName(s.tv), "b");
+            c.change(s);
+            EXPECT_EQ(rows(s.tv), c.rows);
+            EXPECT_EQ(selectedName(s.tv), c.selected);
+        }
+    }
+}
+
 TEST(TreeLifetime, ViewAndNodesMayGoInEitherOrder)
 {
     {
@@ -552,7 +627,58 @@ void deleteChosen(gadget *, int)
 
 }  // namespace
 
-class TreeTest : public GadgetTest {
+namespace {
+
+// A tree view shown on the server, and a user's clicks and keys on it.
+struct ShownTree {
+    // Remembers the view, once it is created.
+    void use(treeview *v)
+    {
+        view = v;
+        XFontStruct *f = v->gg_font();
+        H = f->ascent + f->descent;
+    }
+    gadget *field() { return &pmultilistview::of(view)->columns[0]->field; }
+    int rowY(int row) { return (row - view->Top()) * H; }
+    // On the node's box, or on its text.
+    std::vector<int> clickBox(int row, int level)
+    {
+        return clickAt(10 * (level - 1) + (H - 2) / 2, row);
+    }
+    std::vector<int> clickText(int row, int level) { return clickAt(10 * level + H + 4, row); }
+    std::vector<int> clickAt(int x, int row)
+    {
+        kt_test::pointAt(field(), x, rowY(row) + H / 2);
+        kt_test::click(view->display(), 1);
+        return drain();
+    }
+    std::vector<int> key(unsigned long sym)
+    {
+        kt_test::type(view->display(), sym);
+        return drain();
+    }
+    unsigned long pixel(int x, int y) { return kt_test::pixel(field(), x, y); }
+    // The rows shown highlighted, read back from the server: at their right
+    // edge, which no text reaches, they differ from the empty field below
+    // the last row.
+    std::vector<int> highlighted()
+    {
+        const int x = field()->gg_width() - 2;
+        const unsigned long empty = pixel(x, rowY(view->Count() + 1) + H / 2);
+        std::vector<int> found;
+        for (int row = view->Top(); row <= view->Count(); ++row)
+            if (pixel(x, rowY(row) + H / 2) != empty)
+                found.push_back(row);
+        return found;
+    }
+
+    treeview *view = nullptr;
+    int H = 1;      // the row height
+};
+
+}  // namespace
+
+class TreeTest : public GadgetTest, protected ShownTree {
 protected:
     void SetUp() override
     {
@@ -573,37 +699,15 @@ protected:
         tv->GSetLimits();
         place(tv.get(), 10, 10, 250, h);
         drain();
-        XFontStruct *f = tv->gg_font();
-        H = f->ascent + f->descent;
+        use(tv.get());
         window->Event(KeyPressMask);
         XSetInputFocus(d, window->window(), RevertToParent, CurrentTime);
         drain();
         tv->ActivateKey();
         drain();
     }
-    gadget *field() { return &pmultilistview::of(tv.get())->columns[0]->field; }
-    int rowY(int row) { return (row - tv->Top()) * H; }
-    // On the node's box, or on its text.
-    std::vector<int> clickBox(int row, int level)
-    {
-        return clickAt(10 * (level - 1) + (H - 2) / 2, row);
-    }
-    std::vector<int> clickText(int row, int level) { return clickAt(10 * level + H + 4, row); }
-    std::vector<int> clickAt(int x, int row)
-    {
-        kt_test::pointAt(field(), x, rowY(row) + H / 2);
-        kt_test::click(d, 1);
-        return drain();
-    }
-    std::vector<int> key(unsigned long sym)
-    {
-        kt_test::type(d, sym);
-        return drain();
-    }
-    unsigned long pixel(int x, int y) { return kt_test::pixel(field(), x, y); }
 
     std::unique_ptr<treeview> tv;
-    int H = 1;      // the row height
 };
 
 TEST_F(TreeTest, TheBoxTogglesAndTheTextSelects)
@@ -803,3 +907,126 @@ TEST_F(TreeTest, AClosingNodeThatDeletesTheSelectedChildClearsTheSelection)
     EXPECT_EQ(clickBox(2, 2), std::vector<int>{});
     EXPECT_EQ(rows(*tv), "top pruning twig") << "a new child, made on opening again";
 }
+
+/* ---- the selection on the screen, with a window manager and without ---- */
+
+namespace {
+
+// Shows a note above itself while it is open: its Open adds the note at the
+// head of its parent's children, its Close takes it away.
+struct Announcing : Node {
+    Announcing(const char *n, tv_tree &parent, tv_tree &note) : Node(n), above(parent), note(note) {}
+    void Open() override
+    {
+        above.AddHead(&note);
+        tv_tree::Open();
+    }
+    void Close() override
+    {
+        tv_tree::Close();
+        note.Remove();
+    }
+    tv_tree &above, &note;
+};
+
+}  // namespace
+
+class TreeOnScreen : public kt_test::ManagerTest, protected ShownTree {
+protected:
+    void SetUp() override
+    {
+        kt_test::ManagerTest::SetUp();
+        if (IsSkipped())
+            return;
+        program = new KTprogram("demo", 0);
+        ASSERT_EQ(program->Init(kt_test::displayName()), 1);
+        d = program->display();
+        window = new Xwindows;
+        window->Name("main");
+        ASSERT_EQ(window->Create(40, 100, 300, 300), 1);
+        window->Event(KeyPressMask | FocusChangeMask);
+        window->Open();
+        ASSERT_TRUE(kt_test::waitUntil([&] {
+            drain();
+            return shown(d, window->window());
+        }));
+    }
+    void TearDown() override
+    {
+        tv.reset();
+        delete window;
+        delete program;
+    }
+    void show(tv_tree *top)
+    {
+        tv = std::make_unique<treeview>();
+        tv->ID(kId);
+        tv->SetRoot(top);
+        tv->ParentClass(window);
+        tv->GSetLimits();
+        tv->Dimensions(window->window(), 10, 10, 250, 250);
+        ASSERT_EQ(tv->Create(), 1);
+        drain();
+        use(tv.get());
+        ASSERT_TRUE(kt_test::restPointerOn(window->window(), tv.get(), [] { drain(); }));
+    }
+
+    kt_test::TempHome home;
+    KTprogram *program = nullptr;
+    Xwindows *window = nullptr;
+    Display *d = nullptr;
+    std::unique_ptr<treeview> tv;
+};
+
+// The highlight stays on the selected node's row wherever the row moves,
+// whether the program opens a node above it or the user does, with the box
+// or with space on a node whose Open and Close add and remove a node above.
+TEST_P(TreeOnScreen, TheHighlightStaysOnTheSelectedNodeWhereverItsRowMoves)
+{
+    Node top("top"), a("a"), a1("a1"), a2("a2"), page("page"), recent("recent");
+    Announcing docs("docs", top, recent);
+    a.AddTail(&a1);
+    a.AddTail(&a2);
+    docs.AddTail(&page);
+    top.AddTail(&a);
+    top.AddTail(&docs);
+    top.Open();
+    show(&top);
+    const std::vector<int> none, reported{kId};
+    struct Step {
+        const char *what;
+        std::function<std::vector<int>()> act;
+        std::vector<int> ids;
+        const char *rows;
+        const char *selected;
+        std::vector<int> highlighted;
+    } steps[] = {
+        {"the text selects", [&] { return clickText(3, 2); }, reported, "top a docs", "docs", {3}},
+        {"the program opens a node above",
+         [&] {
+             a.Open();
+             return drain();
+         },
+         none, "top a a1 a2 docs", "docs", {5}},
+        {"the box closes it", [&] { return clickBox(2, 2); }, none, "top a docs", "docs", {3}},
+        {"space opens the node, which adds one above it", [&] { return key(XK_space); }, none,
+         "top recent a docs page", "docs", {4}},
+        {"space closes it, which takes that one away", [&] { return key(XK_space); }, none, "top a docs", "docs",
+         {3}},
+        {"the program closes the top, hiding it",
+         [&] {
+             top.Close();
+             return drain();
+         },
+         none, "top", "none", {}},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(s.act(), s.ids);
+        EXPECT_EQ(rows(*tv), s.rows);
+        EXPECT_EQ(selectedName(*tv), s.selected);
+        EXPECT_EQ(highlighted(), s.highlighted);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, TreeOnScreen, ::testing::Values(false, true), kt_test::managerName);
