@@ -221,6 +221,64 @@ TEST_F(GadgetTest, TargetFontsFollowStyleAndSize)
     }
 }
 
+namespace {
+
+// The fields of the name the server gives a loaded font, in lower case:
+// the names of font files differ in case.
+std::vector<std::string> fontNameFields(Display *d, XFontStruct *f)
+{
+    std::vector<std::string> fields;
+    unsigned long atom = 0;
+    if (!f || !XGetFontProperty(f, XA_FONT, &atom))
+        return fields;
+    char *name = XGetAtomName(d, static_cast<Atom>(atom));
+    std::string field;
+    for (const char *c = name; *c; c++) {
+        if (*c == '-') {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += static_cast<char>(tolower(static_cast<unsigned char>(*c)));
+        }
+    }
+    fields.push_back(field);
+    XFree(name);
+    return fields;
+}
+
+}  // namespace
+
+// The server's bitmap Times is italic only, its Courier oblique only: every
+// slanted face is found in one slant or the other, in its family, weight
+// and size, without a warning, and a later document finds it without a
+// request.
+TEST_F(GadgetTest, TargetTakesTheOtherSlantWhereOneIsMissing)
+{
+    constexpr int kPoints[] = {12, 20, 18, 14, 12, 10, 8};
+    for (unsigned style : {HS_ITALIC, HS_ITALIC | HS_BOLD, HS_ITALIC | HS_FIXED, HS_ITALIC | HS_FIXED | HS_BOLD}) {
+        for (int size = 0; size <= FONT_SMALLEST; size++) {
+            const std::string face = std::to_string(style) + "/" + std::to_string(size);
+            kt_test::StderrCapture capture;
+            html_drawspecKetrel target(nullptr);
+            target.Font(style, static_cast<FONTSIZE>(size));
+            XFontStruct *f = target.content->gg_font();
+            EXPECT_EQ(capture.text(), "") << face;
+            const std::vector<std::string> fields = fontNameFields(d, f);
+            ASSERT_GE(fields.size(), 9u) << face;
+            EXPECT_EQ(fields[2], (style & HS_FIXED) ? "courier" : "times") << face;
+            EXPECT_EQ(fields[3], (style & HS_BOLD) ? "bold" : "medium") << face;
+            EXPECT_TRUE(fields[4] == "i" || fields[4] == "o") << face << ": " << fields[4];
+            EXPECT_EQ(fields[8], std::to_string(kPoints[size] * 10)) << face;
+
+            html_drawspecKetrel later(nullptr);
+            const unsigned long before = XNextRequest(d);
+            later.Font(style, static_cast<FONTSIZE>(size));
+            EXPECT_EQ(later.content->gg_font(), f) << face;
+            EXPECT_EQ(XNextRequest(d), before) << face;
+        }
+    }
+}
+
 TEST_F(GadgetTest, TargetEscapesLabelMarkupWithinTwiceTheLengthPlusOne)
 {
     html_drawspecKetrel target(nullptr);
