@@ -6,6 +6,7 @@
  * leniently: any text gives a defined result. */
 #include "html/html_parser_p.h"
 
+#include "core/entities_internal.h"
 #include "html/html_box_p.h"
 #include "html/html_item_p.h"
 #include "html/html_stack_p.h"
@@ -99,8 +100,6 @@ void html_parser::parse(std::string &document)
 {
     char *p = document.data();
     char *const end = p + document.size();
-    documentEnd = end;
-    semicolon = nullptr;
     const char *run = p;
     while (p < end) {
         const char c = *p;
@@ -131,24 +130,9 @@ void html_parser::parse(std::string &document)
         }
     }
     textRun(run, end);
-    documentEnd = semicolon = nullptr;
 }
 
 /* ---- entities ---- */
-
-const char *html_parser::nextSemicolon(const char *from, const char *end)
-{
-    if (end != documentEnd) {
-        const void *at = memchr(from, ';', static_cast<size_t>(end - from));
-        return at ? static_cast<const char *>(at) : end;
-    }
-    // '&'s come in document order: a ';' found before serves until passed.
-    if (!semicolon || semicolon < from) {
-        const void *at = memchr(from, ';', static_cast<size_t>(end - from));
-        semicolon = at ? static_cast<const char *>(at) : end;
-    }
-    return semicolon;
-}
 
 char *html_parser::entity(const char *text, int length)
 {
@@ -160,28 +144,9 @@ char *html_parser::entity(const char *text, int length)
         entityBuffer.resize(static_cast<size_t>(length) + 1);
         entityCapacity = length;
     }
-    // The name may run past the text, up to the document's end.
-    const char *end = documentEnd && text < documentEnd ? documentEnd : text + strlen(text);
-    const char *p = text, *const runEnd = text + length;
-    char *out = entityBuffer.data();
-    while (p < runEnd) {
-        if (*p != '&') {
-            *out++ = *p++;
-            continue;
-        }
-        const char *name = p + 1;
-        const char *semi = nextSemicolon(std::min(name, end), end);
-        constexpr size_t kLongest = 19;
-        char key[kLongest + 1];
-        const size_t n = std::min(static_cast<size_t>(semi - name) + (semi < end ? 1 : 0), kLongest);
-        memcpy(key, name, n);
-        key[n] = 0;
-        *out++ = static_cast<char>(CharTable::Translate(key));
-        if (semi >= runEnd)
-            break;
-        p = semi + 1;
-    }
-    *out = 0;
+    const size_t n =
+        kt_internal::decodeEntities(text, static_cast<size_t>(length), CharTable::Find, entityBuffer.data());
+    entityBuffer[n] = 0;
     return entityBuffer.data();
 }
 
@@ -224,7 +189,9 @@ char *html_parser::parameter(const char *tag, const char *name, int flag)
         } else {
             stop = strchr(value, ' ');
         }
-        attribute.assign(value, stop ? stop : value + strlen(value));
+        const char *valueEnd = stop ? stop : value + strlen(value);
+        attribute.resize(static_cast<size_t>(valueEnd - value));
+        attribute.resize(kt_internal::decodeEntities(value, attribute.size(), CharTable::Find, attribute.data()));
     }
     hasAttribute = true;
     return attribute.data();

@@ -96,11 +96,14 @@ TEST(HtmlParser, EntitiesTranslateInTheirRun)
         const char *text;
     } cases[] = {
         {"<body>&lt;&amp;&gt;&Aacute;", "<&>\xc1"},
-        {"<body>&AElig;&unknown;&;x", "   x"},
+        {"<body>&AElig;&unknown;&;x", "&AElig;&unknown;&;x"},
         {"<body>&nbsp;&bsp;&yuml;", "\xa0 \xff"},
-        {"<body>&#65;&#99999999999999;", "  "},
-        {"<body>a&b", "a "},
-        {"<body>&averyveryverylongentityname;z", " z"},
+        {"<body>&#65;&#99999999999999;", "A&#99999999999999;"},
+        {"<body>&#x7e;&#X7E;&#0065;&#xe9;", "~~A\xe9"},
+        {"<body>&#0;&#9;&#127;&#159;&#256;&#;&#x;&#65", "&#0;&#9;&#127;&#159;&#256;&#;&#x;&#65"},
+        {"<body>a&b", "a&b"},
+        {"<body>&lt&gt;", "&lt>"},
+        {"<body>&averyveryverylongentityname;z", "&averyveryverylongentityname;z"},
     };
     for (const Case &c : cases) {
         FakeTargets fake;
@@ -109,9 +112,8 @@ TEST(HtmlParser, EntitiesTranslateInTheirRun)
         ASSERT_NE(t, nullptr) << c.document;
         EXPECT_EQ(t->text, c.text) << c.document;
     }
-    // An '&' that no ';' follows before the next tag swallows the rest of
-    // its run; the tags after it still count.
-    EXPECT_EQ(itemsOf("<body>AT&T rocks <b>x</b>; y"), "'AT ' sp 'rocks' sp style:2 'x' style:0 ';' sp 'y' nl");
+    // A ';' beyond the run ends no entity of it.
+    EXPECT_EQ(itemsOf("<body>AT&T rocks <b>x</b>; y"), "'AT&T' sp 'rocks' sp style:2 'x' style:0 ';' sp 'y' nl");
 }
 
 TEST(HtmlParser, EntityBufferGrowsToTheRunLength)
@@ -121,7 +123,7 @@ TEST(HtmlParser, EntityBufferGrowsToTheRunLength)
     EXPECT_STREQ(parser.entity("ab&lt;cd", 0), "ab<cd");
     EXPECT_EQ(parser.entityCapacity, 8);
     EXPECT_EQ(parser.entityBuffer.size(), 9u);
-    EXPECT_STREQ(parser.entity("&amp;&amp", 7), "&&");
+    EXPECT_STREQ(parser.entity("&amp;&amp", 7), "&&a");
     EXPECT_EQ(parser.entityCapacity, 8);
     EXPECT_STREQ(parser.entity("xyz", 2), "xy");
 }
@@ -135,6 +137,7 @@ TEST(HtmlParser, AttributesAreLookedUpLeniently)
         const char *value;     // null: absent
     } cases[] = {
         {"a href=x name=y", "name", 1, "y"},
+        {"a href=\"x&amp;y&unknown;\"", "href", 1, "x&y&unknown;"},
         {"a HREF=\"a b\" name=y", "href", 1, "a b"},
         {"a href=\"unterminated", "href", 1, "unterminated"},
         {"a href = spaced", "href", 1, "spaced"},
@@ -253,7 +256,7 @@ TEST(HtmlParser, HostileDocumentsGiveDefinedResults)
         html_parser parser(ampersands.c_str());
         auto *t = dynamic_cast<html_textitem *>(parser.master->first);
         ASSERT_NE(t, nullptr);
-        EXPECT_EQ(t->text, " ");
+        EXPECT_EQ(t->text, ampersands.substr(6));
     }
     const std::string tags = "<body>" + [] {
         std::string s;
