@@ -91,8 +91,16 @@ private:
     void linkClose();
     void listItem(bool closing);
     int alignOf(const char *tag);
+    void expandTabs(const char *text);
+    void endPendingLine();
 
     int openBoxes = 0;
+    // A closing p ends its line, unless a break comes first that ends it
+    // anyway: so the paragraph that follows gets no gap of its own.
+    bool lineEndPending = false;
+    // The column the next character of preformatted text falls in.
+    int column = 0;
+    std::string expanded;
 
     // The sizing pass, once.
     void measure();
