@@ -187,6 +187,23 @@ html_textitem *wordStarting(html_box *box, const std::string &start)
     return nullptr;
 }
 
+// Where the word `text` stands in the master box, searching sub-boxes too;
+// false when no word is `text`.
+bool wordPlace(html_box *box, const std::string &text, int x, int y, int &wx, int &wy)
+{
+    for (html_item *item = box->first; item; item = item->next) {
+        if (auto *b = dynamic_cast<html_box2item *>(item)) {
+            if (wordPlace(b->box, text, x + b->box->x, y + b->box->y, wx, wy))
+                return true;
+        } else if (auto *t = dynamic_cast<html_textitem *>(item); t && t->text == text) {
+            wx = x + t->x + t->width / 2;
+            wy = y + t->y + t->height / 2;
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string lines(int n)
 {
     std::string s = "<body>";
@@ -605,6 +622,27 @@ TEST_F(HtmlViewTest, AClickOnALinkReportsItsTargetAsData)
     // A click on plain text runs nothing.
     clickOn(windowOf(master()));
     EXPECT_EQ(targets.size(), 1u);
+}
+
+// A click lands in the window on top where the word is drawn: on a link
+// that is also an anchor it reports the link's target, and the words after
+// the link are no link.
+TEST_F(HtmlViewTest, AClickOnALinkThatIsAlsoAnAnchorReportsItsTarget)
+{
+    make("<body>see <a href=\"x.html\" name=\"n\">here</a> after");
+    handle(&HtmlViewTest::remember);
+    hgadget *document = windowOf(master());
+    const auto *target = static_cast<html_drawspecKetrel *>(master()->target);
+    StdoutCapture out;
+    for (const char *word : {"here", "after"}) {
+        int x = 0, y = 0;
+        ASSERT_TRUE(wordPlace(master(), word, 0, 0, x, y)) << word;
+        kt_test::pointAt(document, x - target->originx, y - target->originy);
+        kt_test::click(d, 1);
+        drain();
+        EXPECT_EQ(targets, std::vector<std::string>{"x.html"}) << "after a click on " << word;
+    }
+    EXPECT_EQ(out.text(), "clicked hyperlink x.html\n");
 }
 
 TEST_F(HtmlViewTest, ALinkCallbackMayReplaceTheTextOrDeleteTheView)
