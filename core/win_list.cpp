@@ -227,6 +227,16 @@ void fontAdd(const char *name, XFontStruct *font)
 
 unsigned long kt_internal::fontCacheGeneration() { return fontChanges; }
 
+XFontStruct *kt_internal::loadFontAs(Display *d, const char *name, const char *as)
+{
+    XFontStruct *f = FindFont(name);
+    if (!f)
+        f = XLoadQueryFont(d, name);
+    if (f && FindFont(as) != f)
+        fontAdd(as, f);
+    return f;
+}
+
 XFontStruct *FindFont(const char *name)
 {
     for (fontrecord *r = falle[fontBucket(name)]; r; r = r->next)

@@ -33,6 +33,11 @@ bool topLevelWindow(Display *d, Window w, Window *top);
 // stays, FindFont answers every name as it did.
 unsigned long fontCacheGeneration();
 
+// The font of `name` from the cache, else from the server, without a word
+// when there is none (null); a font found is cached under `as` too, so that
+// a later request for that name gets it without asking the server.
+XFontStruct *loadFontAs(Display *d, const char *name, const char *as);
+
 // Takes a record out of the window table as Rem does, but leaves its
 // storage to the caller, who made it: the gadgets keep theirs in slots.
 void leaveWindowTable(ggs *r);

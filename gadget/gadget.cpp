@@ -606,26 +606,10 @@ void pgadget::forget()
 
 /* ---- fonts ---- */
 
-namespace {
-
-// A font from the cache, else from the server; it is cached under `as`, so
-// that later requests for that name get it without a second search.
-XFontStruct *loadFont(Display *d, const char *name, const char *as)
-{
-    XFontStruct *f = FindFont(name);
-    if (!f)
-        f = XLoadQueryFont(d, name);
-    if (f && FindFont(as) != f)
-        fontAdd(as, f);
-    return f;
-}
-
-}  // namespace
-
 XFontStruct *pgadget::dfont()
 {
     Display *d = owner->display();
-    XFontStruct *f = d ? loadFont(d, kDefaultFont, kDefaultFont) : nullptr;
+    XFontStruct *f = d ? kt_internal::loadFontAs(d, kDefaultFont, kDefaultFont) : nullptr;
     if (!f) {
         eprintf("No default X font found, terminating!");
         exit(10);
@@ -693,21 +677,16 @@ XFontStruct *gadget::Font(const char *name)
         error_printf("Illegal font set for no display.", this);
         return nullptr;
     }
-    XFontStruct *f = FindFont(name);
-    if (!f) {
-        f = XLoadQueryFont(d, name);
-        if (f)
-            fontAdd(name, f);
-    }
+    XFontStruct *f = kt_internal::loadFontAs(d, name, name);
     if (!f) {
         char message[400];
         snprintf(message, sizeof message, "Can't open font %s", name);
         warn_printf(message, this);
-        f = loadFont(d, "fixed", name);
+        f = kt_internal::loadFontAs(d, "fixed", name);
         if (!f) {
             snprintf(message, sizeof message, "Can't open fallback font %s!", "fixed");
             warn_printf(message, this);
-            f = loadFont(d, kAnyFont, name);
+            f = kt_internal::loadFontAs(d, kAnyFont, name);
         }
         if (!f) {
             fatal_printf("Can't open any font!", this);

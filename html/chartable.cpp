@@ -1,6 +1,7 @@
 /* CharTable: the named character entities and their Latin-1 codes, sorted
- * byte-wise for a binary search.  Names are case-sensitive; an unknown name
- * reads as a space. */
+ * byte-wise for a binary search.  Names are case-sensitive.  Find tells an
+ * unknown name apart, so that the text keeps it as written; Translate reads
+ * it as a space. */
 #include "html/html_parser_p.h"
 
 #include <cstring>
@@ -25,23 +26,12 @@ const CharTable::row CharTable::translate[101] = {
     {"uml", 168},    {"uuml", 252},   {"yacute", 253}, {"yen", 165},    {"yuml", 255},
 };
 
-int CharTable::Translate(const char *name)
+int CharTable::Find(std::string_view name)
 {
-    if (!name)
-        return 0;
-    if (*name == '&')
-        name++;
-    constexpr size_t kLongest = 19;
-    char key[kLongest + 1];
-    size_t n = strnlen(name, kLongest);
-    memcpy(key, name, n);
-    key[n] = 0;
-    if (n && key[n - 1] == ';')
-        key[n - 1] = 0;
     int low = 0, high = 100;
     while (low <= high) {
         const int middle = low + (high - low) / 2;
-        const int order = strcmp(key, translate[middle].name);
+        const int order = name.compare(translate[middle].name);
         if (order == 0)
             return translate[middle].code & 0xff;
         if (order < 0)
@@ -49,5 +39,19 @@ int CharTable::Translate(const char *name)
         else
             low = middle + 1;
     }
-    return ' ';
+    return -1;
+}
+
+int CharTable::Translate(const char *name)
+{
+    if (!name)
+        return 0;
+    if (*name == '&')
+        name++;
+    constexpr size_t kLongest = 19;
+    size_t n = strnlen(name, kLongest);
+    if (n && name[n - 1] == ';')
+        n--;
+    const int code = Find(std::string_view(name, n));
+    return code < 0 ? ' ' : code;
 }

@@ -7,6 +7,7 @@
 
 #include "core/destroyed_windows_internal.h"
 #include "core/textdraw_internal.h"
+#include "core/win_list_internal.h"
 #include <ketrel/eprintf.h>
 #include "html/html_box_p.h"
 #include <ketrel/gfx_object.h>
@@ -425,42 +426,65 @@ html_drawspecKetrel::Faces &html_drawspecKetrel::faces()
     return *sharedFaces;
 }
 
+namespace {
+
+int pointsOf(int sizeIndex)
+{
+    switch (sizeIndex) {
+    case 1:
+        return 20;
+    case 2:
+        return 18;
+    case 3:
+        return 14;
+    case 5:
+        return 10;
+    case 6:
+        return 8;
+    default:
+        return 12;
+    }
+}
+
+// The pattern of the face, with the slant given: 'r' upright, 'i' italic,
+// 'o' oblique.
+std::string faceName(unsigned style, int points, char slant)
+{
+    char name[80];
+    snprintf(name, sizeof name, "-*-%s-%s-%c-*-*-*-%d0-*-*-*-*-*-*", (style & HS_FIXED) ? "courier" : "times",
+             (style & HS_BOLD) ? "bold" : "medium", slant, points);
+    return name;
+}
+
+}  // namespace
+
+// Families often come in one slanted form only, italic or oblique (the
+// bitmap Courier has only oblique, the bitmap Times only italic): a slanted
+// face missing in one is taken in the other, at the same size.  It is
+// cached under the name asked for, so that no later document asks the
+// server again.
 void html_drawspecKetrel::Font(unsigned style, FONTSIZE size)
 {
     const int sizeIndex = size >= FONT_LARGEST && size <= FONT_SMALLEST ? static_cast<int>(size) : FONT_NORMAL;
     XFontStruct *&face = faces().face[style & (HS_FIXED | HS_BOLD | HS_ITALIC)][sizeIndex];
-    if (face) {
-        // As a font set by its name: no configured font number.
-        content->Font(FONT_DEFAULT);
-        content->gg_font(face);
-        return;
+    if (!face) {
+        kt_internal::htmlCounts().fontsResolved++;
+        const int points = pointsOf(sizeIndex);
+        const std::string name = faceName(style, points, (style & HS_ITALIC) ? 'i' : 'r');
+        if (Display *d = content->display()) {
+            face = kt_internal::loadFontAs(d, name.c_str(), name.c_str());
+            if (!face && (style & HS_ITALIC))
+                face = kt_internal::loadFontAs(d, faceName(style, points, 'o').c_str(), name.c_str());
+        }
+        // Neither slant: the gadget's fallback, with its warning.
+        if (!face) {
+            face = content->Font(name.c_str());
+            return;
+        }
     }
-    int points;
-    switch (sizeIndex) {
-    case 1:
-        points = 20;
-        break;
-    case 2:
-        points = 18;
-        break;
-    case 3:
-        points = 14;
-        break;
-    case 5:
-        points = 10;
-        break;
-    case 6:
-        points = 8;
-        break;
-    default:
-        points = 12;
-        break;
-    }
-    kt_internal::htmlCounts().fontsResolved++;
-    char name[80];
-    snprintf(name, sizeof name, "-*-%s-%s-%s-*-*-*-%d0-*-*-*-*-*-*", (style & HS_FIXED) ? "courier" : "times",
-             (style & HS_BOLD) ? "bold" : "medium", (style & HS_ITALIC) ? "i" : "r", points);
-    face = content->Font(name);
+    // As a font set by its name: no configured font number.
+    content->Font(FONT_DEFAULT);
+    content->gg_font(face);
 }
 
 unsigned long html_drawspecKetrel::pixelOf(const char *name)

@@ -6,6 +6,7 @@
  * leniently: any text gives a defined result. */
 #include "html/html_parser_p.h"
 
+#include "core/entities_internal.h"
 #include "html/html_box_p.h"
 #include "html/html_item_p.h"
 #include "html/html_stack_p.h"
@@ -21,18 +22,85 @@ namespace {
 const char kLinkColor[] = "#0000cc";
 const char kLinkBackground[] = "#ff0000";
 
+// Preformatted text has a tab stop every this many columns, as a terminal
+// shows it.
+constexpr int kTabStop = 8;
+
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// One attribute of a tag as written: a name, and after '=' a value that is
+// double-quoted, single-quoted or bare.  A quoted value holds anything up
+// to its closing quote, blanks, '=' and '>' among them.
+struct Attribute {
+    std::string_view name, value;
+    bool hasValue = false;
+};
+
+// Reads the attribute at or after `p`, up to `end` or a '>' outside a
+// quoted value, and answers where it stops; an empty name: none is left.
+const char *readAttribute(const char *p, const char *end, Attribute &a)
+{
+    a = Attribute();
+    while (p < end && isBlank(*p))
+        p++;
+    if (p >= end || *p == '>')
+        return p;
+    const char *const name = p++;
+    while (p < end && !isBlank(*p) && *p != '=' && *p != '>')
+        p++;
+    a.name = std::string_view(name, static_cast<size_t>(p - name));
+    const char *q = p;
+    while (q < end && isBlank(*q))
+        q++;
+    if (q >= end || *q != '=')
+        return p;
+    q++;
+    while (q < end && isBlank(*q))
+        q++;
+    a.hasValue = true;
+    if (q < end && (*q == '"' || *q == '\'')) {
+        const char quote = *q++;
+        const char *close = static_cast<const char *>(memchr(q, quote, static_cast<size_t>(end - q)));
+        a.value = std::string_view(q, static_cast<size_t>((close ? close : end) - q));
+        return close ? close + 1 : end;
+    }
+    const char *const value = q;
+    while (q < end && !isBlank(*q) && *q != '>')
+        q++;
+    a.value = std::string_view(value, static_cast<size_t>(q - value));
+    return q;
+}
+
+// Past the tag's own name, where its attributes start.
+const char *afterTagName(const char *p, const char *end)
+{
+    while (p < end && !isBlank(*p) && *p != '>')
+        p++;
+    return p;
+}
+
+// The '>' that ends the tag whose text starts at `p`, or `end`: a '>' in a
+// quoted value belongs to the value.
+const char *endOfTag(const char *p, const char *end)
+{
+    p = afterTagName(p, end);
+    for (Attribute a;;) {
+        p = readAttribute(p, end, a);
+        if (a.name.empty())
+            return p;
+    }
+}
 
 }  // namespace
 
-// A tag's name in lower case: its text up to the end, a space or a '>'.
+// A tag's name in lower case: its text up to the end, a blank or a '>'.
 // A name longer than the longest word the parser knows matches none.
 class html_parser::TagName {
 public:
     explicit TagName(const char *tag)
     {
         size_t n = 0;
-        for (; tag[n] && tag[n] != ' ' && tag[n] != '>'; n++) {
+        for (; tag[n] && !isBlank(tag[n]) && tag[n] != '>'; n++) {
             if (n == kLongest) {
                 n = 0;
                 break;
@@ -63,7 +131,7 @@ html_parser::html_parser(const char *text, bool measure)
     std::string copy = text ? text : "";
     std::replace(copy.begin(), copy.end(), '\r', '\n');
     parse(copy);
-    master->AddItem(new (items) html_newlineitem);
+    add(new (items) html_newlineitem);
     if (measure)
         this->measure();
 }
@@ -87,27 +155,66 @@ html_parser::~html_parser()
 
 /* ---- reading the text ---- */
 
-void html_parser::add(html_item *item) { master->AddItem(item); }
+void html_parser::add(html_item *item)
+{
+    if (item->kind & (HK_NEWLINE | HK_NEXTLINE)) {
+        lineEndPending = false;
+        column = 0;
+    } else {
+        endPendingLine();
+    }
+    master->AddItem(item);
+}
+
+// Called also before an item whose constructor places something in the
+// box itself (a sub-box), so that the break comes first.
+void html_parser::endPendingLine()
+{
+    if (lineEndPending)
+        add(new (items) html_nextlineitem);
+}
 
 void html_parser::textRun(const char *from, const char *to)
 {
-    if (from < to && inBody())
-        add(new (items) html_textitem(entity(from, static_cast<int>(to - from)), items));
+    if (from >= to || !inBody())
+        return;
+    endPendingLine();
+    const char *text = entity(from, static_cast<int>(to - from));
+    if (flags & PREFORMATTED) {
+        expandTabs(text);
+        text = expanded.c_str();
+    }
+    add(new (items) html_textitem(text, items));
+}
+
+// A tab becomes the spaces up to the next tab stop of its line: the fixed
+// face has no glyph for it, and its width depends on the column.
+void html_parser::expandTabs(const char *text)
+{
+    expanded.clear();
+    for (const char *c = text; *c; c++) {
+        if (*c == '\t') {
+            const int spaces = kTabStop - column % kTabStop;
+            expanded.append(static_cast<size_t>(spaces), ' ');
+            column += spaces;
+        } else {
+            expanded += *c;
+            column++;
+        }
+    }
 }
 
 void html_parser::parse(std::string &document)
 {
     char *p = document.data();
     char *const end = p + document.size();
-    documentEnd = end;
-    semicolon = nullptr;
     const char *run = p;
     while (p < end) {
         const char c = *p;
         if (c == '<') {
             textRun(run, p);
-            char *close = static_cast<char *>(memchr(p + 1, '>', static_cast<size_t>(end - p - 1)));
-            char *tagEnd = close ? close : end;
+            char *tagEnd = p + (endOfTag(p + 1, end) - p);
+            char *close = tagEnd < end ? tagEnd : nullptr;
             std::replace(p + 1, tagEnd, '\n', ' ');
             // The scan never reads behind itself: the tag ends in place.
             *tagEnd = 0;
@@ -131,24 +238,9 @@ void html_parser::parse(std::string &document)
         }
     }
     textRun(run, end);
-    documentEnd = semicolon = nullptr;
 }
 
 /* ---- entities ---- */
-
-const char *html_parser::nextSemicolon(const char *from, const char *end)
-{
-    if (end != documentEnd) {
-        const void *at = memchr(from, ';', static_cast<size_t>(end - from));
-        return at ? static_cast<const char *>(at) : end;
-    }
-    // '&'s come in document order: a ';' found before serves until passed.
-    if (!semicolon || semicolon < from) {
-        const void *at = memchr(from, ';', static_cast<size_t>(end - from));
-        semicolon = at ? static_cast<const char *>(at) : end;
-    }
-    return semicolon;
-}
 
 char *html_parser::entity(const char *text, int length)
 {
@@ -160,28 +252,9 @@ char *html_parser::entity(const char *text, int length)
         entityBuffer.resize(static_cast<size_t>(length) + 1);
         entityCapacity = length;
     }
-    // The name may run past the text, up to the document's end.
-    const char *end = documentEnd && text < documentEnd ? documentEnd : text + strlen(text);
-    const char *p = text, *const runEnd = text + length;
-    char *out = entityBuffer.data();
-    while (p < runEnd) {
-        if (*p != '&') {
-            *out++ = *p++;
-            continue;
-        }
-        const char *name = p + 1;
-        const char *semi = nextSemicolon(std::min(name, end), end);
-        constexpr size_t kLongest = 19;
-        char key[kLongest + 1];
-        const size_t n = std::min(static_cast<size_t>(semi - name) + (semi < end ? 1 : 0), kLongest);
-        memcpy(key, name, n);
-        key[n] = 0;
-        *out++ = static_cast<char>(CharTable::Translate(key));
-        if (semi >= runEnd)
-            break;
-        p = semi + 1;
-    }
-    *out = 0;
+    const size_t n =
+        kt_internal::decodeEntities(text, static_cast<size_t>(length), CharTable::Find, entityBuffer.data());
+    entityBuffer[n] = 0;
     return entityBuffer.data();
 }
 
@@ -194,37 +267,23 @@ char *html_parser::parameter(const char *tag, const char *name, int flag)
     if (!tag || !name)
         return nullptr;
     const size_t n = strlen(name);
-    const char *p = tag;
-    while (*p && *p != ' ')
-        p++;
-    const char *word = nullptr;
-    while (*p && !word) {
-        while (*p == ' ')
-            p++;
-        if (*p && strncasecmp(p, name, n) == 0)
-            word = p;
-        while (*p && *p != ' ')
-            p++;
+    const char *const end = tag + strlen(tag);
+    Attribute a;
+    for (const char *p = afterTagName(tag, end);;) {
+        p = readAttribute(p, end, a);
+        if (a.name.empty())
+            return nullptr;
+        if (a.name.size() == n && strncasecmp(a.name.data(), name, n) == 0)
+            break;
     }
-    if (!word)
-        return nullptr;
     if (flag == 0) {
         attribute = "ON";
     } else {
-        const char *value = strchr(word + n, '=');
-        if (!value)
+        if (!a.hasValue)
             return nullptr;
-        value++;
-        while (*value == ' ')
-            value++;
-        const char *stop;
-        if (*value == '"') {
-            value++;
-            stop = strchr(value, '"');
-        } else {
-            stop = strchr(value, ' ');
-        }
-        attribute.assign(value, stop ? stop : value + strlen(value));
+        attribute.resize(a.value.size());
+        attribute.resize(
+            kt_internal::decodeEntities(a.value.data(), a.value.size(), CharTable::Find, attribute.data()));
     }
     hasAttribute = true;
     return attribute.data();
@@ -354,10 +413,28 @@ void html_parser::divClose()
     add(new (items) html_adjustitem(ADJUST_LEFT));
 }
 
+// A link that is also an anchor gets its anchor before it, empty, as if
+// the two had been written apart: one closing tag then closes all that
+// the tag opened, and a click on the text reaches the link.
 void html_parser::linkOpen(const char *tag)
 {
-    if (parameter(tag, "href", 1) && openBoxes < kMaxNestedBoxes) {
-        const std::string href = attribute;
+    const bool link = parameter(tag, "href", 1) != nullptr;
+    const std::string href = attribute;
+    const bool anchor = parameter(tag, "name", 1) != nullptr;
+    const std::string name = attribute;
+    if ((link || anchor) && openBoxes < kMaxNestedBoxes)
+        endPendingLine();
+    if (anchor && openBoxes < kMaxNestedBoxes) {
+        add(new (items) html_boxitem(master, items));
+        master->SetData(name.c_str());
+        if (link) {
+            add(new (items) html_boxenditem(master));
+        } else {
+            tags->Push("aname");
+            openBoxes++;
+        }
+    }
+    if (link && openBoxes < kMaxNestedBoxes) {
         tags->Push("ahref");
         add(new (items) html_boxitem(master, items));
         openBoxes++;
@@ -366,18 +443,13 @@ void html_parser::linkOpen(const char *tag)
         add(new (items) html_backcoloritem(kLinkBackground, items));
         master->SetData(href.c_str());
     }
-    if (parameter(tag, "name", 1) && openBoxes < kMaxNestedBoxes) {
-        const std::string name = attribute;
-        tags->Push("aname");
-        add(new (items) html_boxitem(master, items));
-        openBoxes++;
-        master->SetData(name.c_str());
-    }
 }
 
 void html_parser::linkClose()
 {
-    if (tags->Exists("ahref", nullptr)) {
+    // The innermost of the open links and anchors closes, as its box is
+    // the one the box-end item closes.
+    if (!tags->Exists("aname", "ahref") && tags->Exists("ahref", nullptr)) {
         tags->PullUntil("ahref");
         add(new (items) html_coloritem(nullptr, items));
     } else if (tags->Exists("aname", nullptr)) {
@@ -514,6 +586,7 @@ void html_parser::closingTag(const char *tag, const TagName &name)
     } else if (name == "hr") {
         add(new (items) html_newparagraphitem);
     } else if (name == "p") {
+        lineEndPending = true;
         divClose();
     } else if (name == "dl") {
         if (tags->Exists("dl", nullptr)) {

@@ -11,6 +11,7 @@
 #include "html/html_item_p.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class html_box;
@@ -37,11 +38,11 @@ public:
     void Event(html_box *box);
 
     void newtag(const char *tag, int length);
-    // The value of attribute `name` of `tag` ("ON" with flag 0); null when
-    // absent.  Valid until the next lookup.
+    // The value of attribute `name` of `tag` ("ON" with flag 0), its
+    // entities translated; null when absent.  Valid until the next lookup.
     char *parameter(const char *tag, const char *name, int flag);
     // `length` characters of text (0: all) with the entities translated;
-    // valid until the next call.
+    // an '&' that starts none stays.  Valid until the next call.
     char *entity(const char *text, int length);
     void tag_dl_restore();
 
@@ -90,13 +91,16 @@ private:
     void linkClose();
     void listItem(bool closing);
     int alignOf(const char *tag);
-    const char *nextSemicolon(const char *from, const char *end);
+    void expandTabs(const char *text);
+    void endPendingLine();
 
-    // While the constructor parses: the end of the document and the last
-    // ';' found in it, so that the entity scan stays linear.
-    const char *documentEnd = nullptr;
-    const char *semicolon = nullptr;
     int openBoxes = 0;
+    // A closing p ends its line, unless a break comes first that ends it
+    // anyway: so the paragraph that follows gets no gap of its own.
+    bool lineEndPending = false;
+    // The column the next character of preformatted text falls in.
+    int column = 0;
+    std::string expanded;
 
     // The sizing pass, once.
     void measure();
@@ -110,7 +114,10 @@ public:
         int code;
     };
     static const row translate[101];
+    // The code of a name with '&' and ';' (a space when unknown).
     static int Translate(const char *name);
+    // The code of a bare name; -1 when unknown.
+    static int Find(std::string_view name);
 };
 
 #endif

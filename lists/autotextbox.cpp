@@ -9,6 +9,7 @@
 
 #include <ketrel/eprintf.h>
 #include "core/bounds_internal.h"
+#include "core/entities_internal.h"
 
 #include <X11/Xlib.h>
 
@@ -84,7 +85,13 @@ const Entity kEntities[] = {
     {"Uuml", '\xdc'}, {"szlig", '\xdf'}, {"gt", '>'},     {"lt", '<'},
 };
 
-constexpr size_t kLongestEntity = 5;     // "szlig"
+int findEntity(std::string_view name)
+{
+    for (const Entity &e : kEntities)
+        if (name == e.name)
+            return static_cast<unsigned char>(e.byte);
+    return -1;
+}
 
 class HtmlWrap {
 public:
@@ -175,23 +182,16 @@ private:
         return i;
     }
 
-    // Only a name as long as a known one can match, so the ';' is looked
-    // for no further: a search to the end of the source for every '&'
-    // would make a long run of them take time growing with its square.
     size_t entity(size_t i)
     {
-        std::string_view after = std::string_view(src).substr(i + 1, kLongestEntity + 1);
-        size_t length = after.find(';');
-        if (length != std::string_view::npos) {
-            std::string_view name = after.substr(0, length);
-            for (const Entity &e : kEntities)
-                if (name == e.name) {
-                    line += e.byte;
-                    return i + 1 + length + 1;
-                }
+        size_t length;
+        const int code = kt_internal::decodeEntity(src.data() + i, src.data() + src.size(), findEntity, length);
+        if (code < 0) {
+            line += '&';
+            return i + 1;
         }
-        line += '&';
-        return i + 1;
+        line += static_cast<char>(code);
+        return i + length;
     }
 
     size_t tag(size_t i)

@@ -15,8 +15,9 @@ namespace kt_internal {
 std::string wrapPlainText(const std::string &source, int width, const std::function<void()> &lineDone = {});
 
 // The HTML subset (br, p, dl, dt, dd, ol, ul, li; the entities auml, Auml,
-// ouml, Ouml, uuml, Uuml, szlig, gt, lt as ISO 8859-1 bytes) as wrapped
-// plain text with list markers.  Every line takes at least one byte of
+// ouml, Ouml, uuml, Uuml, szlig, gt, lt and numeric references to
+// printable characters as ISO 8859-1 bytes) as wrapped plain text with
+// list markers.  Every line takes at least one byte of
 // the source, so a width smaller than a marker still ends.
 std::string wrapHtmlText(const std::string &source, int width);
 

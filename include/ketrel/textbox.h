@@ -102,8 +102,10 @@ private:
     pautotextbox *autotextbox_private;
 };
 
-// A small subset of HTML (br, p, dl/dt/dd, ol, ul, li and a few entities)
-// shown as wrapped plain text with list markers, read-only.
+// A small subset of HTML (br, p, dl/dt/dd, ol, ul, li, a few named entities
+// and numeric references to Latin-1 characters; an '&' that starts none of
+// them is shown as written) shown as wrapped plain text with list markers,
+// read-only.
 class KT_API htmltextbox : public textbox {
 public:
     htmltextbox();

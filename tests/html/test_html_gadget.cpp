@@ -225,6 +225,23 @@ html_item *firstHolder(html_box *box)
     return nullptr;
 }
 
+// Where the word `text` stands in the master box, searching sub-boxes too;
+// false when no word is `text`.
+bool wordPlace(html_box *box, const std::string &text, int x, int y, int &wx, int &wy)
+{
+    for (html_item *item = box->first; item; item = item->next) {
+        if (auto *b = dynamic_cast<html_box2item *>(item)) {
+            if (wordPlace(b->box, text, x + b->box->x, y + b->box->y, wx, wy))
+                return true;
+        } else if (auto *t = dynamic_cast<html_textitem *>(item); t && t->text == text) {
+            wx = x + t->x + t->width / 2;
+            wy = y + t->y + t->height / 2;
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string lines(int n)
 {
     std::string s = "<body>";
@@ -256,6 +273,64 @@ TEST_F(GadgetTest, TargetFontsFollowStyleAndSize)
         target.Font(c.style, static_cast<FONTSIZE>(c.size));
         ASSERT_NE(FindFont(c.name), nullptr) << c.name;
         EXPECT_EQ(target.content->gg_font(), FindFont(c.name)) << c.name;
+    }
+}
+
+namespace {
+
+// The fields of the name the server gives a loaded font, in lower case:
+// the names of font files differ in case.
+std::vector<std::string> fontNameFields(Display *d, XFontStruct *f)
+{
+    std::vector<std::string> fields;
+    unsigned long atom = 0;
+    if (!f || !XGetFontProperty(f, XA_FONT, &atom))
+        return fields;
+    char *name = XGetAtomName(d, static_cast<Atom>(atom));
+    std::string field;
+    for (const char *c = name; *c; c++) {
+        if (*c == '-') {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += static_cast<char>(tolower(static_cast<unsigned char>(*c)));
+        }
+    }
+    fields.push_back(field);
+    XFree(name);
+    return fields;
+}
+
+}  // namespace
+
+// The server's bitmap Times is italic only, its Courier oblique only: every
+// slanted face is found in one slant or the other, in its family, weight
+// and size, without a warning, and a later document finds it without a
+// request.
+TEST_F(GadgetTest, TargetTakesTheOtherSlantWhereOneIsMissing)
+{
+    constexpr int kPoints[] = {12, 20, 18, 14, 12, 10, 8};
+    for (unsigned style : {HS_ITALIC, HS_ITALIC | HS_BOLD, HS_ITALIC | HS_FIXED, HS_ITALIC | HS_FIXED | HS_BOLD}) {
+        for (int size = 0; size <= FONT_SMALLEST; size++) {
+            const std::string face = std::to_string(style) + "/" + std::to_string(size);
+            kt_test::StderrCapture capture;
+            html_drawspecKetrel target(nullptr);
+            target.Font(style, static_cast<FONTSIZE>(size));
+            XFontStruct *f = target.content->gg_font();
+            EXPECT_EQ(capture.text(), "") << face;
+            const std::vector<std::string> fields = fontNameFields(d, f);
+            ASSERT_GE(fields.size(), 9u) << face;
+            EXPECT_EQ(fields[2], (style & HS_FIXED) ? "courier" : "times") << face;
+            EXPECT_EQ(fields[3], (style & HS_BOLD) ? "bold" : "medium") << face;
+            EXPECT_TRUE(fields[4] == "i" || fields[4] == "o") << face << ": " << fields[4];
+            EXPECT_EQ(fields[8], std::to_string(kPoints[size] * 10)) << face;
+
+            html_drawspecKetrel later(nullptr);
+            const unsigned long before = XNextRequest(d);
+            later.Font(style, static_cast<FONTSIZE>(size));
+            EXPECT_EQ(later.content->gg_font(), f) << face;
+            EXPECT_EQ(XNextRequest(d), before) << face;
+        }
     }
 }
 
@@ -585,6 +660,27 @@ TEST_F(HtmlViewTest, AClickOnALinkReportsItsTargetAsData)
     // A click on plain text runs nothing.
     clickOn(windowOf(master()));
     EXPECT_EQ(targets.size(), 1u);
+}
+
+// A click lands in the window on top where the word is drawn: on a link
+// that is also an anchor it reports the link's target, and the words after
+// the link are no link.
+TEST_F(HtmlViewTest, AClickOnALinkThatIsAlsoAnAnchorReportsItsTarget)
+{
+    make("<body>see <a href=\"x.html\" name=\"n\">here</a> after");
+    handle(&HtmlViewTest::remember);
+    hgadget *document = windowOf(master());
+    const auto *target = static_cast<html_drawspecKetrel *>(master()->target);
+    StdoutCapture out;
+    for (const char *word : {"here", "after"}) {
+        int x = 0, y = 0;
+        ASSERT_TRUE(wordPlace(master(), word, 0, 0, x, y)) << word;
+        kt_test::pointAt(document, x - target->originx, y - target->originy);
+        kt_test::click(d, 1);
+        drain();
+        EXPECT_EQ(targets, std::vector<std::string>{"x.html"}) << "after a click on " << word;
+    }
+    EXPECT_EQ(out.text(), "clicked hyperlink x.html\n");
 }
 
 TEST_F(HtmlViewTest, ALinkCallbackMayReplaceTheTextOrDeleteTheView)

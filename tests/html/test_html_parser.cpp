@@ -1,16 +1,19 @@
 /* The HTML parser without a display: documents and the items they become,
- * the entity table and its translation, attribute lookup, the parser's
- * stacks, and hostile documents, each of which must give a defined result
- * with bounded nesting. */
+ * the text and link targets they show once laid out, the entity table and
+ * its translation, attribute lookup, the parser's stacks, and hostile
+ * documents, each of which must give a defined result with bounded
+ * nesting. */
 #include "html_fixture.h"
 
 #include "html/html_stack_p.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,7 +34,110 @@ int boxDepth(html_box *box)
     return deepest;
 }
 
+// Receives the target of a clicked link.
+struct LinkTarget : callable {
+    void clicked(callable *, char *target) { last = target; }
+    std::string last;
+};
+
+struct PlacedText {
+    int y, x;
+    std::string text;
+};
+
+// The words and spaces shown by a box and its sub-boxes, placed in the
+// master box; a word a click on which reports a link target is followed
+// by the target in braces: a click reaches the innermost box's window.
+void collectText(html_box *box, int x, int y, LinkTarget &link, std::vector<PlacedText> &out)
+{
+    for (html_item *item = box->first; item; item = item->next) {
+        if (item->skipped())
+            continue;
+        if (auto *b = dynamic_cast<html_box2item *>(item)) {
+            collectText(b->box, x + b->box->x, y + b->box->y, link, out);
+        } else if (auto *t = dynamic_cast<html_textitem *>(item)) {
+            std::string text(t->text);
+            link.last.clear();
+            box->Callback();
+            if (!link.last.empty())
+                text += "{" + link.last + "}";
+            out.push_back({y + item->y, x + item->x, text});
+        } else if (dynamic_cast<html_spaceitem *>(item)) {
+            out.push_back({y + item->y, x + item->x, " "});
+        }
+    }
+}
+
+// The document laid out 40 characters wide, as its lines of text with
+// their link targets: "see here{x.html}|next line".
+std::string shownText(const std::string &document)
+{
+    FakeTargets fake;
+    html_parser parser(document.c_str());
+    LinkTarget link;
+    parser.Callback(&link, static_cast<void (callable::*)(callable *, char *)>(&LinkTarget::clicked));
+    int width = 0, height = 0;
+    parser.Calc(0, 0, 40 * kCharWidth, width, height);
+    std::vector<PlacedText> placed;
+    collectText(parser.master, parser.master->x, parser.master->y, link, placed);
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const PlacedText &a, const PlacedText &b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    // Space items at either end of a line show nothing.
+    std::string shown;
+    for (size_t from = 0, to; from < placed.size(); from = to) {
+        for (to = from; to < placed.size() && placed[to].y == placed[from].y;)
+            to++;
+        size_t first = from, last = to;
+        while (first < last && placed[first].text == " ")
+            first++;
+        while (last > first && placed[last - 1].text == " ")
+            last--;
+        if (first == last)
+            continue;
+        if (!shown.empty())
+            shown += "|";
+        for (size_t i = first; i < last; i++)
+            shown += placed[i].text;
+    }
+    return shown;
+}
+
 }  // namespace
+
+// What a reader of the page sees and where its links lead: an '&' is text
+// unless it starts a known entity or a numeric reference within its word;
+// attribute values are found by their whole names, in any quotes, with
+// entities; a link that is also an anchor is a link and closes with its
+// tag; a closing p ends the line; tabs in pre reach the next of the stops
+// every 8 columns.
+TEST(HtmlParser, DocumentsShowTheirTextAndLinkTargets)
+{
+    struct Case {
+        const char *document;
+        const char *shown;
+    } cases[] = {
+        {"AT&T rocks; yes", "AT&T rocks; yes"},
+        {"x&unknown;yz tail", "x&unknown;yz tail"},
+        {"caf&#233; &#xE9;t&#XE9;", "caf\xe9 \xe9t\xe9"},
+        {"Q&A section", "Q&A section"},
+        {"&#65;&#66;&#67;", "ABC"},
+        {"&#150;&#8364;&#0; &#9;", "&#150;&#8364;&#0; &#9;"},
+        {"&lt;b&gt; &amp &unknown;", "<b> &amp &unknown;"},
+        {"<a href='single quoted.html'>s</a>", "s{single quoted.html}"},
+        {"<a hreflang=en href=\"real1.html\">r</a>", "r{real1.html}"},
+        {"<a title=\"see href=wrong.html\" href=\"real2.html\">w</a>", "w{real2.html}"},
+        {"<a href=\"a?x=1&amp;b=2&c=3\">q</a>", "q{a?x=1&b=2&c=3}"},
+        {"<a title=\"a > b\" href=\"gt.html\">g</a> after", "g{gt.html} after"},
+        {"<a href=\"x.html\" name=\"n\">link</a> after", "link{x.html} after"},
+        {"<A NAME=n HREF=y.html>one two</A> three", "one{y.html} two{y.html} three"},
+        {"<a href=x>a <a name=n>b</a> c</a> d", "a{x} b c{x} d"},
+        {"<p>Paragraph one.</p>Loose text", "Paragraph one.|Loose text"},
+        {"<pre>a\tb\n12345678\tc\n\td</pre>", "a       b|12345678        c|        d"},
+        {"<pre>ab<b>c</b>\td &lt;\te</pre>", "abc     d <     e"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(shownText(std::string("<body>") + c.document), c.shown) << c.document;
+}
 
 TEST(HtmlParser, DocumentsBecomeTheirItems)
 {
@@ -41,7 +147,7 @@ TEST(HtmlParser, DocumentsBecomeTheirItems)
     } cases[] = {
         {"no body, only text", "nl"},
         {"<body>a  \n\tb", "'a' sp 'b' nl"},
-        {"<body><pre>a  \n\tb</pre>", "next style:1 'a  ' nl '\tb' style:0 next nl"},
+        {"<body><pre>a  \n\tb</pre>", "next style:1 'a  ' nl '        b' style:0 next nl"},
         {"<body>a\r\nb", "'a' sp 'b' nl"},
         {"<body>x</body>dropped<body>y", "'x' 'y' nl"},
         {"<body bgcolor=\"#ffffff\">x", "back:#ffffff 'x' nl"},
@@ -49,6 +155,11 @@ TEST(HtmlParser, DocumentsBecomeTheirItems)
         {"<body><hr></hr>", "par par nl"},
         {"<body><p>a<p>b", "par 'a' par 'b' nl"},
         {"<body><p align=center x=y>a</p>", "par next adj:1 'a' next adj:0 nl"},
+        // A closing p ends its line; before a break that ends it anyway it
+        // adds nothing, so a paragraph written with closing tags is spaced
+        // as one written without.
+        {"<body><p>a</p>b</p>", "par 'a' next 'b' nl"},
+        {"<body><p>a</p><p>b</p>", "par 'a' par 'b' nl"},
         {"<body><P ALIGN=Right>a", "par next adj:2 'a' nl"},
         {"<body><div align=left>a</div></div>", "next adj:0 'a' next adj:0 nl"},
         {"<body><center>c</center>", "next adj:1 'c' next adj:0 nl"},
@@ -79,7 +190,14 @@ TEST(HtmlParser, DocumentsBecomeTheirItems)
         {"<body><a href=\"a b\">x</a>y",
          "box(a b){open color:#0000cc cb back:#ff0000 'x' color:-} end 'y' nl"},
         {"<body><a name=top>x</a>", "box(top){open 'x'} end nl"},
+        // A link that is also an anchor: the anchor stands empty before it.
+        {"<body><a href=x name=n>y</a>z",
+         "box(n){open} end box(x){open color:#0000cc cb back:#ff0000 'y' color:-} end 'z' nl"},
         {"<body><a href>x</a>", "'x' nl"},
+        // A '>' in a quoted value belongs to the value; a quote left open
+        // makes the rest of the document its tag, as a '<' left open does.
+        {"<body><a href=\"b>c\">d</a>", "box(b>c){open color:#0000cc cb back:#ff0000 'd' color:-} end nl"},
+        {"<body>a<a title=\"b>c", "'a' nl"},
         {"<body>a<b x", "'a' style:2 nl"},
         {"<", "nl"},
         {"<body><", "nl"},
@@ -96,11 +214,14 @@ TEST(HtmlParser, EntitiesTranslateInTheirRun)
         const char *text;
     } cases[] = {
         {"<body>&lt;&amp;&gt;&Aacute;", "<&>\xc1"},
-        {"<body>&AElig;&unknown;&;x", "   x"},
+        {"<body>&AElig;&unknown;&;x", "&AElig;&unknown;&;x"},
         {"<body>&nbsp;&bsp;&yuml;", "\xa0 \xff"},
-        {"<body>&#65;&#99999999999999;", "  "},
-        {"<body>a&b", "a "},
-        {"<body>&averyveryverylongentityname;z", " z"},
+        {"<body>&#65;&#99999999999999;", "A&#99999999999999;"},
+        {"<body>&#x7e;&#X7E;&#0065;&#xe9;", "~~A\xe9"},
+        {"<body>&#0;&#9;&#127;&#159;&#256;&#;&#x;&#65", "&#0;&#9;&#127;&#159;&#256;&#;&#x;&#65"},
+        {"<body>a&b", "a&b"},
+        {"<body>&lt&gt;", "&lt>"},
+        {"<body>&averyveryverylongentityname;z", "&averyveryverylongentityname;z"},
     };
     for (const Case &c : cases) {
         FakeTargets fake;
@@ -109,9 +230,8 @@ TEST(HtmlParser, EntitiesTranslateInTheirRun)
         ASSERT_NE(t, nullptr) << c.document;
         EXPECT_EQ(t->text, c.text) << c.document;
     }
-    // An '&' that no ';' follows before the next tag swallows the rest of
-    // its run; the tags after it still count.
-    EXPECT_EQ(itemsOf("<body>AT&T rocks <b>x</b>; y"), "'AT ' sp 'rocks' sp style:2 'x' style:0 ';' sp 'y' nl");
+    // A ';' beyond the run ends no entity of it.
+    EXPECT_EQ(itemsOf("<body>AT&T rocks <b>x</b>; y"), "'AT&T' sp 'rocks' sp style:2 'x' style:0 ';' sp 'y' nl");
 }
 
 TEST(HtmlParser, EntityBufferGrowsToTheRunLength)
@@ -121,7 +241,7 @@ TEST(HtmlParser, EntityBufferGrowsToTheRunLength)
     EXPECT_STREQ(parser.entity("ab&lt;cd", 0), "ab<cd");
     EXPECT_EQ(parser.entityCapacity, 8);
     EXPECT_EQ(parser.entityBuffer.size(), 9u);
-    EXPECT_STREQ(parser.entity("&amp;&amp", 7), "&&");
+    EXPECT_STREQ(parser.entity("&amp;&amp", 7), "&&a");
     EXPECT_EQ(parser.entityCapacity, 8);
     EXPECT_STREQ(parser.entity("xyz", 2), "xy");
 }
@@ -135,6 +255,12 @@ TEST(HtmlParser, AttributesAreLookedUpLeniently)
         const char *value;     // null: absent
     } cases[] = {
         {"a href=x name=y", "name", 1, "y"},
+        {"a hreflang=en href=x", "href", 1, "x"},
+        {"a title=\"see href=wrong\" href=right", "href", 1, "right"},
+        {"a href='single quoted' name=y", "href", 1, "single quoted"},
+        {"a href=\"a>b\" name=y", "href", 1, "a>b"},
+        {"a\thref=\"x&amp;y&unknown;\"", "href", 1, "x&y&unknown;"},
+        {"a href=\"it's\" name='say \"hi\"'", "name", 1, "say \"hi\""},
         {"a HREF=\"a b\" name=y", "href", 1, "a b"},
         {"a href=\"unterminated", "href", 1, "unterminated"},
         {"a href = spaced", "href", 1, "spaced"},
@@ -253,7 +379,7 @@ TEST(HtmlParser, HostileDocumentsGiveDefinedResults)
         html_parser parser(ampersands.c_str());
         auto *t = dynamic_cast<html_textitem *>(parser.master->first);
         ASSERT_NE(t, nullptr);
-        EXPECT_EQ(t->text, " ");
+        EXPECT_EQ(t->text, ampersands.substr(6));
     }
     const std::string tags = "<body>" + [] {
         std::string s;

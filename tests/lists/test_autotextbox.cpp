@@ -66,6 +66,8 @@ TEST(HtmlWrap, TagsEntitiesAndListsBecomePlainText)
         {"an unknown entity stays as written", "&amp; and &nbsp;", 30, "&amp; and &nbsp;"},
         {"an ampersand at the end stays", "fish &", 30, "fish &"},
         {"an entity without its semicolon stays", "&auml", 30, "&auml"},
+        {"numeric references give their ISO 8859-1 bytes", "caf&#233; &#x41;&#X42;", 30, "caf\xe9 AB"},
+        {"a reference to no printable byte stays", "&#0;&#10;&#150;&#256;&#", 30, "&#0;&#10;&#150;&#256;&#"},
         {"unknown tags are dropped, their text kept", "<b>bold</b> text", 30, "bold text"},
         {"tags match without regard to case", "a<BR>b", 30, "a\nb"},
         {"a tag with attributes matches nothing", "a<p align=left>b", 30, "ab"},
