@@ -25,6 +25,10 @@ long textPiece(Display *d)
 
 int charWidth(XFontStruct *font, const char *c) { return XTextWidth(font, c, 1); }
 
+// XTextWidth sums this many characters of at most 32767 pixels each (a
+// glyph's advance is 16-bit) without running over.
+constexpr long kMeasurePiece = 32768;
+
 }  // namespace
 
 void drawText(Display *d, Drawable w, GC gc, XFontStruct *font, int x, int y, const char *s, long n, bool image,
@@ -76,6 +80,14 @@ void drawText(Display *d, Drawable w, GC gc, XFontStruct *font, int x, int y, co
         pen = end;
         from = to;
     }
+}
+
+long long textWidth(XFontStruct *font, const char *s, long n)
+{
+    long long width = 0;
+    for (long from = 0; font && s && from < n; from += kMeasurePiece)
+        width += XTextWidth(font, s + from, static_cast<int>(std::min(kMeasurePiece, n - from)));
+    return width;
 }
 
 int glyphReachLeft(XFontStruct *font) { return std::min(0, static_cast<int>(font->min_bounds.lbearing)); }

@@ -23,6 +23,11 @@ constexpr int kLastTextColumn = 32767;
 void drawText(Display *d, Drawable w, GC gc, XFontStruct *font, int x, int y, const char *s, long n,
               bool image = false, int clipLeft = 0, int clipRight = kLastTextColumn + 1, long width = -1);
 
+// The width of n bytes of s in `font`, as XTextWidth adds it up, but
+// summed in 64 bits: XTextWidth's int runs over once a line passes 2^31
+// pixels, some tens of millions of wide characters.
+long long textWidth(XFontStruct *font, const char *s, long n);
+
 // How far left of its pen position a glyph of `font` may reach (0 or
 // less): drawText sends no character whose pen lies at or beyond
 // clipRight minus this.

@@ -132,28 +132,44 @@ void peasy_dialog::makeButtons()
 // message, as the layout measures it.
 void peasy_dialog::fitMessage()
 {
-    message.Text(messagetext.c_str());
     int screenw, screenh, contentw, contenth;
     DisplaySize(window.display(), screenw, screenh);
     kt_internal::largestContentFor(&window, screenw - 2 * kScreenMargin, screenh - 2 * kScreenMargin, contentw,
                                    contenth);
-    maingroup.GSetLimits();
+    int beside, below;
+    measureAroundMessage(beside, below);
+    const int width = contentw - beside, height = contenth - below;
     gfx_text shown;
     shown.NoUnderlineText(messagetext.c_str());
-    const int labelw = shown.width(&message), labelh = shown.height(&message);
+    if (shown.width(&message) <= width && shown.height(&message) <= height)
+        showMessage(messagetext.c_str());
+    else
+        showMessage(kt_internal::fitLabel(messagetext.c_str(), &message, width, height, true).c_str());
+}
+
+// The layout is measured around an empty message: the groups cap their
+// sums at the largest limit they hold, so around a message wider or taller
+// than that they would no longer tell how much room it takes.
+void peasy_dialog::measureAroundMessage(int &beside, int &below)
+{
+    showMessage("");
+    maingroup.GSetLimits();
+    gfx_text empty;
+    empty.NoUnderlineText("");
+    const int labelw = empty.width(&message), labelh = empty.height(&message);
     gadget *logogadget = animlogo ? static_cast<gadget *>(animlogo.get()) : logo ? &logoimage : nullptr;
-    const int beside = maingroup.gg_minwidth() -
-                       std::max({upperrow.gg_minwidth(), separator.gg_minwidth(), buttonrow.gg_minwidth()}) +
-                       upperrow.gg_minwidth() - labelw;
+    beside = maingroup.gg_minwidth() -
+             std::max({upperrow.gg_minwidth(), separator.gg_minwidth(), buttonrow.gg_minwidth()}) +
+             upperrow.gg_minwidth() - labelw;
     const int tallest = std::max(message.gg_minheight(), logogadget ? logogadget->gg_minheight() : 0);
-    const int below = maingroup.gg_minheight() - upperrow.gg_minheight() + upperrow.gg_minheight() - tallest +
-                      message.gg_minheight() - labelh;
-    const int width = contentw - beside, height = contenth - below;
-    if (labelw <= width && labelh <= height)
-        return;
-    message.Text(kt_internal::fitLabel(messagetext.c_str(), &message, width, height, true).c_str());
-    // The groups take their members' measures once; with the message
-    // measured again they add them up again when the window is made.
+    below = maingroup.gg_minheight() - tallest + message.gg_minheight() - labelh;
+}
+
+// The groups take their members' measures once; with the message measured
+// again they add them up again when they are next asked.
+void peasy_dialog::showMessage(const char *shown)
+{
+    message.Text(shown);
     message.GSetLimits();
     upperrow.limits_valid = maingroup.limits_valid = 0;
 }

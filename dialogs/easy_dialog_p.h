@@ -42,6 +42,8 @@ public:
     void layOut();
     void makeButtons();
     void fitMessage();
+    void measureAroundMessage(int &beside, int &below);
+    void showMessage(const char *shown);
     bool openWindow(Xwindows *parent);
     void placeOver(Xwindows *parent);
     int waitForAnswer();

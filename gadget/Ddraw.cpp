@@ -427,7 +427,7 @@ void kt_internal::labelSize(Ddraw *d, gadget *g, const char *text, XFontStruct *
         *kept = LabelWidth{};
     if (plainInOwnFont(g, text, font) && plainLabel(text)) {
         pDdraw::of(d)->dropKeyBorderFor(g);
-        const int measured = XTextWidth(font, text, static_cast<int>(strlen(text)));
+        const int measured = labelRunWidth(font, text, static_cast<long>(strlen(text)));
         // As gfx_text measures: never narrower than 1.
         width = std::max(1, measured);
         height = font->ascent + font->descent;

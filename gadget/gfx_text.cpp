@@ -10,6 +10,7 @@
 #include "core/textdraw_internal.h"
 #include "gadget/gadget_p.h"
 #include "gadget/labels_internal.h"
+#include "gadget/limits_internal.h"
 #include <ketrel/eprintf.h>
 #include <ketrel/gadget.h>
 
@@ -137,6 +138,13 @@ int lineLeft(int adjust, int x, int w, int width)
 {
     const int horizontal = adjust & (ALIGN_HCENTRE | ALIGN_RIGHT);
     return horizontal == ALIGN_HCENTRE ? x + (w - width) / 2 : horizontal == ALIGN_RIGHT ? x + w - width : x;
+}
+
+// Sizes stop at the largest a layout limit holds, so that no sum of them
+// runs over: a label that large is wider or taller than any window anyway.
+int withinLimits(long long size)
+{
+    return static_cast<int>(std::clamp<long long>(size, -kt_internal::kUnlimited, kt_internal::kUnlimited));
 }
 
 // A line that does not fit is left out whole; the next keeps its place.
@@ -337,6 +345,11 @@ std::string kt_internal::fitLabel(const char *label, gadget *g, int width, int h
     return out;
 }
 
+int kt_internal::labelRunWidth(XFontStruct *font, const char *s, long n)
+{
+    return withinLimits(textWidth(font, s, n));
+}
+
 void kt_internal::bindLabelShortcut(gadget *g, const char *label)
 {
     if (char key = gfx_text::ShortCut(label))
@@ -457,9 +470,10 @@ void pgfx_text::measure(gadget *g)
     measuredFid = measuredFont ? measuredFont->fid : 0;
     fontSwitch fonts(g);
     width = 1;
-    height = 0;
+    long long total = 0;
     for (gtxt_line &line : lines) {
-        line.width = line.height = line.ascent = 0;
+        long long linewidth = 0;
+        line.height = line.ascent = 0;
         for (gtxt_part &part : line.parts) {
             XFontStruct *f = fonts.select(part.font);
             part.width = 0;
@@ -468,19 +482,20 @@ void pgfx_text::measure(gadget *g)
             // A line is as high as its fonts, whatever its characters.
             const int ascent = f->ascent, descent = f->descent;
             const char *text = part.text.c_str();
-            const int length = static_cast<int>(part.text.size());
-            part.width = XTextWidth(f, text, length);
-            line.width += part.width;
+            part.width = kt_internal::labelRunWidth(f, text, static_cast<long>(part.text.size()));
+            linewidth += part.width;
             line.height = std::max(line.height, ascent + descent);
             line.ascent = std::max(line.ascent, ascent);
             if (part.underline) {
-                part.ulstart = XTextWidth(f, text, part.underline - 1);
-                part.ulend = XTextWidth(f, text, part.underline) - 1;
+                part.ulstart = kt_internal::labelRunWidth(f, text, part.underline - 1);
+                part.ulend = kt_internal::labelRunWidth(f, text, part.underline) - 1;
             }
         }
+        line.width = withinLimits(linewidth);
         width = std::max(width, line.width);
-        height += line.height;
+        total += line.height;
     }
+    height = withinLimits(total);
 }
 
 void pgfx_text::draw(gadget *g, int x, int y, int w, int h, unsigned long colour)
@@ -496,6 +511,10 @@ void pgfx_text::draw(gadget *g, int x, int y, int w, int h, unsigned long colour
     int top = textTop(adjust, y, h, height);
     fontSwitch fonts(g);
     for (const gtxt_line &line : lines) {
+        // Lines below the box are never drawn, and their tops, added up,
+        // could run past what an int holds.
+        if (top > y + h)
+            break;
         if (lineFits(y, h, w, top, line.width, line.height)) {
             int left = lineLeft(adjust, x, w, line.width);
             int bottom = top + line.height - 1;

@@ -32,6 +32,12 @@ std::string literalLabel(std::string_view text);
 // though the first line always stays (gfx_text.cpp).
 std::string fitLabel(const char *label, gadget *g, int width, int height, bool nounderline);
 
+// The width of n bytes of s in `font` as a label measures it: as
+// XTextWidth adds it up, but stopping at the largest size a layout limit
+// holds (kUnlimited), so that a label's sizes add up without running over
+// (gfx_text.cpp).
+int labelRunWidth(XFontStruct *font, const char *s, long n);
+
 // Binds the shortcut of a label on g, the letter it underlines
 // (gfx_text::ShortCut).  A label without one, or none, binds nothing: a 0
 // passed on would only fill the queue of shortcuts waiting for g's window.

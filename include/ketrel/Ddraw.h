@@ -46,6 +46,7 @@ public:
     void borderselectedtext(gadget *g, int x, int y, int w, int h, const char *text, int adjust,
                             XFontStruct *font);
     void borderlockedtext(gadget *g, int x, int y, int w, int h, const char *text, int adjust, XFontStruct *font);
+    // A label's size as gfx_text measures it: at most 0xffffff pixels.
     int textheight(gadget *g, const char *text, XFontStruct *font);
     int textlength(gadget *g, const char *text, XFontStruct *font);
 

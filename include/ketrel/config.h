@@ -46,6 +46,10 @@ public:
     void SetDisplayConfig(Xdisplay &d);
 
     int Read();         // 0 a file was read, 1 none could be opened
+    // Both write nothing and return 1, leaving the file as it was, when an
+    // item cannot be written as one whole line: an S or T value holding a
+    // line feed, or a line (key, '=' and value) longer than 198 characters.
+    // None of the other values is saved then either.
     int Write();        // 0 the user's file is written, 1 failure
     int RootWrite();    // 0 the system file is written, 1 failure
 

@@ -73,7 +73,9 @@ public:
     void draw_selected(gadget *g, int x, int y, int w, int h) override;
     void draw_locked(gadget *g, int x, int y, int w, int h) override;
     void draw_selectedlocked(gadget *g, int x, int y, int w, int h) override;
-    // Measured with g's fonts on first use after Text, then cached.
+    // Measured with g's fonts on first use after Text, then cached.  A
+    // label wider or taller than 0xffffff pixels, the largest limit a
+    // layout holds, measures 0xffffff that way.
     int height(gadget *g) override;
     int width(gadget *g) override;
 

@@ -13,7 +13,13 @@
  * whole text longer than MaxTextSize bytes is refused as a whole with the
  * bell: nothing of it is inserted, the text stays as it was.  A paste
  * arrives in pieces (see gadget::ClipRequest); the box collects them and
- * takes or refuses the paste whole when its last piece is there. */
+ * takes or refuses the paste whole when its last piece is there.
+ *
+ * Only a paste comes with its length.  The calls that take text
+ * (AppendText, InsertText, ReplaceText, ReplaceMarkedText, and those of
+ * autotextbox and htmltextbox) take C strings: a file read into memory and
+ * handed to them ends at its first NUL byte, before the rule above could
+ * drop it, and nothing after that byte reaches the box. */
 #ifndef KETREL_TEXTBOX_H
 #define KETREL_TEXTBOX_H
 

@@ -16,6 +16,7 @@
 #include <ketrel/win_list.h>
 #include "kt_test.h"
 #include "gadget/labels_internal.h"
+#include "gadget/limits_internal.h"
 #include "message_shown.h"
 #include "menu/appwindow_internal.h"
 
@@ -611,17 +612,31 @@ std::string repeated(const std::string &piece, size_t length)
 // the box, all its buttons and the message's lines are on the screen.
 TEST_P(MessageBoxOnScreen, TheBoxAndItsButtonsStayOnTheScreenWhateverTheMessage)
 {
+    // How many letters W, or lines of one, in `font` measure a screen past
+    // the largest width or height a layout limit holds.
+    auto pastTheLimits = [&](const char *font, int letter) {
+        XFontStruct *f = XLoadQueryFont(d, font);
+        const int w = letter ? XTextWidth(f, "W", 1) : f->ascent + f->descent;
+        XFreeFont(d, f);
+        return size_t((kt_internal::kUnlimited + (letter ? screenw : screenh)) / w + 1);
+    };
     struct Case {
         const char *what;
         std::string message;
+        const char *font;
     } cases[] = {
-        {"a file name of 255 characters", "Really delete file\n\n'" + repeated("file_name.", 255) + "' ?"},
-        {"a long sentence", repeated("a quick brown fox jumps over the lazy dog ", 2000)},
-        {"300000 characters without a space", repeated("abcdefghijklmnopqrstuvwxyz", 300000)},
-        {"many short lines", repeated("line\n", 2000)},
+        {"a file name of 255 characters", "Really delete file\n\n'" + repeated("file_name.", 255) + "' ?", "fixed"},
+        {"a long sentence", repeated("a quick brown fox jumps over the lazy dog ", 2000), "fixed"},
+        {"300000 characters without a space", repeated("abcdefghijklmnopqrstuvwxyz", 300000), "fixed"},
+        {"many short lines", repeated("line\n", 2000), "fixed"},
+        {"2000000 wide letters", std::string(2000000, 'W'), "10x20"},
+        {"a line just wider than the layout holds", std::string(pastTheLimits("fixed", 1), 'W'), "fixed"},
+        {"more lines than the layout holds", repeated("W\n", 2 * pastTheLimits("fixed", 0)), "fixed"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        for (char *font : defaults.font)
+            strcpy(font, c.font);
         easy_dialog box;
         box.Options("Delete|Keep|Cancel");
         box.Text(c.message.c_str());

@@ -6,6 +6,7 @@
 
 #include "core/Xcolors_p.h"
 #include "gadget/labels_internal.h"
+#include "gadget/limits_internal.h"
 #include <ketrel/gfx_object.h>
 #include <ketrel/ketrel_config.h>
 #include <ketrel/win_list.h>
@@ -296,6 +297,43 @@ TEST_F(GfxTextTest, TheSizeIsMeasuredOnceAndAgainAfterText)
     t.Text(wide.c_str());
     EXPECT_EQ(t.width(canvas.get()), XTextWidth(fonts[0], wide.c_str(), 12000));
     EXPECT_GT(t.width(canvas.get()), 65535);
+}
+
+// A label too wide or too tall for any layout measures as the largest limit
+// a layout holds, never as a size that ran past what an int holds, and
+// drawing it counts no line beyond the box.  A made-up font of the widest
+// and tallest glyphs the protocol carries gets there with some ten
+// thousand characters; measuring sends nothing, so it need not exist.
+TEST_F(GfxTextTest, ALabelTooLargeForAnyLayoutMeasuresAsTheLargestLimit)
+{
+    XFontStruct huge{};
+    huge.max_char_or_byte2 = 255;
+    huge.min_bounds.width = huge.max_bounds.width = 32767;
+    huge.ascent = huge.descent = 32767;
+    std::string lines;
+    for (int i = 0; i < 32770; i++)
+        lines += "W\n";
+    struct Case {
+        const char *what;
+        std::string label;
+        int width, height;
+    } cases[] = {
+        {"a line of one part", std::string(70000, 'W'), kt_internal::kUnlimited, 65534},
+        {"a line of two parts", std::string(40000, 'W') + "{/FONT}" + std::string(40000, 'W'),
+         kt_internal::kUnlimited, 65534},
+        {"many lines", lines, 32767, kt_internal::kUnlimited},
+    };
+    XFontStruct *own = canvas->gg_font();
+    canvas->gg_font(&huge);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        gfx_text t(c.label.c_str());
+        EXPECT_EQ(t.width(canvas.get()), c.width);
+        EXPECT_EQ(t.height(canvas.get()), c.height);
+        t.draw_normal(canvas.get(), 0, 0, kW, kH);
+    }
+    canvas->gg_font(own);
+    EXPECT_EQ(grab().ink(), (std::vector<std::pair<int, int>>{}));
 }
 
 // A gadget's font reaches its GC with the GC's next use: switching fonts
