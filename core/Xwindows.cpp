@@ -109,6 +109,9 @@ void freeDefaultIcon(Display *d)
 // Widths and heights of 0 are protocol errors: the server never sees one.
 unsigned atLeastOne(int v) { return static_cast<unsigned>(std::max(v, 1)); }
 
+using kt_internal::serverPosition;
+using kt_internal::serverSize;
+
 bool isTrue(const char *value) { return value && strcasecmp(value, "True") == 0; }
 
 // Copies a resource value out of the lookup's buffer, which the next query
@@ -185,6 +188,10 @@ public:
     void knowGeometry(int x, int y, int w, int h, int border);
     void knowPlace(int x, int y);
     void knowSize(int w, int h);
+    // The window moved (and resized) as far as the protocol can carry the
+    // numbers, and the geometry it then has known.
+    void move(int x, int y);
+    void moveResize(int x, int y, int w, int h);
     bool fitsFromKnowledge();
     void placeUnderPointer();
     void sendProperties();
@@ -434,6 +441,25 @@ void pXwindows::knowPlace(int x, int y)
     knownY = static_cast<int16_t>(y);
 }
 
+void pXwindows::move(int x, int y)
+{
+    x = serverPosition(x);
+    y = serverPosition(y);
+    XMoveWindow(display(), window, x, y);
+    knowPlace(x, y);
+}
+
+void pXwindows::moveResize(int x, int y, int w, int h)
+{
+    x = serverPosition(x);
+    y = serverPosition(y);
+    w = serverSize(w);
+    h = serverSize(h);
+    XMoveResizeWindow(display(), window, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    knowPlace(x, y);
+    knowSize(w, h);
+}
+
 void pXwindows::knowSize(int w, int h)
 {
     knownWidth = static_cast<uint16_t>(w);
@@ -519,8 +545,12 @@ int Xwindows::Create(int x, int y, int w, int h)
         w = p->sizehints.width;
         h = p->sizehints.height;
     }
-    w = atLeastOne(w);
-    h = atLeastOne(h);
+    // The size hints keep the numbers asked for; the window gets what the
+    // protocol can carry.
+    atx = serverPosition(atx);
+    aty = serverPosition(aty);
+    w = serverSize(w);
+    h = serverSize(h);
 
     const unsigned long created = NextRequest(d);
     p->window = XCreateSimpleWindow(d, rootwindow(), atx, aty, w, h, 1, BlackPixel(d, screen()),
@@ -595,9 +625,7 @@ void Xwindows::Geometry(const char *g)
     }
     p->state |= kGeometryGiven;
     if (p->live()) {
-        XMoveResizeWindow(d, p->window, hints.x, hints.y, atLeastOne(hints.width), atLeastOne(hints.height));
-        p->knowPlace(hints.x, hints.y);
-        p->knowSize(atLeastOne(hints.width), atLeastOne(hints.height));
+        p->moveResize(hints.x, hints.y, hints.width, hints.height);
     }
 }
 
@@ -658,8 +686,7 @@ void pXwindows::placeUnderPointer()
     sizehints.x = place(px, sizehints.width, sw);
     sizehints.y = place(py, sizehints.height, sh);
     sizehints.flags = (sizehints.flags & ~PPosition) | USPosition;
-    XMoveWindow(d, window, sizehints.x, sizehints.y);
-    knowPlace(sizehints.x, sizehints.y);
+    move(sizehints.x, sizehints.y);
 }
 
 // XSetStandardProperties writes the old, shorter size-hints record, which
@@ -1045,8 +1072,9 @@ void Xwindows::Resize(int w, int h)
     p->sizehints.width = atLeastOne(w);
     p->sizehints.height = atLeastOne(h);
     if (p->live()) {
-        XResizeWindow(display(), p->window, p->sizehints.width, p->sizehints.height);
-        p->knowSize(p->sizehints.width, p->sizehints.height);
+        const int w = serverSize(p->sizehints.width), h = serverSize(p->sizehints.height);
+        XResizeWindow(display(), p->window, w, h);
+        p->knowSize(w, h);
     }
 }
 
@@ -1056,10 +1084,8 @@ void Xwindows::Move(int x, int y)
     pXwindows *p = xwindows_private;
     p->sizehints.x = x;
     p->sizehints.y = y;
-    if (p->live()) {
-        XMoveWindow(display(), p->window, x, y);
-        p->knowPlace(x, y);
-    }
+    if (p->live())
+        p->move(x, y);
 }
 
 void Xwindows::Move(int x, int y, int w, int h)
@@ -1070,11 +1096,8 @@ void Xwindows::Move(int x, int y, int w, int h)
     s.y = y;
     s.width = atLeastOne(w);
     s.height = atLeastOne(h);
-    if (p->live()) {
-        XMoveResizeWindow(display(), p->window, x, y, s.width, s.height);
-        p->knowPlace(x, y);
-        p->knowSize(s.width, s.height);
-    }
+    if (p->live())
+        p->moveResize(x, y, s.width, s.height);
 }
 
 void Xwindows::Position(int &x, int &y)

@@ -33,6 +33,13 @@ inline void boundArguments(int &a, int &b)
     b = boundedArgument(b);
 }
 
+// What the protocol can carry: window sizes are 16-bit unsigned and at
+// least 1, positions 16-bit signed, and sizes are kept to the positions'
+// range so that a window's far edge stays addressable.  A larger value
+// would be cut to its low bits and land somewhere else entirely.
+constexpr int serverSize(int v) { return v < 1 ? 1 : v > 32767 ? 32767 : v; }
+constexpr int serverPosition(int v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; }
+
 // As readBoundedInt, but like atoi: a text without a number gives 0 (or
 // the bound nearest to it).
 int boundedInt(const char *text, int lo = -kExternalIntLimit, int hi = kExternalIntLimit);

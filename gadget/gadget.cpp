@@ -322,15 +322,8 @@ void gadget::Dimensions(Window parent, int nx, int ny, int w, int h)
     height = kt_internal::boundedArgument(h);
 }
 
-namespace {
-
-// What the protocol can carry: sizes are 16-bit unsigned and at least 1,
-// positions 16-bit signed.  A larger value would be cut to its low bits
-// and land somewhere else entirely.
-int serverSize(int v) { return std::clamp(v, 1, 32767); }
-int serverPosition(int v) { return std::clamp(v, -32768, 32767); }
-
-}  // namespace
+using kt_internal::serverPosition;
+using kt_internal::serverSize;
 
 // The window is told only what it does not have yet: a layout applied
 // again moves and resizes only the windows that change.

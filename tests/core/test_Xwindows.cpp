@@ -20,9 +20,15 @@
 #include <X11/extensions/XTest.h>
 #include <sys/utsname.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+// For the connection's identifier allocator; last, as it defines min and max.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 
 namespace {
 
@@ -321,6 +327,33 @@ TEST_F(XwindowsTest, NumbersBeyondTheBoundsPlaceAWindowAsTheBoundsDo)
             << c.name;
     }
     EXPECT_EQ(errors.text(), "");
+}
+
+TEST_F(XwindowsTest, AWindowAskedLargerThanTheProtocolCarriesGetsTheLargestItCan)
+{
+    // A size or place cut to its low 16 bits would make a small window, or
+    // one somewhere else; the window and what Size answers must agree.
+    struct Case {
+        const char *name;
+        std::function<void(Xwindows &)> change;
+        Rect server;
+    } cases[] = {
+        {"created", [](Xwindows &) {}, {10, 20, 32767, 40}},
+        {"resized", [](Xwindows &w) { w.Resize(70000, 65636); }, {10, 20, 32767, 32767}},
+        {"moved and resized", [](Xwindows &w) { w.Move(-70000, 40000, 65636, 50); }, {-32768, 32767, 32767, 50}},
+        {"moved", [](Xwindows &w) { w.Move(65546, -65546); }, {32767, -32768, 32767, 40}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Xwindows &w = make("huge");
+        ASSERT_EQ(w.Create(10, 20, 100000, 40), 1);
+        c.change(w);
+        int width = 0, height = 0;
+        w.Size(width, height);
+        EXPECT_EQ(frame(w), c.server);
+        EXPECT_EQ(width, c.server.w);
+        EXPECT_EQ(height, c.server.h);
+    }
 }
 
 TEST_F(XwindowsTest, AGeometryGivenBeforeCreateWinsOverResourcesAndSizeLimitsClampTheRest)
@@ -848,13 +881,22 @@ TEST_F(XwindowsTest, OverrideRedirectWindowsSendNoWindowManagerHints)
 
 TEST_F(XwindowsTest, CreateReportsAFailedWindowAndLeavesNothingBehind)
 {
+    // The server refuses a window whose identifier the connection already
+    // uses: the one new identifier Create takes is made that of a window
+    // the test holds.
+    static Window inUse;
+    inUse = XCreateSimpleWindow(G_display, DefaultRootWindow(G_display), 0, 0, 1, 1, 0, 0, 0);
+    XID (*const allocate)(Display *) = G_display->resource_alloc;
+    G_display->resource_alloc = [](Display *) -> XID { return inUse; };
     kt_test::StderrCapture errors;
-    Xwindows &w = make("huge");
-    // 65536 does not fit the protocol's 16-bit width: the server sees 0.
-    EXPECT_EQ(w.Create(0, 0, 65536, 10), 0);
+    Xwindows &w = make("refused");
+    const int created = w.Create(0, 0, 100, 10);
+    G_display->resource_alloc = allocate;
+    EXPECT_EQ(created, 0);
     EXPECT_EQ(w.window(), 0u);
     EXPECT_TRUE(allXwins().IsEmpty());
     EXPECT_NE(errors.text(), "");  // the library's error handler reported it
+    XDestroyWindow(G_display, inUse);
 }
 
 namespace {
