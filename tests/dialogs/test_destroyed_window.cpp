@@ -1,11 +1,12 @@
 /* A window that another client destroys, under twm and with no window
  * manager: it is closed as a close request closes it, whatever the controls
- * inside it, and with a message box asked in its close callback; nothing
- * more is sent about the windows the server no longer has, and the window
- * opens again. */
+ * inside it, a message box asked in its close callback, or a message box
+ * or file dialog open over it; nothing more is sent about the windows the
+ * server no longer has, and the window opens again. */
 #include <gtest/gtest.h>
 
 #include "dialogs/easy_dialog_p.h"
+#include "dialogs/file_dialog_p.h"
 
 #include <ketrel/KTprogram.h>
 #include <ketrel/anim.h>
@@ -17,6 +18,7 @@
 #include <ketrel/colornamegroup.h>
 #include <ketrel/dirview.h>
 #include <ketrel/easy_dialog.h>
+#include <ketrel/file_dialog.h>
 #include <ketrel/fileinput.h>
 #include <ketrel/fontgroup.h>
 #include <ketrel/group.h>
@@ -41,7 +43,10 @@
 #include <ketrel/visible.h>
 #include <ketrel/xclock.h>
 
+#include <X11/keysym.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -90,6 +95,7 @@ protected:
     void TearDown() override
     {
         kt_internal::setMessageBoxObserver(nullptr);
+        kt_internal::setFileDialogObserver(nullptr);
         for (appwindow *w : {second.get(), first.get()})
             if (w)
                 w->Close();
@@ -353,6 +359,126 @@ TEST_P(DestroyedWindow, NoRequestNamesAWindowInsideItHoweverManyItHolds)
     settle();
     const std::string text = errors.text();
     EXPECT_EQ(xErrors(text), 0) << text;
+}
+
+namespace {
+
+// A modal dialog shown over a window.
+struct Dialog {
+    const char *name;
+    // Runs the dialog over `parent` until it is answered; whether it was
+    // cancelled.
+    std::function<bool(appwindow *parent, const std::string &dir)> run;
+};
+
+// Once the dialog waits, on the screen with the pointer on it, another
+// client destroys the window under it; the user then cancels with Escape,
+// which reaches the dialog after the news.
+void cancelAfterItsParentIsDestroyed(Display *d, Window dialog, gadget *under, Window parent)
+{
+    ASSERT_TRUE(kt_test::waitUntil([&] {
+        kt_test::drain();
+        return kt_test::mapped(d, dialog);
+    }));
+    ASSERT_TRUE(kt_test::restPointerOn(dialog, under, [] { kt_test::drain(); }));
+    destroyFromAnotherClient(parent);
+    kt_test::type(d, XK_Escape);
+}
+
+const Dialog kDialogs[] = {
+    {"message box",
+     [](appwindow *parent, const std::string &) {
+         kt_internal::setMessageBoxObserver([parent](easy_dialog *box) {
+             peasy_dialog *p = peasy_dialog::of(box);
+             cancelAfterItsParentIsDestroyed(parent->display(), p->window.window(), p->buttons.at(1).get(),
+                                             parent->window());
+         });
+         const bool cancelled = parent->Alert("%s", "_Ok|_Cancel", "Go on?") == 2;
+         kt_internal::setMessageBoxObserver(nullptr);
+         return cancelled;
+     }},
+    {"file dialog",
+     [](appwindow *parent, const std::string &dir) {
+         bool first = true;
+         kt_internal::setFileDialogObserver([parent, &first](file_dialog *dialog) {
+             pfile_dialog *p = pfile_dialog::of(dialog);
+             if (first)
+                 cancelAfterItsParentIsDestroyed(parent->display(), p->window.window(), &p->cancelbutton,
+                                                 parent->window());
+             first = false;
+         });
+         file_dialog files;
+         files.SetDir(dir.c_str());
+         const bool cancelled = !files.Start(parent);
+         kt_internal::setFileDialogObserver(nullptr);
+         return cancelled;
+     }},
+    // The file dialog asks whether to replace a file; the user leaves.
+    {"message box asked by a file dialog",
+     [](appwindow *parent, const std::string &dir) {
+         if (FILE *f = fopen((dir + "/exists").c_str(), "w"))
+             fclose(f);
+         bool first = true;
+         kt_internal::setFileDialogObserver([parent, &first](file_dialog *dialog) {
+             pfile_dialog *p = pfile_dialog::of(dialog);
+             if (first) {
+                 ASSERT_TRUE(kt_test::waitUntil([&] {
+                     kt_test::drain();
+                     return kt_test::mapped(parent->display(), p->window.window());
+                 }));
+                 ASSERT_TRUE(kt_test::restPointerOn(p->window.window(), &p->okbutton, [] { kt_test::drain(); }));
+                 kt_test::click(parent->display(), Button1);
+             }
+             first = false;
+         });
+         kt_internal::setMessageBoxObserver([parent](easy_dialog *box) {
+             peasy_dialog *p = peasy_dialog::of(box);
+             cancelAfterItsParentIsDestroyed(parent->display(), p->window.window(), p->buttons.at(1).get(),
+                                             parent->window());
+         });
+         file_dialog files;
+         files.SaveMode();
+         files.SetDir(dir.c_str());
+         files.SetFile("exists");
+         const bool cancelled = !files.Start(parent);
+         kt_internal::setFileDialogObserver(nullptr);
+         kt_internal::setMessageBoxObserver(nullptr);
+         return cancelled;
+     }},
+};
+
+}  // namespace
+
+// Another client destroys a window while a message box or a file dialog
+// waits over it, or a message box that a file dialog asked.  The dialog's loop hears the window's close request, which
+// is not the dialog's: once the user has answered the dialog, the
+// application's loop reports it (or the window's close callback has run,
+// once), and nothing more is sent about the window.
+TEST_P(DestroyedWindow, ACloseRequestMetUnderADialogReachesTheApplicationOnceItReturns)
+{
+    for (const Dialog &dialog : kDialogs) {
+        for (bool withCallback : {false, true}) {
+            SCOPED_TRACE(std::string(dialog.name) + (withCallback ? ", with a close callback" : ""));
+            Closer closer;
+            if (withCallback)
+                second->Callback(&closer, &Closer::closing);
+            else
+                second->Callback(static_cast<void (*)(appwindow *)>(nullptr));
+            ASSERT_TRUE(openSecond());
+            settle();
+
+            kt_test::StderrCapture errors;
+            EXPECT_TRUE(dialog.run(second.get(), home.path())) << "cancelled";
+            const std::vector<int> answers = answersUntil([](int answer) { return answer == AW_IDLE; });
+            EXPECT_EQ(std::count(answers.begin(), answers.end(), AW_CLOSEREQUEST), withCallback ? 0 : 1);
+            EXPECT_EQ(closer.calls, withCallback ? 1 : 0);
+            EXPECT_EQ(second->CloseMe(), -1);
+            second->Close();
+            settle();
+            const std::string text = errors.text();
+            EXPECT_EQ(xErrors(text), 0) << text;
+        }
+    }
 }
 
 // A destroyed window is closed as a close request closes it: by its close
