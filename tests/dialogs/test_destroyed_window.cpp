@@ -134,6 +134,15 @@ protected:
         });
     }
 
+    // The second window's close callback: `closer`'s, or none.
+    void closeWith(Closer *closer)
+    {
+        if (closer)
+            second->Callback(closer, &Closer::closing);
+        else
+            second->Callback(static_cast<void (*)(appwindow *)>(nullptr));
+    }
+
     // What the application's loop answers until `done` holds.
     static std::vector<int> answersUntil(const std::function<bool(int)> &done)
     {
@@ -371,18 +380,25 @@ struct Dialog {
     std::function<bool(appwindow *parent, const std::string &dir)> run;
 };
 
-// Once the dialog waits, on the screen with the pointer on it, another
-// client destroys the window under it; the user then cancels with Escape,
-// which reaches the dialog after the news.
-void cancelAfterItsParentIsDestroyed(Display *d, Window dialog, gadget *under, Window parent)
+// The pointer on `g` once the dialog's window is on the screen (a window
+// manager may place it first).
+void pointInDialog(Window dialog, gadget *g)
 {
     ASSERT_TRUE(kt_test::waitUntil([&] {
         kt_test::drain();
-        return kt_test::mapped(d, dialog);
+        return kt_test::mapped(g->display(), dialog);
     }));
-    ASSERT_TRUE(kt_test::restPointerOn(dialog, under, [] { kt_test::drain(); }));
+    ASSERT_TRUE(kt_test::restPointerOn(dialog, g, [] { kt_test::drain(); }));
+}
+
+// Once the dialog waits, with the pointer on it, another client destroys
+// the window under it; the user then cancels with Escape, which reaches the
+// dialog after the news.
+void cancelAfterItsParentIsDestroyed(Window dialog, gadget *under, Window parent)
+{
+    pointInDialog(dialog, under);
     destroyFromAnotherClient(parent);
-    kt_test::type(d, XK_Escape);
+    kt_test::type(under->display(), XK_Escape);
 }
 
 const Dialog kDialogs[] = {
@@ -390,8 +406,7 @@ const Dialog kDialogs[] = {
      [](appwindow *parent, const std::string &) {
          kt_internal::setMessageBoxObserver([parent](easy_dialog *box) {
              peasy_dialog *p = peasy_dialog::of(box);
-             cancelAfterItsParentIsDestroyed(parent->display(), p->window.window(), p->buttons.at(1).get(),
-                                             parent->window());
+             cancelAfterItsParentIsDestroyed(p->window.window(), p->buttons.at(1).get(), parent->window());
          });
          const bool cancelled = parent->Alert("%s", "_Ok|_Cancel", "Go on?") == 2;
          kt_internal::setMessageBoxObserver(nullptr);
@@ -403,8 +418,7 @@ const Dialog kDialogs[] = {
          kt_internal::setFileDialogObserver([parent, &first](file_dialog *dialog) {
              pfile_dialog *p = pfile_dialog::of(dialog);
              if (first)
-                 cancelAfterItsParentIsDestroyed(parent->display(), p->window.window(), &p->cancelbutton,
-                                                 parent->window());
+                 cancelAfterItsParentIsDestroyed(p->window.window(), &p->cancelbutton, parent->window());
              first = false;
          });
          file_dialog files;
@@ -422,19 +436,14 @@ const Dialog kDialogs[] = {
          kt_internal::setFileDialogObserver([parent, &first](file_dialog *dialog) {
              pfile_dialog *p = pfile_dialog::of(dialog);
              if (first) {
-                 ASSERT_TRUE(kt_test::waitUntil([&] {
-                     kt_test::drain();
-                     return kt_test::mapped(parent->display(), p->window.window());
-                 }));
-                 ASSERT_TRUE(kt_test::restPointerOn(p->window.window(), &p->okbutton, [] { kt_test::drain(); }));
+                 pointInDialog(p->window.window(), &p->okbutton);
                  kt_test::click(parent->display(), Button1);
              }
              first = false;
          });
          kt_internal::setMessageBoxObserver([parent](easy_dialog *box) {
              peasy_dialog *p = peasy_dialog::of(box);
-             cancelAfterItsParentIsDestroyed(parent->display(), p->window.window(), p->buttons.at(1).get(),
-                                             parent->window());
+             cancelAfterItsParentIsDestroyed(p->window.window(), p->buttons.at(1).get(), parent->window());
          });
          file_dialog files;
          files.SaveMode();
@@ -450,20 +459,18 @@ const Dialog kDialogs[] = {
 }  // namespace
 
 // Another client destroys a window while a message box or a file dialog
-// waits over it, or a message box that a file dialog asked.  The dialog's loop hears the window's close request, which
-// is not the dialog's: once the user has answered the dialog, the
-// application's loop reports it (or the window's close callback has run,
-// once), and nothing more is sent about the window.
+// waits over it, or a message box that a file dialog asked.  The dialog's
+// loop hears the window's close request, which is not the dialog's: once
+// the user has answered the dialog, the application's loop reports it (or
+// the window's close callback has run, once), and nothing more is sent
+// about the window.
 TEST_P(DestroyedWindow, ACloseRequestMetUnderADialogReachesTheApplicationOnceItReturns)
 {
     for (const Dialog &dialog : kDialogs) {
         for (bool withCallback : {false, true}) {
             SCOPED_TRACE(std::string(dialog.name) + (withCallback ? ", with a close callback" : ""));
             Closer closer;
-            if (withCallback)
-                second->Callback(&closer, &Closer::closing);
-            else
-                second->Callback(static_cast<void (*)(appwindow *)>(nullptr));
+            closeWith(withCallback ? &closer : nullptr);
             ASSERT_TRUE(openSecond());
             settle();
 
@@ -490,10 +497,7 @@ TEST_P(DestroyedWindow, IsClosedLikeACloseRequestWithoutXErrorsAndOpensAgain)
     for (bool withCallback : {true, false}) {
         SCOPED_TRACE(withCallback ? "with a close callback" : "without a close callback");
         Closer closer;
-        if (withCallback)
-            second->Callback(&closer, &Closer::closing);
-        else
-            second->Callback(static_cast<void (*)(appwindow *)>(nullptr));
+        closeWith(withCallback ? &closer : nullptr);
         ASSERT_TRUE(openSecond());
         settle();
 
@@ -561,11 +565,7 @@ TEST_P(DestroyedWindow, NothingOfItsTreeIsSentAboutItsWindowsWhileTheProgramGoes
     // place it first).
     kt_internal::setMessageBoxObserver([&](easy_dialog *box) {
         peasy_dialog *p = peasy_dialog::of(box);
-        ASSERT_TRUE(kt_test::waitUntil([&] {
-            kt_test::drain();
-            return kt_test::mapped(d, p->window.window());
-        }));
-        ASSERT_TRUE(kt_test::restPointerOn(p->window.window(), p->buttons.at(1).get(), [] { kt_test::drain(); }));
+        pointInDialog(p->window.window(), p->buttons.at(1).get());
         kt_test::click(d, Button1);
     });
     for (int round = 0; round < 2; round++) {
