@@ -300,6 +300,9 @@ int Xdisplay::Init(const char *name)
         return 0;
     kt_internal::shareResourceDatabase(G_display);
     kt_internal::installXErrorHandler();
+    // Another client may destroy a window before the library destroys one
+    // of its own: its news is needed from the start.
+    kt_internal::watchDestroyedWindows(G_display);
     openInputMethod();
     start_x_session(this);
     return 1;

@@ -323,6 +323,12 @@ void windowTreeGone(Display *d, Window w)
     emptyWindows(gone);
 }
 
+void watchDestroyedWindows(Display *d)
+{
+    if (d)
+        destroyedRecord(d);
+}
+
 bool destroyedUnknowingly(Display *d, Window w, unsigned long serial)
 {
     const Destroyed *r = d && w ? destroyedOf(d) : nullptr;
@@ -355,6 +361,12 @@ bool windowsGoWith(Display *d, Window parent)
     const Destroyed *r = destroyedOf(d);
     // Most often the parent's scope is the innermost.
     return r && std::find(r->going.rbegin(), r->going.rend(), parent) != r->going.rend();
+}
+
+bool windowTreeGoing(Display *d)
+{
+    const Destroyed *r = d ? destroyedOf(d) : nullptr;
+    return r && !r->going.empty();
 }
 
 }  // namespace kt_internal

@@ -50,6 +50,11 @@ private:
     Window window;
 };
 
+// From now on the windows of d that another client destroys are known as
+// Xlib reads their news, whatever the library destroyed itself so far: the
+// connection's converters are chained.  Called when the connection opens.
+void watchDestroyedWindows(Display *d);
+
 // Whether request `serial`, which failed over window w, was sent before
 // the program knew w was gone: the server told, in an event Xlib has read,
 // that w was destroyed without a request of this connection (another
@@ -67,6 +72,8 @@ bool destroyedByAnotherClient(Display *d, Window w);
 // Whether a window made in `parent` goes with a window whose scope is
 // open: then it needs no XDestroyWindow of its own.
 bool windowsGoWith(Display *d, Window parent);
+// Whether any scope is open on d.
+bool windowTreeGoing(Display *d);
 
 }  // namespace kt_internal
 

@@ -210,8 +210,9 @@ void peasy_dialog::placeOver(Xwindows *parent)
 // The loop of the application windows until a button of the box is chosen
 // or the box is closed.  Only the box's own buttons answer: a window that
 // stays usable while modal dialogs run ("menubarwindow") may report its
-// identifiers meanwhile, and they are no answer.
-int peasy_dialog::waitForAnswer()
+// identifiers meanwhile, and they are no answer.  Nor is another window's
+// close request, which `others` keeps for the caller's loop.
+int peasy_dialog::waitForAnswer(kt_internal::CloseRequestsHandedOn &others)
 {
     const int last = static_cast<int>(buttons.size());
     for (;;) {
@@ -226,6 +227,7 @@ int peasy_dialog::waitForAnswer()
         case AW_CLOSEREQUEST:
             if (window.CloseMe())
                 return last;
+            others.keep();
             break;
         case AW_NOWINDOW:
             // Nothing can take input any more: the box's window is gone.
@@ -290,12 +292,13 @@ int easy_dialog::Start(Xwindows *parent)
     // Only what this box blocked is given back: a box opened from another
     // modal dialog leaves that dialog's blocking in place.
     std::vector<appwindow *> blocked = kt_internal::blockOthers(&p->window, 0);
+    kt_internal::CloseRequestsHandedOn others;
     button *last = p->buttons.back().get();
     last->ActivateKey();
     last->ApplyXKey(XK_Escape, 0);
     if (observer())
         observer()(this);
-    const int answer = p->waitForAnswer();
+    const int answer = p->waitForAnswer(others);
     kt_internal::unblockThese(blocked, 0);
     p->dismantle();
     return answer;

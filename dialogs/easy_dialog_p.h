@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+namespace kt_internal {
+class CloseRequestsHandedOn;
+}
+
 class peasy_dialog {
 public:
     explicit peasy_dialog(easy_dialog *o);
@@ -46,7 +50,7 @@ public:
     void showMessage(const char *shown);
     bool openWindow(Xwindows *parent);
     void placeOver(Xwindows *parent);
-    int waitForAnswer();
+    int waitForAnswer(kt_internal::CloseRequestsHandedOn &others);
     void dismantle();
 };
 

@@ -189,8 +189,9 @@ bool pfile_dialog::isOwnGadget(gadget *g)
 // The loop of the application windows until the user confirms or cancels.
 // Only the dialog's own gadgets answer: those of an inserted group, or of a
 // window that stays usable while modal dialogs run, report to the caller's
-// callbacks and are no answer here.
-int pfile_dialog::waitForResult(Xwindows *parent)
+// callbacks and are no answer here.  Nor is another window's close
+// request, which `others` keeps for the caller's loop.
+int pfile_dialog::waitForResult(Xwindows *parent, kt_internal::CloseRequestsHandedOn &others)
 {
     for (;;) {
         int result = 0;
@@ -202,6 +203,8 @@ int pfile_dialog::waitForResult(Xwindows *parent)
         case AW_CLOSEREQUEST:
             if (window.CloseMe())
                 result = CANCELLED;
+            else
+                others.keep();
             break;
         case AW_NOWINDOW:
             // Nothing can take input any more: the dialog's window is gone.
@@ -462,11 +465,12 @@ bool file_dialog::Start(Xwindows *parent)
     // Only what this dialog blocked is given back: a dialog opened from
     // another modal dialog leaves that dialog's blocking in place.
     std::vector<appwindow *> blocked = kt_internal::blockOthers(&p->window, 0);
+    kt_internal::CloseRequestsHandedOn others;
     p->cancelbutton.ApplyXKey(XK_Escape, 0);
     p->filelist.ActivateKey();
     if (observer())
         observer()(this);
-    int result = p->waitForResult(parent);
+    int result = p->waitForResult(parent, others);
     kt_internal::unblockThese(blocked, 0);
     // The directory selector's name is the row selected where the list was
     // left, however the dialog ended.

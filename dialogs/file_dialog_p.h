@@ -15,6 +15,10 @@
 #include <functional>
 #include <string>
 
+namespace kt_internal {
+class CloseRequestsHandedOn;
+}
+
 // The inserted group is the caller's: held, so that one destroyed before
 // the next Start is forgotten.
 class pfile_dialog final : public kt_internal::gadgetHolder {
@@ -61,7 +65,7 @@ public:
 
     void layOut();
     bool openWindow(Xwindows *parent);
-    int waitForResult(Xwindows *parent);
+    int waitForResult(Xwindows *parent, kt_internal::CloseRequestsHandedOn &others);
     int answer(int id, Xwindows *parent);
     int checkEntry(Xwindows *parent);
     int confirmReplace(Xwindows *parent, const std::string &path);

@@ -489,6 +489,29 @@ int gadget::Create()
     return 1;
 }
 
+namespace {
+
+// Whether a window made in `parent` goes with a container's window whose
+// tree is going, which takes every window inside it along.  The container
+// is most often the parent itself; a compound control's members lie a
+// level or more below it, and those of a window another client destroyed
+// below that top-level window: the gadgets holding the windows on the way
+// lead there, with no round trip.
+bool goesWithContainer(Display *d, Window parent)
+{
+    if (!kt_internal::windowTreeGoing(d))
+        return false;
+    for (Window w = parent; w;) {
+        if (kt_internal::windowsGoWith(d, w))
+            return true;
+        const ggs *r = FindGG(w, 0);
+        w = r ? r->gg->parentwin : 0;
+    }
+    return false;
+}
+
+}  // namespace
+
 void gadget::Free()
 {
     pgadget *p = gadget_private;
@@ -520,10 +543,10 @@ void gadget::Free()
     if (d) {
         // No waiting for the server: freeing a tree of gadgets would cost
         // a round trip per window.  The window's events, queued or still
-        // to come, never reach anyone.  A window inside one that its
+        // to come, never reach anyone.  A window inside one that a
         // container destroys next goes with that one, and a window another
         // client destroyed is gone already.
-        if (!kt_internal::windowsGoWith(d, parentwin) && !kt_internal::destroyedByAnotherClient(d, win))
+        if (!goesWithContainer(d, parentwin) && !kt_internal::destroyedByAnotherClient(d, win))
             XDestroyWindow(d, win);
         kt_internal::windowDestroyed(d, win, false);
         if (gc)

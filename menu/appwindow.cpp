@@ -103,6 +103,7 @@ namespace {
 
 const char *allwname = nullptr;     // "-swallowall": the host of every window
 int lastID = 0;
+appwindow *lastCloseRequest = nullptr;  // the window of the last AW_CLOSEREQUEST
 int blockedcount = 0;
 // How many windows are listed, for WakeUp, which other threads call.
 std::atomic<int> listedcount{0};
@@ -608,6 +609,32 @@ bool nothingToWaitFor()
     return listed == 0 || blockedcount >= listed;
 }
 
+// The windows whose close requests modal dialogs met in their loops and
+// handed on, oldest first: the next calls of the event entry answer them.
+std::vector<appwindow *> &closeRequestsOwed()
+{
+    static std::vector<appwindow *> owed;
+    return owed;
+}
+
+// Whether a close request is owed to a window still open and not opened
+// anew since (a window closed meanwhile may be gone), and no longer owed.
+bool owedCloseRequest()
+{
+    std::vector<appwindow *> &owed = closeRequestsOwed();
+    while (!owed.empty()) {
+        appwindow *w = owed.front();
+        owed.erase(owed.begin());
+        dlist &apps = allapps();
+        for (node *n = apps.head; n->next; n = n->next)
+            if (windowOf(n) == w && w->CloseMe()) {
+                lastCloseRequest = w;
+                return true;
+            }
+    }
+    return false;
+}
+
 // What answer() gives when the waiting calls go on waiting: no AW_ code.
 constexpr int kGoOnWaiting = -2;
 
@@ -638,8 +665,20 @@ int answer(int result, XEvent *ev, bool waiting)
 
 }  // namespace
 
+kt_internal::CloseRequestsHandedOn::CloseRequestsHandedOn() { windows.swap(closeRequestsOwed()); }
+
+kt_internal::CloseRequestsHandedOn::~CloseRequestsHandedOn()
+{
+    std::vector<appwindow *> &owed = closeRequestsOwed();
+    owed.insert(owed.begin(), windows.begin(), windows.end());
+}
+
+void kt_internal::CloseRequestsHandedOn::keep() { windows.push_back(lastCloseRequest); }
+
 int appwindow::NextEvent()
 {
+    if (owedCloseRequest())
+        return AW_CLOSEREQUEST;
     XEvent ev;
     for (;;) {
         int result = answer(gadget::NextEvent(&ev), &ev, true);
@@ -650,6 +689,8 @@ int appwindow::NextEvent()
 
 int appwindow::TickEvent()
 {
+    if (owedCloseRequest())
+        return AW_CLOSEREQUEST;
     XEvent ev;
     for (;;) {
         int result = answer(gadget::TickEvent(&ev), &ev, true);
@@ -665,6 +706,8 @@ int appwindow::TickEvent()
 // each call costs what it serves, not the length of the queue.
 int appwindow::UpdateEvent()
 {
+    if (owedCloseRequest())
+        return AW_CLOSEREQUEST;
     XEvent ev;
     return answer(gadget::UpdateEvent(&ev), &ev, false);
 }
@@ -795,8 +838,10 @@ void pappwindow::freeMembers()
 int pappwindow::closeRequest()
 {
     flags |= CLOSEREQUESTED;
-    if (!closeset)
+    if (!closeset) {
+        lastCloseRequest = owner;
         return AWH_CLOSEREQUEST;
+    }
     closecb.call(owner, nullptr, nullptr, nullptr);
     return AWH_NOTHING;
 }

@@ -1,6 +1,6 @@
 /* What the application windows offer beyond their public class: the modal
- * dialogs' share of the blocking, the windows' pointers, the close request
- * a window manager sends. */
+ * dialogs' share of the blocking and of the close requests, the windows'
+ * pointers, the close request a window manager sends. */
 #ifndef KETREL_MENU_APPWINDOW_INTERNAL_H
 #define KETREL_MENU_APPWINDOW_INTERNAL_H
 
@@ -39,6 +39,27 @@ void normalPointerForAll();
 // The loop starts (false) or ends (true) a sleep with nothing to tick: the
 // busy pointer's count pauses meanwhile (menu/busy_pointer.cpp).
 void busyPointerIdle(bool idle);
+
+// A modal dialog runs the application windows' loop until it is answered,
+// and that loop also answers the close requests of other windows (a window
+// another client destroyed is closed whatever blocks it).  Those are not
+// the dialog's to take: it keeps each one it meets and hands them on when
+// it returns, and the loop it was opened from (the application's, or an
+// outer dialog's) answers AW_CLOSEREQUEST once for each at its next call,
+// unless the window was closed meanwhile.  Requests handed on before wait
+// while the dialog runs.
+class CloseRequestsHandedOn {
+public:
+    CloseRequestsHandedOn();
+    ~CloseRequestsHandedOn();
+    CloseRequestsHandedOn(const CloseRequestsHandedOn &) = delete;
+    CloseRequestsHandedOn &operator=(const CloseRequestsHandedOn &) = delete;
+    // The close request the loop just answered.
+    void keep();
+
+private:
+    std::vector<appwindow *> windows;
+};
 
 // Sends the window the close request a window manager sends
 // (WM_DELETE_WINDOW), which an application window turns into its close

@@ -48,7 +48,13 @@ constexpr int AW_SELECTED = 1;
 // places, pointer shapes, blocking, a message box's centring over it) do
 // nothing, Position and Size giving 0.  Close it as any other (its close
 // callback may, and it may ask first with Alert): that makes no X error
-// over what the server no longer has, and Init and Create open it again.  The standard dialogs handle their own windows' close requests.
+// over what the server no longer has, and Init and Create open it again.
+// The standard dialogs (message box, file dialog) handle their own
+// windows' close requests.  One of another window that reaches the loop
+// while such a dialog waits (a window another client destroyed) is not
+// lost: its close callback runs at once, or the loop the dialog was opened
+// from answers AW_CLOSEREQUEST at its first call once the dialog returned,
+// unless the window was closed meanwhile.
 constexpr int AW_CLOSEREQUEST = 2;
 // Nothing to report: TickEvent after a tick with nothing selected,
 // UpdateEvent when everything queued has been handled (it never waits).

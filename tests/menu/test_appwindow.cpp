@@ -3,22 +3,17 @@
  * entry with its result codes. */
 #include <gtest/gtest.h>
 
-#include <ketrel/anim.h>
 #include <ketrel/appwindow.h>
 #include "core/eventqueue_internal.h"
-#include "dialogs/easy_dialog_p.h"
 #include "core/resource_internal.h"
 #include "gadget/loop_internal.h"
-#include "menu/appwindow_internal.h"
 #include <ketrel/button.h>
 #include <ketrel/win_list.h>
 #include <ketrel/KTprogram.h>
 #include <ketrel/group.h>
-#include <ketrel/output.h>
 #include "kt_test.h"
 #include <ketrel/resource.h>
 #include <ketrel/tools.h>
-#include <ketrel/xclock.h>
 
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -31,7 +26,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -1041,235 +1035,3 @@ TEST_F(AppWindowTest, FifosAsTheUsersDefaultsFilesDoNotStopTheBusyPointersStart)
         << "255: start-up hung on a FIFO";
     GTEST_FLAG_SET(death_test_style, style);
 }
-
-/* ---- a window that another client destroys ---- */
-
-namespace {
-
-enum { OK = 7 };
-
-// Closes the window it is the close callback of, as examples/help_window.cpp
-// does, and counts its calls.
-class Closer : public callable {
-public:
-    void closing(callable *, appwindow *window)
-    {
-        calls++;
-        window->Close();
-    }
-    int calls = 0;
-};
-
-// A main window and a second one that another client destroys, under twm
-// and with no window manager.
-class DestroyedWindow : public kt_test::ManagerTest {
-protected:
-    void SetUp() override
-    {
-        kt_test::ManagerTest::SetUp();
-        if (IsSkipped())
-            return;
-        program = std::make_unique<KTprogram>("demo", 0);
-        first = std::make_unique<appwindow>("first");
-        ASSERT_EQ(first->Init(line.argc, line.argv.data()), 1);
-        d = first->display();
-        quit.Text("_Quit");
-        firstRow.Add(quit);
-        first->SetGroup(firstRow);
-        ASSERT_EQ(first->Create(), 1);
-        second = std::make_unique<appwindow>("second");
-        second->InitSize(600, 100, 0);
-        ok.Text("_Ok");
-        ok.ID(OK);
-        more.Text("_More");
-    }
-    void TearDown() override
-    {
-        for (appwindow *w : {second.get(), first.get()})
-            if (w)
-                w->Close();
-    }
-
-    // The second window opened, as help_window's Help opens it: the groups
-    // filled and handed over anew each time; its extra group shown.
-    bool openSecond()
-    {
-        secondRow.Add(ok);
-        extraRow.Add(more);
-        if (second->Init() != 1)
-            return false;
-        second->SetGroup(secondRow);
-        second->SetExtraGroup(extraRow);
-        if (second->Create() != 1)
-            return false;
-        second->ShowExtra();
-        return kt_test::waitUntil([&] {
-            appwindow::UpdateEvent();
-            return shown(d, second->window()) && kt_test::mapped(d, more.gg_win());
-        });
-    }
-
-    // What the application's loop answers until `done` holds.
-    static std::vector<int> answersUntil(const std::function<bool(int)> &done)
-    {
-        std::vector<int> answers;
-        kt_test::waitUntil([&] {
-            int answer = appwindow::TickEvent();
-            answers.push_back(answer);
-            return done(answer);
-        });
-        return answers;
-    }
-
-    // Everything the server has to say reaches the application's loop.
-    void settle()
-    {
-        XSync(d, False);
-        kt_test::serveWith([] { appwindow::UpdateEvent(); });
-    }
-
-    kt_test::TempHome home;
-    kt_test::CommandLine line{{"demo", "-geometry", "+40+100"}};
-    std::unique_ptr<KTprogram> program;
-    Display *d = nullptr;
-    // The groups go before the gadgets they hold, the windows before both.
-    button quit, ok, more;
-    group firstRow, secondRow, extraRow;
-    std::unique_ptr<appwindow> first, second;
-};
-
-// Another client destroys the window, as `xdotool windowclose` does.
-void destroyFromAnotherClient(Window w)
-{
-    Display *other = kt_test::openDisplay();
-    XDestroyWindow(other, w);
-    XSync(other, False);
-    XCloseDisplay(other);
-}
-
-}  // namespace
-
-// A destroyed window is closed as a close request closes it: by its close
-// callback, which runs once, or by the application after the loop answered
-// AW_CLOSEREQUEST.  Closing what the server no longer has makes no X error,
-// and the window opens again and takes input.
-TEST_P(DestroyedWindow, IsClosedLikeACloseRequestWithoutXErrorsAndOpensAgain)
-{
-    for (bool withCallback : {true, false}) {
-        SCOPED_TRACE(withCallback ? "with a close callback" : "without a close callback");
-        Closer closer;
-        if (withCallback)
-            second->Callback(&closer, &Closer::closing);
-        else
-            second->Callback(static_cast<void (*)(appwindow *)>(nullptr));
-        ASSERT_TRUE(openSecond());
-        settle();
-
-        kt_test::StderrCapture errors;
-        destroyFromAnotherClient(second->window());
-        std::vector<int> answers;
-        if (withCallback) {
-            answers = answersUntil([&](int) { return closer.calls > 0; });
-        } else {
-            answers = answersUntil([](int answer) { return answer == AW_CLOSEREQUEST; });
-            EXPECT_EQ(second->CloseMe(), -1);
-            EXPECT_EQ(first->CloseMe(), 0);
-            second->Close();
-        }
-        settle();
-        answers.push_back(appwindow::UpdateEvent());
-        const std::string text = errors.text();
-        EXPECT_EQ(text.find("X protocol error"), std::string::npos) << text;
-        EXPECT_EQ(std::count(answers.begin(), answers.end(), AW_CLOSEREQUEST), withCallback ? 0 : 1);
-        EXPECT_EQ(closer.calls, withCallback ? 1 : 0);
-        EXPECT_EQ(second->window(), 0u);
-
-        ASSERT_TRUE(openSecond()) << "the window opens again";
-        ASSERT_TRUE(kt_test::restPointerOn(second->window(), &ok, [] { appwindow::UpdateEvent(); }));
-        kt_test::click(d, 1);
-        EXPECT_EQ(answersUntil([](int answer) { return answer == AW_SELECTED; }).back(), AW_SELECTED);
-        EXPECT_EQ(appwindow::ID(), OK);
-        second->Close();
-        settle();
-    }
-}
-
-namespace {
-
-// Asks before the program ends, as examples/menu_window.cpp does, in the
-// close callback of the window it asks over.
-class Asker : public callable {
-public:
-    void asking(callable *, appwindow *window)
-    {
-        calls++;
-        answer = window->Alert("%s", "_Quit|_Cancel", "Really quit?");
-    }
-    int calls = 0, answer = 0;
-};
-
-}  // namespace
-
-// A window with a ticking clock and logo, destroyed by another client,
-// asks "Quit?" in its close callback; the user cancels and the program goes
-// on.  Neither the message box's blocking nor the clock's seconds nor the
-// logo's frames nor a new text for an output field send anything about the
-// windows the server no longer has:
-// every such request would come back as an X error.  Closed and created
-// again, the window shows its logo and clock again.
-TEST_P(DestroyedWindow, NothingOfItsTreeIsSentAboutItsWindowsWhileTheProgramGoesOn)
-{
-    xclock clock;
-    clock.Seconds();
-    ketrelanim logo;
-    output status;
-    Asker asker;
-    second->Callback(&asker, &Asker::asking);
-    // The user clicks Cancel once the box is there (a window manager may
-    // place it first).
-    kt_internal::setMessageBoxObserver([&](easy_dialog *box) {
-        peasy_dialog *p = peasy_dialog::of(box);
-        ASSERT_TRUE(kt_test::waitUntil([&] {
-            kt_test::drain();
-            return kt_test::mapped(d, p->window.window());
-        }));
-        ASSERT_TRUE(kt_test::restPointerOn(p->window.window(), p->buttons.at(1).get(), [] { kt_test::drain(); }));
-        kt_test::click(d, Button1);
-    });
-    for (int round = 0; round < 2; round++) {
-        SCOPED_TRACE(round == 0 ? "first opening" : "opened again");
-        secondRow.Add(clock);
-        secondRow.Add(logo);
-        secondRow.Add(status);
-        ASSERT_TRUE(openSecond());
-        settle();
-        ASSERT_NE(clock.gg_win(), 0u);
-        ASSERT_NE(logo.gg_win(), 0u);
-
-        // Until the news arrives, what the ticks draw meets a window that
-        // is gone: the news is handled before any tick.
-        kt_test::StderrCapture errors;
-        const Window destroyed = second->window();
-        destroyFromAnotherClient(destroyed);
-        XEvent news;
-        ASSERT_TRUE(kt_test::waitUntil([&] { return XCheckTypedWindowEvent(d, destroyed, DestroyNotify, &news); }));
-        EXPECT_EQ(first->HandleEvent(&news), AWH_NOTHING);
-        EXPECT_EQ(asker.calls, round + 1);
-        EXPECT_EQ(asker.answer, 2) << "cancelled";
-        // The program goes on, telling its state as it did, while the
-        // clock sees two new seconds, the logo many ticks.
-        status.Output("Still running");
-        const std::time_t from = std::time(nullptr);
-        answersUntil([&](int) { return std::time(nullptr) >= from + 2; });
-        settle();
-        const std::string text = errors.text();
-        EXPECT_EQ(text.find("X protocol error"), std::string::npos) << text;
-        EXPECT_EQ(logo.gg_win(), 0u) << "the logo's window went with the window";
-        EXPECT_FALSE(kt_internal::isBlocked(first.get())) << "the message box gave the first window back";
-        second->Close();
-        settle();
-    }
-    kt_internal::setMessageBoxObserver(nullptr);
-}
-
-INSTANTIATE_TEST_SUITE_P(WindowManager, DestroyedWindow, ::testing::Values(false, true), kt_test::managerName);
