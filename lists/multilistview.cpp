@@ -648,20 +648,27 @@ lvnode *rowSync::put(const char *const *texts, void *data, bool renew)
         firstChanged = number();
     if (at) {
         lvnode *following = realOrNull(at->next);
-        if (at->data != data)
+        const bool other = at->data != data;
+        if (other)
             letGo(at);
         p->takePlace(at, n);
+        if (other) {
+            // An old row further on may still show this data.
+            built.push_back(n);
+            take(n);
+        }
         at = following == end ? nullptr : following;
     } else {
         p->insertRow(n, end);
         ++added;
+        take(n);
     }
     follow(n, nr++);
     return n;
 }
 
-// The old row's place now shows other data: the selection and the
-// reported row do not stay there.
+// The old row's place now shows other data: the selection, the reported
+// row, its mark and its lock do not stay there.
 void rowSync::letGo(lvnode *old)
 {
     if (p->selnode == old) {
@@ -672,6 +679,53 @@ void rowSync::letGo(lvnode *old)
         p->reportednode = nullptr;
         p->reported = 0;
     }
+    handOn(old);
+    old->marked = 0;
+    old->locked = 0;
+}
+
+// The mark and lock of an old row that leaves its place go to the row the
+// pass built for its data, or wait for one.
+void rowSync::handOn(lvnode *old)
+{
+    if (!old->marked && !old->locked)
+        return;
+    const RowState state{old->marked != 0, old->locked != 0};
+    if (lvnode *n = builtFor(old->data))
+        give(n, state);
+    else
+        loose[old->data] = state;
+}
+
+// The row the pass built for data so far, or null.  The rows are indexed
+// once each, and only when a marked or locked row asks.
+lvnode *rowSync::builtFor(void *data)
+{
+    for (; indexed < built.size(); ++indexed)
+        builtIndex[built[indexed]->data] = built[indexed];
+    auto it = builtIndex.find(data);
+    return it != builtIndex.end() ? it->second : nullptr;
+}
+
+// n was built for data that no old row in its place showed: it starts
+// with the mark and lock that data's row was let go of with, if any.
+void rowSync::take(lvnode *n)
+{
+    if (loose.empty())
+        return;
+    auto it = loose.find(n->data);
+    if (it == loose.end())
+        return;
+    give(n, it->second);
+    loose.erase(it);
+}
+
+void rowSync::give(lvnode *n, RowState state)
+{
+    if (state.marked)
+        p->setMark(n, true);
+    if (state.locked)
+        n->locked = 1;
 }
 
 // n, at number `at`, was built for its data.
@@ -713,6 +767,7 @@ void rowSync::finish()
     while (at) {
         ++kt_internal::walkSteps;
         lvnode *following = realOrNull(at->next);
+        handOn(at);
         p->unlinkRow(at);
         p->freeRow(at);
         at = following == end ? nullptr : following;

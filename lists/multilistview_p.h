@@ -13,6 +13,7 @@
 #include <ketrel/scroller.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace kt_internal {
@@ -239,15 +240,15 @@ public:
 // Brings rows of a list in line with a new sequence of rows in one pass
 // that walks the rows by their links, never by number: a row whose data
 // stays and whose texts need no renewal is kept, any other row is rebuilt
-// in its place (keeping its marks), rows beyond the old ones are added and
-// the old rows left over are removed by finish(), which puts the view
-// right once.  The pass covers every row, or the rows from `first` up to
-// `end` (exclusive; null: to the last row).  The selection and the
-// reported row stay with the data their rows show, not with the place: a
-// row rebuilt for other data loses them to the row the pass builds for
-// that data, and when the pass builds none (the data is shown no more)
-// they are gone.  For views that derive their rows from a model of their
-// own (the tree view).
+// in its place, rows beyond the old ones are added and the old rows left
+// over are removed by finish(), which puts the view right once.  The pass
+// covers every row, or the rows from `first` up to `end` (exclusive; null:
+// to the last row).  The selection, the reported row, the marks and the
+// locks stay with the data their rows show, not with the place: a row
+// rebuilt for other data loses them to the row the pass builds for that
+// data, before or after it, and when the pass builds none (the data is
+// shown no more) they are gone, as they go with a removed row.  For views
+// that derive their rows from a model of their own (the tree view).
 class rowSync {
 public:
     explicit rowSync(multilistview *list);
@@ -271,14 +272,32 @@ private:
         int nr = 0;
     };
 
+    // A mark and a lock, as a row let go of had them.
+    struct RowState {
+        bool marked = false;
+        bool locked = false;
+    };
+
     int number();
     void next();
     void letGo(lvnode *old);
+    void handOn(lvnode *old);
+    lvnode *builtFor(void *data);
+    void take(lvnode *n);
+    void give(lvnode *n, RowState state);
     void follow(lvnode *n, int at);
     static void settle(const Follower &f, lvnode *&kept, int &keptnr);
 
     pmultilistview *p;
     Follower selection, reported;
+    // The marks and locks of rows let go of, by the data they showed, until
+    // the pass builds a row for it.
+    std::unordered_map<void *, RowState> loose;
+    // The rows the pass built in the place of other data, indexed by their
+    // data only when a marked or locked row let go of later asks for one.
+    std::vector<lvnode *> built;
+    std::unordered_map<void *, lvnode *> builtIndex;
+    size_t indexed = 0;
     lvnode *at;             // the old row the next put() compares with
     lvnode *end = nullptr;  // the first row after the range
     int nr = 0;             // at's number; 0 until needed

@@ -117,6 +117,11 @@ public:
     // (removed or deleted; a node added elsewhere leaves its place first)
     // clears the selection, and it does not come back when the node shows
     // again.  A change the program makes reports nothing.
+    // Marks and locks (MarkItem and LockItem with the node's row, or the
+    // user's marking in a view set to MultiSelect) belong to the node by
+    // the same rule: they move with its row, and a change that hides the
+    // node or takes it out of the tree takes them away, as removing a row
+    // of the list does; they do not come back when the node shows again.
     tv_tree *Selected();
 
 private:

@@ -13,6 +13,7 @@
 #include <X11/keysym.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,6 +75,33 @@ std::string selectedName(treeview &tv)
 {
     auto *n = static_cast<Node *>(tv.Selected());
     return n ? n->name : "none";
+}
+
+// The names of the rows that are marked, or locked, in row order.
+std::string markedRows(treeview &tv)
+{
+    std::string s;
+    for (int r = tv.FindNextMarked(0); r; r = tv.FindNextMarked(r))
+        s += (s.empty() ? "" : " ") + static_cast<Node *>(static_cast<tv_tree *>(tv.GetData(r)))->name;
+    return s;
+}
+
+std::string lockedRows(treeview &tv)
+{
+    std::string s;
+    for (int r = 1; r <= tv.Count(); ++r)
+        if (record(tv, r)->locked)
+            s += (s.empty() ? "" : " ") + static_cast<Node *>(static_cast<tv_tree *>(tv.GetData(r)))->name;
+    return s;
+}
+
+// The row that shows n, 0 when none does.
+int rowShowing(treeview &tv, tv_tree *n)
+{
+    for (int r = 1; r <= tv.Count(); ++r)
+        if (tv.GetData(r) == n)
+            return r;
+    return 0;
 }
 
 // Fills its children when it is first opened.
@@ -493,12 +521,13 @@ TEST_F(TreeModel, AnOverrideFindsItsBaseCallsWorkDoneWhenItReturns)
     t.a1.RemoveAll(0);
 }
 
-// The selected node keeps the selection whatever the program changes above
-// or below it: in a view handed a tree already open, whose first opening
-// passes over all the rows, and in a view that opened the tree itself,
-// which passes over the rows of the part that changed.  Only leaving the
-// view, hidden or out of the tree, takes the selection away.
-TEST(TreeSelection, TheSelectedNodeKeepsTheSelectionWhateverChangesTheRows)
+// The selected node keeps the selection, and marked and locked nodes their
+// marks and locks, whatever the program changes above or below them: in a
+// view handed a tree already open, whose first opening passes over all the
+// rows, and in a view that opened the tree itself, which passes over the
+// rows of the part that changed.  Only leaving the view, hidden or out of
+// the tree, takes the selection, a mark or a lock away.
+TEST(TreeSelection, TheSelectionMarksAndLocksStayWithTheirNodesWhateverChangesTheRows)
 {
     struct Scene {
         Tree t;
@@ -507,49 +536,69 @@ TEST(TreeSelection, TheSelectedNodeKeepsTheSelectionWhateverChangesTheRows)
         std::unique_ptr<Node> doomed = std::make_unique<Node>("doomed");
         treeview tv;
     };
+    // b is selected; a, a2 and b are marked, a1 and c locked, those of
+    // them that are shown before the change.
     struct Case {
         const char *what;
         std::function<void(Scene &)> before, change;
         const char *rows;
         const char *selected;
+        const char *marked;
+        const char *locked;
     } cases[] = {
-        {"opening a node above", [](Scene &) {}, [](Scene &s) { s.t.a.Open(); }, "top a a1 a2 b c", "b"},
-        {"closing a node above", [](Scene &s) { s.t.a.Open(); }, [](Scene &s) { s.t.a.Close(); }, "top a b c", "b"},
+        {"opening a node above", [](Scene &) {}, [](Scene &s) { s.t.a.Open(); }, "top a a1 a2 b c", "b", "a b",
+         "c"},
+        {"closing a node above", [](Scene &s) { s.t.a.Open(); }, [](Scene &s) { s.t.a.Close(); }, "top a b c", "b",
+         "a b", "c"},
         {"opening a chain above at its bottom", [](Scene &s) { s.t.a1.AddTail(&s.added); },
-         [](Scene &s) { s.t.a1.Open(); }, "top a a1 added a2 b c", "b"},
+         [](Scene &s) { s.t.a1.Open(); }, "top a a1 added a2 b c", "b", "a b", "c"},
         {"a node above filling itself as it opens", [](Scene &s) { s.t.top.Insert(&s.lazy, &s.t.b); },
-         [](Scene &s) { s.lazy.Open(); }, "top a lazy x y b c", "b"},
+         [](Scene &s) { s.lazy.Open(); }, "top a lazy x y b c", "b", "a b", "c"},
         {"opening a node below", [](Scene &s) { s.t.c.AddTail(&s.added); }, [](Scene &s) { s.t.c.Open(); },
-         "top a b c added", "b"},
+         "top a b c added", "b", "a b", "c"},
         {"adding a node at the head", [](Scene &) {}, [](Scene &s) { s.t.top.AddHead(&s.added); },
-         "top added a b c", "b"},
+         "top added a b c", "b", "a b", "c"},
         {"inserting one before it", [](Scene &) {}, [](Scene &s) { s.t.top.Insert(&s.added, &s.t.b); },
-         "top a added b c", "b"},
+         "top a added b c", "b", "a b", "c"},
         {"adding below an open node above", [](Scene &s) { s.t.a.Open(); },
-         [](Scene &s) { s.t.a.AddTail(&s.added); }, "top a a1 a2 added b c", "b"},
+         [](Scene &s) { s.t.a.AddTail(&s.added); }, "top a a1 a2 added b c", "b", "a a2 b", "a1 c"},
         {"removing a subtree above", [](Scene &s) { s.t.a.Open(); }, [](Scene &s) { s.t.a.Remove(); },
-         "top b c", "b"},
+         "top b c", "b", "b", "c"},
         {"removing the children of an open node above", [](Scene &s) { s.t.a.Open(); },
-         [](Scene &s) { s.t.a.RemoveAll(0); }, "top a b c", "b"},
+         [](Scene &s) { s.t.a.RemoveAll(0); }, "top a b c", "b", "a b", "c"},
         {"deleting a node above", [](Scene &s) { s.t.top.AddHead(s.doomed.get()); },
-         [](Scene &s) { s.doomed.reset(); }, "top a b c", "b"},
-        {"moving a node from below to above", [](Scene &) {}, [](Scene &s) { s.t.top.AddHead(&s.t.c); },
-         "top c a b", "b"},
-        {"hidden by closing a node above it", [](Scene &) {}, [](Scene &s) { s.t.top.Close(); }, "top", "none"},
+         [](Scene &s) { s.doomed.reset(); }, "top a b c", "b", "a b", "c"},
+        {"moving a node from below to above, leaving its place first", [](Scene &) {},
+         [](Scene &s) { s.t.top.AddHead(&s.t.c); }, "top c a b", "b", "a b", ""},
+        {"the program moving a row, then opening a node above", [](Scene &) {},
+         [](Scene &s) {
+             s.tv.MoveLine(rowShowing(s.tv, &s.t.c), 2);
+             s.t.a.Open();
+         },
+         "top a a1 a2 b c", "b", "a b", "c"},
+        {"the program changing a row, then closing a node above", [](Scene &s) { s.t.a.Open(); },
+         [](Scene &s) {
+             s.tv.Replace(1, 0, "TOP");
+             s.t.a.Close();
+         },
+         "top a b c", "b", "a b", "c"},
+        {"hidden by closing a node above it", [](Scene &) {}, [](Scene &s) { s.t.top.Close(); }, "top", "none", "",
+         ""},
         {"not back when shown again", [](Scene &) {},
          [](Scene &s) {
              s.t.top.Close();
              s.t.top.Open();
          },
-         "top a b c", "none"},
-        {"removed", [](Scene &) {}, [](Scene &s) { s.t.b.Remove(); }, "top a c", "none"},
+         "top a b c", "none", "", ""},
+        {"removed", [](Scene &) {}, [](Scene &s) { s.t.b.Remove(); }, "top a c", "none", "a", "c"},
         {"moved below another node, leaving its place first", [](Scene &s) { s.t.a.Open(); },
-         [](Scene &s) { s.t.a.AddTail(&s.t.b); }, "top a a1 a2 b c", "none"},
+         [](Scene &s) { s.t.a.AddTail(&s.t.b); }, "top a a1 a2 b c", "none", "a a2", "a1 c"},
     };
     for (bool handedOpen : {true, false}) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.what) + (handedOpen ? ", tree handed over open" : ", opened in the view"));
             Scene s;
+            s.tv.MultiSelect();
             if (handedOpen) {
                 c.before(s);
                 s.t.top.Open();
@@ -560,10 +609,18 @@ TEST(TreeSelection, TheSelectedNodeKeepsTheSelectionWhateverChangesTheRows)
                 c.before(s);
             }
             s.tv.Selected(&s.t.b);
+            for (tv_tree *n : {&s.t.a, &s.t.a2, &s.t.b})
+                if (int r = rowShowing(s.tv, n))
+                    s.tv.MarkItem(r);
+            for (tv_tree *n : {&s.t.a1, &s.t.c})
+                if (int r = rowShowing(s.tv, n))
+                    s.tv.LockItem(r);
             ASSERT_EQ(selectedName(s.tv), "b");
             c.change(s);
             EXPECT_EQ(rows(s.tv), c.rows);
             EXPECT_EQ(selectedName(s.tv), c.selected);
+            EXPECT_EQ(markedRows(s.tv), c.marked);
+            EXPECT_EQ(lockedRows(s.tv), c.locked);
         }
     }
 }
@@ -645,11 +702,14 @@ struct ShownTree {
     {
         return clickAt(10 * (level - 1) + (H - 2) / 2, row);
     }
-    std::vector<int> clickText(int row, int level) { return clickAt(10 * level + H + 4, row); }
-    std::vector<int> clickAt(int x, int row)
+    std::vector<int> clickText(int row, int level, unsigned button = 1)
+    {
+        return clickAt(10 * level + H + 4, row, button);
+    }
+    std::vector<int> clickAt(int x, int row, unsigned button = 1)
     {
         kt_test::pointAt(field(), x, rowY(row) + H / 2);
-        kt_test::click(view->display(), 1);
+        kt_test::click(view->display(), button);
         return drain();
     }
     std::vector<int> key(unsigned long sym)
@@ -658,17 +718,33 @@ struct ShownTree {
         return drain();
     }
     unsigned long pixel(int x, int y) { return kt_test::pixel(field(), x, y); }
-    // The rows shown highlighted, read back from the server: at their right
-    // edge, which no text reaches, they differ from the empty field below
-    // the last row.
-    std::vector<int> highlighted()
+    // The rows drawn on a background, read back from the server at their
+    // right edge, which no text reaches: the selected row's, or a marked
+    // row's.
+    std::vector<int> drawnOn(unsigned long background)
     {
         const int x = field()->gg_width() - 2;
-        const unsigned long empty = pixel(x, rowY(view->Count() + 1) + H / 2);
         std::vector<int> found;
         for (int row = view->Top(); row <= view->Count(); ++row)
-            if (pixel(x, rowY(row) + H / 2) != empty)
+            if (pixel(x, rowY(row) + H / 2) == background)
                 found.push_back(row);
+        return found;
+    }
+    std::vector<int> highlighted() { return drawnOn(field()->col_selected()); }
+    std::vector<int> markedOnScreen() { return drawnOn(field()->col_markbackground()); }
+    // The rows whose text is greyed, as a locked row's is; the box left of
+    // the text has that grey, too.
+    std::vector<int> greyed()
+    {
+        const unsigned long grey = field()->col_shadow2();
+        std::vector<int> found;
+        for (int row = view->Top(); row <= view->Count(); ++row) {
+            const int textX = 10 * static_cast<tv_tree *>(view->GetData(row))->Level() + H - 2;
+            const std::vector<unsigned long> band = kt_test::pixels(view->display(), field()->gg_win(), textX,
+                                                                    rowY(row), field()->gg_width() - textX, H);
+            if (std::find(band.begin(), band.end(), grey) != band.end())
+                found.push_back(row);
+        }
         return found;
     }
 
@@ -979,19 +1055,31 @@ protected:
 };
 
 // The highlight stays on the selected node's row wherever the row moves,
-// whether the program opens a node above it or the user does, with the box
-// or with space on a node whose Open and Close add and remove a node above.
-TEST_P(TreeOnScreen, TheHighlightStaysOnTheSelectedNodeWhereverItsRowMoves)
+// and so do the marked and the locked node's looks, whether the program
+// opens a node above them or the user does, with the box or with space on
+// a node whose Open and Close add and remove a node above.  Hidden, they
+// go, and stay gone when their nodes show again.
+TEST_P(TreeOnScreen, TheHighlightMarksAndLocksStayOnTheirNodesWhereverTheirRowsMove)
 {
-    Node top("top"), a("a"), a1("a1"), a2("a2"), page("page"), recent("recent");
+    Node top("top"), a("a"), a1("a1"), a2("a2"), page("page"), recent("recent"), faq("faq"), old("old");
     Announcing docs("docs", top, recent);
     a.AddTail(&a1);
     a.AddTail(&a2);
     docs.AddTail(&page);
-    top.AddTail(&a);
-    top.AddTail(&docs);
+    for (Node *n : {static_cast<Node *>(&a), static_cast<Node *>(&docs), &faq, &old})
+        top.AddTail(n);
     top.Open();
     show(&top);
+    const unsigned long text = field()->col_text(), grey = field()->col_shadow2();
+    ASSERT_NE(field()->col_selected(), field()->col_markbackground());
+    ASSERT_NE(grey, text);
+    ASSERT_NE(grey, 0x000000ul) << "the colour of the tree's lines";
+
+    tv->MultiSelect();
+    clickText(4, 2, 2);
+    ASSERT_EQ(tv->IsMarked(4), -1) << "button 2 marks faq";
+    tv->LockItem(5);
+    drain();
     const std::vector<int> none, reported{kId};
     struct Step {
         const char *what;
@@ -999,26 +1087,32 @@ TEST_P(TreeOnScreen, TheHighlightStaysOnTheSelectedNodeWhereverItsRowMoves)
         std::vector<int> ids;
         const char *rows;
         const char *selected;
-        std::vector<int> highlighted;
+        std::vector<int> highlighted, marked, locked;
     } steps[] = {
-        {"the text selects", [&] { return clickText(3, 2); }, reported, "top a docs", "docs", {3}},
+        {"the text selects", [&] { return clickText(3, 2); }, reported, "top a docs faq old", "docs", {3}, {4}, {5}},
         {"the program opens a node above",
          [&] {
              a.Open();
              return drain();
          },
-         none, "top a a1 a2 docs", "docs", {5}},
-        {"the box closes it", [&] { return clickBox(2, 2); }, none, "top a docs", "docs", {3}},
+         none, "top a a1 a2 docs faq old", "docs", {5}, {6}, {7}},
+        {"the box closes it", [&] { return clickBox(2, 2); }, none, "top a docs faq old", "docs", {3}, {4}, {5}},
         {"space opens the node, which adds one above it", [&] { return key(XK_space); }, none,
-         "top recent a docs page", "docs", {4}},
-        {"space closes it, which takes that one away", [&] { return key(XK_space); }, none, "top a docs", "docs",
-         {3}},
-        {"the program closes the top, hiding it",
+         "top recent a docs page faq old", "docs", {4}, {6}, {7}},
+        {"space closes it, which takes that one away", [&] { return key(XK_space); }, none, "top a docs faq old",
+         "docs", {3}, {4}, {5}},
+        {"the program closes the top, hiding them",
          [&] {
              top.Close();
              return drain();
          },
-         none, "top", "none", {}},
+         none, "top", "none", {}, {}, {}},
+        {"shown again, they stay gone",
+         [&] {
+             top.Open();
+             return drain();
+         },
+         none, "top a docs faq old", "none", {}, {}, {}},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.what);
@@ -1026,6 +1120,8 @@ TEST_P(TreeOnScreen, TheHighlightStaysOnTheSelectedNodeWhereverItsRowMoves)
         EXPECT_EQ(rows(*tv), s.rows);
         EXPECT_EQ(selectedName(*tv), s.selected);
         EXPECT_EQ(highlighted(), s.highlighted);
+        EXPECT_EQ(markedOnScreen(), s.marked);
+        EXPECT_EQ(greyed(), s.locked);
     }
 }
 
