@@ -866,6 +866,15 @@ bool selectionWaiting()
 
 SelectionChunk selectionChunk() { return delivering; }
 
+SelectionSendings selectionSendings()
+{
+    SelectionSendings held;
+    held.answers = sends.size();
+    for (const sending &s : sends)
+        held.bytes += s.data.size();
+    return held;
+}
+
 void selectionReadClock(std::chrono::steady_clock::time_point (*now)())
 {
     boundClock = now ? now : readClock::now;

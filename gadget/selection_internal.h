@@ -63,6 +63,15 @@ SelectionChunk selectionChunk();
 // bound (null: the steady clock).  For tests.
 void selectionReadClock(std::chrono::steady_clock::time_point (*now)());
 
+// The answers of ours that requestors take in pieces: how many wait for
+// their requestors, and the bytes of text they hold, each copy counted
+// once.  For tests.
+struct SelectionSendings {
+    size_t answers = 0;
+    size_t bytes = 0;
+};
+SelectionSendings selectionSendings();
+
 // The bounds of one read: bytes (0: the default of 16 MB; taken down to
 // whole chunks of 32768) and milliseconds (below 0: the default of 10
 // seconds), which also bound each wait for a piece.  For tests.
