@@ -21,8 +21,11 @@ int selectionEvent(gadget *g, XEvent *ev);
 // text in UTF-8, TARGETS the list of these three; text larger than one
 // property change of the server's plain request size goes in pieces.
 // Any other target, no text, or a requestor that is gone already, is
-// refused: the reply names no property.
+// refused: the reply names no property.  The answers in pieces that wait
+// for their requestors hold one copy of each text they send, and are at
+// most kMostPendingAnswers: a new one gives the oldest up.
 void answerSelectionRequest(Display *d, const XSelectionRequestEvent &request, const char *text, int len);
+constexpr size_t kMostPendingAnswers = 32;
 
 // The gadget of this process that owns PRIMARY, other than `self`, learns
 // now that it loses it: the server tells a client nothing when it takes a

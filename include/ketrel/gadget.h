@@ -249,6 +249,8 @@ public:
     // Latin-1 text in UTF-8); a text larger than the server's plain
     // request size reaches them in pieces while the loop goes on, each
     // piece taken within 10 seconds of the last or the rest is not sent.
+    // At most 32 requestors are sent pieces at once: one more makes the
+    // one that asked first go without the rest of its text.
     void ClipTo(const char *text, int len);
     // Asks the owner of PRIMARY for its text, which arrives in chunks of
     // 32768 bytes through GClipHandler while the loop goes on with other

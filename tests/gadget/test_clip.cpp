@@ -718,6 +718,114 @@ TEST_F(ClipTest, ARequestorThatStopsTakingPiecesIsGivenUp)
     EXPECT_TRUE(reader.output == text);
 }
 
+// Requestors that ask for a long text, which goes in pieces, and never
+// take it: however many they are, the answers waiting for them hold one
+// copy of the text and of its UTF-8 form, and only the newest of them
+// wait.  The oldest are given up, their windows watched no more, their
+// pieces never sent, while the newest still gets the whole text.
+TEST_F(ClipTest, AnswersNobodyTakesShareOneCopyOfTheTextAndTheOldestAreGivenUp)
+{
+    kt_internal::selectionReadClock(fakeClock);
+    kt_internal::selectionReadLimits(0, 10000);
+    const std::string text = repeated("caf\xe9 ", 600000);
+    const std::string utf8 = repeated("caf\xc3\xa9 ", 720000);
+    offer(text);
+    OtherClient other;
+    const Atom utf8Target = other.atom("UTF8_STRING");
+    constexpr int kRequests = 200;
+    std::vector<Atom> into(kRequests);
+    for (int i = 0; i < kRequests; i++)
+        into[i] = other.atom(("KETREL_TEST_ANSWER_" + std::to_string(i)).c_str());
+    // The property's type and bytes as the requestor sees them.
+    auto read = [&](Window w, Atom property, std::string &bytes) {
+        Atom type = None;
+        int format;
+        unsigned long items = 0, after = 0;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(other.d, w, property, 0, 1 << 20, False, AnyPropertyType, &type, &format, &items,
+                           &after, &data);
+        bytes.assign(data ? reinterpret_cast<char *>(data) : "", data ? items : 0);
+        if (data)
+            XFree(data);
+        return type;
+    };
+    auto watched = [&](Window w) {
+        XWindowAttributes a;
+        XGetWindowAttributes(other.d, w, &a);
+        return (a.all_event_masks & PropertyChangeMask) != 0;
+    };
+
+    struct Case {
+        const char *what;
+        Atom even, odd;         // the targets of even and odd requests
+        size_t most;            // bytes the answers may hold
+    };
+    const Case cases[] = {
+        {"STRING", XA_STRING, XA_STRING, text.size()},
+        {"UTF8_STRING", utf8Target, utf8Target, text.size() + utf8.size()},
+        {"both", utf8Target, XA_STRING, text.size() + utf8.size()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto target = [&](int i) { return i % 2 ? c.odd : c.even; };
+        // One request from a first window, then many from a second.
+        const Window first = other.w;
+        const Window second = XCreateSimpleWindow(other.d, DefaultRootWindow(other.d), 0, 0, 1, 1, 0, 0, 0);
+        const Atom firstInto = other.atom("KETREL_TEST_FIRST");
+        XConvertSelection(other.d, XA_PRIMARY, XA_STRING, firstInto, first, CurrentTime);
+        for (int i = 0; i < kRequests; i++)
+            XConvertSelection(other.d, XA_PRIMARY, target(i), into[i], second, CurrentTime);
+        int answered = 0;
+        ASSERT_TRUE(readUntil([&] {
+            XSync(other.d, False);
+            XEvent ev;
+            while (XCheckTypedEvent(other.d, SelectionNotify, &ev))
+                answered++;
+            return answered == kRequests + 1;
+        }));
+
+        const kt_internal::SelectionSendings held = kt_internal::selectionSendings();
+        EXPECT_EQ(held.answers, kt_internal::kMostPendingAnswers);
+        EXPECT_LE(held.bytes, c.most);
+        EXPECT_FALSE(watched(first)) << "the oldest given up";
+
+        // The oldest and the newest ask for their first piece; when the
+        // newest has it, the oldest's asking was seen too.
+        const int newest = kRequests - 1;
+        const Atom type = target(newest);
+        XDeleteProperty(other.d, second, into[0]);
+        XDeleteProperty(other.d, second, into[newest]);
+        std::string piece, got;
+        ASSERT_TRUE(readUntil([&] {
+            XSync(other.d, False);
+            return read(second, into[newest], piece) == type;
+        }));
+        EXPECT_EQ(read(second, into[0], piece), static_cast<Atom>(None)) << "no piece for the oldest";
+        // The newest takes its pieces up to the empty one.
+        for (;;) {
+            ASSERT_TRUE(readUntil([&] {
+                XSync(other.d, False);
+                return read(second, into[newest], piece) == type;
+            }));
+            XDeleteProperty(other.d, second, into[newest]);
+            XSync(other.d, False);
+            if (piece.empty())
+                break;
+            got += piece;
+        }
+        EXPECT_TRUE(got == (type == XA_STRING ? text : utf8));
+
+        // The rest is given up in time; nothing is held or watched then.
+        fakeNow += std::chrono::milliseconds(10000);
+        ASSERT_TRUE(readUntil([&] { return !kt_internal::selectionWaiting(); }));
+        EXPECT_EQ(kt_internal::selectionSendings().bytes, 0u);
+        EXPECT_FALSE(watched(second));
+        XDestroyWindow(other.d, second);
+    }
+    kt_internal::selectionReadClock(nullptr);
+    kt_internal::selectionReadLimits(0, -1);
+}
+
 /* ---- owners that never stop ---- */
 
 // The owner answers with more than one read takes and keeps adding to its
