@@ -26,6 +26,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -916,6 +917,17 @@ TEST_F(ClipTest, TheTimeAGadgetTakesOverTheChunksDoesNotCutTheRead)
 // While a long answer comes in, other windows are still redrawn.
 TEST_F(ClipTest, TheLoopServesOtherEventsWhileALongAnswerIsRead)
 {
+    // A receiver that takes its time over each chunk, as one that lays the
+    // text out would: a slice of the read then holds its fewest chunks,
+    // however fast the machine reads the rest.
+    struct Leisurely : public Paster {
+        Leisurely() : Paster("leisurely") {}
+        int GClipHandler(int kind, char *data, int len) override
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return Paster::GClipHandler(kind, data, len);
+        }
+    };
     struct Witness : public Probe {
         explicit Witness(Paster *p) : Probe("witness"), paster(p) {}
         void GExpose(XEvent *ev) override
@@ -926,7 +938,9 @@ TEST_F(ClipTest, TheLoopServesOtherEventsWhileALongAnswerIsRead)
         Paster *paster;
         int chunksAtExpose = -1;
     };
-    Witness witness(paster);
+    Leisurely *reader = place(new Leisurely, 200, 20);
+    std::unique_ptr<Leisurely> keep(reader);
+    Witness witness(reader);
     place(&witness, 100, 20);
     kt_test::drain();
     witness.chunksAtExpose = -1;
@@ -935,15 +949,15 @@ TEST_F(ClipTest, TheLoopServesOtherEventsWhileALongAnswerIsRead)
     GrowingOwner owner(kLetters, 17 * kMegabyte, 20 * kMegabyte);
     ASSERT_TRUE(owner.owning);
     OtherClient other;
-    paster->ClipRequest();
-    // Each pass of UpdateEvent reads a slice at most beyond the events.
-    ASSERT_TRUE(kt_test::serveUntil([&] { return !paster->chunks.empty(); }, kt_test::kLongWaitMs));
+    reader->ClipRequest();
+    // Each pass reads a few slices at most beyond the events.
+    ASSERT_TRUE(kt_test::serveUntil([&] { return !reader->chunks.empty(); }, kt_test::kLongWaitMs));
     XClearArea(other.d, witness.gg_win(), 0, 0, 0, 0, True);
     XSync(other.d, False);
-    ASSERT_TRUE(readUntil([&] { return paster->text.size() == 16 * kMegabyte; }));
+    ASSERT_TRUE(readUntil([&] { return reader->text.size() == 16 * kMegabyte; }));
     kt_internal::selectionReadLimits(0, -1);
     ASSERT_GE(witness.chunksAtExpose, 1) << "redrawn";
-    EXPECT_LT(witness.chunksAtExpose, static_cast<int>(paster->chunks.size()))
+    EXPECT_LT(witness.chunksAtExpose, static_cast<int>(reader->chunks.size()))
         << "redrawn only after the whole answer was read";
 }
 
