@@ -35,11 +35,16 @@ constexpr size_t kChunkBytes = 4 * kChunkLongs;
 // The time counts only the waits for the server's answers: what the
 // receiving gadget does with each chunk is no slowness of the owner.  An
 // owner that sends its answer in pieces, and a requestor that takes ours
-// in pieces, may each let the same time pass between two pieces.
+// in pieces, may each let the same time pass between two pieces.  An
+// owner that sends tiny pieces, each in time, would take hours to reach
+// the size: a read also ends a while after its answer came, again not
+// counting what the receiving gadget does with the chunks.
 constexpr size_t kReadLimitBytes = 16 * 1024 * 1024;
 constexpr int kReadLimitMs = 10000;
+constexpr int kPasteLimitMs = 60000;
 size_t readLimitBytes = kReadLimitBytes;
 int readLimitMs = kReadLimitMs;
+int pasteLimitMs = kPasteLimitMs;
 
 // A long answer is read in slices between which the loop serves other
 // events.  A slice takes at least a few chunks, so that an answer of a few
@@ -176,6 +181,8 @@ struct transfer {
     bool waiting = false;           // for the owner's next piece
     bool discarding = false;        // what still comes after a cut
     readClock::time_point deadline; // of that wait
+    readClock::time_point begun;    // when the answer came
+    readClock::duration handled{};  // in the gadget's handler since
 };
 std::vector<transfer> transfers;
 unsigned lastTransfer = 0;
@@ -382,7 +389,7 @@ void abandonTransfers(Display *d, Window w)
         dropTransfer(id);
 }
 
-enum class cutBy { nothing, size, time, silence };
+enum class cutBy { nothing, size, time, silence, whole };
 
 // A text cut short must not pass for the whole of it.
 void reportCut(size_t delivered, cutBy reason)
@@ -395,6 +402,9 @@ void reportCut(size_t delivered, cutBy reason)
     else if (reason == cutBy::silence)
         fprintf(stderr, "The selection was cut after %zu bytes: its owner sent nothing more for %d ms.\n",
                 delivered, readLimitMs);
+    else if (reason == cutBy::whole)
+        fprintf(stderr, "The selection was cut after %zu bytes: its owner took longer than %d ms in all.\n",
+                delivered, pasteLimitMs);
 }
 
 // Hands the chunks to the gadget, the last one marked as the end of the
@@ -409,8 +419,11 @@ void deliver(gadget *g, Window w, unsigned id, std::vector<std::string> &chunks,
         // A handler may serve the loop, and so other reads, before it returns.
         const kt_internal::SelectionChunk outer = delivering;
         delivering = {id, ends && i + 1 == chunks.size()};
+        const readClock::time_point handing = boundClock();
         p->GClipH(CLIP_TEXT, &chunks[i][0], static_cast<int>(chunks[i].size()), p->FindReceiver());
         delivering = outer;
+        if (transfer *t = findTransfer(id))
+            t->handled += boundClock() - handing;
     }
 }
 
@@ -621,23 +634,27 @@ bool readSlice(unsigned id)
     }
 }
 
-// An owner that lets the time pass without its next piece is given up.
-void checkSilence(unsigned id)
+// An owner that lets the time pass without its next piece is given up,
+// and so is one whose answer has taken the whole time of a paste.
+void checkTime(unsigned id)
 {
     transfer *t = findTransfer(id);
-    if (!t || !t->waiting)
+    if (!t)
         return;
     if (!objectExists(t->g) || t->g->gg_win() != t->w) {
         dropTransfer(id);
         return;
     }
-    if (boundClock() < t->deadline)
-        return;
+    const readClock::time_point now = boundClock();
     if (t->discarding) {
-        XDeleteProperty(t->g->display(), t->w, t->property);
-        dropTransfer(id);
-    } else {
+        if (now >= t->deadline) {
+            XDeleteProperty(t->g->display(), t->w, t->property);
+            dropTransfer(id);
+        }
+    } else if (t->waiting && now >= t->deadline) {
         endRead(id, cutBy::silence, false);
+    } else if (now - t->begun - t->handled >= std::chrono::milliseconds(pasteLimitMs)) {
+        endRead(id, cutBy::whole, t->pieces);
     }
 }
 
@@ -648,6 +665,7 @@ void startTransfer(gadget *g, const XSelectionEvent &answer)
     t.g = g;
     t.w = answer.requestor;
     t.property = answer.property;
+    t.begun = boundClock();
     if (!isText(g->display(), answer.target))
         warnForeignType(g->display(), answer.target);
     transfers.push_back(t);
@@ -891,7 +909,7 @@ bool continueSelectionReads()
     for (const transfer &t : transfers)
         reading.push_back(t.id);
     for (unsigned id : reading) {
-        checkSilence(id);
+        checkTime(id);
         readSlice(id);
     }
     // A requestor that lets the time pass without taking the next piece
@@ -935,11 +953,12 @@ void selectionReadClock(std::chrono::steady_clock::time_point (*now)())
     boundClock = now ? now : readClock::now;
 }
 
-void selectionReadLimits(size_t bytes, int ms)
+void selectionReadLimits(size_t bytes, int ms, int wholeMs)
 {
     // Whole chunks, as an answer is read.
     readLimitBytes = bytes ? std::max(kChunkBytes, bytes - bytes % kChunkBytes) : kReadLimitBytes;
     readLimitMs = ms >= 0 ? ms : kReadLimitMs;
+    pasteLimitMs = wholeMs >= 0 ? wholeMs : kPasteLimitMs;
 }
 
 int selectionEvent(gadget *g, XEvent *ev)

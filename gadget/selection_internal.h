@@ -76,9 +76,11 @@ struct SelectionSendings {
 SelectionSendings selectionSendings();
 
 // The bounds of one read: bytes (0: the default of 16 MB; taken down to
-// whole chunks of 32768) and milliseconds (below 0: the default of 10
-// seconds), which also bound each wait for a piece.  For tests.
-void selectionReadLimits(size_t bytes, int ms);
+// whole chunks of 32768), milliseconds of waiting for the server (below 0:
+// the default of 10 seconds), which also bound each wait for a piece, and
+// milliseconds in all from the answer's arrival (below 0: the default of
+// 60 seconds).  For tests.
+void selectionReadLimits(size_t bytes, int ms, int wholeMs = -1);
 
 }  // namespace kt_internal
 

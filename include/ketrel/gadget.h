@@ -259,9 +259,11 @@ public:
     // chunks may be shorter.  One answer is read up to 16 MB (16777216
     // bytes of the owner's) and for at most 10 seconds of waiting for the
     // server; an owner that sends its answer in pieces may take 10
-    // seconds for each.  An owner that offers more, keeps adding to its
-    // answer or falls silent is cut there, with a line on standard error,
-    // and the last chunk delivered is the end of the text.
+    // seconds for each, and 60 seconds in all from the arrival of its
+    // answer (what the gadget's GClipHandler takes over the chunks not
+    // counted).  An owner that offers more, keeps adding to its answer,
+    // falls silent or takes longer in all is cut there, with a line on
+    // standard error, and the last chunk delivered is the end of the text.
     void ClipRequest();
 
     /* ---- pointer grabs and the modal restriction ---- */
