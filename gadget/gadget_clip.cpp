@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,16 @@ constexpr size_t kChunkBytes = 4 * kChunkLongs;
 // The time counts only the waits for the server's answers: what the
 // receiving gadget does with each chunk is no slowness of the owner.  An
 // owner that sends its answer in pieces, and a requestor that takes ours
-// in pieces, may each let the same time pass between two pieces.
+// in pieces, may each let the same time pass between two pieces.  An
+// owner that sends tiny pieces, each in time, would take hours to reach
+// the size: a read also ends a while after its answer came, again not
+// counting what the receiving gadget does with the chunks.
 constexpr size_t kReadLimitBytes = 16 * 1024 * 1024;
 constexpr int kReadLimitMs = 10000;
+constexpr int kPasteLimitMs = 60000;
 size_t readLimitBytes = kReadLimitBytes;
 int readLimitMs = kReadLimitMs;
+int pasteLimitMs = kPasteLimitMs;
 
 // A long answer is read in slices between which the loop serves other
 // events.  A slice takes at least a few chunks, so that an answer of a few
@@ -129,6 +135,15 @@ private:
     unsigned char lo = 0x80, hi = 0xBF;
 };
 
+// The length of the Latin-1 text in UTF-8.
+size_t utf8Length(const char *text, int len)
+{
+    size_t n = static_cast<size_t>(len);
+    for (int i = 0; i < len; i++)
+        n += static_cast<unsigned char>(text[i]) >> 7;
+    return n;
+}
+
 std::string utf8FromLatin1(const char *text, int len)
 {
     std::string out;
@@ -166,6 +181,8 @@ struct transfer {
     bool waiting = false;           // for the owner's next piece
     bool discarding = false;        // what still comes after a cut
     readClock::time_point deadline; // of that wait
+    readClock::time_point begun;    // when the answer came
+    readClock::duration handled{};  // in the gadget's handler since
 };
 std::vector<transfer> transfers;
 unsigned lastTransfer = 0;
@@ -175,6 +192,11 @@ kt_internal::SelectionChunk delivering;
 
 /* ---- answers being sent ---- */
 
+// Text that answers in pieces send, never changed once made: every answer
+// that sends the same bytes holds the same copy, so that requestors that
+// never take their answer cost no copy each.
+using sharedText = std::shared_ptr<const std::string>;
+
 // Text of ours that a requestor takes in pieces: it deletes the property
 // for the next one, and an empty piece ends it.
 struct sending {
@@ -182,11 +204,17 @@ struct sending {
     Window requestor = None;
     Atom property = None;
     Atom type = None;
-    std::string data;
+    sharedText text;    // the Latin-1 text asked for, by which answers share
+    sharedText data;    // what is sent: that text or its UTF-8 form
     size_t offset = 0;
     readClock::time_point deadline;
 };
+// The oldest first.
 std::vector<sending> sends;
+
+// The last text sent in pieces and its UTF-8 form, while an answer still
+// sends them.
+std::weak_ptr<const std::string> lastText, lastUtf8;
 
 // The cut buffer: what this process offers while one of its gadgets owns
 // PRIMARY.  Giving ownership up keeps the bytes but offers none of them.
@@ -361,7 +389,7 @@ void abandonTransfers(Display *d, Window w)
         dropTransfer(id);
 }
 
-enum class cutBy { nothing, size, time, silence };
+enum class cutBy { nothing, size, time, silence, whole };
 
 // A text cut short must not pass for the whole of it.
 void reportCut(size_t delivered, cutBy reason)
@@ -374,6 +402,9 @@ void reportCut(size_t delivered, cutBy reason)
     else if (reason == cutBy::silence)
         fprintf(stderr, "The selection was cut after %zu bytes: its owner sent nothing more for %d ms.\n",
                 delivered, readLimitMs);
+    else if (reason == cutBy::whole)
+        fprintf(stderr, "The selection was cut after %zu bytes: its owner took longer than %d ms in all.\n",
+                delivered, pasteLimitMs);
 }
 
 // Hands the chunks to the gadget, the last one marked as the end of the
@@ -388,8 +419,11 @@ void deliver(gadget *g, Window w, unsigned id, std::vector<std::string> &chunks,
         // A handler may serve the loop, and so other reads, before it returns.
         const kt_internal::SelectionChunk outer = delivering;
         delivering = {id, ends && i + 1 == chunks.size()};
+        const readClock::time_point handing = boundClock();
         p->GClipH(CLIP_TEXT, &chunks[i][0], static_cast<int>(chunks[i].size()), p->FindReceiver());
         delivering = outer;
+        if (transfer *t = findTransfer(id))
+            t->handled += boundClock() - handing;
     }
 }
 
@@ -600,23 +634,27 @@ bool readSlice(unsigned id)
     }
 }
 
-// An owner that lets the time pass without its next piece is given up.
-void checkSilence(unsigned id)
+// An owner that lets the time pass without its next piece is given up,
+// and so is one whose answer has taken the whole time of a paste.
+void checkTime(unsigned id)
 {
     transfer *t = findTransfer(id);
-    if (!t || !t->waiting)
+    if (!t)
         return;
     if (!objectExists(t->g) || t->g->gg_win() != t->w) {
         dropTransfer(id);
         return;
     }
-    if (boundClock() < t->deadline)
-        return;
+    const readClock::time_point now = boundClock();
     if (t->discarding) {
-        XDeleteProperty(t->g->display(), t->w, t->property);
-        dropTransfer(id);
-    } else {
+        if (now >= t->deadline) {
+            XDeleteProperty(t->g->display(), t->w, t->property);
+            dropTransfer(id);
+        }
+    } else if (t->waiting && now >= t->deadline) {
         endRead(id, cutBy::silence, false);
+    } else if (now - t->begun - t->handled >= std::chrono::milliseconds(pasteLimitMs)) {
+        endRead(id, cutBy::whole, t->pieces);
     }
 }
 
@@ -627,6 +665,7 @@ void startTransfer(gadget *g, const XSelectionEvent &answer)
     t.g = g;
     t.w = answer.requestor;
     t.property = answer.property;
+    t.begun = boundClock();
     if (!isText(g->display(), answer.target))
         warnForeignType(g->display(), answer.target);
     transfers.push_back(t);
@@ -678,33 +717,58 @@ void dropSending(Window requestor, Atom property)
 void sendNextPiece(sending &s)
 {
     kt_internal::QuietXErrors quiet(s.d);
-    const size_t n = std::min(pieceBytes(s.d), s.data.size() - s.offset);
+    const std::string &data = *s.data;
+    const size_t n = std::min(pieceBytes(s.d), data.size() - s.offset);
     XChangeProperty(s.d, s.requestor, s.property, s.type, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(s.data.data() + s.offset), static_cast<int>(n));
+                    reinterpret_cast<const unsigned char *>(data.data() + s.offset), static_cast<int>(n));
     s.offset += n;
     s.deadline = deadlineFromNow();
     if (n == 0)
         dropSending(s.requestor, s.property);
 }
 
+// The text to send in pieces, and in the form asked for: the copies that
+// answers still sending the same text hold, or new ones.
+void shareText(sending &s, const char *text, int len, bool utf8)
+{
+    s.text = lastText.lock();
+    const size_t n = static_cast<size_t>(len);
+    if (!s.text || s.text->size() != n || memcmp(s.text->data(), text, n) != 0) {
+        s.text = std::make_shared<const std::string>(text, n);
+        lastText = s.text;
+        lastUtf8.reset();
+    }
+    s.data = s.text;
+    if (utf8) {
+        s.data = lastUtf8.lock();
+        if (!s.data) {
+            s.data = std::make_shared<const std::string>(utf8FromLatin1(text, len));
+            lastUtf8 = s.data;
+        }
+    }
+}
+
 // Announces an answer in pieces: the requestor's window is watched before
 // the announcement, so that its deletion, which asks for the first piece,
-// is seen.  Returns whether the announcement was stored.
-bool startSending(Display *d, Window requestor, Atom property, Atom type, std::string data)
+// is seen.  With as many answers waiting as may, the oldest is given up.
+// Returns whether the announcement was stored.
+bool startSending(Display *d, Window requestor, Atom property, Atom type, const char *text, int len)
 {
     dropSending(requestor, property);
+    if (sends.size() >= kt_internal::kMostPendingAnswers)
+        dropSending(sends.front().requestor, sends.front().property);
     sending s;
     s.d = d;
     s.requestor = requestor;
     s.property = property;
     s.type = type;
-    s.data = std::move(data);
+    shareText(s, text, len, type != XA_STRING);
     s.deadline = deadlineFromNow();
     sends.push_back(std::move(s));
     updateWatch(d, requestor);
     kt_internal::QuietXErrors quiet(d);
     // The announcement carries a lower bound of the size.
-    const long size = static_cast<long>(sends.back().data.size());
+    const long size = static_cast<long>(sends.back().data->size());
     XChangeProperty(d, requestor, property, atomsOf(d).incr, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(&size), 1);
     if (quiet.failed()) {
@@ -714,15 +778,19 @@ bool startSending(Display *d, Window requestor, Atom property, Atom type, std::s
     return true;
 }
 
-// Stores text of `type` for a requestor: in one property when it fits,
-// else in pieces.  Returns whether it was stored.
-bool storeText(Display *d, Window requestor, Atom property, Atom type, std::string data)
+// Stores the Latin-1 text for a requestor, as STRING or in UTF-8: in one
+// property when it fits, else in pieces.  Returns whether it was stored.
+bool storeText(Display *d, Window requestor, Atom property, Atom type, const char *text, int len)
 {
-    if (data.size() > pieceBytes(d))
-        return startSending(d, requestor, property, type, std::move(data));
+    const bool utf8 = type != XA_STRING;
+    if ((utf8 ? utf8Length(text, len) : static_cast<size_t>(len)) > pieceBytes(d))
+        return startSending(d, requestor, property, type, text, len);
+    const std::string converted = utf8 ? utf8FromLatin1(text, len) : std::string();
+    const char *data = utf8 ? converted.data() : text;
+    const int n = utf8 ? static_cast<int>(converted.size()) : len;
     kt_internal::QuietXErrors quiet(d);
-    XChangeProperty(d, requestor, property, type, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(data.data()), static_cast<int>(data.size()));
+    XChangeProperty(d, requestor, property, type, 8, PropModeReplace, reinterpret_cast<const unsigned char *>(data),
+                    n);
     return !quiet.failed();
 }
 
@@ -782,10 +850,8 @@ void answerSelectionRequest(Display *d, const XSelectionRequestEvent &request, c
     const Atom property = request.property != None ? request.property : request.target;
     if (text && request.selection == XA_PRIMARY) {
         bool stored = false;
-        if (request.target == XA_STRING) {
-            stored = storeText(d, request.requestor, property, XA_STRING, std::string(text, static_cast<size_t>(len)));
-        } else if (request.target == atoms.utf8) {
-            stored = storeText(d, request.requestor, property, atoms.utf8, utf8FromLatin1(text, len));
+        if (request.target == XA_STRING || request.target == atoms.utf8) {
+            stored = storeText(d, request.requestor, property, request.target, text, len);
         } else if (request.target == atoms.targets) {
             const long offered[] = {static_cast<long>(atoms.targets), XA_STRING, static_cast<long>(atoms.utf8)};
             XChangeProperty(d, request.requestor, property, XA_ATOM, 32, PropModeReplace,
@@ -843,7 +909,7 @@ bool continueSelectionReads()
     for (const transfer &t : transfers)
         reading.push_back(t.id);
     for (unsigned id : reading) {
-        checkSilence(id);
+        checkTime(id);
         readSlice(id);
     }
     // A requestor that lets the time pass without taking the next piece
@@ -866,16 +932,33 @@ bool selectionWaiting()
 
 SelectionChunk selectionChunk() { return delivering; }
 
+SelectionSendings selectionSendings()
+{
+    SelectionSendings held;
+    held.answers = sends.size();
+    std::vector<const std::string *> copies;
+    for (const sending &s : sends) {
+        copies.push_back(s.text.get());
+        copies.push_back(s.data.get());
+    }
+    std::sort(copies.begin(), copies.end());
+    copies.erase(std::unique(copies.begin(), copies.end()), copies.end());
+    for (const std::string *c : copies)
+        held.bytes += c->size();
+    return held;
+}
+
 void selectionReadClock(std::chrono::steady_clock::time_point (*now)())
 {
     boundClock = now ? now : readClock::now;
 }
 
-void selectionReadLimits(size_t bytes, int ms)
+void selectionReadLimits(size_t bytes, int ms, int wholeMs)
 {
     // Whole chunks, as an answer is read.
     readLimitBytes = bytes ? std::max(kChunkBytes, bytes - bytes % kChunkBytes) : kReadLimitBytes;
     readLimitMs = ms >= 0 ? ms : kReadLimitMs;
+    pasteLimitMs = wholeMs >= 0 ? wholeMs : kPasteLimitMs;
 }
 
 int selectionEvent(gadget *g, XEvent *ev)

@@ -21,8 +21,11 @@ int selectionEvent(gadget *g, XEvent *ev);
 // text in UTF-8, TARGETS the list of these three; text larger than one
 // property change of the server's plain request size goes in pieces.
 // Any other target, no text, or a requestor that is gone already, is
-// refused: the reply names no property.
+// refused: the reply names no property.  The answers in pieces that wait
+// for their requestors hold one copy of each text they send, and are at
+// most kMostPendingAnswers: a new one gives the oldest up.
 void answerSelectionRequest(Display *d, const XSelectionRequestEvent &request, const char *text, int len);
+constexpr size_t kMostPendingAnswers = 32;
 
 // The gadget of this process that owns PRIMARY, other than `self`, learns
 // now that it loses it: the server tells a client nothing when it takes a
@@ -63,10 +66,21 @@ SelectionChunk selectionChunk();
 // bound (null: the steady clock).  For tests.
 void selectionReadClock(std::chrono::steady_clock::time_point (*now)());
 
+// The answers of ours that requestors take in pieces: how many wait for
+// their requestors, and the bytes of text they hold, each copy counted
+// once.  For tests.
+struct SelectionSendings {
+    size_t answers = 0;
+    size_t bytes = 0;
+};
+SelectionSendings selectionSendings();
+
 // The bounds of one read: bytes (0: the default of 16 MB; taken down to
-// whole chunks of 32768) and milliseconds (below 0: the default of 10
-// seconds), which also bound each wait for a piece.  For tests.
-void selectionReadLimits(size_t bytes, int ms);
+// whole chunks of 32768), milliseconds of waiting for the server (below 0:
+// the default of 10 seconds), which also bound each wait for a piece, and
+// milliseconds in all from the answer's arrival (below 0: the default of
+// 60 seconds).  For tests.
+void selectionReadLimits(size_t bytes, int ms, int wholeMs = -1);
 
 }  // namespace kt_internal
 

@@ -249,6 +249,8 @@ public:
     // Latin-1 text in UTF-8); a text larger than the server's plain
     // request size reaches them in pieces while the loop goes on, each
     // piece taken within 10 seconds of the last or the rest is not sent.
+    // At most 32 requestors are sent pieces at once: one more makes the
+    // one that asked first go without the rest of its text.
     void ClipTo(const char *text, int len);
     // Asks the owner of PRIMARY for its text, which arrives in chunks of
     // 32768 bytes through GClipHandler while the loop goes on with other
@@ -257,9 +259,11 @@ public:
     // chunks may be shorter.  One answer is read up to 16 MB (16777216
     // bytes of the owner's) and for at most 10 seconds of waiting for the
     // server; an owner that sends its answer in pieces may take 10
-    // seconds for each.  An owner that offers more, keeps adding to its
-    // answer or falls silent is cut there, with a line on standard error,
-    // and the last chunk delivered is the end of the text.
+    // seconds for each, and 60 seconds in all from the arrival of its
+    // answer (what the gadget's GClipHandler takes over the chunks not
+    // counted).  An owner that offers more, keeps adding to its answer,
+    // falls silent or takes longer in all is cut there, with a line on
+    // standard error, and the last chunk delivered is the end of the text.
     void ClipRequest();
 
     /* ---- pointer grabs and the modal restriction ---- */

@@ -26,6 +26,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -450,8 +451,8 @@ TEST_F(ClipTest, OnlyEightBitTextIsTakenFromAnAnswerAndNothingHangs)
 namespace {
 
 constexpr size_t kMegabyte = 1024 * 1024;
-// The time bound of a read whose other bound is under test: one that never
-// runs out first, however slowly a loaded machine reads.
+// The time bounds of a read whose other bound is under test: ones that
+// never run out first, however slowly a loaded machine reads.
 constexpr int kNoTimeBound = std::numeric_limits<int>::max();
 const Stream kLetters = {"STRING", "abcdefghijklmnopqrstuvwxyz"};
 // Two characters in three bytes of UTF-8, and the same in Latin-1.
@@ -526,6 +527,22 @@ private:
 std::chrono::steady_clock::time_point fakeNow;
 std::chrono::steady_clock::time_point fakeClock() { return fakeNow; }
 
+// Reads and sendings timed by that clock, each wait bounded by `ms`, while
+// it lives; then the steady clock and the default bounds again, however
+// the test ended.
+struct FakeReadTime {
+    explicit FakeReadTime(int ms)
+    {
+        kt_internal::selectionReadClock(fakeClock);
+        kt_internal::selectionReadLimits(0, ms);
+    }
+    ~FakeReadTime()
+    {
+        kt_internal::selectionReadClock(nullptr);
+        kt_internal::selectionReadLimits(0, -1);
+    }
+};
+
 }  // namespace
 
 // Pieces are handed on as the chunks of a direct answer would be, with
@@ -559,7 +576,7 @@ TEST_F(ClipTest, AnAnswerInPiecesArrivesAsADirectOneWould)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         paster->forget();
-        kt_internal::selectionReadLimits(c.bytes, kNoTimeBound);
+        kt_internal::selectionReadLimits(c.bytes, kNoTimeBound, kNoTimeBound);
         PieceOwner other(c.type, c.pieces);
         kt_test::StderrCapture err;
         paster->ClipRequest();
@@ -643,6 +660,52 @@ TEST_F(ClipTest, TheLoopWakesToGiveASilentOwnerUp)
     EXPECT_TRUE(paster->text == "begun");
 }
 
+// An owner that sends its answer in pieces of one byte, each in time,
+// for ever: the paste is cut once its whole time has passed since the
+// answer came, what arrived is handed on with its end marked and the cut
+// reported, and what the owner still sends is cleared away.
+TEST_F(ClipTest, APasteOfTinyPiecesThatNeverEndsIsCutAtItsWholeTime)
+{
+    FakeReadTime fake(10000);
+    const std::string text = pattern(200);
+    std::vector<std::string> pieces;
+    for (char c : text)
+        pieces.emplace_back(1, c);
+    PieceOwner other("STRING", pieces);
+    kt_test::StderrCapture err;
+    paster->ClipRequest();
+    // Each piece taken, the owner lets 5 seconds pass before the next; the
+    // program sees the time before the next piece comes.
+    for (size_t taken = 0; paster->ends == 0 && taken < pieces.size();) {
+        ASSERT_TRUE(readUntil([&] {
+            if (other.sent == taken)
+                other.serve();
+            return other.sent > taken && !propertyOnPaster();
+        }));
+        taken = other.sent;
+        fakeNow += std::chrono::milliseconds(5000);
+        kt_internal::continueSelectionReads();
+    }
+    const std::string report = err.text();
+    // The twelfth piece came 55 seconds after the answer, and the time was
+    // up before the thirteenth.
+    ASSERT_EQ(paster->ends, 1);
+    EXPECT_EQ(paster->text, text.substr(0, 12));
+    EXPECT_EQ(report, "The selection was cut after 12 bytes: its owner took longer than 60000 ms in all.\n");
+
+    // The rest is cleared away until the owner has had its time.
+    const size_t sent = other.sent;
+    ASSERT_TRUE(readUntil([&] {
+        if (other.sent <= sent + 2 && !propertyOnPaster())
+            other.serve();
+        return other.sent > sent + 2 && !propertyOnPaster();
+    }));
+    fakeNow += std::chrono::milliseconds(10000);
+    ASSERT_TRUE(readUntil([&] { return !kt_internal::selectionWaiting(); }));
+    EXPECT_EQ(paster->text, text.substr(0, 12)) << "nothing more delivered";
+    EXPECT_FALSE(propertyOnPaster());
+}
+
 // Between two gadgets of the program a text beyond what one request of
 // the server's takes goes in pieces both ways through the one window;
 // afterwards the reader's window selects the events of its mode again,
@@ -655,7 +718,7 @@ TEST_F(ClipTest, ALargeTextGoesInPiecesBetweenGadgetsOfTheProgram)
     XGetWindowAttributes(d, reader->gg_win(), &before);
     const long units = XExtendedMaxRequestSize(d) ? XExtendedMaxRequestSize(d) : XMaxRequestSize(d);
     const std::string text = repeated("caf\xe9 ", static_cast<size_t>(units) * 4 + 16);
-    kt_internal::selectionReadLimits(text.size() + 32768, kNoTimeBound);
+    kt_internal::selectionReadLimits(text.size() + 32768, kNoTimeBound, kNoTimeBound);
     offer(text);
     reader->ClipRequest();
     const bool ended = readUntil([&] { return reader->ends > 0; });
@@ -718,6 +781,111 @@ TEST_F(ClipTest, ARequestorThatStopsTakingPiecesIsGivenUp)
     EXPECT_TRUE(reader.output == text);
 }
 
+// Requestors that ask for a long text, which goes in pieces, and never
+// take it: however many they are, the answers waiting for them hold one
+// copy of the text and of its UTF-8 form, and only the newest of them
+// wait.  The oldest are given up, their windows watched no more, their
+// pieces never sent, while the newest still gets the whole text.
+TEST_F(ClipTest, AnswersNobodyTakesShareOneCopyOfTheTextAndTheOldestAreGivenUp)
+{
+    FakeReadTime fake(10000);
+    const std::string text = repeated("caf\xe9 ", 600000);
+    const std::string utf8 = repeated("caf\xc3\xa9 ", 720000);
+    offer(text);
+    OtherClient other;
+    const Atom utf8Target = other.atom("UTF8_STRING");
+    constexpr int kRequests = 200;
+    std::vector<Atom> into(kRequests);
+    for (int i = 0; i < kRequests; i++)
+        into[i] = other.atom(("KETREL_TEST_ANSWER_" + std::to_string(i)).c_str());
+    // The property's type and bytes as the requestor sees them.
+    auto read = [&](Window w, Atom property, std::string &bytes) {
+        Atom type = None;
+        int format;
+        unsigned long items = 0, after = 0;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(other.d, w, property, 0, 1 << 20, False, AnyPropertyType, &type, &format, &items,
+                           &after, &data);
+        bytes.assign(data ? reinterpret_cast<char *>(data) : "", data ? items : 0);
+        if (data)
+            XFree(data);
+        return type;
+    };
+    auto watched = [&](Window w) {
+        XWindowAttributes a;
+        XGetWindowAttributes(other.d, w, &a);
+        return (a.all_event_masks & PropertyChangeMask) != 0;
+    };
+
+    struct Case {
+        const char *what;
+        Atom even, odd;         // the targets of even and odd requests
+        size_t most;            // bytes the answers may hold
+    };
+    const Case cases[] = {
+        {"STRING", XA_STRING, XA_STRING, text.size()},
+        {"UTF8_STRING", utf8Target, utf8Target, text.size() + utf8.size()},
+        {"both", utf8Target, XA_STRING, text.size() + utf8.size()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto target = [&](int i) { return i % 2 ? c.odd : c.even; };
+        // One request from a first window, then many from a second.
+        const Window first = other.w;
+        const Window second = XCreateSimpleWindow(other.d, DefaultRootWindow(other.d), 0, 0, 1, 1, 0, 0, 0);
+        const Atom firstInto = other.atom("KETREL_TEST_FIRST");
+        XConvertSelection(other.d, XA_PRIMARY, XA_STRING, firstInto, first, CurrentTime);
+        for (int i = 0; i < kRequests; i++)
+            XConvertSelection(other.d, XA_PRIMARY, target(i), into[i], second, CurrentTime);
+        int answered = 0;
+        ASSERT_TRUE(readUntil([&] {
+            XSync(other.d, False);
+            XEvent ev;
+            while (XCheckTypedEvent(other.d, SelectionNotify, &ev))
+                answered++;
+            return answered == kRequests + 1;
+        }));
+
+        const kt_internal::SelectionSendings held = kt_internal::selectionSendings();
+        EXPECT_EQ(held.answers, kt_internal::kMostPendingAnswers);
+        EXPECT_LE(held.bytes, c.most);
+        EXPECT_FALSE(watched(first)) << "the oldest given up";
+
+        // The oldest and the newest ask for their first piece; when the
+        // newest has it, the oldest's asking was seen too.
+        const int newest = kRequests - 1;
+        const Atom type = target(newest);
+        XDeleteProperty(other.d, second, into[0]);
+        XDeleteProperty(other.d, second, into[newest]);
+        std::string piece, got;
+        ASSERT_TRUE(readUntil([&] {
+            XSync(other.d, False);
+            return read(second, into[newest], piece) == type;
+        }));
+        EXPECT_EQ(read(second, into[0], piece), static_cast<Atom>(None)) << "no piece for the oldest";
+        // The newest takes its pieces up to the empty one.
+        for (;;) {
+            ASSERT_TRUE(readUntil([&] {
+                XSync(other.d, False);
+                return read(second, into[newest], piece) == type;
+            }));
+            XDeleteProperty(other.d, second, into[newest]);
+            XSync(other.d, False);
+            if (piece.empty())
+                break;
+            got += piece;
+        }
+        EXPECT_TRUE(got == (type == XA_STRING ? text : utf8));
+
+        // The rest is given up in time; nothing is held or watched then.
+        fakeNow += std::chrono::milliseconds(10000);
+        ASSERT_TRUE(readUntil([&] { return !kt_internal::selectionWaiting(); }));
+        EXPECT_EQ(kt_internal::selectionSendings().bytes, 0u);
+        EXPECT_FALSE(watched(second));
+        XDestroyWindow(other.d, second);
+    }
+}
+
 /* ---- owners that never stop ---- */
 
 // The owner answers with more than one read takes and keeps adding to its
@@ -745,7 +913,7 @@ TEST_F(ClipTest, AnAnswerThatKeepsGrowingIsCutAtTheBoundsOfARead)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        kt_internal::selectionReadLimits(c.bytes, c.ms);
+        kt_internal::selectionReadLimits(c.bytes, c.ms, kNoTimeBound);
         paster->chunks.clear();
         paster->text.clear();
         GrowingOwner owner(c.stream, c.prefill, c.prefill + 4 * kMegabyte);
@@ -775,39 +943,68 @@ TEST_F(ClipTest, AnAnswerThatKeepsGrowingIsCutAtTheBoundsOfARead)
     kt_internal::selectionReadLimits(0, -1);
 }
 
-// The time bound of a read is for an owner that is slow to answer: the time
-// the receiving gadget takes over each chunk does not count.
+// The time bounds of a read are for an owner that is slow to answer: the
+// time the receiving gadget takes over each chunk does not count, though
+// it adds up to more than a whole paste may take.
 TEST_F(ClipTest, TheTimeAGadgetTakesOverTheChunksDoesNotCutTheRead)
 {
+    // Each chunk takes its receiver 9 seconds: less than an owner may let
+    // pass between two pieces.
     struct Slow : public Paster {
         Slow() : Paster("slow") {}
         int GClipHandler(int kind, char *data, int len) override
         {
-            fakeNow += std::chrono::seconds(1);
+            fakeNow += std::chrono::seconds(9);
             return Paster::GClipHandler(kind, data, len);
         }
     };
     Slow *slow = place(new Slow, 100, 20);
     std::unique_ptr<Slow> keep(slow);
-    kt_internal::selectionReadClock(fakeClock);
-    kt_internal::selectionReadLimits(0, 10000);
-    GrowingOwner owner(kLetters, kMegabyte, kMegabyte);
-    ASSERT_TRUE(owner.owning);
+    FakeReadTime fake(10000);
     kt_test::StderrCapture err;
-    slow->ClipRequest();
-    const bool ended = readUntil([&] { return !slow->chunks.empty() && !kt_internal::continueSelectionReads(); });
-    const std::string report = err.text();
-    kt_internal::selectionReadClock(nullptr);
-    kt_internal::selectionReadLimits(0, -1);
-    ASSERT_TRUE(ended);
+    bool ended = false;
+    {
+        GrowingOwner owner(kLetters, kMegabyte, kMegabyte);
+        EXPECT_TRUE(owner.owning);
+        slow->ClipRequest();
+        ended = readUntil([&] { return !slow->chunks.empty() && !kt_internal::continueSelectionReads(); });
+    }
+    EXPECT_TRUE(ended) << "a direct answer";
     EXPECT_EQ(slow->chunks.size(), kMegabyte / 32768);
     EXPECT_TRUE(slow->text == kLetters.bytes(0, kMegabyte));
+
+    // Pieces one byte longer than a chunk: each hands one chunk on.
+    slow->forget();
+    const std::string text = pattern(8 * 32769);
+    std::vector<std::string> pieces;
+    for (size_t at = 0; at < text.size(); at += 32769)
+        pieces.push_back(text.substr(at, 32769));
+    PieceOwner other("STRING", pieces);
+    slow->ClipRequest();
+    ended = readUntil([&] {
+        other.serve();
+        return slow->ends > 0;
+    });
+    const std::string report = err.text();
+    EXPECT_TRUE(ended) << "an answer in pieces";
+    EXPECT_TRUE(slow->text == text);
     EXPECT_EQ(report, "");
 }
 
 // While a long answer comes in, other windows are still redrawn.
 TEST_F(ClipTest, TheLoopServesOtherEventsWhileALongAnswerIsRead)
 {
+    // A receiver that takes its time over each chunk, as one that lays the
+    // text out would: a slice of the read then holds its fewest chunks,
+    // however fast the machine reads the rest.
+    struct Leisurely : public Paster {
+        Leisurely() : Paster("leisurely") {}
+        int GClipHandler(int kind, char *data, int len) override
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return Paster::GClipHandler(kind, data, len);
+        }
+    };
     struct Witness : public Probe {
         explicit Witness(Paster *p) : Probe("witness"), paster(p) {}
         void GExpose(XEvent *ev) override
@@ -818,24 +1015,26 @@ TEST_F(ClipTest, TheLoopServesOtherEventsWhileALongAnswerIsRead)
         Paster *paster;
         int chunksAtExpose = -1;
     };
-    Witness witness(paster);
+    Leisurely *reader = place(new Leisurely, 200, 20);
+    std::unique_ptr<Leisurely> keep(reader);
+    Witness witness(reader);
     place(&witness, 100, 20);
     kt_test::drain();
     witness.chunksAtExpose = -1;
-    kt_internal::selectionReadLimits(0, kNoTimeBound);
+    kt_internal::selectionReadLimits(0, kNoTimeBound, kNoTimeBound);
 
     GrowingOwner owner(kLetters, 17 * kMegabyte, 20 * kMegabyte);
     ASSERT_TRUE(owner.owning);
     OtherClient other;
-    paster->ClipRequest();
-    // Each pass of UpdateEvent reads a slice at most beyond the events.
-    ASSERT_TRUE(kt_test::serveUntil([&] { return !paster->chunks.empty(); }, kt_test::kLongWaitMs));
+    reader->ClipRequest();
+    // Each pass reads a few slices at most beyond the events.
+    ASSERT_TRUE(kt_test::serveUntil([&] { return !reader->chunks.empty(); }, kt_test::kLongWaitMs));
     XClearArea(other.d, witness.gg_win(), 0, 0, 0, 0, True);
     XSync(other.d, False);
-    ASSERT_TRUE(readUntil([&] { return paster->text.size() == 16 * kMegabyte; }));
+    ASSERT_TRUE(readUntil([&] { return reader->text.size() == 16 * kMegabyte; }));
     kt_internal::selectionReadLimits(0, -1);
     ASSERT_GE(witness.chunksAtExpose, 1) << "redrawn";
-    EXPECT_LT(witness.chunksAtExpose, static_cast<int>(paster->chunks.size()))
+    EXPECT_LT(witness.chunksAtExpose, static_cast<int>(reader->chunks.size()))
         << "redrawn only after the whole answer was read";
 }
 
