@@ -122,7 +122,7 @@ private:
     void resetState();
     void tellFont();
     void alignLine(html_item *from, html_item *to, int lineWidth, int width);
-    html_item *itemAt(int px, int py);
+    html_item *itemAt(int &px, int py, int &edge);
     void drawItem(html_item *item, int flag);
 
     unsigned toldstyle = 0;

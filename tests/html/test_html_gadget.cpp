@@ -745,6 +745,39 @@ TEST_F(HtmlViewTest, ADragOverLinksAndAnchorsCopiesTheTextShown)
     EXPECT_EQ(primaryReadByXclip(), "Second para with a link and an anchor inside.");
 }
 
+// A drag that leaves the text below its last line or above its first copies
+// everything shown from where it started to that end of the text.
+TEST_F(HtmlViewTest, ADragPastEitherEndOfTheTextCopiesUpToThatEnd)
+{
+    struct Case {
+        const char *name;
+        const char *pressed;    // the word pressed on: at its left edge, or past the end of its line
+        bool pastTheLine;
+        int releasedAt;         // rows above (negative) or below the master box's window
+        const char *copied;
+    } cases[] = {
+        {"down below the end", "beta", false, 40, "beta\ngamma delta\n"},
+        {"up above the first line", "delta", true, -8, "alpha beta\ngamma delta"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        make("<body>alpha beta<br>gamma delta");
+        hgadget *m = windowOf(master());
+        html_textitem *word = wordStarting(master(), c.pressed);
+        ASSERT_NE(word, nullptr);
+        const int y = word->y + word->height / 2;
+        kt_test::pointAt(m, c.pastTheLine ? word->x + word->width + 10 : word->x + 1, y);
+        kt_test::pressButton(d, 1);
+        drain();
+        kt_test::pointAt(m, 20, c.releasedAt < 0 ? c.releasedAt : m->gg_height() + c.releasedAt);
+        drain();
+        kt_test::releaseButton(d, 1);
+        drain();
+        ASSERT_EQ(XGetSelectionOwner(d, XA_PRIMARY), m->gg_win());
+        EXPECT_EQ(primaryReadByXclip(), c.copied);
+    }
+}
+
 // Measured with the faces the view uses: an anchor in a heading keeps its
 // words on one line, as wide as they are; a link longer than the view
 // wraps inside it, every word drawn, and the text after it starts below.
