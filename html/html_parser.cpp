@@ -340,9 +340,37 @@ void html_parser::handleTag(const char *tag)
 void html_parser::tag_dl_restore()
 {
     if (tags->Exists("dd", "dl")) {
+        pullTags("dd", true);
         add(new (items) html_offsetitem(-definitionIndent));
-        tags->PullUntil("dd");
     }
+}
+
+// Every tag that ends elements pulls them here: a link or an anchor among
+// them is closed first, innermost first, as its own closing tag closes it,
+// so that neither what the tag adds nor the text after it lands inside.
+void html_parser::pullTags(const char *word, bool through)
+{
+    while (const char *top = tags->Read()) {
+        const bool found = strcmp(top, word) == 0;
+        if (found && !through)
+            return;
+        const char *pulled = tags->Pull();
+        if (!strcmp(pulled, "ahref"))
+            closeBox(true);
+        else if (!strcmp(pulled, "aname"))
+            closeBox(false);
+        if (found)
+            return;
+    }
+}
+
+void html_parser::closeBox(bool link)
+{
+    if (link)
+        add(new (items) html_coloritem(nullptr, items));
+    if (master->open)
+        openBoxes--;
+    add(new (items) html_boxenditem(master));
 }
 
 void html_parser::styleOpen(const char *word, unsigned bit)
@@ -358,7 +386,7 @@ void html_parser::styleClose(const char *word)
     if (!tags->Exists(word, nullptr))
         return;
     styles->Pull();
-    tags->PullUntil(word);
+    pullTags(word, true);
     add(new (items) html_fontstyleitem(styles->Read()));
 }
 
@@ -389,7 +417,7 @@ void html_parser::fontClose()
 {
     if (!tags->Exists("font", nullptr))
         return;
-    tags->PullUntil("font");
+    pullTags("font", true);
     sizes->Pull();
     add(new (items) html_fontsizeitem(static_cast<FONTSIZE>(sizes->Read())));
 }
@@ -397,7 +425,7 @@ void html_parser::fontClose()
 void html_parser::divOpen(int align)
 {
     if (tags->Exists("div", nullptr))
-        tags->PullUntil("div");
+        pullTags("div", true);
     tags->Push("div");
     add(new (items) html_nextlineitem);
     if (align >= 0)
@@ -408,7 +436,7 @@ void html_parser::divClose()
 {
     if (!tags->Exists("div", nullptr))
         return;
-    tags->PullUntil("div");
+    pullTags("div", true);
     add(new (items) html_nextlineitem);
     add(new (items) html_adjustitem(ADJUST_LEFT));
 }
@@ -449,17 +477,10 @@ void html_parser::linkClose()
 {
     // The innermost of the open links and anchors closes, as its box is
     // the one the box-end item closes.
-    if (!tags->Exists("aname", "ahref") && tags->Exists("ahref", nullptr)) {
-        tags->PullUntil("ahref");
-        add(new (items) html_coloritem(nullptr, items));
-    } else if (tags->Exists("aname", nullptr)) {
-        tags->PullUntil("aname");
-    } else {
-        return;
-    }
-    if (master->open)
-        openBoxes--;
-    add(new (items) html_boxenditem(master));
+    if (!tags->Exists("aname", "ahref") && tags->Exists("ahref", nullptr))
+        pullTags("ahref", true);
+    else if (tags->Exists("aname", nullptr))
+        pullTags("aname", true);
 }
 
 void html_parser::listItem(bool closing)
@@ -473,15 +494,15 @@ void html_parser::listItem(bool closing)
         if (!tags->Exists(item, nullptr))
             return;
         if (tags->Exists(item, list)) {
+            pullTags(list, false);
             add(new (items) html_offsetitem(-listIndent));
-            tags->PullBefore(list);
         }
         add(new (items) html_nextlineitem);
         return;
     }
     if (tags->Exists(item, list)) {
+        pullTags(list, false);
         add(new (items) html_offsetitem(-listIndent));
-        tags->PullBefore(list);
     }
     tags->Push(item);
     unsigned n = 0;
@@ -522,7 +543,7 @@ void html_parser::openingTag(const char *tag, const TagName &name)
     } else if (name == "dt") {
         if (tags->Exists("dl", nullptr)) {
             tag_dl_restore();
-            tags->PullBefore("dl");
+            pullTags("dl", false);
             tags->Push("dt");
             add(new (items) html_nextlineitem);
         }
@@ -591,13 +612,13 @@ void html_parser::closingTag(const char *tag, const TagName &name)
     } else if (name == "dl") {
         if (tags->Exists("dl", nullptr)) {
             tag_dl_restore();
-            tags->PullUntil("dl");
+            pullTags("dl", true);
         }
         add(new (items) html_nextlineitem);
     } else if (name == "dt") {
         if (tags->Exists("dt", nullptr)) {
             tag_dl_restore();
-            tags->PullUntil("dt");
+            pullTags("dt", true);
             add(new (items) html_nextlineitem);
         }
     } else if (name == "dd") {
@@ -607,16 +628,18 @@ void html_parser::closingTag(const char *tag, const TagName &name)
         }
     } else if (name == "ul") {
         if (tags->Exists("ul", nullptr)) {
-            if (tags->Exists("uli", "ul"))
+            const bool item = tags->Exists("uli", "ul");
+            pullTags("ul", true);
+            if (item)
                 add(new (items) html_offsetitem(-listIndent));
-            tags->PullUntil("ul");
         }
         add(new (items) html_nextlineitem);
     } else if (name == "ol") {
         if (tags->Exists("ol", nullptr)) {
-            if (tags->Exists("oli", "ol"))
+            const bool item = tags->Exists("oli", "ol");
+            pullTags("ol", true);
+            if (item)
                 add(new (items) html_offsetitem(-listIndent));
-            tags->PullUntil("ol");
             counters->Pull();
         }
         add(new (items) html_nextlineitem);
@@ -629,7 +652,7 @@ void html_parser::closingTag(const char *tag, const TagName &name)
     } else if (name == "pre") {
         if (tags->Exists("pre", nullptr)) {
             styleClose("tt");
-            tags->PullUntil("pre");
+            pullTags("pre", true);
             add(new (items) html_nextlineitem);
             flags &= static_cast<unsigned char>(~PREFORMATTED);
         }
@@ -641,9 +664,9 @@ void html_parser::closingTag(const char *tag, const TagName &name)
         styleClose("i");
     } else if (name == "blockquote") {
         if (tags->Exists("blockquote", nullptr)) {
+            pullTags("blockquote", true);
             add(new (items) html_offsetitem(-blockquoteIndent));
             add(new (items) html_nextlineitem);
-            tags->PullUntil("blockquote");
         }
     } else if (name == "a") {
         linkClose();
@@ -651,7 +674,7 @@ void html_parser::closingTag(const char *tag, const TagName &name)
         if (tags->Exists("hx", nullptr)) {
             fontClose();
             styleClose("b");
-            tags->PullUntil("hx");
+            pullTags("hx", true);
             add(new (items) html_newlineitem);
         }
     }

@@ -68,8 +68,9 @@ void collectText(html_box *box, int x, int y, LinkTarget &link, std::vector<Plac
     }
 }
 
-// The document laid out 40 characters wide, as its lines of text with
-// their link targets: "see here{x.html}|next line".
+// The document laid out 40 characters wide, its boxes placed as the view
+// places them, as its lines of text with their link targets:
+// "see here{x.html}|next line".
 std::string shownText(const std::string &document)
 {
     FakeTargets fake;
@@ -77,7 +78,7 @@ std::string shownText(const std::string &document)
     LinkTarget link;
     parser.Callback(&link, static_cast<void (callable::*)(callable *, char *)>(&LinkTarget::clicked));
     int width = 0, height = 0;
-    parser.Calc(0, 0, 40 * kCharWidth, width, height);
+    parser.Move(0, 0, 40 * kCharWidth, width, height);
     std::vector<PlacedText> placed;
     collectText(parser.master, parser.master->x, parser.master->y, link, placed);
     std::stable_sort(placed.begin(), placed.end(),
@@ -134,6 +135,21 @@ TEST(HtmlParser, DocumentsShowTheirTextAndLinkTargets)
         {"<p>Paragraph one.</p>Loose text", "Paragraph one.|Loose text"},
         {"<pre>a\tb\n12345678\tc\n\td</pre>", "a       b|12345678        c|        d"},
         {"<pre>ab<b>c</b>\td &lt;\te</pre>", "abc     d <     e"},
+        // A tag that ends the element a link stands in ends the link too, as
+        // a closing a would: the text after it is no link.  Elements that
+        // end inside a link leave it open.
+        {"<ul><li><a href=x>t</ul>more", "t{x}|more"},
+        {"<ul><li><a href=x>one<li>two</ul>", "one{x}|two"},
+        {"<ol><li><a href=x>one</li>two</ol>", "one{x}|two"},
+        {"<dl><dt>term<dd><a href=x>said</dl>after", "term|said{x}|after"},
+        {"<h2><a href=x>Title</h2>after", "Title{x}|after"},
+        {"<b><a href=x>bold</b> plain</a> too", "bold{x} plain too"},
+        {"<font size=2><a href=x>f</font> g", "f{x} g"},
+        {"<center><a href=x>c</center>d", "c{x}|d"},
+        {"<blockquote><a href=x>q</blockquote>r", "q{x}|r"},
+        {"<pre><a href=x>p</pre>q", "p{x}|q"},
+        {"<ul><li><a name=n>in <a href=x>both</ul>out", "in both{x}|out"},
+        {"<a href=x>a <b>b</b> <font size=2>c</font> d</a> e", "a{x} b{x} c{x} d{x} e"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(shownText(std::string("<body>") + c.document), c.shown) << c.document;
@@ -194,6 +210,11 @@ TEST(HtmlParser, DocumentsBecomeTheirItems)
         {"<body><a href=x name=n>y</a>z",
          "box(n){open} end box(x){open color:#0000cc cb back:#ff0000 'y' color:-} end 'z' nl"},
         {"<body><a href>x</a>", "'x' nl"},
+        // A tag that pulls a link or an anchor off the open elements closes
+        // its box before it adds anything of its own.
+        {"<body><ul><li><a href=x>t</ul>more",
+         "par next off:20 bullet:0 box(x){open color:#0000cc cb back:#ff0000 't' color:-} end off:-20 next 'more' nl"},
+        {"<body><dl><dd><a name=n>d</dl>e", "par next off:20 box(n){open 'd'} end off:-20 next 'e' nl"},
         // A '>' in a quoted value belongs to the value; a quote left open
         // makes the rest of the document its tag, as a '<' left open does.
         {"<body><a href=\"b>c\">d</a>", "box(b>c){open color:#0000cc cb back:#ff0000 'd' color:-} end nl"},
