@@ -94,13 +94,16 @@ const char *endOfTag(const char *p, const char *end)
 }  // namespace
 
 // A tag's name in lower case: its text up to the end, a blank or a '>'.
-// A name longer than the longest word the parser knows matches none.
+// A '/' that ends the tag is no part of it: <br/> is a br.  A name longer
+// than the longest word the parser knows matches none.
 class html_parser::TagName {
 public:
     explicit TagName(const char *tag)
     {
         size_t n = 0;
         for (; tag[n] && !isBlank(tag[n]) && tag[n] != '>'; n++) {
+            if (tag[n] == '/' && (!tag[n + 1] || tag[n + 1] == '>'))
+                break;
             if (n == kLongest) {
                 n = 0;
                 break;
@@ -443,19 +446,27 @@ void html_parser::divClose()
 
 // A link that is also an anchor gets its anchor before it, empty, as if
 // the two had been written apart: one closing tag then closes all that
-// the tag opened, and a click on the text reaches the link.
+// the tag opened, and a click on the text reaches the link.  An anchor
+// written as an element that closes at once, <a name=x/>, is empty too,
+// and its name ends before the '/', which a bare value would take in; a
+// link keeps it, as a bare address may end in '/'.
 void html_parser::linkOpen(const char *tag)
 {
     const bool link = parameter(tag, "href", 1) != nullptr;
     const std::string href = attribute;
-    const bool anchor = parameter(tag, "name", 1) != nullptr;
+    size_t length = strlen(tag);
+    while (length > 0 && isBlank(tag[length - 1]))
+        length--;
+    const bool closed = !link && length > 0 && tag[length - 1] == '/';
+    const std::string attributes = closed ? std::string(tag, length - 1) : std::string(tag);
+    const bool anchor = parameter(attributes.c_str(), "name", 1) != nullptr;
     const std::string name = attribute;
     if ((link || anchor) && openBoxes < kMaxNestedBoxes)
         endPendingLine();
     if (anchor && openBoxes < kMaxNestedBoxes) {
         add(new (items) html_boxitem(master, items));
         master->SetData(name.c_str());
-        if (link) {
+        if (link || closed) {
             add(new (items) html_boxenditem(master));
         } else {
             tags->Push("aname");

@@ -135,6 +135,7 @@ TEST(HtmlParser, DocumentsShowTheirTextAndLinkTargets)
         {"<p>Paragraph one.</p>Loose text", "Paragraph one.|Loose text"},
         {"<pre>a\tb\n12345678\tc\n\td</pre>", "a       b|12345678        c|        d"},
         {"<pre>ab<b>c</b>\td &lt;\te</pre>", "abc     d <     e"},
+        {"one<br/>two<hr/>three<p/>four", "one|two|three|four"},
         // A tag that ends the element a link stands in ends the link too, as
         // a closing a would: the text after it is no link.  Elements that
         // end inside a link leave it open.
@@ -210,6 +211,13 @@ TEST(HtmlParser, DocumentsBecomeTheirItems)
         {"<body><a href=x name=n>y</a>z",
          "box(n){open} end box(x){open color:#0000cc cb back:#ff0000 'y' color:-} end 'z' nl"},
         {"<body><a href>x</a>", "'x' nl"},
+        // A '/' that ends a tag does not hide its name.  An anchor written
+        // so closes at once, its name before the '/'; a link keeps a '/'
+        // that ends its bare address.
+        {"<body>a<br/>b<br />c<BR/>d</br/>e", "'a' nl 'b' nl 'c' nl 'd' nl 'e' nl"},
+        {"<body>a<hr/>b<p/>c", "'a' par 'b' par 'c' nl"},
+        {"<body>a<a name=x/>b <a name='y' />c", "'a' box(x){open} end 'b' sp box(y){open} end 'c' nl"},
+        {"<body><a href=http://host/>h</a>", "box(http://host/){open color:#0000cc cb back:#ff0000 'h' color:-} end nl"},
         // A tag that pulls a link or an anchor off the open elements closes
         // its box before it adds anything of its own.
         {"<body><ul><li><a href=x>t</ul>more",
