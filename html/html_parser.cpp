@@ -1,9 +1,9 @@
 /* html_parser: one left-to-right scan of a copy of the document.  Text runs
  * become words (entities translated), white space one space item (or line
  * breaks inside pre), and each tag goes to newtag, which keeps the open
- * elements on the tag stack and appends the items the tag stands for.
- * Nothing is produced outside the body.  Tags and entities are matched
- * leniently: any text gives a defined result. */
+ * elements on the tag stack and appends the items the tag stands for;
+ * comments are skipped whole.  Nothing is produced outside the body.  Tags
+ * and entities are matched leniently: any text gives a defined result. */
 #include "html/html_parser_p.h"
 
 #include "core/entities_internal.h"
@@ -90,6 +90,18 @@ const char *endOfTag(const char *p, const char *end)
             return p;
     }
 }
+
+// Past the comment that starts at `p` ("<!--"): it runs to its "-->",
+// whatever it holds, '>' included, or, unclosed, to the end, as an unclosed
+// tag does.  The closing dashes may be the opening ones: "<!-->" is empty.
+const char *afterComment(const char *p, const char *end)
+{
+    const std::string_view rest(p, static_cast<size_t>(end - p));
+    const size_t close = rest.find("-->", 2);
+    return close == std::string_view::npos ? end : p + close + 3;
+}
+
+bool startsComment(const char *p, const char *end) { return end - p >= 4 && memcmp(p, "<!--", 4) == 0; }
 
 }  // namespace
 
@@ -214,7 +226,11 @@ void html_parser::parse(std::string &document)
     const char *run = p;
     while (p < end) {
         const char c = *p;
-        if (c == '<') {
+        if (c == '<' && startsComment(p, end)) {
+            textRun(run, p);
+            p += afterComment(p, end) - p;
+            run = p;
+        } else if (c == '<') {
             textRun(run, p);
             char *tagEnd = p + (endOfTag(p + 1, end) - p);
             char *close = tagEnd < end ? tagEnd : nullptr;

@@ -136,6 +136,11 @@ TEST(HtmlParser, DocumentsShowTheirTextAndLinkTargets)
         {"<pre>a\tb\n12345678\tc\n\td</pre>", "a       b|12345678        c|        d"},
         {"<pre>ab<b>c</b>\td &lt;\te</pre>", "abc     d <     e"},
         {"one<br/>two<hr/>three<p/>four", "one|two|three|four"},
+        // A comment runs to its "-->", a '>' inside it included; an
+        // unclosed one hides the rest, as an unclosed tag does.
+        {"<!-- a > b -->after", "after"},
+        {"one<!-- x <b>y</b> z --> two<!-->three<!--->four", "one twothreefour"},
+        {"shown<!-- unclosed > so -- > the rest", "shown"},
         // A tag that ends the element a link stands in ends the link too, as
         // a closing a would: the text after it is no link.  Elements that
         // end inside a link leave it open.
@@ -167,6 +172,7 @@ TEST(HtmlParser, DocumentsBecomeTheirItems)
         {"<body><pre>a  \n\tb</pre>", "next style:1 'a  ' nl '        b' style:0 next nl"},
         {"<body>a\r\nb", "'a' sp 'b' nl"},
         {"<body>x</body>dropped<body>y", "'x' 'y' nl"},
+        {"<!-- <body> -->hidden<body>a<!-- <br> > -->b", "'a' 'b' nl"},
         {"<body bgcolor=\"#ffffff\">x", "back:#ffffff 'x' nl"},
         {"<body>a<br>b</br>c", "'a' nl 'b' nl 'c' nl"},
         {"<body><hr></hr>", "par par nl"},
