@@ -126,11 +126,15 @@ void html_box::CalcSize()
     subBoxes.clear();
     drawsBeyondRows = false;
     itemsLeave = false;
+    background = nullptr;
     for (html_item *item = first; item; item = item->next) {
-        if (item->kind & HK_SUBBOX)
+        if (item->kind & HK_SUBBOX) {
             subBoxes.push_back(item);
-        else if (item->kind & HK_BACKGROUND)
+        } else if (item->kind & HK_BACKGROUND) {
             drawsBeyondRows = true;
+            if (const char *name = static_cast<html_backcoloritem *>(item)->name())
+                background = name;
+        }
         if (item->kind & HK_LEAVES)
             itemsLeave = true;
         item->owner = this;

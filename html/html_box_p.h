@@ -110,6 +110,9 @@ public:
     html_box *open = nullptr;
     html_parser *parser = nullptr;
     std::string data;
+    // The colour name of the box's own background, its last background
+    // item's; null when it has none (an anchor).  Set by the sizing pass.
+    const char *background = nullptr;
     html_item *firstmarked = nullptr, *lastmarked = nullptr;
     // The width of the lines that the layout pass in progress fills: a
     // sub-box's item fits its box within it.
