@@ -416,6 +416,15 @@ TEST(HtmlParser, HostileDocumentsGiveDefinedResults)
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->text, ampersands.substr(6));
     }
+    // A megabyte of comment, unclosed, full of what would end a tag or
+    // start one: read once, and nothing of it shows.
+    const std::string comment = "<body><!--" + [] {
+        std::string s;
+        for (int i = 0; i < (1 << 20) / 8; i++)
+            s += "a > <b>-";
+        return s;
+    }();
+    EXPECT_EQ(describe(html_parser(comment.c_str()).master), "nl");
     const std::string tags = "<body>" + [] {
         std::string s;
         for (int i = 0; i < 100000; i++)
