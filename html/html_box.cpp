@@ -126,11 +126,15 @@ void html_box::CalcSize()
     subBoxes.clear();
     drawsBeyondRows = false;
     itemsLeave = false;
+    background = nullptr;
     for (html_item *item = first; item; item = item->next) {
-        if (item->kind & HK_SUBBOX)
+        if (item->kind & HK_SUBBOX) {
             subBoxes.push_back(item);
-        else if (item->kind & HK_BACKGROUND)
+        } else if (item->kind & HK_BACKGROUND) {
             drawsBeyondRows = true;
+            if (const char *name = static_cast<html_backcoloritem *>(item)->name())
+                background = name;
+        }
         if (item->kind & HK_LEAVES)
             itemsLeave = true;
         item->owner = this;
@@ -482,12 +486,16 @@ void html_box::SetItem(html_item *item)
 // the point (the first line when none does), the first item whose right
 // edge reaches the point, else that line's last item that takes room (its
 // last item when none does): the end of a link's box is such an item, and
-// a point beside a link's lines marks within them.  Null when no item lies
-// at or below the point.
-html_item *html_box::itemAt(int px, int py)
+// a point beside a link's lines marks within them.  A point above every
+// item stands for the start of the first line and one below every item for
+// the end of the last, so that a drag past either end of the text marks
+// all of it up to there: `edge` is then -1 or 1 (else 0), and `px` becomes
+// the item's left edge or a point just past its right edge.  Null when the
+// box has no item to mark.
+html_item *html_box::itemAt(int &px, int py, int &edge)
 {
     html_item *lineStart = nullptr, *chosen = nullptr;
-    int lineTop = 0;
+    int lineTop = 0, top = INT_MAX;
     bool below = false;
     for (html_item *item = first; item; item = item->next) {
         if (item->skipped())
@@ -498,29 +506,50 @@ html_item *html_box::itemAt(int px, int py)
             if (!chosen || lineTop < py)
                 chosen = item;
         }
+        top = std::min(top, item->y);
         if (item->y + item->height >= py)
             below = true;
     }
-    if (!below || !chosen)
+    if (!chosen)
         return nullptr;
-    html_item *lastOfLine = chosen;
+    edge = py < top ? -1 : below ? 0 : 1;
+    if (edge < 0)
+        px = chosen->x;
+    else if (edge > 0)
+        px = INT_MAX;
+    html_item *lastOfLine = chosen, *at = nullptr;
     for (html_item *item = chosen; item && item->y == chosen->y; item = item->next) {
         if (item->skipped())
             continue;
-        if (item->x + item->width >= px)
-            return item;
+        if (item->x + item->width >= px) {
+            at = item;
+            break;
+        }
         if (item->width > 0 || lastOfLine->width == 0)
             lastOfLine = item;
     }
-    return lastOfLine;
+    if (!at)
+        at = lastOfLine;
+    if (edge > 0)
+        px = at->x + at->width + 1;
+    return at;
 }
 
 const char *html_box::Mark(int x1, int y1, int x2, int y2, int flag)
 {
-    const int l1 = LineOfY(y1), l2 = LineOfY(y2);
-    if (l1 > l2 || (l1 == l2 && x1 > x2)) {
+    int e1 = 0, e2 = 0, at1 = x1, at2 = x2;
+    html_item *from = itemAt(at1, y1, e1), *to = itemAt(at2, y2, e2);
+    // A point beyond an end of the text comes before or after every line.
+    bool reversed = e1 > e2;
+    if (e1 == e2 && e1 == 0) {
+        const int l1 = LineOfY(y1), l2 = LineOfY(y2);
+        reversed = l1 > l2 || (l1 == l2 && x1 > x2);
+    }
+    if (reversed) {
         std::swap(x1, x2);
         std::swap(y1, y2);
+        std::swap(at1, at2);
+        std::swap(from, to);
     }
     markx1 = x1;
     marky1 = y1;
@@ -531,12 +560,11 @@ const char *html_box::Mark(int x1, int y1, int x2, int y2, int flag)
     marked.clear();
     firstmarked = lastmarked = nullptr;
 
-    html_item *from = itemAt(x1, y1);
-    if (!from)
+    // Both points beyond the same end: no text lies between them.
+    if (!from || (e1 == e2 && e1 != 0))
         return marked.c_str();
-    html_item *to = itemAt(x2, y2);
-    if (!to)
-        to = from;
+    x1 = at1;
+    x2 = at2;
     firstmarked = from;
     lastmarked = to;
 

@@ -110,6 +110,9 @@ public:
     html_box *open = nullptr;
     html_parser *parser = nullptr;
     std::string data;
+    // The colour name of the box's own background, its last background
+    // item's; null when it has none (an anchor).  Set by the sizing pass.
+    const char *background = nullptr;
     html_item *firstmarked = nullptr, *lastmarked = nullptr;
     // The width of the lines that the layout pass in progress fills: a
     // sub-box's item fits its box within it.
@@ -122,7 +125,7 @@ private:
     void resetState();
     void tellFont();
     void alignLine(html_item *from, html_item *to, int lineWidth, int width);
-    html_item *itemAt(int px, int py);
+    html_item *itemAt(int &px, int py, int &edge);
     void drawItem(html_item *item, int flag);
 
     unsigned toldstyle = 0;

@@ -112,6 +112,15 @@ void html_drawspecKetrel::Create(html_drawspec *parentSpec, int x, int y, int wi
     if (!parent || !parent->content)
         return;
     content->ParentClass(parent->content);
+    // A box without a background of its own, an anchor, shows the one it
+    // stands on: its window is made in the colour of the nearest enclosing
+    // box that has one, the page's or a link's, so that nothing of it shows
+    // there, an empty one's single pixel included.
+    for (const html_box *b = box; b; b = b->parent)
+        if (b->background) {
+            background = b->background;
+            break;
+        }
     place(x, y, width, height, true);
 }
 

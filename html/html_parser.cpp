@@ -1,9 +1,9 @@
 /* html_parser: one left-to-right scan of a copy of the document.  Text runs
  * become words (entities translated), white space one space item (or line
  * breaks inside pre), and each tag goes to newtag, which keeps the open
- * elements on the tag stack and appends the items the tag stands for.
- * Nothing is produced outside the body.  Tags and entities are matched
- * leniently: any text gives a defined result. */
+ * elements on the tag stack and appends the items the tag stands for;
+ * comments are skipped whole.  Nothing is produced outside the body.  Tags
+ * and entities are matched leniently: any text gives a defined result. */
 #include "html/html_parser_p.h"
 
 #include "core/entities_internal.h"
@@ -91,16 +91,31 @@ const char *endOfTag(const char *p, const char *end)
     }
 }
 
+// Past the comment that starts at `p` ("<!--"): it runs to its "-->",
+// whatever it holds, '>' included, or, unclosed, to the end, as an unclosed
+// tag does.  The closing dashes may be the opening ones: "<!-->" is empty.
+const char *afterComment(const char *p, const char *end)
+{
+    const std::string_view rest(p, static_cast<size_t>(end - p));
+    const size_t close = rest.find("-->", 2);
+    return close == std::string_view::npos ? end : p + close + 3;
+}
+
+bool startsComment(const char *p, const char *end) { return end - p >= 4 && memcmp(p, "<!--", 4) == 0; }
+
 }  // namespace
 
 // A tag's name in lower case: its text up to the end, a blank or a '>'.
-// A name longer than the longest word the parser knows matches none.
+// A '/' that ends the tag is no part of it: <br/> is a br.  A name longer
+// than the longest word the parser knows matches none.
 class html_parser::TagName {
 public:
     explicit TagName(const char *tag)
     {
         size_t n = 0;
         for (; tag[n] && !isBlank(tag[n]) && tag[n] != '>'; n++) {
+            if (tag[n] == '/' && (!tag[n + 1] || tag[n + 1] == '>'))
+                break;
             if (n == kLongest) {
                 n = 0;
                 break;
@@ -211,7 +226,11 @@ void html_parser::parse(std::string &document)
     const char *run = p;
     while (p < end) {
         const char c = *p;
-        if (c == '<') {
+        if (c == '<' && startsComment(p, end)) {
+            textRun(run, p);
+            p += afterComment(p, end) - p;
+            run = p;
+        } else if (c == '<') {
             textRun(run, p);
             char *tagEnd = p + (endOfTag(p + 1, end) - p);
             char *close = tagEnd < end ? tagEnd : nullptr;
@@ -340,9 +359,37 @@ void html_parser::handleTag(const char *tag)
 void html_parser::tag_dl_restore()
 {
     if (tags->Exists("dd", "dl")) {
+        pullTags("dd", true);
         add(new (items) html_offsetitem(-definitionIndent));
-        tags->PullUntil("dd");
     }
+}
+
+// Every tag that ends elements pulls them here: a link or an anchor among
+// them is closed first, innermost first, as its own closing tag closes it,
+// so that neither what the tag adds nor the text after it lands inside.
+void html_parser::pullTags(const char *word, bool through)
+{
+    while (const char *top = tags->Read()) {
+        const bool found = strcmp(top, word) == 0;
+        if (found && !through)
+            return;
+        const char *pulled = tags->Pull();
+        if (!strcmp(pulled, "ahref"))
+            closeBox(true);
+        else if (!strcmp(pulled, "aname"))
+            closeBox(false);
+        if (found)
+            return;
+    }
+}
+
+void html_parser::closeBox(bool link)
+{
+    if (link)
+        add(new (items) html_coloritem(nullptr, items));
+    if (master->open)
+        openBoxes--;
+    add(new (items) html_boxenditem(master));
 }
 
 void html_parser::styleOpen(const char *word, unsigned bit)
@@ -358,7 +405,7 @@ void html_parser::styleClose(const char *word)
     if (!tags->Exists(word, nullptr))
         return;
     styles->Pull();
-    tags->PullUntil(word);
+    pullTags(word, true);
     add(new (items) html_fontstyleitem(styles->Read()));
 }
 
@@ -389,7 +436,7 @@ void html_parser::fontClose()
 {
     if (!tags->Exists("font", nullptr))
         return;
-    tags->PullUntil("font");
+    pullTags("font", true);
     sizes->Pull();
     add(new (items) html_fontsizeitem(static_cast<FONTSIZE>(sizes->Read())));
 }
@@ -397,7 +444,7 @@ void html_parser::fontClose()
 void html_parser::divOpen(int align)
 {
     if (tags->Exists("div", nullptr))
-        tags->PullUntil("div");
+        pullTags("div", true);
     tags->Push("div");
     add(new (items) html_nextlineitem);
     if (align >= 0)
@@ -408,26 +455,34 @@ void html_parser::divClose()
 {
     if (!tags->Exists("div", nullptr))
         return;
-    tags->PullUntil("div");
+    pullTags("div", true);
     add(new (items) html_nextlineitem);
     add(new (items) html_adjustitem(ADJUST_LEFT));
 }
 
 // A link that is also an anchor gets its anchor before it, empty, as if
 // the two had been written apart: one closing tag then closes all that
-// the tag opened, and a click on the text reaches the link.
+// the tag opened, and a click on the text reaches the link.  An anchor
+// written as an element that closes at once, <a name=x/>, is empty too,
+// and its name ends before the '/', which a bare value would take in; a
+// link keeps it, as a bare address may end in '/'.
 void html_parser::linkOpen(const char *tag)
 {
     const bool link = parameter(tag, "href", 1) != nullptr;
     const std::string href = attribute;
-    const bool anchor = parameter(tag, "name", 1) != nullptr;
+    size_t length = strlen(tag);
+    while (length > 0 && isBlank(tag[length - 1]))
+        length--;
+    const bool closed = !link && length > 0 && tag[length - 1] == '/';
+    const std::string attributes = closed ? std::string(tag, length - 1) : std::string(tag);
+    const bool anchor = parameter(attributes.c_str(), "name", 1) != nullptr;
     const std::string name = attribute;
     if ((link || anchor) && openBoxes < kMaxNestedBoxes)
         endPendingLine();
     if (anchor && openBoxes < kMaxNestedBoxes) {
         add(new (items) html_boxitem(master, items));
         master->SetData(name.c_str());
-        if (link) {
+        if (link || closed) {
             add(new (items) html_boxenditem(master));
         } else {
             tags->Push("aname");
@@ -449,17 +504,10 @@ void html_parser::linkClose()
 {
     // The innermost of the open links and anchors closes, as its box is
     // the one the box-end item closes.
-    if (!tags->Exists("aname", "ahref") && tags->Exists("ahref", nullptr)) {
-        tags->PullUntil("ahref");
-        add(new (items) html_coloritem(nullptr, items));
-    } else if (tags->Exists("aname", nullptr)) {
-        tags->PullUntil("aname");
-    } else {
-        return;
-    }
-    if (master->open)
-        openBoxes--;
-    add(new (items) html_boxenditem(master));
+    if (!tags->Exists("aname", "ahref") && tags->Exists("ahref", nullptr))
+        pullTags("ahref", true);
+    else if (tags->Exists("aname", nullptr))
+        pullTags("aname", true);
 }
 
 void html_parser::listItem(bool closing)
@@ -473,15 +521,15 @@ void html_parser::listItem(bool closing)
         if (!tags->Exists(item, nullptr))
             return;
         if (tags->Exists(item, list)) {
+            pullTags(list, false);
             add(new (items) html_offsetitem(-listIndent));
-            tags->PullBefore(list);
         }
         add(new (items) html_nextlineitem);
         return;
     }
     if (tags->Exists(item, list)) {
+        pullTags(list, false);
         add(new (items) html_offsetitem(-listIndent));
-        tags->PullBefore(list);
     }
     tags->Push(item);
     unsigned n = 0;
@@ -522,7 +570,7 @@ void html_parser::openingTag(const char *tag, const TagName &name)
     } else if (name == "dt") {
         if (tags->Exists("dl", nullptr)) {
             tag_dl_restore();
-            tags->PullBefore("dl");
+            pullTags("dl", false);
             tags->Push("dt");
             add(new (items) html_nextlineitem);
         }
@@ -591,13 +639,13 @@ void html_parser::closingTag(const char *tag, const TagName &name)
     } else if (name == "dl") {
         if (tags->Exists("dl", nullptr)) {
             tag_dl_restore();
-            tags->PullUntil("dl");
+            pullTags("dl", true);
         }
         add(new (items) html_nextlineitem);
     } else if (name == "dt") {
         if (tags->Exists("dt", nullptr)) {
             tag_dl_restore();
-            tags->PullUntil("dt");
+            pullTags("dt", true);
             add(new (items) html_nextlineitem);
         }
     } else if (name == "dd") {
@@ -607,16 +655,18 @@ void html_parser::closingTag(const char *tag, const TagName &name)
         }
     } else if (name == "ul") {
         if (tags->Exists("ul", nullptr)) {
-            if (tags->Exists("uli", "ul"))
+            const bool item = tags->Exists("uli", "ul");
+            pullTags("ul", true);
+            if (item)
                 add(new (items) html_offsetitem(-listIndent));
-            tags->PullUntil("ul");
         }
         add(new (items) html_nextlineitem);
     } else if (name == "ol") {
         if (tags->Exists("ol", nullptr)) {
-            if (tags->Exists("oli", "ol"))
+            const bool item = tags->Exists("oli", "ol");
+            pullTags("ol", true);
+            if (item)
                 add(new (items) html_offsetitem(-listIndent));
-            tags->PullUntil("ol");
             counters->Pull();
         }
         add(new (items) html_nextlineitem);
@@ -629,7 +679,7 @@ void html_parser::closingTag(const char *tag, const TagName &name)
     } else if (name == "pre") {
         if (tags->Exists("pre", nullptr)) {
             styleClose("tt");
-            tags->PullUntil("pre");
+            pullTags("pre", true);
             add(new (items) html_nextlineitem);
             flags &= static_cast<unsigned char>(~PREFORMATTED);
         }
@@ -641,9 +691,9 @@ void html_parser::closingTag(const char *tag, const TagName &name)
         styleClose("i");
     } else if (name == "blockquote") {
         if (tags->Exists("blockquote", nullptr)) {
+            pullTags("blockquote", true);
             add(new (items) html_offsetitem(-blockquoteIndent));
             add(new (items) html_nextlineitem);
-            tags->PullUntil("blockquote");
         }
     } else if (name == "a") {
         linkClose();
@@ -651,7 +701,7 @@ void html_parser::closingTag(const char *tag, const TagName &name)
         if (tags->Exists("hx", nullptr)) {
             fontClose();
             styleClose("b");
-            tags->PullUntil("hx");
+            pullTags("hx", true);
             add(new (items) html_newlineitem);
         }
     }

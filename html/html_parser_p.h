@@ -89,6 +89,10 @@ private:
     void divClose();
     void linkOpen(const char *tag);
     void linkClose();
+    // Pulls the open elements through `word`, or down to it (`through`
+    // false), closing the links and anchors among them.
+    void pullTags(const char *word, bool through);
+    void closeBox(bool link);
     void listItem(bool closing);
     int alignOf(const char *tag);
     void expandTabs(const char *text);

@@ -1,12 +1,13 @@
 /* html_gadget: the HTML view.  Shows a text in the library's HTML subset
  * (paragraphs, headings, fonts, lists, definitions, block quotes,
  * preformatted text with a tab stop every 8 columns, centring, links and
- * anchors, named entities and numeric references to Latin-1 characters;
- * an '&' that starts none of them is shown as written) in a sunken frame
- * with a horizontal and a vertical scroll bar.  The cursor
+ * anchors, comments, named entities and numeric references to Latin-1
+ * characters; an '&' that starts none of them is shown as written) in a
+ * sunken frame with a horizontal and a vertical scroll bar.  The cursor
  * keys, Home, End, Page Up and Page Down scroll; dragging marks text for
- * the PRIMARY selection; clicking a link prints "clicked hyperlink" and its
- * target on standard output and runs the link callback. */
+ * the PRIMARY selection (a drag past the first or the last line marks up
+ * to that end of the text); clicking a link prints "clicked hyperlink" and
+ * its target on standard output and runs the link callback. */
 #ifndef KETREL_HTML_GADGET_H
 #define KETREL_HTML_GADGET_H
 

@@ -175,6 +175,13 @@ TEST(HtmlMarking, TextBetweenTwoPointsInEitherOrder)
         {"<body>aa<p>bb", 0, 1, 19, 25, "aa\n\nbb"},
         // The space that fell on the break adds nothing.
         {"<body>aa bb", 0, 1, 19, 13, "aabb"},
+        // A point below the last line marks to the end of the text, one
+        // above the first line from its start, wherever they lie across.
+        {"<body>aa bb<br>cc", 35, 1, 5, 500, "bb\ncc\n"},
+        {"<body>aa bb<br>cc", 150, -20, 5, 13, "aa bb\nc"},
+        {"<body>aa bb<br>cc", 150, -20, 0, 500, "aa bb\ncc\n"},
+        // Both beyond the same end: nothing lies between them.
+        {"<body>aa bb<br>cc", 0, -20, 100, -10, ""},
     };
     for (const Case &c : cases) {
         Laidout l(c.document, c.document == std::string("<body>aa bb") ? 25 : 200);
@@ -209,6 +216,10 @@ TEST(HtmlMarking, LinksAndAnchorsGiveTheirTextInOrder)
         // Down to the first of the lines a long link takes.
         {"<body>aa <a href=x>bb cc dd ee ff gg</a> hh", 80, 0, 1, 300, 13, "aa bb cc dd"},
         {"<body>aa<a name=n>bb</a><br>cc", 300, 0, 1, 5, 13, "aabb\nc"},
+        // Past either end of the text, beyond a link or an anchor there.
+        {twoBoxes, 300, 35, 1, 0, 400, "bb cc dd ee ff gg\n"},
+        {"<body>aa <a name=n>bb cc</a>", 300, 15, 1, 0, 400, "a bb cc\n"},
+        {"<body><a href=x>aa bb</a> cc<br>dd", 300, 300, -5, 5, 13, "aa bb cc\nd"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.document);

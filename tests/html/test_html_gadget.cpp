@@ -745,6 +745,39 @@ TEST_F(HtmlViewTest, ADragOverLinksAndAnchorsCopiesTheTextShown)
     EXPECT_EQ(primaryReadByXclip(), "Second para with a link and an anchor inside.");
 }
 
+// A drag that leaves the text below its last line or above its first copies
+// everything shown from where it started to that end of the text.
+TEST_F(HtmlViewTest, ADragPastEitherEndOfTheTextCopiesUpToThatEnd)
+{
+    struct Case {
+        const char *name;
+        const char *pressed;    // the word pressed on: at its left edge, or past the end of its line
+        bool pastTheLine;
+        int releasedAt;         // rows above (negative) or below the master box's window
+        const char *copied;
+    } cases[] = {
+        {"down below the end", "beta", false, 40, "beta\ngamma delta\n"},
+        {"up above the first line", "delta", true, -8, "alpha beta\ngamma delta"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        make("<body>alpha beta<br>gamma delta");
+        hgadget *m = windowOf(master());
+        html_textitem *word = wordStarting(master(), c.pressed);
+        ASSERT_NE(word, nullptr);
+        const int y = word->y + word->height / 2;
+        kt_test::pointAt(m, c.pastTheLine ? word->x + word->width + 10 : word->x + 1, y);
+        kt_test::pressButton(d, 1);
+        drain();
+        kt_test::pointAt(m, 20, c.releasedAt < 0 ? c.releasedAt : m->gg_height() + c.releasedAt);
+        drain();
+        kt_test::releaseButton(d, 1);
+        drain();
+        ASSERT_EQ(XGetSelectionOwner(d, XA_PRIMARY), m->gg_win());
+        EXPECT_EQ(primaryReadByXclip(), c.copied);
+    }
+}
+
 // Measured with the faces the view uses: an anchor in a heading keeps its
 // words on one line, as wide as they are; a link longer than the view
 // wraps inside it, every word drawn, and the text after it starts below.
@@ -1169,4 +1202,70 @@ TEST_F(HtmlViewTest, TheBodysColourFillsTheWholeView)
         EXPECT_EQ(windowSize(d, part()->content->gg_win()), c.contentSize);
         EXPECT_EQ(windowSize(d, windowOf(master())->gg_win()), c.documentSize);
     }
+}
+
+namespace {
+
+// The item that holds the box of the link or anchor named `data`, and its
+// place in the master box.
+html_box2item *holderOf(html_box *box, const std::string &data, int x, int y, int &hx, int &hy)
+{
+    for (html_item *item = box->first; item; item = item->next)
+        if (auto *b = dynamic_cast<html_box2item *>(item)) {
+            if (b->box->GetData() == data) {
+                hx = x + b->x;
+                hy = y + b->y;
+                return b;
+            }
+            if (html_box2item *inner = holderOf(b->box, data, x + b->x, y + b->y, hx, hy))
+                return inner;
+        }
+    return nullptr;
+}
+
+}  // namespace
+
+// An anchor shows nothing of its own on a coloured page: its window, an
+// empty anchor's single pixel too, is in the colour of the page or of the
+// link it stands in, and it stands under its name where the layout puts it.
+TEST_F(HtmlViewTest, AnchorsShowTheColourTheyStandOn)
+{
+    const unsigned long yellow = serverPixel(d, "#ffff00"), red = serverPixel(d, "#ff0000");
+    make("<body bgcolor=\"#ffff00\">here <a name=empty></a>and <a href=x name=both>linked</a> and "
+         "<a name=words>two words</a> <a href=y><a name=inner>in link</a></a>",
+         480);
+    struct Case {
+        const char *anchor;
+        bool atItsSpace;        // else its top left pixel
+        unsigned long pixel;
+    } cases[] = {
+        {"empty", false, yellow},
+        {"both", false, yellow},
+        {"words", true, yellow},
+        {"inner", true, red},
+    };
+    std::vector<Expected> points;
+    for (const Case &c : cases) {
+        int x = 0, y = 0;
+        html_box2item *holder = holderOf(master(), c.anchor, 0, 0, x, y);
+        ASSERT_NE(holder, nullptr) << c.anchor;
+        const Window parent = windowOf(holder->owner)->gg_win();
+        EXPECT_EQ(placeIn(d, windowOf(holder->box)->gg_win(), parent), std::make_pair(holder->x, holder->y))
+            << c.anchor;
+        if (c.atItsSpace) {
+            html_item *space = holder->box->first;
+            while (space && !dynamic_cast<html_spaceitem *>(space))
+                space = space->next;
+            ASSERT_NE(space, nullptr) << c.anchor;
+            x += space->x + space->width / 2;
+            y += space->y + space->height / 2;
+        }
+        points.push_back({c.anchor, x, y, c.pixel});
+    }
+    std::string shown;
+    kt_test::waitUntil([&] {
+        drain();
+        return (shown = mismatches(view.get(), points)).empty();
+    });
+    EXPECT_EQ(shown, "");
 }

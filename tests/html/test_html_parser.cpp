@@ -68,8 +68,9 @@ void collectText(html_box *box, int x, int y, LinkTarget &link, std::vector<Plac
     }
 }
 
-// The document laid out 40 characters wide, as its lines of text with
-// their link targets: "see here{x.html}|next line".
+// The document laid out 40 characters wide, its boxes placed as the view
+// places them, as its lines of text with their link targets:
+// "see here{x.html}|next line".
 std::string shownText(const std::string &document)
 {
     FakeTargets fake;
@@ -77,7 +78,7 @@ std::string shownText(const std::string &document)
     LinkTarget link;
     parser.Callback(&link, static_cast<void (callable::*)(callable *, char *)>(&LinkTarget::clicked));
     int width = 0, height = 0;
-    parser.Calc(0, 0, 40 * kCharWidth, width, height);
+    parser.Move(0, 0, 40 * kCharWidth, width, height);
     std::vector<PlacedText> placed;
     collectText(parser.master, parser.master->x, parser.master->y, link, placed);
     std::stable_sort(placed.begin(), placed.end(),
@@ -134,6 +135,27 @@ TEST(HtmlParser, DocumentsShowTheirTextAndLinkTargets)
         {"<p>Paragraph one.</p>Loose text", "Paragraph one.|Loose text"},
         {"<pre>a\tb\n12345678\tc\n\td</pre>", "a       b|12345678        c|        d"},
         {"<pre>ab<b>c</b>\td &lt;\te</pre>", "abc     d <     e"},
+        {"one<br/>two<hr/>three<p/>four", "one|two|three|four"},
+        // A comment runs to its "-->", a '>' inside it included; an
+        // unclosed one hides the rest, as an unclosed tag does.
+        {"<!-- a > b -->after", "after"},
+        {"one<!-- x <b>y</b> z --> two<!-->three<!--->four", "one twothreefour"},
+        {"shown<!-- unclosed > so -- > the rest", "shown"},
+        // A tag that ends the element a link stands in ends the link too, as
+        // a closing a would: the text after it is no link.  Elements that
+        // end inside a link leave it open.
+        {"<ul><li><a href=x>t</ul>more", "t{x}|more"},
+        {"<ul><li><a href=x>one<li>two</ul>", "one{x}|two"},
+        {"<ol><li><a href=x>one</li>two</ol>", "one{x}|two"},
+        {"<dl><dt>term<dd><a href=x>said</dl>after", "term|said{x}|after"},
+        {"<h2><a href=x>Title</h2>after", "Title{x}|after"},
+        {"<b><a href=x>bold</b> plain</a> too", "bold{x} plain too"},
+        {"<font size=2><a href=x>f</font> g", "f{x} g"},
+        {"<center><a href=x>c</center>d", "c{x}|d"},
+        {"<blockquote><a href=x>q</blockquote>r", "q{x}|r"},
+        {"<pre><a href=x>p</pre>q", "p{x}|q"},
+        {"<ul><li><a name=n>in <a href=x>both</ul>out", "in both{x}|out"},
+        {"<a href=x>a <b>b</b> <font size=2>c</font> d</a> e", "a{x} b{x} c{x} d{x} e"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(shownText(std::string("<body>") + c.document), c.shown) << c.document;
@@ -150,6 +172,7 @@ TEST(HtmlParser, DocumentsBecomeTheirItems)
         {"<body><pre>a  \n\tb</pre>", "next style:1 'a  ' nl '        b' style:0 next nl"},
         {"<body>a\r\nb", "'a' sp 'b' nl"},
         {"<body>x</body>dropped<body>y", "'x' 'y' nl"},
+        {"<!-- <body> -->hidden<body>a<!-- <br> > -->b", "'a' 'b' nl"},
         {"<body bgcolor=\"#ffffff\">x", "back:#ffffff 'x' nl"},
         {"<body>a<br>b</br>c", "'a' nl 'b' nl 'c' nl"},
         {"<body><hr></hr>", "par par nl"},
@@ -194,6 +217,18 @@ TEST(HtmlParser, DocumentsBecomeTheirItems)
         {"<body><a href=x name=n>y</a>z",
          "box(n){open} end box(x){open color:#0000cc cb back:#ff0000 'y' color:-} end 'z' nl"},
         {"<body><a href>x</a>", "'x' nl"},
+        // A '/' that ends a tag does not hide its name.  An anchor written
+        // so closes at once, its name before the '/'; a link keeps a '/'
+        // that ends its bare address.
+        {"<body>a<br/>b<br />c<BR/>d</br/>e", "'a' nl 'b' nl 'c' nl 'd' nl 'e' nl"},
+        {"<body>a<hr/>b<p/>c", "'a' par 'b' par 'c' nl"},
+        {"<body>a<a name=x/>b <a name='y' />c", "'a' box(x){open} end 'b' sp box(y){open} end 'c' nl"},
+        {"<body><a href=http://host/>h</a>", "box(http://host/){open color:#0000cc cb back:#ff0000 'h' color:-} end nl"},
+        // A tag that pulls a link or an anchor off the open elements closes
+        // its box before it adds anything of its own.
+        {"<body><ul><li><a href=x>t</ul>more",
+         "par next off:20 bullet:0 box(x){open color:#0000cc cb back:#ff0000 't' color:-} end off:-20 next 'more' nl"},
+        {"<body><dl><dd><a name=n>d</dl>e", "par next off:20 box(n){open 'd'} end off:-20 next 'e' nl"},
         // A '>' in a quoted value belongs to the value; a quote left open
         // makes the rest of the document its tag, as a '<' left open does.
         {"<body><a href=\"b>c\">d</a>", "box(b>c){open color:#0000cc cb back:#ff0000 'd' color:-} end nl"},
@@ -381,6 +416,15 @@ TEST(HtmlParser, HostileDocumentsGiveDefinedResults)
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->text, ampersands.substr(6));
     }
+    // A megabyte of comment, unclosed, full of what would end a tag or
+    // start one: read once, and nothing of it shows.
+    const std::string comment = "<body><!--" + [] {
+        std::string s;
+        for (int i = 0; i < (1 << 20) / 8; i++)
+            s += "a > <b>-";
+        return s;
+    }();
+    EXPECT_EQ(describe(html_parser(comment.c_str()).master), "nl");
     const std::string tags = "<body>" + [] {
         std::string s;
         for (int i = 0; i < 100000; i++)
