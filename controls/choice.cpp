@@ -201,6 +201,8 @@ void choice::GSetLimits()
 
 int choice::Create()
 {
+    if (win)
+        return 1;
     pchoice *p = choice_private;
     Background(col_background());
     BorderSize(2);

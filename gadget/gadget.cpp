@@ -373,8 +373,14 @@ void gadget::Weight(int w)
 
 /* ---- creation ---- */
 
+// A gadget that has its window keeps it: a second window would leave the
+// first one on the server and its record in the window table, naming the
+// gadget after it is gone.  Every Create of the library returns at once so,
+// before anything it does would change what the window shows.
 int gadget::Create()
 {
+    if (win)
+        return 1;
     pgadget *p = gadget_private;
     Display *d = display();
     if (!d)

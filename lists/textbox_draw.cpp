@@ -497,6 +497,8 @@ void ptextbox::tickAutoScroll()
 
 int textbox::Create()
 {
+    if (win)
+        return 1;
     ptextbox *p = textbox_private;
     bool readonly = p->options & ptextbox::kReadOnly;
     Background(col_background());

@@ -145,6 +145,11 @@ public:
     virtual int GClipHandler(int kind, char *data, int len);
     virtual int GKeyHandler(XEvent *ev, KeySym key, char *text);
     virtual void Dimensions(Window parent, int x, int y, int w, int h);
+    // Makes the gadget's window (and a compound control's windows inside
+    // it) in the parent window and rectangle that Dimensions gave.  A
+    // gadget that has its window keeps it: Create then changes nothing and
+    // answers as on success (a group its window); Free it first to make it
+    // anew.  A Create of your own returns at once so as well.
     virtual int Create();
     virtual void Free();
     virtual void Resize(int w, int h);
