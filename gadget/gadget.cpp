@@ -518,6 +518,13 @@ bool goesWithContainer(Display *d, Window parent)
 
 }  // namespace
 
+bool pgadget::windowGoing() const
+{
+    Display *d = owner->display();
+    return d && owner->win &&
+           (goesWithContainer(d, owner->parentwin) || kt_internal::destroyedByAnotherClient(d, owner->win));
+}
+
 void gadget::Free()
 {
     pgadget *p = gadget_private;
@@ -552,7 +559,7 @@ void gadget::Free()
         // to come, never reach anyone.  A window inside one that a
         // container destroys next goes with that one, and a window another
         // client destroyed is gone already.
-        if (!goesWithContainer(d, parentwin) && !kt_internal::destroyedByAnotherClient(d, win))
+        if (!p->windowGoing())
             XDestroyWindow(d, win);
         kt_internal::windowDestroyed(d, win, false);
         if (gc)

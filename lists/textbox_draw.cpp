@@ -547,16 +547,18 @@ int textbox::Create()
     return 1;
 }
 
+// The menu goes last: closing it gives the keys back to the box, which
+// then has no window left to draw them on.
 void textbox::Free()
 {
     ptextbox *p = textbox_private;
     dragging = false;
-    p->menu.Free();
-    p->menuready = false;
     p->hscroller.Free();
     p->vscroller.Free();
     p->body.Free();
     gadget::Free();
+    p->menu.Free();
+    p->menuready = false;
 }
 
 void textbox::GSetLimits()

@@ -237,6 +237,10 @@ public:
     void SendEventTo(gadget *owner);
 
     /* ---- keyboard focus and shortcuts ---- */
+    // Gives the gadget the keyboard focus; nothing for a gadget that takes
+    // no focus (GM_FOCUS), is locked or busy, lies outside the window a
+    // modal pop-up window keeps the input to, or has no window or one that
+    // is going (being closed, or destroyed by another client).
     void ActivateKey();
     void DeactivateKey();
     int DefaultKeyHandler(XEvent *ev);

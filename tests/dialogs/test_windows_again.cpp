@@ -197,4 +197,79 @@ TEST_P(WindowsAgain, EveryGadgetCreatedAgainKeepsTheWindowsItHas)
     settle();
 }
 
+// Closing a window, or another client destroying it, while one of its
+// pop-up menus or windows is open closes that too: nothing of the program
+// is left on the screen, and nothing holds the pointer.  The menus kept
+// for the next opening (the choosers') are the same windows each time: the
+// program's windows on the server are those of the first closing, after
+// every menu was opened once, and none once the controls are deleted.
+TEST_P(WindowsAgain, MenusOpenWhenTheirWindowGoesCloseAndDoNotPileUp)
+{
+    // Each pop-up and where it is opened: on a gadget of the window, with
+    // a mouse button, at a point of the gadget (its middle when negative).
+    struct Opening {
+        const char *name;
+        std::function<gadget *()> on;
+        unsigned button;
+        std::function<std::pair<int, int>()> at;
+    };
+    EveryCompoundControl *c = controls.get();
+    auto middle = [] { return std::pair<int, int>{-1, -1}; };
+    const Opening openings[] = {
+        {"chooser", [c] { return &c->colour; }, Button1, middle},
+        {"text box's edit menu", [c] { return &c->box; }, Button3, middle},
+        {"wrapping text box's edit menu", [c] { return &c->wrapping; }, Button3, middle},
+        // The gap below the first member, beside the knob.
+        {"splitter's menu", [c] { return &c->splitter; }, Button3,
+         [c] { return std::pair<int, int>{c->splitter.gg_width() / 2, c->left.gg_height() + 7}; }},
+        {"context menu", [c] { return &c->withMenu; }, Button3, middle},
+        {"menu bar's menu", [c] { return &c->menubar; }, Button1,
+         [c] { return std::pair<int, int>{10, c->menubar.gg_height() / 2}; }},
+        {"pop-up button's window", [c] { return &c->opener; }, Button1, middle},
+    };
+    const std::set<Window> before = ownWindows();
+    std::set<Window> afterFirst;
+    int round = 0;
+    for (const Opening &opening : openings) {
+        for (bool destroyed : {false, true}) {
+            SCOPED_TRACE(std::string(opening.name) + (destroyed ? ", window destroyed" : ", window closed"));
+            ASSERT_TRUE(openSecond());
+            settle();
+            // The keys are with a gadget that the window frees after the
+            // menu's owner; a menu gives them back when it closes.
+            controls->labelled.ActivateKey();
+            gadget *g = opening.on();
+            ASSERT_TRUE(kt_test::restPointerOn(second->window(), g, [] { appwindow::UpdateEvent(); }));
+            const auto [x, y] = opening.at();
+            if (x >= 0)
+                kt_test::pointAt(g, x, y);
+            kt_test::click(d, opening.button);
+            ASSERT_TRUE(kt_test::waitUntil([&] {
+                settle();
+                return !shownBeside().empty();
+            })) << "it opened";
+
+            kt_test::StderrCapture errors;
+            if (destroyed) {
+                destroyFromAnotherClient(second->window());
+                ASSERT_TRUE(kt_test::waitUntil([] { return appwindow::TickEvent() == AW_CLOSEREQUEST; }));
+            }
+            second->Close();
+            settle();
+            const std::string text = errors.text();
+            EXPECT_EQ(text.find("X protocol error"), std::string::npos) << text;
+            EXPECT_EQ(shownBeside(), std::vector<Window>{});
+            EXPECT_TRUE(pointerFree());
+            if (round++ == 0)
+                afterFirst = ownWindows();
+            else
+                EXPECT_EQ(ownWindows().size(), afterFirst.size());
+        }
+    }
+    EXPECT_GT(afterFirst.size(), before.size()) << "the choosers keep their menus";
+    controls.reset();
+    settle();
+    EXPECT_EQ(ownWindows(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManager, WindowsAgain, ::testing::Values(false, true), kt_test::managerName);
