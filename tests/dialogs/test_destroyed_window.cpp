@@ -13,11 +13,11 @@
 #include <ketrel/appwindow.h>
 #include <ketrel/button.h>
 #include <ketrel/easy_dialog.h>
-#include "every_control.h"
 #include <ketrel/file_dialog.h>
 #include <ketrel/group.h>
 #include <ketrel/input.h>
 #include "kt_test.h"
+#include "window_tests.h"
 #include "menu/appwindow_internal.h"
 #include <ketrel/menu.h>
 #include <ketrel/output.h>
@@ -34,6 +34,7 @@
 #include <vector>
 
 using dialogtest::EveryCompoundControl;
+using dialogtest::destroyFromAnotherClient;
 
 namespace {
 
@@ -53,22 +54,13 @@ public:
 
 // A main window and a second one that another client destroys, under twm
 // and with no window manager.
-class DestroyedWindow : public kt_test::ManagerTest {
+class DestroyedWindow : public dialogtest::TwoWindows {
 protected:
     void SetUp() override
     {
-        kt_test::ManagerTest::SetUp();
-        if (IsSkipped())
+        TwoWindows::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        program = std::make_unique<KTprogram>("demo", 0);
-        first = std::make_unique<appwindow>("first");
-        ASSERT_EQ(first->Init(line.argc, line.argv.data()), 1);
-        d = first->display();
-        quit.Text("_Quit");
-        firstRow.Add(quit);
-        first->SetGroup(firstRow);
-        ASSERT_EQ(first->Create(), 1);
-        second = std::make_unique<appwindow>("second");
         second->InitSize(600, 100, 0);
         ok.Text("_Ok");
         ok.ID(OK);
@@ -78,11 +70,10 @@ protected:
     {
         kt_internal::setMessageBoxObserver(nullptr);
         kt_internal::setFileDialogObserver(nullptr);
-        for (appwindow *w : {second.get(), first.get()})
-            if (w)
-                w->Close();
+        TwoWindows::TearDown();
     }
 
+    using TwoWindows::openSecond;
     // The second window opened, as help_window's Help opens it: the groups
     // filled and handed over anew each time; its extra group shown.
     bool openSecond()
@@ -93,27 +84,6 @@ protected:
                    appwindow::UpdateEvent();
                    return kt_test::mapped(d, more.gg_win());
                });
-    }
-
-    // The second window opened with `content`, and with `bar` and an extra
-    // group shown when given.
-    bool openSecond(group &content, menu *bar, group *extra = nullptr)
-    {
-        if (second->Init() != 1)
-            return false;
-        second->SetGroup(content);
-        if (bar)
-            second->SetMenu(bar);
-        if (extra)
-            second->SetExtraGroup(extra);
-        if (second->Create() != 1)
-            return false;
-        if (extra)
-            second->ShowExtra();
-        return kt_test::waitUntil([&] {
-            appwindow::UpdateEvent();
-            return shown(d, second->window());
-        });
     }
 
     // The second window's close callback: `closer`'s, or none.
@@ -137,31 +107,10 @@ protected:
         return answers;
     }
 
-    // Everything the server has to say reaches the application's loop.
-    void settle()
-    {
-        XSync(d, False);
-        kt_test::serveWith([] { appwindow::UpdateEvent(); });
-    }
-
-    kt_test::TempHome home;
-    kt_test::CommandLine line{{"demo", "-geometry", "+40+100"}};
-    std::unique_ptr<KTprogram> program;
-    Display *d = nullptr;
-    // The groups go before the gadgets they hold, the windows before both.
-    button quit, ok, more;
-    group firstRow, secondRow, extraRow;
-    std::unique_ptr<appwindow> first, second;
+    // The groups go before the gadgets they hold.
+    button ok, more;
+    group secondRow, extraRow;
 };
-
-// Another client destroys the window, as `xdotool windowclose` does.
-void destroyFromAnotherClient(Window w)
-{
-    Display *other = kt_test::openDisplay();
-    XDestroyWindow(other, w);
-    XSync(other, False);
-    XCloseDisplay(other);
-}
 
 // Counts the X errors reported in `text`.
 long xErrors(const std::string &text)

@@ -6,19 +6,15 @@
  * than one opening left, none once its objects are deleted. */
 #include <gtest/gtest.h>
 
-#include <ketrel/KTprogram.h>
 #include <ketrel/appwindow.h>
-#include <ketrel/button.h>
 #include "core/object_internal.h"
-#include "every_control.h"
 #include <ketrel/gadget.h>
-#include <ketrel/group.h>
 #include "kt_test.h"
 #include <ketrel/win_list.h>
+#include "window_tests.h"
 
 #include <X11/Xlib.h>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -32,58 +28,18 @@
 #undef max
 
 using dialogtest::EveryCompoundControl;
+using dialogtest::destroyFromAnotherClient;
 
 namespace {
 
-// A first window, which stays open, and a second one that holds every
-// control, under twm and with no window manager.
-class WindowsAgain : public kt_test::ManagerTest {
+// The second window holds every control.
+class WindowsAgain : public dialogtest::TwoWindows {
 protected:
-    void SetUp() override
-    {
-        kt_test::ManagerTest::SetUp();
-        if (IsSkipped())
-            return;
-        program = std::make_unique<KTprogram>("demo", 0);
-        first = std::make_unique<appwindow>("first");
-        ASSERT_EQ(first->Init(line.argc, line.argv.data()), 1);
-        d = first->display();
-        quit.Text("_Quit");
-        firstRow.Add(quit);
-        firstRow.Add(clock);
-        first->SetGroup(firstRow);
-        ASSERT_EQ(first->Create(), 1);
-        second = std::make_unique<appwindow>("second");
-        controls = std::make_unique<EveryCompoundControl>();
-    }
-    void TearDown() override
-    {
-        for (appwindow *w : {second.get(), first.get()})
-            if (w)
-                w->Close();
-    }
-
     // The second window opened with every control, handed over anew.
     bool openSecond()
     {
         controls->fill(home.path());
-        if (second->Init() != 1)
-            return false;
-        second->SetGroup(controls->content);
-        second->SetMenu(controls->menubar);
-        if (second->Create() != 1)
-            return false;
-        return kt_test::waitUntil([&] {
-            appwindow::UpdateEvent();
-            return shown(d, second->window());
-        });
-    }
-
-    // Everything the server has to say reaches the application's loop.
-    void settle()
-    {
-        XSync(d, False);
-        kt_test::serveWith([] { appwindow::UpdateEvent(); });
+        return TwoWindows::openSecond(controls->content, &controls->menubar);
     }
 
     // The windows this program has on the server, whoever holds them (a
@@ -116,16 +72,7 @@ protected:
         return shown;
     }
 
-    kt_test::TempHome home;
-    kt_test::CommandLine line{{"demo", "-geometry", "+40+100"}};
-    std::unique_ptr<KTprogram> program;
-    Display *d = nullptr;
-    button quit;
-    // Ticked always: each tick walks the window table.
-    xclock clock;
-    group firstRow;
-    std::unique_ptr<EveryCompoundControl> controls;
-    std::unique_ptr<appwindow> first, second;
+    std::unique_ptr<EveryCompoundControl> controls = std::make_unique<EveryCompoundControl>();
 };
 
 // The window table as pairs of a window and its gadget.
@@ -149,15 +96,6 @@ bool pointerFree()
     return status == GrabSuccess;
 }
 
-// Another client destroys the window, as `xdotool windowclose` does.
-void destroyFromAnotherClient(Window w)
-{
-    Display *other = kt_test::openDisplay();
-    XDestroyWindow(other, w);
-    XSync(other, False);
-    XCloseDisplay(other);
-}
-
 }  // namespace
 
 // Create called again on every gadget of the program (each control, the
@@ -168,6 +106,11 @@ void destroyFromAnotherClient(Window w)
 // after them read nothing of theirs.
 TEST_P(WindowsAgain, EveryGadgetCreatedAgainKeepsTheWindowsItHas)
 {
+    // Ticked always, so that each tick walks the window table.
+    gadget ticked;
+    ticked.Mode(GM_TICKALWAYS);
+    ticked.Dimensions(first->window(), 0, 0, 5, 5);
+    ASSERT_EQ(ticked.Create(), 1);
     const std::set<std::pair<Window, gadget *>> before = windowTable();
     ASSERT_TRUE(openSecond());
     settle();

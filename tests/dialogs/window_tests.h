@@ -1,10 +1,14 @@
-/* A window's content with one of each compound control of the library and
- * every control that has a pop-up menu or window, for the tests of what
- * happens to whole windows: destroyed by another client, closed and opened
- * again, created again. */
-#ifndef KT_TESTS_DIALOGS_EVERY_CONTROL_H
-#define KT_TESTS_DIALOGS_EVERY_CONTROL_H
+/* The setting of the tests of what happens to whole windows (destroyed by
+ * another client, closed and opened again, created again), under twm and
+ * with no window manager: a program with a first window that stays open
+ * and a second one that a test opens, and a content for it with one of each
+ * compound control of the library and every control that has a pop-up menu
+ * or window. */
+#ifndef KT_TESTS_DIALOGS_WINDOW_TESTS_H
+#define KT_TESTS_DIALOGS_WINDOW_TESTS_H
 
+#include <ketrel/KTprogram.h>
+#include <ketrel/appwindow.h>
 #include <ketrel/bordergroup.h>
 #include <ketrel/button.h>
 #include <ketrel/card.h>
@@ -33,7 +37,11 @@
 #include <ketrel/treeview.h>
 #include <ketrel/visible.h>
 #include <ketrel/xclock.h>
+#include "kt_test.h"
 
+#include <X11/Xlib.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,6 +159,78 @@ struct EveryCompoundControl {
         menubar.Add("_Quit", "q", 2);
     }
 };
+
+// A first window that stays open, and a second one, under twm and with no
+// window manager.
+class TwoWindows : public kt_test::ManagerTest {
+protected:
+    void SetUp() override
+    {
+        kt_test::ManagerTest::SetUp();
+        if (IsSkipped())
+            return;
+        program = std::make_unique<KTprogram>("demo", 0);
+        first = std::make_unique<appwindow>("first");
+        ASSERT_EQ(first->Init(line.argc, line.argv.data()), 1);
+        d = first->display();
+        quit.Text("_Quit");
+        firstRow.Add(quit);
+        first->SetGroup(firstRow);
+        ASSERT_EQ(first->Create(), 1);
+        second = std::make_unique<appwindow>("second");
+    }
+    void TearDown() override
+    {
+        for (appwindow *w : {second.get(), first.get()})
+            if (w)
+                w->Close();
+    }
+
+    // The second window opened with `content`, and with `bar` and an extra
+    // group shown when given.
+    bool openSecond(group &content, menu *bar, group *extra = nullptr)
+    {
+        if (second->Init() != 1)
+            return false;
+        second->SetGroup(content);
+        if (bar)
+            second->SetMenu(bar);
+        if (extra)
+            second->SetExtraGroup(extra);
+        if (second->Create() != 1)
+            return false;
+        if (extra)
+            second->ShowExtra();
+        return kt_test::waitUntil([&] {
+            appwindow::UpdateEvent();
+            return shown(d, second->window());
+        });
+    }
+
+    // Everything the server has to say reaches the application's loop.
+    void settle()
+    {
+        XSync(d, False);
+        kt_test::serveWith([] { appwindow::UpdateEvent(); });
+    }
+
+    kt_test::TempHome home;
+    kt_test::CommandLine line{{"demo", "-geometry", "+40+100"}};
+    std::unique_ptr<KTprogram> program;
+    Display *d = nullptr;
+    button quit;
+    group firstRow;
+    std::unique_ptr<appwindow> first, second;
+};
+
+// Another client destroys the window, as `xdotool windowclose` does.
+inline void destroyFromAnotherClient(Window w)
+{
+    Display *other = kt_test::openDisplay();
+    XDestroyWindow(other, w);
+    XSync(other, False);
+    XCloseDisplay(other);
+}
 
 }  // namespace dialogtest
 
