@@ -375,8 +375,8 @@ void gadget::Weight(int w)
 
 // A gadget that has its window keeps it: a second window would leave the
 // first one on the server and its record in the window table, naming the
-// gadget after it is gone.  Every Create of the library returns at once so,
-// before anything it does would change what the window shows.
+// gadget after it is gone.  Every Create of the library returns so at its
+// start, before anything that would change what the window shows.
 int gadget::Create()
 {
     if (win)
