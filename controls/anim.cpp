@@ -170,6 +170,8 @@ void anim::GSetLimits()
 
 int anim::Create()
 {
+    if (win)
+        return 1;
     Background(col_selected());
     BorderSize(1);
     // Frames are drawn only where they can be seen.

@@ -123,6 +123,8 @@ void button::Text(const char *label)
 
 int button::Create()
 {
+    if (win)
+        return 1;
     Background(col_background());
     BorderSize(2);
     KeyBorder();

@@ -201,6 +201,8 @@ void choice::GSetLimits()
 
 int choice::Create()
 {
+    if (win)
+        return 1;
     pchoice *p = choice_private;
     Background(col_background());
     BorderSize(2);
@@ -220,8 +222,15 @@ int choice::Create()
     return p->menu.Create();
 }
 
-// The menu's windows stay: freeing the menu would delete its items.
-void choice::Free() { gadget::Free(); }
+// The menu's windows stay: freeing the menu would delete its items.  A
+// menu open when the chooser's window goes closes with it, letting go of
+// the pointer: nothing would answer it any more.  The window goes first,
+// so that the keys the menu gives back find nothing to draw on.
+void choice::Free()
+{
+    gadget::Free();
+    choice_private->menu.Close();
+}
 
 void choice::GExpose(XEvent *ev)
 {

@@ -108,6 +108,8 @@ void go_button::Symmetric() { go_button_private->look.makeSymmetric(); }
 
 int go_button::Create()
 {
+    if (win)
+        return 1;
     pgo_button *p = go_button_private;
     p->look.prepare();
     if (!gadget::Create())

@@ -70,6 +70,8 @@ void go_selbutton::Symmetric() { go_selbutton_private->look.makeSymmetric(); }
 // does not apply to this toggle.
 int go_selbutton::Create()
 {
+    if (win)
+        return 1;
     go_selbutton_private->look.prepare();
     if (!gadget::Create())
         return 0;

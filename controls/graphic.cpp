@@ -101,6 +101,8 @@ GC graphic::gc() { return graphic_private->canvasgc; }
 
 int graphic::Create()
 {
+    if (win)
+        return 1;
     Background(col_background());
     if (!gadget::Create())
         return 0;

@@ -66,6 +66,8 @@ void image::GSetLimits()
 
 int image::Create()
 {
+    if (win)
+        return 1;
     Background(col_background());
     BorderSize((image_private->flags & pimage::FRAME) ? 1 : 0);
     if (!gadget::Create())

@@ -430,6 +430,8 @@ void input::GSetLimits()
 
 int input::Create()
 {
+    if (win)
+        return 1;
     pinput *p = input_private;
     Background(col_background());
     BorderSize(2);

@@ -102,6 +102,8 @@ void ketrelanim::GSetLimits()
 
 int ketrelanim::Create()
 {
+    if (win)
+        return 1;
     if (!limits_valid)
         Pics(pics());
     Rate(1);

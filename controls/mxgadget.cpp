@@ -142,6 +142,8 @@ void mxgadget::GSetLimits()
 
 int mxgadget::Create()
 {
+    if (win)
+        return 1;
     pmxgadget *p = mxgadget_private;
     Background(col_background());
     p->inner.Background(col_background());

@@ -293,6 +293,8 @@ void output::GSetLimits()
 
 int output::Create()
 {
+    if (win)
+        return 1;
     poutput *p = output_private;
     Background(col_background());
     BorderSize(1);

@@ -12,6 +12,8 @@ namespace kt_internal {
 // exposure: no input reaches it.  0 when no window was made.
 inline int createPassive(gadget &g)
 {
+    if (g.gg_win())
+        return 1;
     g.Background(g.col_background());
     if (!g.limits_valid)
         g.GSetLimits();

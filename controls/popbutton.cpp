@@ -76,6 +76,8 @@ void popbutton::OpenCallback(callable *obj, void (callable::*m)())
 
 int popbutton::Create()
 {
+    if (win)
+        return 1;
     if (!button::Create())
         return 0;
     ppopbutton *p = popbutton_private;

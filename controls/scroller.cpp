@@ -451,6 +451,8 @@ void scroller::GSetLimits()
 
 int scroller::Create()
 {
+    if (win)
+        return 1;
     pscroller *p = scroller_private;
     p->readConfiguration();
     kt_internal::trackLook(this, this, p->emboss);

@@ -69,6 +69,8 @@ void selbutton::Text(const char *label)
 
 int selbutton::Create()
 {
+    if (win)
+        return 1;
     Background(col_background());
     BorderSize(2);
     KeyBorder();

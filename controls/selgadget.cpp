@@ -24,6 +24,8 @@ int selgadget::State() { return 0; }
 
 int selgadget::Create()
 {
+    if (win)
+        return 1;
     // Only the two exact words count: a preset that is misspelt is ignored
     // rather than guessed.
     if (const char *preset = GetResource("state")) {

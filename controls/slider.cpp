@@ -366,6 +366,8 @@ void slider::GSetLimits()
 
 int slider::Create()
 {
+    if (win)
+        return 1;
     pslider *p = slider_private;
     p->emboss = defaults.slider_emboss;
     kt_internal::trackLook(this, this, p->emboss);

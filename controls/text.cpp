@@ -132,6 +132,8 @@ void text::GSetLimits()
 
 int text::Create()
 {
+    if (win)
+        return 1;
     Background(col_background());
     if (!gadget::Create())
         return 0;

@@ -75,6 +75,8 @@ void MarkToggle::limits()
 
 int MarkToggle::create()
 {
+    if (sel->gg_win())
+        return 1;
     sel->Background(sel->col_background());
     ddraw->BorderSize(0);
     ddraw->KeyBorder();

@@ -422,6 +422,8 @@ void visible::GSetLimits()
 
 int visible::Create()
 {
+    if (win)
+        return 1;
     pvisible *p = visible_private;
     gadget::Background(col_background());
     p->look();

@@ -242,6 +242,8 @@ void xclock::GSetLimits()
 
 int xclock::Create()
 {
+    if (win)
+        return 1;
     Background(col_selected());
     BorderSize(1);
     // The hands move only where they can be seen.

@@ -235,6 +235,8 @@ colornamegroup::~colornamegroup()
 
 int colornamegroup::Create()
 {
+    if (win)
+        return 1;
     pcolornamegroup *p = colornamegroup_private;
     p->forgetNames();
     p->readNames();

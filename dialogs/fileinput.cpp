@@ -205,6 +205,8 @@ void fileinput::GSetLimits()
 
 int fileinput::Create()
 {
+    if (win)
+        return 1;
     Background(col_background());
     // Return in the input reports the group's identifier.
     fileinput_private->fi_input.ID(ID());

@@ -493,6 +493,8 @@ fontgroup::~fontgroup()
 
 int fontgroup::Create()
 {
+    if (win)
+        return 1;
     pfontgroup *p = fontgroup_private;
     p->startReading();
     if (!bordergroup::Create()) {

@@ -308,6 +308,8 @@ void card::GSetLimits()
 
 int card::Create()
 {
+    if (win)
+        return 1;
     pcard *p = card_private;
     gadget::Background(col_background());
     p->selected = p->cursor = p->clampIndex(p->selected);

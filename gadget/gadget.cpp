@@ -373,8 +373,14 @@ void gadget::Weight(int w)
 
 /* ---- creation ---- */
 
+// A gadget that has its window keeps it: a second window would leave the
+// first one on the server and its record in the window table, naming the
+// gadget after it is gone.  Every Create of the library returns so at its
+// start, before anything that would change what the window shows.
 int gadget::Create()
 {
+    if (win)
+        return 1;
     pgadget *p = gadget_private;
     Display *d = display();
     if (!d)
@@ -512,6 +518,13 @@ bool goesWithContainer(Display *d, Window parent)
 
 }  // namespace
 
+bool pgadget::windowGoing() const
+{
+    Display *d = owner->display();
+    return d && owner->win &&
+           (goesWithContainer(d, owner->parentwin) || kt_internal::destroyedByAnotherClient(d, owner->win));
+}
+
 void gadget::Free()
 {
     pgadget *p = gadget_private;
@@ -546,7 +559,7 @@ void gadget::Free()
         // to come, never reach anyone.  A window inside one that a
         // container destroys next goes with that one, and a window another
         // client destroyed is gone already.
-        if (!goesWithContainer(d, parentwin) && !kt_internal::destroyedByAnotherClient(d, win))
+        if (!p->windowGoing())
             XDestroyWindow(d, win);
         kt_internal::windowDestroyed(d, win, false);
         if (gc)

@@ -162,6 +162,9 @@ public:
     XFontStruct *configFont(int number);
     long eventMask(unsigned mode);  // what the window selects in that mode
     void forget();                  // every registry lets go of the gadget
+    // Whether the window goes with a container's window whose tree is
+    // going, or another client destroyed it: nothing shows on it any more.
+    bool windowGoing() const;
     // The window's input context, made when the gadget first takes the
     // keyboard focus or a key; null without an input method.
     XIC inputContext();

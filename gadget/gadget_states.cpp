@@ -295,8 +295,9 @@ void pgadget::Gunblock()
 void gadget::ActivateKey()
 {
     pgadget *p = gadget_private;
-    // A gadget without a window has nowhere to show the focus mark.
-    if (p->busy() || locked || keyactive == this || !(p->mode & GM_FOCUS) || !win)
+    // A gadget without a window, or whose window is going, has nowhere to
+    // show the focus mark.
+    if (p->busy() || locked || keyactive == this || !(p->mode & GM_FOCUS) || !win || p->windowGoing())
         return;
     if (onlywindow && !kt_internal::gadgetWindowInside(display(), win, onlywindow))
         return;

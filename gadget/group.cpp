@@ -343,6 +343,8 @@ int group::Create(Window window, int top, int bottom)
 
 int group::Create()
 {
+    if (win)
+        return static_cast<int>(win);
     pgroup *p = group_private;
     if (width == 0)
         zeroSize("Internal error, group width was calculated to zero!!\nTerminating", this);

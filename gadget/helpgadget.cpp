@@ -367,6 +367,8 @@ void helpgadget::GSetLimits()
 
 int helpgadget::Create()
 {
+    if (win)
+        return 1;
     if (helpgadget_private->background != ~0UL)
         Background(helpgadget_private->background);
     if (!gadget::Create())

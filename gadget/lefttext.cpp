@@ -155,6 +155,8 @@ void lefttext::GSetLimits()
 
 int lefttext::Create()
 {
+    if (win)
+        return 1;
     plefttext *p = lefttext_private;
     gadget::Background(col_background());
     if (!limits_valid)

@@ -456,6 +456,8 @@ void rubbergroup::GSetLimits()
 
 int rubbergroup::Create()
 {
+    if (win)
+        return 1;
     prubbergroup *p = rubbergroup_private;
     gadget::Background(col_background());
     if (!gadget::Create())

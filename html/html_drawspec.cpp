@@ -622,6 +622,8 @@ hgadget::~hgadget() = default;
 // long document; a window made again after Free keeps the hand cursor.
 int hgadget::Create()
 {
+    if (win)
+        return 1;
     Mode(kTargetMode);
     if (target && target->box && target->box->parser)
         MCursor(XC_hand2);

@@ -324,6 +324,8 @@ void html_gadget::GSetLimits()
 
 int html_gadget::Create()
 {
+    if (win)
+        return 1;
     phtml_gadget *p = html_gadget_private;
     gadget::Background(col_background());
     if (!gadget::Create())

@@ -421,6 +421,8 @@ void autotextbox::ReplaceText(const char *text) { autotextbox_private->replace(t
 
 int autotextbox::Create()
 {
+    if (win)
+        return 1;
     textbox::ReadOnly();
     if (!textbox::Create())
         return 0;
@@ -454,6 +456,8 @@ void htmltextbox::ReplaceText(const char *text) { htmltextbox_private->replace(t
 
 int htmltextbox::Create()
 {
+    if (win)
+        return 1;
     textbox::ReadOnly();
     if (!textbox::Create())
         return 0;

@@ -647,6 +647,8 @@ dirview::~dirview()
 
 int dirview::Create()
 {
+    if (win)
+        return 1;
     ShowSelected();
     if (!multilistview::Create())
         return 0;

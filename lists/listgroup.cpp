@@ -194,6 +194,8 @@ void listgroup::GSetLimits()
 
 int listgroup::Create()
 {
+    if (win)
+        return 1;
     plistgroup *p = listgroup_private;
     gadget::Background(col_background());
     p->selected = p->shown = p->clampIndex(p->selected);

@@ -54,6 +54,8 @@ void mlvtext::GSetLimits()
 
 int mlvtext::Create()
 {
+    if (win)
+        return 1;
     Background(mlvtext_private->background);
     if (!gadget::Create())
         return 0;

@@ -199,6 +199,8 @@ void pmultilistview::freeSubWindows(int made)
 
 int multilistview::Create()
 {
+    if (win)
+        return 1;
     pmultilistview *p = multilistview_private;
     Background(col_background());
     if (!gadget::Create())

@@ -497,6 +497,8 @@ void ptextbox::tickAutoScroll()
 
 int textbox::Create()
 {
+    if (win)
+        return 1;
     ptextbox *p = textbox_private;
     bool readonly = p->options & ptextbox::kReadOnly;
     Background(col_background());
@@ -545,16 +547,18 @@ int textbox::Create()
     return 1;
 }
 
+// The menu goes last: closing it gives the keys back to the box, which
+// then has no window left to draw them on.
 void textbox::Free()
 {
     ptextbox *p = textbox_private;
     dragging = false;
-    p->menu.Free();
-    p->menuready = false;
     p->hscroller.Free();
     p->vscroller.Free();
     p->body.Free();
     gadget::Free();
+    p->menu.Free();
+    p->menuready = false;
 }
 
 void textbox::GSetLimits()

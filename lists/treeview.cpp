@@ -805,6 +805,8 @@ treeview::~treeview()
 
 int treeview::Create()
 {
+    if (win)
+        return 1;
     if (!listview::Create())
         return 0;
     treeview_private->linecolour = col_black();

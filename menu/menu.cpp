@@ -426,6 +426,8 @@ void pmenu::setUpMenu(menutitle *t)
 
 int menu::Create()
 {
+    if (win)
+        return 1;
     pmenu *p = menu_private;
     p->refreshStyle();
     Background(p->flags & pmenu::NEWSTYLE ? col_shinebackground() : col_background());

@@ -34,6 +34,9 @@ public:
     int GSelected(XEvent *ev, int type, int inside) override;
     void GSetLimits() override;
     int Create() override;
+    // Frees the chooser's window and closes its menu if open; the menu
+    // keeps its windows and items for the next Create, until the chooser
+    // is destroyed.
     void Free() override;
 
 private:

@@ -145,6 +145,11 @@ public:
     virtual int GClipHandler(int kind, char *data, int len);
     virtual int GKeyHandler(XEvent *ev, KeySym key, char *text);
     virtual void Dimensions(Window parent, int x, int y, int w, int h);
+    // Makes the gadget's window (and a compound control's windows inside
+    // it) in the parent window and rectangle that Dimensions gave.  A
+    // gadget that has its window keeps it: Create then changes nothing and
+    // answers as on success (a group its window); Free it first to make it
+    // anew.  A Create of your own returns at once so as well.
     virtual int Create();
     virtual void Free();
     virtual void Resize(int w, int h);
@@ -232,6 +237,10 @@ public:
     void SendEventTo(gadget *owner);
 
     /* ---- keyboard focus and shortcuts ---- */
+    // Gives the gadget the keyboard focus; nothing for a gadget that takes
+    // no focus (GM_FOCUS), is locked or busy, lies outside the window a
+    // modal pop-up window keeps the input to, or has no window or one that
+    // is going (being closed, or destroyed by another client).
     void ActivateKey();
     void DeactivateKey();
     int DefaultKeyHandler(XEvent *ev);

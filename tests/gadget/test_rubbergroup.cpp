@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <vector>
 
 using kt_internal::SplitSpan;
@@ -538,4 +539,47 @@ TEST_F(SplitterTest, AMemberAddedAfterCreateWaitsForTheNextCreation)
     EXPECT_NE(members[2]->gg_win(), 0u);
     EXPECT_EQ(knobs().size(), 2u);
     EXPECT_EQ(sizes(true), (std::vector<int>{61, 61, 61})) << "a new creation shares equally";
+}
+
+// A program that fills its window anew for each opening adds the members
+// again, although the splitter keeps them: each member keeps one window,
+// the one its record in the window table names, and the splitter and its
+// members deleted leave no record behind for the ticks to read.
+TEST_F(SplitterTest, MembersAddedAgainForEachCreationLeaveNoRecordOnceDeleted)
+{
+    // Ticked always, so that each tick walks the window table.
+    gadget ticked;
+    ticked.Mode(GM_TICKALWAYS);
+    ticked.Dimensions(window->window(), 0, 0, 5, 5);
+    ASSERT_EQ(ticked.Create(), 1);
+    std::set<ggs *> before;
+    for (ggs *r = NextGG(nullptr, 0); r; r = NextGG(r, 0))
+        before.insert(r);
+
+    make(true, 2, 160, 30);
+    for (int round = 0; round < 2; round++) {
+        split->Free();
+        for (auto &m : members)
+            split->Add(m.get());
+        split->GSetLimits();
+        ASSERT_EQ(split->Create(), 1);
+        drain();
+    }
+    for (auto &m : members) {
+        int records = 0;
+        for (ggs *r = NextGG(nullptr, 0); r; r = NextGG(r, 0))
+            if (r->gg == m.get()) {
+                records++;
+                EXPECT_EQ(r->win, m->gg_win());
+            }
+        EXPECT_EQ(records, 1);
+    }
+
+    split.reset();
+    members.clear();
+    std::set<ggs *> after;
+    for (ggs *r = NextGG(nullptr, 0); r; r = NextGG(r, 0))
+        after.insert(r);
+    EXPECT_EQ(after, before);
+    kt_test::ticks(2);
 }
