@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         // Random placement: no window waits for the user to place it.
-        wm.reset(new kt_test::WindowManager("RandomPlacement\nNoGrabServer\n"));
+        wm.reset(new kt_test::WindowManager(kt_test::Manager::twm));
         if (!wm->running())
             GTEST_SKIP() << "twm is not installed";
         program = new KTprogram("demo", 0);

@@ -830,7 +830,7 @@ TEST(StoredGeometry, EachRunOpensTheWindowWhereTheLastLeftIt)
 
 TEST(StoredGeometry, EachRunOpensTheWindowWhereTheLastLeftItAlsoInAWindowManagersFrame)
 {
-    kt_test::WindowManager twm("RandomPlacement\nNoGrabServer\n");
+    kt_test::WindowManager twm(kt_test::Manager::twm);
     if (!twm.running())
         GTEST_SKIP() << "twm is not installed";
     for (const auto &place : kPlaces)
@@ -846,7 +846,7 @@ TEST(StoredGeometry, AProgramThatHandsTheStoredGeometryToInitSizeOpensItsWindowI
 TEST(StoredGeometry, AProgramThatHandsTheStoredGeometryToInitSizeOpensItsWindowInOnePlaceAlsoInAFrame)
 {
     // A manager that puts windows where their program asks.
-    kt_test::WindowManager twm("RandomPlacement\nNoGrabServer\nUsePPosition \"on\"\n");
+    kt_test::WindowManager twm(kt_test::Manager::twm, "UsePPosition \"on\"\n");
     if (!twm.running())
         GTEST_SKIP() << "twm is not installed";
     expectThreeKeptRunsInOnePlace(kPlaces[0].geometry, kPlaces[0].corner);

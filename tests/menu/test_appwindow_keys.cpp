@@ -6,7 +6,8 @@
  * and one it refuses does not.  Every case runs with twm on the test's
  * server, which leaves the keyboard with the pointer, and with no window
  * manager at all: in neither does a FocusIn tell the program which window
- * the keys go to. */
+ * the keys go to; and with a manager that gives the keyboard to the window
+ * clicked, where the user clicks a window's title bar before typing in it. */
 #include <gtest/gtest.h>
 
 #include <ketrel/KTprogram.h>
@@ -98,10 +99,12 @@ protected:
         return ids;
     }
 
-    // The key typed with the pointer resting on `over`, in its window; no
-    // click.
+    // The key typed with the pointer resting on `over`, in its window: no
+    // click on a gadget, but on the title bar under a manager that gives
+    // the keyboard to the window clicked.
     Ids typeOver(appwindow *w, gadget *over, KeySym key, const std::vector<unsigned long> &modifiers)
     {
+        EXPECT_TRUE(giveKeys(d, w->window(), [] { served(); })) << "the window never got the keyboard";
         EXPECT_TRUE(kt_test::restPointerOn(w->window(), over, [] { served(); }))
             << "the pointer never rested on the gadget";
         kt_test::type(d, key, modifiers);
@@ -191,8 +194,10 @@ TEST_P(TwoWindows, AnOpenMenuTakesTheKeysTypedInAWindowBesideIt)
     ASSERT_EQ(menu.Create(), 1);
     menu.Open(900, 600, 0);
     ASSERT_EQ(menu.PopupOpen(), -1);
-    Ids reported = typeOver(first, &alpha, XK_Down, {});
-    for (KeySym key : {XK_Down, XK_Return}) {
+    // The menu holds the pointer: no click gives a window the keyboard.
+    EXPECT_TRUE(kt_test::restPointerOn(first->window(), &alpha, [] { served(); }));
+    Ids reported;
+    for (KeySym key : {XK_Down, XK_Down, XK_Return}) {
         kt_test::type(d, key);
         Ids ids = served();
         reported.insert(reported.end(), ids.begin(), ids.end());
@@ -207,6 +212,8 @@ TEST_P(TwoWindows, AKeyTheFocusedGadgetTakesWithoutASelectionReachesTheWindows)
     // The answers of the application's loop to the key's press, held down
     // while they are collected; AW_IDLE ends every pass and is left out.
     auto answersTo = [&](KeySym key) {
+        // The keyboard settled first: its news reaches the window level too.
+        EXPECT_TRUE(giveKeys(d, second->window(), [] { served(); }));
         EXPECT_TRUE(kt_test::restPointerOn(second->window(), &field, [] { served(); }))
             << "the pointer never rested on the input";
         kt_test::pressKey(d, key);
@@ -324,4 +331,4 @@ TEST_P(TwoWindows, ABlockTakesTheKeysFromAHoveredInputAtOnceAndGivesThemBack)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, TwoWindows, ::testing::Values(false, true), kt_test::managerName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, TwoWindows, kt_test::everyManager(), kt_test::managerName);
