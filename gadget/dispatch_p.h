@@ -29,6 +29,8 @@ bool gadgetWindowInside(Display *d, Window w, Window outer);
 
 // Forgets g in the grab stack (gadget_states.cpp).
 void forgetGrabs(gadget *g);
+// Whether a gadget holds a pointer grab (gadget_states.cpp).
+bool pointerGrabbed();
 
 // Forgets g as the dispatcher's open context pop-up (gadget_events.cpp).
 void forgetDispatchState(gadget *g);

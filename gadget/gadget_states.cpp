@@ -379,6 +379,14 @@ bool dropRecord(gadget *g)
 
 namespace kt_internal {
 
+bool pointerGrabbed()
+{
+    for (const grabrecord &r : grabedgg)
+        if (pgadget::of(r.gg)->flags & pgadget::GRABBED)
+            return true;
+    return false;
+}
+
 void forgetGrabs(gadget *g)
 {
     bool held = pgadget::of(g)->flags & pgadget::GRABBED;
