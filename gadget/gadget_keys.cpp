@@ -129,6 +129,14 @@ void keysTo(Display *d, Window top)
             remembered->ActivateKey();
 }
 
+// Whether a modal pop-up window (the modal restriction) holds the keys: the
+// gadget that has them lies inside it.
+bool keptByRestriction(Display *d)
+{
+    return onlywindow && keyactive && keyactive->win &&
+           kt_internal::gadgetWindowInside(d, keyactive->win, onlywindow);
+}
+
 /* ---- key bindings ---- */
 
 // The invisible key gadget stands for the top-level window that has the X
@@ -246,6 +254,11 @@ int focusEvent(XEvent *ev)
     // the close has opened, would take the keys from the box.
     if (ev->xfocus.mode == NotifyGrab || ev->xfocus.mode == NotifyUngrab)
         return HE_NOTTAKEN;
+    // While a modal pop-up window runs, the keys cannot leave it: wherever
+    // a window manager puts the focus, the gadget inside that has them
+    // keeps them, as with a grab of the keyboard.
+    if (keptByRestriction(ev->xany.display))
+        return HE_HANDLED;
     if (ev->type == FocusIn) {
         keysTo(ev->xany.display, ev->xfocus.window);
     } else if (ev->type == FocusOut) {
