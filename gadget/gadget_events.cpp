@@ -268,7 +268,8 @@ namespace {
 int keyPress(XEvent *ev)
 {
     kt_internal::closeHelp(false);
-    kt_internal::keyTyped(ev);
+    if (!kt_internal::keyTyped(ev))
+        return HE_NOTTAKEN;
     gadget *g = keyactive;
     // A blocked window takes no keys: neither the gadget that may still
     // hold them there nor, while none does, its bindings and Tab.

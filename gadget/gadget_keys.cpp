@@ -112,9 +112,24 @@ bool keptByPopup(Display *d, Xwindows *holder)
     return holder && kt_internal::isOverrideRedirect(holder) && kt_internal::isViewable(d, holder->window());
 }
 
+// The window whose gadgets take the keys typed in top-level window w: w
+// itself or, while a modal window blocks it, that window (the innermost of
+// nested ones), whose keys they are as with a grab of the keyboard.
+Xwindows *keysWindowOf(Xwindows *w)
+{
+    const kt_internal::LoopHooks &hooks = kt_internal::loopHooks();
+    while (kt_internal::takesNoKeys(w) && hooks.blockedBy) {
+        Xwindows *modal = hooks.blockedBy(w);
+        if (!modal)
+            break;
+        w = modal;
+    }
+    return w;
+}
+
 // The top-level window `top` gets the keys: the gadget that had them is
 // recorded with its own window and loses them, and the gadget that `top`
-// recorded takes them back.
+// recorded takes them back (the modal window's, while one blocks `top`).
 void keysTo(Display *d, Window top)
 {
     gadget *focused = keyactive;
@@ -124,7 +139,7 @@ void keysTo(Display *d, Window top)
         focused->DeactivateKey();
     }
     focuswindow = top;
-    if (Xwindows *window = GetXwindowsOf(d, top))
+    if (Xwindows *window = keysWindowOf(GetXwindowsOf(d, top)))
         if (gadget *remembered = window->Keyactive(nullptr))
             remembered->ActivateKey();
 }
@@ -278,24 +293,29 @@ bool takesNoKeys(Xwindows *w)
     return w && hooks.blocked && hooks.blocked(w);
 }
 
-void keyTyped(XEvent *ev)
+bool keyTyped(XEvent *ev)
 {
     Display *d = ev->xany.display;
     // A pop-up (a menu, a pop-up window) gives the keys typed in it to the
     // gadget that has them while it is shown.
     Xwindows *typed = windowHolding(ev->xkey.window);
     if (!typed || isOverrideRedirect(typed))
-        return;
+        return true;
     Xwindows *holder = keyactive ? windowHolding(keyactive->win) : windowHolding(focuswindow);
-    if (holder == typed || keptByPopup(d, holder))
-        return;
-    // While a modal pop-up window or dialog runs, the keys typed in the
-    // windows it blocks are its own.
+    if (keptByPopup(d, holder))
+        return true;
+    // While a modal pop-up window runs, the keys typed in the windows it
+    // blocks are its own.
     if (onlywindow && !gadgetWindowInside(d, ev->xkey.window, onlywindow))
-        return;
-    if (takesNoKeys(typed))
-        return;
-    keysTo(d, typed->window());
+        return true;
+    // A blocked window takes no keys and hands them to no other window,
+    // unless a modal window blocks it, whose keys they are.
+    Xwindows *target = keysWindowOf(typed);
+    if (takesNoKeys(target))
+        return false;
+    if (holder != target)
+        keysTo(d, target->window());
+    return true;
 }
 
 void inputMethodAreas(gadget *g)

@@ -1,7 +1,9 @@
 /* Keys typed in one of two application windows act in that window: on its
  * shortcuts and on the gadget that has the keys there, never on the other
  * window's, whichever window had the keys before; a modal restriction and an
- * open menu keep the keys typed beside them, as a grab would; a key that the
+ * open menu keep the keys typed beside them, as a grab would, and so does a
+ * modal window the windows it blocks, while a window blocked for itself
+ * takes no keys and hands them to no other; a key that the
  * focused gadget takes without a selection still reaches the window level,
  * and one it refuses does not.  Every case runs with twm on the test's
  * server, which leaves the keyboard with the pointer, and with no window
@@ -332,3 +334,30 @@ TEST_P(TwoWindows, ABlockTakesTheKeysFromAHoveredInputAtOnceAndGivesThemBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, TwoWindows, kt_test::everyManager(), kt_test::managerName);
+
+TEST_P(TwoWindows, AKeyTypedOverABlockedWindowReachesOnlyTheModalWindowBlockingIt)
+{
+    const struct {
+        const char *what;
+        std::function<void()> block, unblock;
+        const char *reached;    // what "y" typed over the first window adds to the second's input
+    } ways[] = {
+        {"the first blocked for itself", [&] { first->Block(0); }, [&] { first->Unblock(0); }, ""},
+        {"the second modal, blocking the first", [&] { second->BlockExcept(0); }, [&] { second->UnblockExcept(0); },
+         "y"},
+    };
+    std::string text;
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        EXPECT_EQ(typeOver(second, &field, XK_x, {}), Ids{});
+        text += "x";
+        way.block();
+        EXPECT_EQ(typeOver(first, &quit, XK_y, {}), Ids{});
+        text += way.reached;
+        EXPECT_EQ(fieldText(), text);
+        EXPECT_EQ(typeOver(second, &beta, XK_z, {}), Ids{});
+        text += "z";
+        EXPECT_EQ(fieldText(), text) << "the input kept the keys";
+        way.unblock();
+    }
+}
