@@ -31,6 +31,11 @@ constexpr int kTextMax = 32;            // text of one key press for the binding
 
 gadget *dummy = nullptr;
 
+// The top-level window whose gadget a focus change took the keys from,
+// until a gadget takes them again: the focus may come back to it without
+// a FocusIn of its own.
+Window keysLostToFocus = 0;
+
 /* ---- Tab traversal ---- */
 
 gadget *outermostOwner(gadget *g)
@@ -139,6 +144,7 @@ void keysTo(Display *d, Window top)
         focused->DeactivateKey();
     }
     focuswindow = top;
+    keysLostToFocus = 0;
     if (Xwindows *window = keysWindowOf(GetXwindowsOf(d, top)))
         if (gadget *remembered = window->Keyactive(nullptr))
             remembered->ActivateKey();
@@ -281,11 +287,15 @@ int focusEvent(XEvent *ev)
         Xwindows *top = focused ? topLevelOf(focused) : nullptr;
         if (top)
             top->Keyactive(focused);
-        if (top && ev->xfocus.window == top->window())
+        if (top && ev->xfocus.window == top->window()) {
             focused->DeactivateKey();
+            keysLostToFocus = top->window();
+        }
     }
     return HE_HANDLED;
 }
+
+void keysTaken() { keysLostToFocus = 0; }
 
 bool takesNoKeys(Xwindows *w)
 {
@@ -313,7 +323,11 @@ bool keyTyped(XEvent *ev)
     Xwindows *target = keysWindowOf(typed);
     if (takesNoKeys(target))
         return false;
-    if (holder != target)
+    // A focus change took the keys from the window's gadget, and the focus
+    // came back without a FocusIn of the window (to a window manager's
+    // frame, or the root, around it): the key is the first news of it.
+    bool regained = !keyactive && keysLostToFocus == target->window();
+    if (holder != target || regained)
         keysTo(d, target->window());
     return true;
 }

@@ -308,6 +308,7 @@ void gadget::ActivateKey()
     }
     gadget *receiver = p->FindReceiver();
     keyactive = this;
+    kt_internal::keysTaken();
     active |= GA_FOCUS;
     p->GBPress(nullptr, receiver, GT_FOCUS);
     if (XIC ic = p->inputContext())

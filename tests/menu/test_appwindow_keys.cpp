@@ -3,7 +3,8 @@
  * window's, whichever window had the keys before; a modal restriction and an
  * open menu keep the keys typed beside them, as a grab would, and so does a
  * modal window the windows it blocks, while a window blocked for itself
- * takes no keys and hands them to no other; a key that the
+ * takes no keys and hands them to no other; the keys come back to the
+ * gadget that had them however the focus leaves and returns; a key that the
  * focused gadget takes without a selection still reaches the window level,
  * and one it refuses does not.  Every case runs with twm on the test's
  * server, which leaves the keyboard with the pointer, and with no window
@@ -24,6 +25,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -360,4 +362,110 @@ TEST_P(TwoWindows, AKeyTypedOverABlockedWindowReachesOnlyTheModalWindowBlockingI
         EXPECT_EQ(fieldText(), text) << "the input kept the keys";
         way.unblock();
     }
+}
+
+TEST_P(TwoWindows, KeysComeBackToTheInputThatHadThemHoweverTheFocusLeavesAndReturns)
+{
+    using kt_test::Manager;
+    Display *other = kt_test::openDisplay();
+    ASSERT_NE(other, nullptr);
+    const Window elsewhere = XCreateSimpleWindow(other, DefaultRootWindow(other), 700, 500, 200, 100, 0, 0, 0);
+    XMapWindow(other, elsewhere);
+    XSync(other, False);
+    ASSERT_TRUE(kt_test::waitUntil([&] {
+        served();
+        return shown(d, elsewhere);
+    }));
+    auto hasFocus = [&](Window w) {
+        Window focus;
+        int revert;
+        XGetInputFocus(d, &focus, &revert);
+        return focus == w;
+    };
+    // Another client moves the focus, as a pager or a command line tool
+    // does, and as a window manager does for the user.
+    auto focusBy = [&](Window w) {
+        XSetInputFocus(other, w, RevertToParent, CurrentTime);
+        XSync(other, False);
+    };
+    // The pointer leaves the program's windows for the other client's.
+    auto pointerAway = [&] {
+        const kt_test::Box box = kt_test::rootBox(d, elsewhere);
+        kt_test::movePointer(d, box.x + box.w / 2, box.y + box.h / 2);
+        served();
+    };
+    auto focusedBy = [&](const std::function<void()> &give, Window w) {
+        give();
+        EXPECT_TRUE(kt_test::waitUntil([&] {
+            served();
+            return hasFocus(w);
+        })) << "the focus never got there";
+    };
+    const Manager none = Manager::none, twm = Manager::twm, clicks = Manager::clickToFocus;
+    const struct {
+        const char *away;
+        std::vector<Manager> under;
+        std::function<void()> leave, back;
+    } ways[] = {
+        {"to another client's window and back", {none, twm, clicks},
+         [&] { focusedBy([&] { focusBy(elsewhere); }, elsewhere); },
+         [&] { focusedBy([&] { focusBy(second->window()); }, second->window()); }},
+        {"to another client's window, then to the root, the pointer coming in", {none},
+         [&] {
+             focusedBy([&] { focusBy(elsewhere); }, elsewhere);
+             pointerAway();
+         },
+         [&] { focusedBy([&] { focusBy(DefaultRootWindow(d)); }, DefaultRootWindow(d)); }},
+        {"to another client's window, then to the manager's frame, the pointer coming in", {twm, clicks},
+         [&] {
+             focusedBy([&] { focusBy(elsewhere); }, elsewhere);
+             pointerAway();
+         },
+         [&] {
+             const Window frame = kt_test::topLevel(d, second->window());
+             focusedBy([&] { focusBy(frame); }, frame);
+         }},
+        {"by title bars, to another client's window and back", {clicks},
+         [&] { focusedBy([&] { EXPECT_TRUE(kt_test::clickTitleBar(d, elsewhere)); }, elsewhere); },
+         [&] { focusedBy([&] { EXPECT_TRUE(kt_test::clickTitleBar(d, second->window())); }, second->window()); }},
+        {"by the manager's activation, to another client's window and back", {clicks},
+         [&] { focusedBy([&] { kt_test::activateWindow(d, elsewhere); }, elsewhere); },
+         [&] { focusedBy([&] { kt_test::activateWindow(d, second->window()); }, second->window()); }},
+        {"to the other window of the program and back by title bars", {clicks},
+         [&] { focusedBy([&] { EXPECT_TRUE(kt_test::clickTitleBar(d, first->window())); }, first->window()); },
+         [&] { focusedBy([&] { EXPECT_TRUE(kt_test::clickTitleBar(d, second->window())); }, second->window()); }},
+        {"to a keyboard grab of another client and back", {none, twm, clicks},
+         [&] {
+             EXPECT_EQ(XGrabKeyboard(other, elsewhere, False, GrabModeAsync, GrabModeAsync, CurrentTime),
+                       GrabSuccess);
+             XSync(other, False);
+             served();
+         },
+         [&] {
+             XUngrabKeyboard(other, CurrentTime);
+             XSync(other, False);
+             served();
+         }},
+    };
+    for (const auto &way : ways) {
+        if (std::find(way.under.begin(), way.under.end(), GetParam()) == way.under.end())
+            continue;
+        SCOPED_TRACE(way.away);
+        field.Default("");
+        EXPECT_TRUE(giveKeys(d, second->window(), [] { served(); }));
+        EXPECT_TRUE(kt_test::restPointerOn(second->window(), &field, [] { served(); }));
+        kt_test::click(d, Button1);
+        ASSERT_TRUE(kt_test::typeText(d, "ab"));
+        EXPECT_EQ(served(), Ids{});
+        ASSERT_EQ(fieldText(), "ab");
+        way.leave();
+        way.back();
+        // Over the Close button, whose shortcut is "c", not over the input.
+        EXPECT_TRUE(kt_test::restPointerOn(second->window(), &beta, [] { served(); }));
+        ASSERT_TRUE(kt_test::typeText(d, "cd"));
+        EXPECT_EQ(served(), Ids{}) << "a key pressed a button";
+        EXPECT_EQ(fieldText(), "abcd");
+    }
+    XDestroyWindow(other, elsewhere);
+    XCloseDisplay(other);
 }
