@@ -80,6 +80,9 @@ protected:
             served();
             return shown(d, first->window()) && shown(d, second->window());
         }));
+        // The keyboard settled in the window mapped last, where a manager
+        // that gives it to new windows puts it.
+        ASSERT_TRUE(giveKeys(d, second->window(), [] { served(); }));
     }
     void TearDown() override
     {
