@@ -830,11 +830,18 @@ TEST(StoredGeometry, EachRunOpensTheWindowWhereTheLastLeftIt)
 
 TEST(StoredGeometry, EachRunOpensTheWindowWhereTheLastLeftItAlsoInAWindowManagersFrame)
 {
-    kt_test::WindowManager twm(kt_test::Manager::twm);
-    if (!twm.running())
-        GTEST_SKIP() << "twm is not installed";
-    for (const auto &place : kPlaces)
-        expectThreeRunsInOnePlace(place.geometry, place.corner);
+    int managed = 0;
+    for (kt_test::Manager kind : {kt_test::Manager::twm, kt_test::Manager::clickToFocus}) {
+        SCOPED_TRACE(kt_test::nameOf(kind));
+        kt_test::WindowManager wm(kind);
+        if (!wm.running())
+            continue;
+        managed++;
+        for (const auto &place : kPlaces)
+            expectThreeRunsInOnePlace(place.geometry, place.corner);
+    }
+    if (!managed)
+        GTEST_SKIP() << "no window manager is installed";
 }
 
 TEST(StoredGeometry, AProgramThatHandsTheStoredGeometryToInitSizeOpensItsWindowInOnePlace)
