@@ -586,13 +586,24 @@ void doubleClick(Display *d, unsigned button)
     XSync(d, False);
 }
 
-void sendDeleteWindow(Display *d, Window w)
+namespace {
+
+// A client message of 32-bit words about window w.
+XEvent clientMessage(Display *d, Window w, const char *type)
 {
     XEvent ev{};
     ev.xclient.type = ClientMessage;
     ev.xclient.window = w;
-    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    ev.xclient.message_type = XInternAtom(d, type, False);
     ev.xclient.format = 32;
+    return ev;
+}
+
+}  // namespace
+
+void sendDeleteWindow(Display *d, Window w)
+{
+    XEvent ev = clientMessage(d, w, "WM_PROTOCOLS");
     ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
     XSendEvent(d, w, False, 0, &ev);
     XSync(d, False);
@@ -600,11 +611,7 @@ void sendDeleteWindow(Display *d, Window w)
 
 void activateWindow(Display *d, Window w)
 {
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w;
-    ev.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
-    ev.xclient.format = 32;
+    XEvent ev = clientMessage(d, w, "_NET_ACTIVE_WINDOW");
     const long fromPager = 2;       // the source of a user's request
     ev.xclient.data.l[0] = fromPager;
     ev.xclient.data.l[1] = CurrentTime;
