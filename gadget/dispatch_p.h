@@ -29,6 +29,8 @@ bool gadgetWindowInside(Display *d, Window w, Window outer);
 
 // Forgets g in the grab stack (gadget_states.cpp).
 void forgetGrabs(gadget *g);
+// Whether a gadget holds a pointer grab (gadget_states.cpp).
+bool pointerGrabbed();
 
 // Forgets g as the dispatcher's open context pop-up (gadget_events.cpp).
 void forgetDispatchState(gadget *g);
@@ -40,8 +42,14 @@ int focusEvent(XEvent *ev);
 // A key press typed in a top-level window other than the one that has the
 // keys gives that window the keys first, as its FocusIn would: a window
 // manager that leaves the focus with the pointer (or none at all) sends no
-// FocusIn, and only the key's own window tells where it was typed.
-void keyTyped(XEvent *ev);
+// FocusIn, and only the key's own window tells where it was typed.  So
+// does a key typed in the window whose gadget a focus change took the keys
+// from, while no gadget has them.  False when the key must reach no gadget:
+// it was typed in a window blocked for itself.
+bool keyTyped(XEvent *ev);
+
+// A gadget took the keys (gadget::ActivateKey).
+void keysTaken();
 
 // Places the input-method areas of g's input context after g's window
 // changed its size.

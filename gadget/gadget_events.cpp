@@ -268,7 +268,8 @@ namespace {
 int keyPress(XEvent *ev)
 {
     kt_internal::closeHelp(false);
-    kt_internal::keyTyped(ev);
+    if (!kt_internal::keyTyped(ev))
+        return HE_NOTTAKEN;
     gadget *g = keyactive;
     // A blocked window takes no keys: neither the gadget that may still
     // hold them there nor, while none does, its bindings and Tab.
@@ -498,6 +499,13 @@ int leaveNotify(XEvent *ev)
         return HE_NOTTAKEN;
     pgadget *p = pgadget::of(g);
     if (!(g->active & (GA_PRESSED | GA_HOVER)))
+        return HE_CONSUMED;
+    // While a press holds the pointer no other client can grab it: the
+    // leave of a grab that no gadget here made was reported before the
+    // press, which the loop takes ahead of older events (a click-to-focus
+    // window manager's grab that handed the press on, say).  The pointer
+    // never left.
+    if (g == tickactive && ev->xcrossing.mode == NotifyGrab && !kt_internal::pointerGrabbed())
         return HE_CONSUMED;
     gadget *receiver = p->FindReceiver();
     if (!(g->active & GA_HOVER)) {

@@ -31,6 +31,11 @@ constexpr int kTextMax = 32;            // text of one key press for the binding
 
 gadget *dummy = nullptr;
 
+// The top-level window whose gadget a focus change took the keys from,
+// until a gadget takes them again: the focus may come back to it without
+// a FocusIn of its own.
+Window keysLostToFocus = 0;
+
 /* ---- Tab traversal ---- */
 
 gadget *outermostOwner(gadget *g)
@@ -112,9 +117,24 @@ bool keptByPopup(Display *d, Xwindows *holder)
     return holder && kt_internal::isOverrideRedirect(holder) && kt_internal::isViewable(d, holder->window());
 }
 
+// The window whose gadgets take the keys typed in top-level window w: w
+// itself or, while a modal window blocks it, that window (the innermost of
+// nested ones), whose keys they are as with a grab of the keyboard.
+Xwindows *keysWindowOf(Xwindows *w)
+{
+    const kt_internal::LoopHooks &hooks = kt_internal::loopHooks();
+    while (kt_internal::takesNoKeys(w) && hooks.blockedBy) {
+        Xwindows *modal = hooks.blockedBy(w);
+        if (!modal)
+            break;
+        w = modal;
+    }
+    return w;
+}
+
 // The top-level window `top` gets the keys: the gadget that had them is
 // recorded with its own window and loses them, and the gadget that `top`
-// recorded takes them back.
+// recorded takes them back (the modal window's, while one blocks `top`).
 void keysTo(Display *d, Window top)
 {
     gadget *focused = keyactive;
@@ -124,9 +144,18 @@ void keysTo(Display *d, Window top)
         focused->DeactivateKey();
     }
     focuswindow = top;
-    if (Xwindows *window = GetXwindowsOf(d, top))
+    keysLostToFocus = 0;
+    if (Xwindows *window = keysWindowOf(GetXwindowsOf(d, top)))
         if (gadget *remembered = window->Keyactive(nullptr))
             remembered->ActivateKey();
+}
+
+// Whether a modal pop-up window (the modal restriction) holds the keys: the
+// gadget that has them lies inside it.
+bool keptByRestriction(Display *d)
+{
+    return onlywindow && keyactive && keyactive->win &&
+           kt_internal::gadgetWindowInside(d, keyactive->win, onlywindow);
 }
 
 /* ---- key bindings ---- */
@@ -246,6 +275,11 @@ int focusEvent(XEvent *ev)
     // the close has opened, would take the keys from the box.
     if (ev->xfocus.mode == NotifyGrab || ev->xfocus.mode == NotifyUngrab)
         return HE_NOTTAKEN;
+    // While a modal pop-up window runs, the keys cannot leave it: wherever
+    // a window manager puts the focus, the gadget inside that has them
+    // keeps them, as with a grab of the keyboard.
+    if (keptByRestriction(ev->xany.display))
+        return HE_HANDLED;
     if (ev->type == FocusIn) {
         keysTo(ev->xany.display, ev->xfocus.window);
     } else if (ev->type == FocusOut) {
@@ -253,11 +287,15 @@ int focusEvent(XEvent *ev)
         Xwindows *top = focused ? topLevelOf(focused) : nullptr;
         if (top)
             top->Keyactive(focused);
-        if (top && ev->xfocus.window == top->window())
+        if (top && ev->xfocus.window == top->window()) {
             focused->DeactivateKey();
+            keysLostToFocus = top->window();
+        }
     }
     return HE_HANDLED;
 }
+
+void keysTaken() { keysLostToFocus = 0; }
 
 bool takesNoKeys(Xwindows *w)
 {
@@ -265,24 +303,33 @@ bool takesNoKeys(Xwindows *w)
     return w && hooks.blocked && hooks.blocked(w);
 }
 
-void keyTyped(XEvent *ev)
+bool keyTyped(XEvent *ev)
 {
     Display *d = ev->xany.display;
     // A pop-up (a menu, a pop-up window) gives the keys typed in it to the
     // gadget that has them while it is shown.
     Xwindows *typed = windowHolding(ev->xkey.window);
     if (!typed || isOverrideRedirect(typed))
-        return;
+        return true;
     Xwindows *holder = keyactive ? windowHolding(keyactive->win) : windowHolding(focuswindow);
-    if (holder == typed || keptByPopup(d, holder))
-        return;
-    // While a modal pop-up window or dialog runs, the keys typed in the
-    // windows it blocks are its own.
+    if (keptByPopup(d, holder))
+        return true;
+    // While a modal pop-up window runs, the keys typed in the windows it
+    // blocks are its own.
     if (onlywindow && !gadgetWindowInside(d, ev->xkey.window, onlywindow))
-        return;
-    if (takesNoKeys(typed))
-        return;
-    keysTo(d, typed->window());
+        return true;
+    // A blocked window takes no keys and hands them to no other window,
+    // unless a modal window blocks it, whose keys they are.
+    Xwindows *target = keysWindowOf(typed);
+    if (takesNoKeys(target))
+        return false;
+    // A focus change took the keys from the window's gadget, and the focus
+    // came back without a FocusIn of the window (to a window manager's
+    // frame, or the root, around it): the key is the first news of it.
+    bool regained = !keyactive && keysLostToFocus == target->window();
+    if (holder != target || regained)
+        keysTo(d, target->window());
+    return true;
 }
 
 void inputMethodAreas(gadget *g)

@@ -308,6 +308,7 @@ void gadget::ActivateKey()
     }
     gadget *receiver = p->FindReceiver();
     keyactive = this;
+    kt_internal::keysTaken();
     active |= GA_FOCUS;
     p->GBPress(nullptr, receiver, GT_FOCUS);
     if (XIC ic = p->inputContext())
@@ -378,6 +379,14 @@ bool dropRecord(gadget *g)
 }  // namespace
 
 namespace kt_internal {
+
+bool pointerGrabbed()
+{
+    for (const grabrecord &r : grabedgg)
+        if (pgadget::of(r.gg)->flags & pgadget::GRABBED)
+            return true;
+    return false;
+}
 
 void forgetGrabs(gadget *g)
 {

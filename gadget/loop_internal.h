@@ -53,9 +53,14 @@ struct LoopHooks {
     // false when it wakes, so that the busy pointer does not take a long
     // sleep for time spent away from the loop.
     void (*idle)(bool idle) = nullptr;
-    // Whether a modal dialog blocks the window: keys typed in it stay with
-    // the gadget that has them (the dialog's).
+    // Whether the window is blocked: its gadgets and key bindings take no
+    // keys.
     bool (*blocked)(Xwindows *w) = nullptr;
+    // The modal window (a dialog's, or one that blocked the others) whose
+    // blocking holds the blocked window w: keys typed in w are that
+    // window's, as with a grab of the keyboard.  Null when w is blocked
+    // for itself: a key typed there reaches nothing.
+    Xwindows *(*blockedBy)(Xwindows *w) = nullptr;
     // Fills `ev` with the event that one wake-up (requestWakeUp) becomes;
     // false when it becomes none.
     bool (*wakeUpEvent)(XEvent *ev) = nullptr;

@@ -68,6 +68,7 @@ public:
     menu *menubar = nullptr;
     group *content = nullptr;
     group *extra = nullptr;
+    appwindow *blocker = nullptr;       // the modal window that blocked this one, while it does
 
     enum : unsigned char { CLOSEREQUESTED = 1, EXTRARIGHT = 2, EXTRASHOWN = 4, BLOCKED = 8 };
 
@@ -588,6 +589,11 @@ void appwindow::Close()
     p->keep(p->content, static_cast<group *>(nullptr));
     if (p->flags & pappwindow::BLOCKED)
         Unblock(0);
+    // The windows it blocked stay blocked, but no longer for it.
+    dlist &apps = allapps();
+    for (node *at = apps.head; at->next; at = at->next)
+        if (pappwindow::of(windowOf(at))->blocker == this)
+            pappwindow::of(windowOf(at))->blocker = nullptr;
     pointerForAll(-1);
     // The last window closing ends an ordinary run; its geometry, stored
     // above, must reach the next start even if the program then ends
@@ -940,6 +946,7 @@ void appwindow::Unblock(int n)
     if (p->extra)
         p->extra->Unblock(n);
     p->flags &= ~pappwindow::BLOCKED;
+    p->blocker = nullptr;
     blockedcount--;
     MCursor(MC_NORMAL);
     if (display())
@@ -953,8 +960,10 @@ void appwindow::BlockExcept(int n)
     dlist &apps = allapps();
     for (node *at = apps.head; at->next; at = at->next) {
         appwindow *w = windowOf(at);
-        if (w != this && !w->IsClassType("menubarwindow"))
+        if (w != this && !w->IsClassType("menubarwindow") && !isBlocked(w)) {
             w->Block(n);
+            pappwindow::of(w)->blocker = this;
+        }
     }
 }
 
@@ -978,6 +987,7 @@ std::vector<appwindow *> kt_internal::blockOthers(appwindow *self, int n)
         appwindow *w = windowOf(at);
         if (w != self && !w->IsClassType("menubarwindow") && !isBlocked(w)) {
             w->Block(n);
+            pappwindow::of(w)->blocker = self;
             blocked.push_back(w);
         }
     }
@@ -1049,14 +1059,20 @@ bool blockedWindow(Xwindows *w)
     return app && isBlocked(app);
 }
 
+Xwindows *modalBlocking(Xwindows *w)
+{
+    appwindow *app = dynamic_cast<appwindow *>(w);
+    return app && isBlocked(app) ? pappwindow::of(app)->blocker : nullptr;
+}
+
 }  // namespace
 
 // The layers below reach the application windows, their busy pointer and
 // the menus through these: GetAppwindowOf searches the listed windows, the
 // dispatcher re-arms the busy pointer first thing for every event and tick
 // (aw_unalarm), the busy pointer pauses while the loop sleeps with nothing
-// to tick (menu/busy_pointer.cpp), keys typed in a blocked window stay with
-// the modal dialog's gadget, and a gadget that makes a menu of its own, the
+// to tick (menu/busy_pointer.cpp), keys typed in a window a modal dialog
+// blocks go to the dialog's gadget, and a gadget that makes a menu of its own, the
 // splitter its settings menu, gets a pop-up menu (splitter_menu.cpp).
 void kt_internal::registerMenuHooks()
 {
@@ -1068,6 +1084,7 @@ void kt_internal::registerMenuHooks()
     loop.dispatchStart = aw_unalarm;
     loop.idle = busyPointerIdle;
     loop.blocked = blockedWindow;
+    loop.blockedBy = modalBlocking;
     loop.wakeUpEvent = wakeUpMessage;
     setLoopHooks(loop);
 

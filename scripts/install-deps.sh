@@ -5,7 +5,7 @@ set -eu
 
 PACKAGES="g++ cmake pkg-config make libx11-dev libxext-dev libxpm-dev libxtst-dev libxfixes-dev \
 googletest libgtest-dev xvfb xauth xfonts-base xfonts-75dpi xfonts-100dpi \
-x11-utils x11-apps xclip xsel xdotool imagemagick twm libncurses-dev"
+x11-utils x11-apps xclip xsel xdotool imagemagick twm icewm libncurses-dev"
 
 missing=""
 for p in $PACKAGES; do

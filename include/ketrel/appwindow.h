@@ -190,9 +190,12 @@ public:
     void Callback(void *data, ...);
     // A blocked window takes no input: its gadgets are busy (see
     // gadget::Block for the one pressed or hovered), and no key typed there
-    // acts, not even a hook bound in its key table.  Unblock gives the keys
-    // back to the gadget that had them when the window still has the
-    // keyboard focus.
+    // acts, not even a hook bound in its key table.  Nor does it reach a
+    // gadget of another window, unless the window that blocked this one by
+    // BlockExcept (as the modal dialogs do) has the keys: keys typed in the
+    // windows it blocks are that window's.  Unblock gives the keys back to
+    // the gadget that had them when the window still has the keyboard
+    // focus.
     void Block(int n);
     void Unblock(int n);
     void BlockExcept(int n);

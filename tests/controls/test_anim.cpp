@@ -12,6 +12,7 @@
 #include <ketrel/button.h>
 #include <ketrel/card.h>
 #include <ketrel/group.h>
+#include <ketrel/win_list.h>
 
 #include "core/xerrors_internal.h"
 #include "gadget/loop_internal.h"
@@ -224,7 +225,7 @@ TEST_F(AnimTest, TheLogoCyclesItsFramesOneATickAndReloadsAfterFree)
 namespace {
 
 // An animation on the first page of a card in an application window, under
-// twm and with no window manager.  Another client unmaps or iconifies the
+// each window manager of the tests and with none.  Another client unmaps or iconifies the
 // window, as a window manager would.
 class UnseenAnim : public kt_test::ManagerTest {
 protected:
@@ -299,8 +300,12 @@ TEST_P(UnseenAnim, TicksSendNothingWhileHiddenAndTheFrameDueShowsAtOnce)
         {"a hidden card page", false, [&] { tabs.Selected(1); }, [&] { tabs.Selected(0); }},
         {"the window unmapped", false,
          [&] {
+             // Withdrawn: a window manager lets go of it, and only then
+             // may it be mapped again as a new window.
              XUnmapWindow(other, window->window());
              XSync(other, False);
+             const Window w = window->window();
+             ASSERT_TRUE(kt_test::waitUntil([&] { return GetParentWindow(other, w) == DefaultRootWindow(other); }));
          },
          [&] {
              XMapWindow(other, window->window());
@@ -319,7 +324,7 @@ TEST_P(UnseenAnim, TicksSendNothingWhileHiddenAndTheFrameDueShowsAtOnce)
     const unsigned long order[] = {kR, kG, kB};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);
-        if (c.needsManager && !GetParam())
+        if (c.needsManager && GetParam() == kt_test::Manager::none)
             continue;
         kt_test::StderrCapture errors;
         const unsigned long before = frameShown();
@@ -345,4 +350,4 @@ TEST_P(UnseenAnim, TicksSendNothingWhileHiddenAndTheFrameDueShowsAtOnce)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, UnseenAnim, ::testing::Values(false, true), kt_test::managerName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, UnseenAnim, kt_test::everyManager(), kt_test::managerName);

@@ -946,4 +946,4 @@ TEST_P(LockedInput, ALockOrBlockLeavesTheKeysWithTheGadgetThatHasThem)
     EXPECT_EQ(text(in.get()), "abc");
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, LockedInput, ::testing::Values(false, true), kt_test::managerName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, LockedInput, kt_test::everyManager(), kt_test::managerName);

@@ -1,7 +1,8 @@
-/* Top-level windows under a real, reparenting window manager (twm on the
- * test's private server): where the frame lands, what the window tools
- * report for it, and a window that starts as an icon.  Skipped when twm is
- * not installed. */
+/* Top-level windows under real, reparenting window managers (twm, and one
+ * that gives the keyboard to the window clicked, on the test's private
+ * server): where the frame lands, what the window tools report for it, and
+ * a window that starts as an icon.  Skipped under a manager that is not
+ * installed. */
 #include <gtest/gtest.h>
 
 #include <ketrel/KTprogram.h>
@@ -18,14 +19,14 @@
 
 namespace {
 
-class XwindowsUnderWM : public ::testing::Test {
+class XwindowsUnderWM : public ::testing::TestWithParam<kt_test::Manager> {
 protected:
     void SetUp() override
     {
-        // Random placement: no window waits for the user to place it.
-        wm.reset(new kt_test::WindowManager("RandomPlacement\nNoGrabServer\n"));
+        // No window waits for the user to place it.
+        wm.reset(new kt_test::WindowManager(GetParam()));
         if (!wm->running())
-            GTEST_SKIP() << "twm is not installed";
+            GTEST_SKIP() << kt_test::nameOf(GetParam()) << " is not installed";
         program = new KTprogram("demo", 0);
         ASSERT_EQ(program->Init(kt_test::displayName()), 1);
         obs = kt_test::openDisplay();
@@ -80,7 +81,7 @@ protected:
 
 }  // namespace
 
-TEST_F(XwindowsUnderWM, TheFrameLandsAtTheUserPositionAndHoldsTheWindowBelowItsTitle)
+TEST_P(XwindowsUnderWM, TheFrameLandsAtTheUserPositionAndHoldsTheWindowBelowItsTitle)
 {
     Xwindows &w = make("framed");
     w.Geometry("200x100+50+60");
@@ -109,7 +110,7 @@ TEST_F(XwindowsUnderWM, TheFrameLandsAtTheUserPositionAndHoldsTheWindowBelowItsT
     EXPECT_EQ(w.IsIconified(), 0);
 }
 
-TEST_F(XwindowsUnderWM, AWindowStartedAsIconIsIconic)
+TEST_P(XwindowsUnderWM, AWindowStartedAsIconIsIconic)
 {
     Xwindows &w = make("iconic");
     int argc = 2;
@@ -127,3 +128,7 @@ TEST_F(XwindowsUnderWM, AWindowStartedAsIconIsIconic)
     ASSERT_TRUE(kt_test::waitUntil([&] { return wmState(plain) == NormalState; }));
     EXPECT_EQ(plain.IsIconified(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, XwindowsUnderWM,
+                         ::testing::Values(kt_test::Manager::twm, kt_test::Manager::clickToFocus),
+                         kt_test::managerName);

@@ -375,4 +375,4 @@ TEST_P(ProgramErrors, AreReportedOnceAndNeverAnswerTheLibrarysQueries)
     XCloseDisplay(own);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, ProgramErrors, ::testing::Values(false, true), kt_test::managerName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, ProgramErrors, kt_test::everyManager(), kt_test::managerName);

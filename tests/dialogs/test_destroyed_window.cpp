@@ -1,5 +1,5 @@
-/* A window that another client destroys, under twm and with no window
- * manager: it is closed as a close request closes it, whatever the controls
+/* A window that another client destroys, under the window managers of the
+ * tests and with none: it is closed as a close request closes it, whatever the controls
  * inside it, a message box asked in its close callback, or a message box
  * or file dialog open over it; nothing more is sent about the windows the
  * server no longer has, and the window opens again. */
@@ -52,8 +52,8 @@ public:
     int calls = 0;
 };
 
-// A main window and a second one that another client destroys, under twm
-// and with no window manager.
+// A main window and a second one that another client destroys, under the
+// window managers of the tests and with none.
 class DestroyedWindow : public dialogtest::TwoWindows {
 protected:
     void SetUp() override
@@ -429,4 +429,4 @@ TEST_P(DestroyedWindow, NothingOfItsTreeIsSentAboutItsWindowsWhileTheProgramGoes
     kt_internal::setMessageBoxObserver(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, DestroyedWindow, ::testing::Values(false, true), kt_test::managerName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, DestroyedWindow, kt_test::everyManager(), kt_test::managerName);

@@ -3,8 +3,9 @@
  * windows), the about box and the settings dialog with the pointer in them,
  * though the keys were the main window's until then, and again after the
  * main window took them back.  Every case runs with twm on the test's
- * server, which leaves the keyboard with the pointer, and with no window
- * manager at all. */
+ * server, which leaves the keyboard with the pointer, with a manager that
+ * gives it to the window clicked (on whose title bar the user clicks to
+ * type in a window) and with no window manager at all. */
 #include <gtest/gtest.h>
 
 #include "dialogs/about_dialog_p.h"
@@ -114,10 +115,18 @@ protected:
             << "the pointer never rested on the gadget";
     }
 
+    // The keyboard to `window` as the user gives it (see the top), and the
+    // pointer on `over` there.
+    void restWithKeys(Xwindows *window, gadget *over)
+    {
+        EXPECT_TRUE(giveKeys(d, window->window(), [this] { serveOnce(); })) << "the window never got the keyboard";
+        rest(window, over);
+    }
+
     // The key typed with the pointer on the main window's About button.
     void typeInMain(KeySym key)
     {
-        rest(main, &about);
+        restWithKeys(main, &about);
         kt_test::type(d, key);
     }
 
@@ -205,7 +214,7 @@ TEST_P(DialogKeys, TheAboutBoxTakesItsKeys)
         ASSERT_TRUE(serveUntil([&] { return shown(d, p->window->window()); }));
         if (c.mainFirst)
             clickInMain();
-        rest(p->window, p->allcard);
+        restWithKeys(p->window, p->allcard);
         kt_test::type(d, c.key);
         ASSERT_TRUE(serveUntil([] { return kt_internal::openAboutDialog() == nullptr; })) << "the box stays open";
         EXPECT_EQ(reported, Ids{});
@@ -242,7 +251,7 @@ TEST_P(DialogKeys, TheSettingsDialogTakesItsKeys)
         psetup_dialog *p = psetup_dialog::of(dialog);
         if (c.mainFirst)
             clickInMain();
-        rest(p->window, &p->w->but_status);
+        restWithKeys(p->window, &p->w->but_status);
         kt_test::type(d, c.key, c.modifiers);
         if (c.status) {
             EXPECT_TRUE(serveUntil([&] { return p->status == c.status; })) << p->status;
@@ -253,4 +262,4 @@ TEST_P(DialogKeys, TheSettingsDialogTakesItsKeys)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, DialogKeys, ::testing::Values(false, true), kt_test::managerName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, DialogKeys, kt_test::everyManager(), kt_test::managerName);

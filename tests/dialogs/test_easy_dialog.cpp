@@ -673,4 +673,4 @@ TEST_P(MessageBoxOnScreen, TheBoxAndItsButtonsStayOnTheScreenWhateverTheMessage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, MessageBoxOnScreen, ::testing::Values(false, true), kt_test::managerName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, MessageBoxOnScreen, kt_test::everyManager(), kt_test::managerName);

@@ -1,7 +1,9 @@
-/* The message box under a real window manager (twm on the test's private
- * server): whichever way it was opened, its keys work at once, also when it
- * answers the manager's own close key, whose keyboard grab is still held
- * while the box opens.  Skipped when twm is not installed. */
+/* The message box under real window managers (twm, which leaves the
+ * keyboard with the pointer, and a manager that gives it to the window
+ * clicked or opened): whichever way it was opened, its keys work at once,
+ * also when it answers the manager's own close key, whose keyboard grab is
+ * still held while the box opens.  Skipped under a manager that is not
+ * installed. */
 #include <gtest/gtest.h>
 
 #include "dialogs/easy_dialog_p.h"
@@ -30,12 +32,12 @@ namespace {
 constexpr int kMainButton = 50;
 constexpr KeySym kCloseKey = XK_F9;
 
-// The manager closes the window under the focus with F9, as a user's
-// configuration binds a key to it.
-const char *const kTwmrc =
-    "RandomPlacement\n"
-    "NoGrabServer\n"
-    "\"F9\" = : window : f.delete\n";
+// The manager closes the window that has the keyboard with F9, as a
+// user's configuration binds a key to it.
+std::string closeKeyConfig(kt_test::Manager kind)
+{
+    return kind == kt_test::Manager::twm ? "\"F9\" = : window : f.delete\n" : "KeyWinClose=\"F9\"\n";
+}
 
 // Closes the box if it is still open at the deadline, so that a box that
 // ignores its keys fails the test instead of hanging it.
@@ -79,13 +81,13 @@ private:
     std::thread thread;
 };
 
-class MessageBoxUnderWM : public ::testing::Test {
+class MessageBoxUnderWM : public ::testing::TestWithParam<kt_test::Manager> {
 protected:
     void SetUp() override
     {
-        wm.reset(new kt_test::WindowManager(kTwmrc));
+        wm.reset(new kt_test::WindowManager(GetParam(), closeKeyConfig(GetParam())));
         if (!wm->running())
-            GTEST_SKIP() << "twm is not installed";
+            GTEST_SKIP() << kt_test::nameOf(GetParam()) << " is not installed";
         program = new KTprogram("demo", 0);
         for (char *font : defaults.font)
             strcpy(font, "fixed");
@@ -201,7 +203,7 @@ MessageBoxUnderWM *MessageBoxUnderWM::current = nullptr;
 
 }  // namespace
 
-TEST_F(MessageBoxUnderWM, TakesItsKeysAtOnceHoweverItWasOpened)
+TEST_P(MessageBoxUnderWM, TakesItsKeysAtOnceHoweverItWasOpened)
 {
     struct Case {
         const char *opened;     // "manager's key", "button" or "close request"
@@ -255,3 +257,7 @@ TEST_F(MessageBoxUnderWM, TakesItsKeysAtOnceHoweverItWasOpened)
         }));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, MessageBoxUnderWM,
+                         ::testing::Values(kt_test::Manager::twm, kt_test::Manager::clickToFocus),
+                         kt_test::managerName);

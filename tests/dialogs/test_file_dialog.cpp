@@ -74,7 +74,7 @@ private:
 };
 
 // The cases run on this fixture with no window manager; those of typed
-// names also with twm on the server (the base kt_test::ManagerTest).
+// names also under the window managers of the base kt_test::ManagerTest.
 template <class Base>
 class FileDialogFixture : public Base {
 protected:
@@ -859,7 +859,7 @@ TEST_P(TypedPathTest, ARowThatCannotBeEnteredLeavesTheListWhereItWas)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, TypedPathTest, ::testing::Values(false, true), kt_test::managerName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, TypedPathTest, kt_test::everyManager(), kt_test::managerName);
 
 TEST_F(FileDialogTest, TheDialogIsTransientAndCentredOverItsParentAndStoresItsGeometry)
 {

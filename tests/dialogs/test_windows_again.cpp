@@ -1,4 +1,4 @@
-/* Windows made again, under twm and with no window manager: every gadget
+/* Windows made again, under the window managers and with none: every gadget
  * of a window holding each control of the library created a second time
  * keeps the windows it has; and a window closed (or destroyed by another
  * client) while one of its pop-up menus is open, and opened again, leaves
@@ -215,4 +215,4 @@ TEST_P(WindowsAgain, MenusOpenWhenTheirWindowGoesCloseAndDoNotPileUp)
     EXPECT_EQ(ownWindows(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, WindowsAgain, ::testing::Values(false, true), kt_test::managerName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, WindowsAgain, kt_test::everyManager(), kt_test::managerName);

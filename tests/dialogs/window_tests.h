@@ -1,6 +1,6 @@
 /* The setting of the tests of what happens to whole windows (destroyed by
- * another client, closed and opened again, created again), under twm and
- * with no window manager: a program with a first window that stays open
+ * another client, closed and opened again, created again), under each
+ * window manager of the tests and with none: a program with a first window that stays open
  * and a second one that a test opens, and a content for it with one of each
  * compound control of the library and every control that has a pop-up menu
  * or window. */
@@ -160,8 +160,8 @@ struct EveryCompoundControl {
     }
 };
 
-// A first window that stays open, and a second one, under twm and with no
-// window manager.
+// A first window that stays open, and a second one, under each window
+// manager of the tests and with none.
 class TwoWindows : public kt_test::ManagerTest {
 protected:
     void SetUp() override

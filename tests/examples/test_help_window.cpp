@@ -202,15 +202,13 @@ void runTheExample()
 
 }  // namespace
 
-TEST(HelpWindowExample, OpensWithItsTextAgainAfterEitherWayOfClosing)
+// With no window manager, and in the frames of one that leaves the keyboard
+// with the pointer and of one that gives it to the window clicked or opened.
+class HelpWindowExample : public kt_test::ManagerTest {};
+
+TEST_P(HelpWindowExample, OpensWithItsTextAgainAfterEitherWayOfClosing)
 {
     runTheExample();
 }
 
-TEST(HelpWindowExample, OpensWithItsTextAgainAfterEitherWayOfClosingInAWindowManagersFrame)
-{
-    kt_test::WindowManager twm("RandomPlacement\nNoGrabServer\n");
-    if (!twm.running())
-        GTEST_SKIP() << "twm is not installed";
-    runTheExample();
-}
+INSTANTIATE_TEST_SUITE_P(WindowManager, HelpWindowExample, kt_test::everyManager(), kt_test::managerName);

@@ -82,6 +82,28 @@ TEST_F(Dispatch, ReleasingOutsideDoesNotSelect)
     EXPECT_EQ(other->take(), Calls{}) << "the release belongs to the pressed gadget";
 }
 
+// A click-to-focus window manager takes the press in a window without the
+// keyboard under a grab of its own and then hands it on: the crossings of
+// that grab come before the press, which the loop takes ahead of them.
+TEST_F(Dispatch, AClickHandedOnThroughAnotherClientsGrabSelects)
+{
+    std::unique_ptr<Clicker> ok(place(new Clicker("ok", 7)));
+    serve();
+    pointAt(ok.get());
+    serve();
+    ok->take();
+    Display *manager = kt_test::openDisplay();
+    ASSERT_EQ(XGrabPointer(manager, DefaultRootWindow(manager), False, ButtonPressMask, GrabModeAsync,
+                           GrabModeAsync, None, None, CurrentTime),
+              GrabSuccess);
+    XUngrabPointer(manager, CurrentTime);
+    XSync(manager, False);
+    kt_test::click(d, 1);
+    EXPECT_EQ(serve(), std::vector<int>{7});
+    EXPECT_EQ(ok->callbacks, 1);
+    XCloseDisplay(manager);
+}
+
 TEST_F(Dispatch, UnacceptedButtonsAreConsumedAndDoNotEndAPress)
 {
     std::unique_ptr<Clicker> ok(place(new Clicker("ok", 7)));

@@ -114,4 +114,4 @@ TEST_P(LeftObjects, AShortcutBuildsTheKeyGadgetAndTheHelpWindowOnceForTheProcess
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, LeftObjects, ::testing::Values(false, true), kt_test::managerName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, LeftObjects, kt_test::everyManager(), kt_test::managerName);

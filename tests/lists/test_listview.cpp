@@ -169,8 +169,8 @@ private:
     std::vector<int> codes;
 };
 
-// Type-ahead typed on the keyboard, with twm on the test's server and
-// without a window manager: the keys go where the pointer rests.
+// Type-ahead typed on the keyboard, under each window manager of the tests
+// and with none: the keys go to the list's window, where the pointer rests.
 class ListviewTypeAhead : public kt_test::ManagerTest {
 protected:
     void SetUp() override
@@ -248,4 +248,4 @@ TEST_P(ListviewTypeAhead, Latin1LettersMatchInEitherCase)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, ListviewTypeAhead, ::testing::Values(false, true), kt_test::managerName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, ListviewTypeAhead, kt_test::everyManager(), kt_test::managerName);

@@ -1043,14 +1043,14 @@ void changeColumnsOrRows(multilistview &l, char step, std::vector<column_spec> s
 
 // The list tests that make and place windows, run under a window manager
 // as well as without one.
-class ShownListTest : public ListTest, public ::testing::WithParamInterface<bool> {
+class ShownListTest : public ListTest, public ::testing::WithParamInterface<kt_test::Manager> {
 protected:
     void SetUp() override
     {
-        if (GetParam()) {
-            wm = std::make_unique<kt_test::WindowManager>("RandomPlacement\nNoGrabServer\n");
+        if (GetParam() != kt_test::Manager::none) {
+            wm = std::make_unique<kt_test::WindowManager>(GetParam());
             if (!wm->running())
-                GTEST_SKIP() << "twm is not installed";
+                GTEST_SKIP() << kt_test::nameOf(GetParam()) << " is not installed";
         }
         ListTest::SetUp();
         // Wherever the manager put the window, all of it is on the screen.
@@ -1121,7 +1121,7 @@ TEST_P(ShownListTest, ColumnsChangedWhileShownLookAsIfGivenBeforeCreation)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, ShownListTest, ::testing::Values(false, true), kt_test::managerName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, ShownListTest, kt_test::everyManager(), kt_test::managerName);
 TEST_F(ListTest, LimitsFollowTheFontColumnsAndTitles)
 {
     make(0);

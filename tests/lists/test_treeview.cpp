@@ -1125,4 +1125,4 @@ TEST_P(TreeOnScreen, TheHighlightMarksAndLocksStayOnTheirNodesWhereverTheirRowsM
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, TreeOnScreen, ::testing::Values(false, true), kt_test::managerName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, TreeOnScreen, kt_test::everyManager(), kt_test::managerName);

@@ -830,11 +830,18 @@ TEST(StoredGeometry, EachRunOpensTheWindowWhereTheLastLeftIt)
 
 TEST(StoredGeometry, EachRunOpensTheWindowWhereTheLastLeftItAlsoInAWindowManagersFrame)
 {
-    kt_test::WindowManager twm("RandomPlacement\nNoGrabServer\n");
-    if (!twm.running())
-        GTEST_SKIP() << "twm is not installed";
-    for (const auto &place : kPlaces)
-        expectThreeRunsInOnePlace(place.geometry, place.corner);
+    int managed = 0;
+    for (kt_test::Manager kind : {kt_test::Manager::twm, kt_test::Manager::clickToFocus}) {
+        SCOPED_TRACE(kt_test::nameOf(kind));
+        kt_test::WindowManager wm(kind);
+        if (!wm.running())
+            continue;
+        managed++;
+        for (const auto &place : kPlaces)
+            expectThreeRunsInOnePlace(place.geometry, place.corner);
+    }
+    if (!managed)
+        GTEST_SKIP() << "no window manager is installed";
 }
 
 TEST(StoredGeometry, AProgramThatHandsTheStoredGeometryToInitSizeOpensItsWindowInOnePlace)
@@ -846,7 +853,7 @@ TEST(StoredGeometry, AProgramThatHandsTheStoredGeometryToInitSizeOpensItsWindowI
 TEST(StoredGeometry, AProgramThatHandsTheStoredGeometryToInitSizeOpensItsWindowInOnePlaceAlsoInAFrame)
 {
     // A manager that puts windows where their program asks.
-    kt_test::WindowManager twm("RandomPlacement\nNoGrabServer\nUsePPosition \"on\"\n");
+    kt_test::WindowManager twm(kt_test::Manager::twm, "UsePPosition \"on\"\n");
     if (!twm.running())
         GTEST_SKIP() << "twm is not installed";
     expectThreeKeptRunsInOnePlace(kPlaces[0].geometry, kPlaces[0].corner);

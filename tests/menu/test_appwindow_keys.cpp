@@ -1,12 +1,16 @@
 /* Keys typed in one of two application windows act in that window: on its
  * shortcuts and on the gadget that has the keys there, never on the other
  * window's, whichever window had the keys before; a modal restriction and an
- * open menu keep the keys typed beside them, as a grab would; a key that the
+ * open menu keep the keys typed beside them, as a grab would, and so does a
+ * modal window the windows it blocks, while a window blocked for itself
+ * takes no keys and hands them to no other; the keys come back to the
+ * gadget that had them however the focus leaves and returns; a key that the
  * focused gadget takes without a selection still reaches the window level,
  * and one it refuses does not.  Every case runs with twm on the test's
  * server, which leaves the keyboard with the pointer, and with no window
  * manager at all: in neither does a FocusIn tell the program which window
- * the keys go to. */
+ * the keys go to; and with a manager that gives the keyboard to the window
+ * clicked, where the user clicks a window's title bar before typing in it. */
 #include <gtest/gtest.h>
 
 #include <ketrel/KTprogram.h>
@@ -21,6 +25,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -75,6 +80,9 @@ protected:
             served();
             return shown(d, first->window()) && shown(d, second->window());
         }));
+        // The keyboard settled in the window mapped last, where a manager
+        // that gives it to new windows puts it.
+        ASSERT_TRUE(giveKeys(d, second->window(), [] { served(); }));
     }
     void TearDown() override
     {
@@ -98,10 +106,12 @@ protected:
         return ids;
     }
 
-    // The key typed with the pointer resting on `over`, in its window; no
-    // click.
+    // The key typed with the pointer resting on `over`, in its window: no
+    // click on a gadget, but on the title bar under a manager that gives
+    // the keyboard to the window clicked.
     Ids typeOver(appwindow *w, gadget *over, KeySym key, const std::vector<unsigned long> &modifiers)
     {
+        EXPECT_TRUE(giveKeys(d, w->window(), [] { served(); })) << "the window never got the keyboard";
         EXPECT_TRUE(kt_test::restPointerOn(w->window(), over, [] { served(); }))
             << "the pointer never rested on the gadget";
         kt_test::type(d, key, modifiers);
@@ -191,8 +201,10 @@ TEST_P(TwoWindows, AnOpenMenuTakesTheKeysTypedInAWindowBesideIt)
     ASSERT_EQ(menu.Create(), 1);
     menu.Open(900, 600, 0);
     ASSERT_EQ(menu.PopupOpen(), -1);
-    Ids reported = typeOver(first, &alpha, XK_Down, {});
-    for (KeySym key : {XK_Down, XK_Return}) {
+    // The menu holds the pointer: no click gives a window the keyboard.
+    EXPECT_TRUE(kt_test::restPointerOn(first->window(), &alpha, [] { served(); }));
+    Ids reported;
+    for (KeySym key : {XK_Down, XK_Down, XK_Return}) {
         kt_test::type(d, key);
         Ids ids = served();
         reported.insert(reported.end(), ids.begin(), ids.end());
@@ -207,6 +219,8 @@ TEST_P(TwoWindows, AKeyTheFocusedGadgetTakesWithoutASelectionReachesTheWindows)
     // The answers of the application's loop to the key's press, held down
     // while they are collected; AW_IDLE ends every pass and is left out.
     auto answersTo = [&](KeySym key) {
+        // The keyboard settled first: its news reaches the window level too.
+        EXPECT_TRUE(giveKeys(d, second->window(), [] { served(); }));
         EXPECT_TRUE(kt_test::restPointerOn(second->window(), &field, [] { served(); }))
             << "the pointer never rested on the input";
         kt_test::pressKey(d, key);
@@ -324,4 +338,137 @@ TEST_P(TwoWindows, ABlockTakesTheKeysFromAHoveredInputAtOnceAndGivesThemBack)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, TwoWindows, ::testing::Values(false, true), kt_test::managerName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, TwoWindows, kt_test::everyManager(), kt_test::managerName);
+
+TEST_P(TwoWindows, AKeyTypedOverABlockedWindowReachesOnlyTheModalWindowBlockingIt)
+{
+    const struct {
+        const char *what;
+        std::function<void()> block, unblock;
+        const char *reached;    // what "y" typed over the first window adds to the second's input
+    } ways[] = {
+        {"the first blocked for itself", [&] { first->Block(0); }, [&] { first->Unblock(0); }, ""},
+        {"the second modal, blocking the first", [&] { second->BlockExcept(0); }, [&] { second->UnblockExcept(0); },
+         "y"},
+    };
+    std::string text;
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        EXPECT_EQ(typeOver(second, &field, XK_x, {}), Ids{});
+        text += "x";
+        way.block();
+        EXPECT_EQ(typeOver(first, &quit, XK_y, {}), Ids{});
+        text += way.reached;
+        EXPECT_EQ(fieldText(), text);
+        EXPECT_EQ(typeOver(second, &beta, XK_z, {}), Ids{});
+        text += "z";
+        EXPECT_EQ(fieldText(), text) << "the input kept the keys";
+        way.unblock();
+    }
+}
+
+TEST_P(TwoWindows, KeysComeBackToTheInputThatHadThemHoweverTheFocusLeavesAndReturns)
+{
+    using kt_test::Manager;
+    Display *other = kt_test::openDisplay();
+    ASSERT_NE(other, nullptr);
+    const Window elsewhere = XCreateSimpleWindow(other, DefaultRootWindow(other), 700, 500, 200, 100, 0, 0, 0);
+    XMapWindow(other, elsewhere);
+    XSync(other, False);
+    ASSERT_TRUE(kt_test::waitUntil([&] {
+        served();
+        return shown(d, elsewhere);
+    }));
+    auto hasFocus = [&](Window w) {
+        Window focus;
+        int revert;
+        XGetInputFocus(d, &focus, &revert);
+        return focus == w;
+    };
+    // Another client moves the focus, as a pager or a command line tool
+    // does, and as a window manager does for the user.
+    auto focusBy = [&](Window w) {
+        XSetInputFocus(other, w, RevertToParent, CurrentTime);
+        XSync(other, False);
+    };
+    // The pointer leaves the program's windows for the other client's.
+    auto pointerAway = [&] {
+        const kt_test::Box box = kt_test::rootBox(d, elsewhere);
+        kt_test::movePointer(d, box.x + box.w / 2, box.y + box.h / 2);
+        served();
+    };
+    auto focusedBy = [&](const std::function<void()> &give, Window w) {
+        give();
+        EXPECT_TRUE(kt_test::waitUntil([&] {
+            served();
+            return hasFocus(w);
+        })) << "the focus never got there";
+    };
+    const Manager none = Manager::none, twm = Manager::twm, clicks = Manager::clickToFocus;
+    const struct {
+        const char *away;
+        std::vector<Manager> under;
+        std::function<void()> leave, back;
+    } ways[] = {
+        {"to another client's window and back", {none, twm, clicks},
+         [&] { focusedBy([&] { focusBy(elsewhere); }, elsewhere); },
+         [&] { focusedBy([&] { focusBy(second->window()); }, second->window()); }},
+        {"to another client's window, then to the root, the pointer coming in", {none},
+         [&] {
+             focusedBy([&] { focusBy(elsewhere); }, elsewhere);
+             pointerAway();
+         },
+         [&] { focusedBy([&] { focusBy(DefaultRootWindow(d)); }, DefaultRootWindow(d)); }},
+        {"to another client's window, then to the manager's frame, the pointer coming in", {twm, clicks},
+         [&] {
+             focusedBy([&] { focusBy(elsewhere); }, elsewhere);
+             pointerAway();
+         },
+         [&] {
+             const Window frame = kt_test::topLevel(d, second->window());
+             focusedBy([&] { focusBy(frame); }, frame);
+         }},
+        {"by title bars, to another client's window and back", {clicks},
+         [&] { focusedBy([&] { EXPECT_TRUE(kt_test::clickTitleBar(d, elsewhere)); }, elsewhere); },
+         [&] { focusedBy([&] { EXPECT_TRUE(kt_test::clickTitleBar(d, second->window())); }, second->window()); }},
+        {"by the manager's activation, to another client's window and back", {clicks},
+         [&] { focusedBy([&] { kt_test::activateWindow(d, elsewhere); }, elsewhere); },
+         [&] { focusedBy([&] { kt_test::activateWindow(d, second->window()); }, second->window()); }},
+        {"to the other window of the program and back by title bars", {clicks},
+         [&] { focusedBy([&] { EXPECT_TRUE(kt_test::clickTitleBar(d, first->window())); }, first->window()); },
+         [&] { focusedBy([&] { EXPECT_TRUE(kt_test::clickTitleBar(d, second->window())); }, second->window()); }},
+        {"to a keyboard grab of another client and back", {none, twm, clicks},
+         [&] {
+             EXPECT_EQ(XGrabKeyboard(other, elsewhere, False, GrabModeAsync, GrabModeAsync, CurrentTime),
+                       GrabSuccess);
+             XSync(other, False);
+             served();
+         },
+         [&] {
+             XUngrabKeyboard(other, CurrentTime);
+             XSync(other, False);
+             served();
+         }},
+    };
+    for (const auto &way : ways) {
+        if (std::find(way.under.begin(), way.under.end(), GetParam()) == way.under.end())
+            continue;
+        SCOPED_TRACE(way.away);
+        field.Default("");
+        EXPECT_TRUE(giveKeys(d, second->window(), [] { served(); }));
+        EXPECT_TRUE(kt_test::restPointerOn(second->window(), &field, [] { served(); }));
+        kt_test::click(d, Button1);
+        ASSERT_TRUE(kt_test::typeText(d, "ab"));
+        EXPECT_EQ(served(), Ids{});
+        ASSERT_EQ(fieldText(), "ab");
+        way.leave();
+        way.back();
+        // Over the Close button, whose shortcut is "c", not over the input.
+        EXPECT_TRUE(kt_test::restPointerOn(second->window(), &beta, [] { served(); }));
+        ASSERT_TRUE(kt_test::typeText(d, "cd"));
+        EXPECT_EQ(served(), Ids{}) << "a key pressed a button";
+        EXPECT_EQ(fieldText(), "abcd");
+    }
+    XDestroyWindow(other, elsewhere);
+    XCloseDisplay(other);
+}

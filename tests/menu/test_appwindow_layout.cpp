@@ -3,7 +3,7 @@
  * and nested, with and without a menu bar, the window, its minimum size
  * hint and every gadget's window take in the whole laid-out content, and a
  * click on the middle of the bottom row's button selects it.  Every case
- * runs under twm and with no window manager. */
+ * runs under each window manager of the tests and with none. */
 #include <gtest/gtest.h>
 
 #include <ketrel/KTprogram.h>
@@ -247,4 +247,4 @@ TEST_P(FormWindow, TheWindowAndItsHintsHoldTheWholeFormAndItsBottomRowTakesClick
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, FormWindow, ::testing::Values(false, true), kt_test::managerName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, FormWindow, kt_test::everyManager(), kt_test::managerName);

@@ -581,4 +581,4 @@ TEST_P(PopupBody, WhatTheContentLeavesShowsTheBackground)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, PopupBody, ::testing::Values(false, true), kt_test::managerName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, PopupBody, kt_test::everyManager(), kt_test::managerName);

@@ -452,4 +452,4 @@ TEST_P(ContextMenuLifetime, ARightClickAfterTheMenuWentOpensNothing)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, ContextMenuLifetime, ::testing::Values(false, true), kt_test::managerName);
+INSTANTIATE_TEST_SUITE_P(WindowManager, ContextMenuLifetime, kt_test::everyManager(), kt_test::managerName);

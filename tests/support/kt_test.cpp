@@ -13,6 +13,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
@@ -34,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -230,11 +232,20 @@ TempHome::TempHome()
     setenv("HOME", dir.c_str(), 1);
 }
 
-TempHome::~TempHome()
+namespace {
+
+void removeDirectory(const std::string &dir)
 {
     std::string cmd = "rm -rf '" + dir + "'";
     if (system(cmd.c_str()) != 0)
         fprintf(stderr, "could not remove %s\n", dir.c_str());
+}
+
+}  // namespace
+
+TempHome::~TempHome()
+{
+    removeDirectory(dir);
     if (hadHome)
         setenv("HOME", oldHome.c_str(), 1);
     else
@@ -261,23 +272,76 @@ std::string findProgram(const char *name)
     return "";
 }
 
+// The manager running on the private server.
+Manager runningManager = Manager::none;
+
+const std::string kTwmrc = "RandomPlacement\nNoGrabServer\n";
+
+// IceWM as a user meets it, less what takes the screen, the keyboard or
+// time of its own: no task bar, one workspace, no menus or programs to
+// read or watch.  The keyboard follows clicks and new windows, dialogs
+// included.
+const std::string kIcewmPreferences =
+    "ClickToFocus=1\n"
+    "FocusOnMap=1\n"
+    "FocusOnMapTransient=1\n"
+    "ShowTaskBar=0\n"
+    "WorkspaceNames=\" 1 \"\n"
+    "AutoReloadMenus=0\n"
+    "FocusRequestFlashTime=0\n";
+
 }  // namespace
 
-WindowManager::WindowManager(const std::string &twmrc)
+WindowManager::WindowManager(Manager kind, const std::string &config) : which(kind)
+{
+    if (kind == Manager::twm)
+        startTwm(config);
+    else if (kind == Manager::clickToFocus)
+        startIcewm(config);
+}
+
+void WindowManager::startTwm(const std::string &config)
 {
     std::string twm = findProgram("twm");
-    if (twm.empty())
+    if (twm.empty() || !writeConfig("twmrc", kTwmrc + config))
         return;
-    const std::string display = displayName();
-    char tmpl[] = "/tmp/kt_twmrc.XXXXXX";
-    int fd = mkstemp(tmpl);
-    if (fd < 0)
+    start({twm, "-display", displayName(), "-f", configDir + "/twmrc"}, {});
+}
+
+void WindowManager::startIcewm(const std::string &config)
+{
+    std::string icewm = findProgram("icewm");
+    if (icewm.empty())
         return;
-    rcfile = tmpl;
-    bool written = write(fd, twmrc.data(), twmrc.size()) == static_cast<ssize_t>(twmrc.size());
-    close(fd);
-    if (!written)
+    // Every file it looks for is found in its private directory first, so
+    // none of the user's or the system's is read.
+    for (const char *name : {"prefoverride", "keys", "menu", "programs", "toolbar", "winoptions"})
+        if (!writeConfig(name, ""))
+            return;
+    if (!writeConfig("theme", "Theme=\"default/default.theme\"\n") ||
+        !writeConfig("preferences", kIcewmPreferences + config))
         return;
+    start({icewm, "--display=" + std::string(displayName()), "--config=" + configDir + "/preferences"},
+          {"ICEWM_PRIVCFG=" + configDir});
+}
+
+bool WindowManager::writeConfig(const std::string &name, const std::string &text)
+{
+    if (configDir.empty()) {
+        char tmpl[] = "/tmp/kt_wm.XXXXXX";
+        if (!mkdtemp(tmpl))
+            return false;
+        configDir = tmpl;
+    }
+    std::ofstream file(configDir + "/" + name);
+    file << text;
+    return static_cast<bool>(file.flush());
+}
+
+void WindowManager::start(const std::vector<std::string> &argv, const std::vector<std::string> &environment)
+{
+    std::vector<std::string> args = argv;
+    std::vector<std::string> env = environment;
     fflush(nullptr);
     pid = fork();
     if (pid == 0) {
@@ -285,30 +349,55 @@ WindowManager::WindowManager(const std::string &twmrc)
         int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, 1);
         dup2(devnull, 2);
-        execl(twm.c_str(), "twm", "-display", display.c_str(), "-f", rcfile.c_str(), static_cast<char *>(nullptr));
+        for (auto &e : env)
+            putenv(&e[0]);
+        std::vector<char *> list;
+        for (auto &a : args)
+            list.push_back(&a[0]);
+        list.push_back(nullptr);
+        execv(list[0], list.data());
         _exit(127);
     }
     if (pid < 0)
         return;
     // Windows mapped before the manager runs would be adopted later in its
-    // own way: it is ready once it redirects the root's children.
+    // own way: it is ready once it redirects the root's children and, when
+    // it says so, has finished starting.
     Display *d = openDisplay();
     if (!d)
         return;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool announces = which == Manager::clickToFocus;
     bool ended = false;
     ready = waitUntil([&] {
         XWindowAttributes root;
         XGetWindowAttributes(d, DefaultRootWindow(d), &root);
         ended = waitpid(pid, nullptr, WNOHANG) == pid;
-        return ended || (root.all_event_masks & SubstructureRedirectMask) != 0;
+        if (ended || !(root.all_event_masks & SubstructureRedirectMask))
+            return ended;
+        if (!announces)
+            return true;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &left,
+                           &data);
+        if (data)
+            XFree(data);
+        return count == 1;
     }) && !ended;
     if (ended)
         pid = -1;
+    else if (ready)
+        runningManager = which;
     XCloseDisplay(d);
 }
 
 WindowManager::~WindowManager()
 {
+    if (running())
+        runningManager = Manager::none;
     if (pid > 0) {
         kill(pid, SIGTERM);
         if (!waitUntil([&] { return waitpid(pid, nullptr, WNOHANG) != 0; }, 3000)) {
@@ -316,8 +405,8 @@ WindowManager::~WindowManager()
             waitpid(pid, nullptr, 0);
         }
     }
-    if (!rcfile.empty())
-        unlink(rcfile.c_str());
+    if (!configDir.empty())
+        removeDirectory(configDir);
 }
 
 void ManagerTest::SetUp()
@@ -325,16 +414,50 @@ void ManagerTest::SetUp()
     Display *d = openDisplay();
     XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
     XCloseDisplay(d);
-    if (GetParam()) {
-        wm.reset(new WindowManager("RandomPlacement\nNoGrabServer\n"));
+    if (GetParam() != Manager::none) {
+        wm.reset(new WindowManager(GetParam()));
         if (!wm->running())
-            GTEST_SKIP() << "twm is not installed";
+            GTEST_SKIP() << nameOf(GetParam()) << " is not installed";
     }
 }
 
 bool ManagerTest::shown(Display *d, Window w) const { return mapped(d, w) && (!wm || topLevel(d, w) != w); }
 
-std::string managerName(const ::testing::TestParamInfo<bool> &run) { return run.param ? "twm" : "none"; }
+bool ManagerTest::giveKeys(Display *d, Window top, const std::function<void()> &serve)
+{
+    auto focused = [&] {
+        Window focus;
+        int revert;
+        XGetInputFocus(d, &focus, &revert);
+        return focus == top;
+    };
+    if (GetParam() != Manager::clickToFocus || focused())
+        return true;
+    // Raised first, as the user brings a covered window to the front.
+    XRaiseWindow(d, top);
+    if (!waitUntil([&] {
+            serve();
+            return clickTitleBar(d, top);
+        }))
+        return false;
+    return waitUntil([&] {
+        serve();
+        return focused();
+    });
+}
+
+std::string nameOf(Manager kind)
+{
+    switch (kind) {
+    case Manager::twm: return "twm";
+    case Manager::clickToFocus: return "icewm";
+    default: return "none";
+    }
+}
+
+std::string managerName(const ::testing::TestParamInfo<Manager> &run) { return nameOf(run.param); }
+
+void PrintTo(Manager kind, std::ostream *out) { *out << nameOf(kind); }
 
 StderrCapture::StderrCapture()
 {
@@ -401,9 +524,56 @@ void releaseButton(Display *d, unsigned button)
     XSync(d, False);
 }
 
+namespace {
+
+// The client window that holds w below a window manager's frame (the
+// window with WM_STATE on the way up from w), or 0.
+Window managedClientOf(Display *d, Window w)
+{
+    const Atom wmState = XInternAtom(d, "WM_STATE", False);
+    const Window root = DefaultRootWindow(d);
+    while (w && w != root) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(d, w, wmState, 0, 1, False, wmState, &type, &format, &count, &left, &data);
+        if (data)
+            XFree(data);
+        if (type == wmState)
+            return w;
+        Window r, parent, *kids = nullptr;
+        unsigned n;
+        if (!XQueryTree(d, w, &r, &parent, &kids, &n))
+            return 0;
+        if (kids)
+            XFree(kids);
+        w = parent;
+    }
+    return 0;
+}
+
+bool keyboardWithin(Display *d, Window w)
+{
+    Window focus;
+    int revert;
+    XGetInputFocus(d, &focus, &revert);
+    return focus == w || (focus != None && focus != PointerRoot && IsParentWindow(d, focus, w));
+}
+
+}  // namespace
+
 void click(Display *d, unsigned button)
 {
+    const Window client =
+        runningManager == Manager::clickToFocus ? managedClientOf(d, windowUnderPointer(d)) : 0;
     pressButton(d, button);
+    // A click-to-focus manager takes a press in a window that lacks the
+    // keyboard, gives it the keyboard and only then hands the press on to
+    // it: a release before that would be the manager's, as no hand is that
+    // fast.
+    if (client)
+        waitUntil([&] { return keyboardWithin(d, client); });
     releaseButton(d, button);
 }
 
@@ -416,15 +586,36 @@ void doubleClick(Display *d, unsigned button)
     XSync(d, False);
 }
 
-void sendDeleteWindow(Display *d, Window w)
+namespace {
+
+// A client message of 32-bit words about window w.
+XEvent clientMessage(Display *d, Window w, const char *type)
 {
     XEvent ev{};
     ev.xclient.type = ClientMessage;
     ev.xclient.window = w;
-    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    ev.xclient.message_type = XInternAtom(d, type, False);
     ev.xclient.format = 32;
+    return ev;
+}
+
+}  // namespace
+
+void sendDeleteWindow(Display *d, Window w)
+{
+    XEvent ev = clientMessage(d, w, "WM_PROTOCOLS");
     ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
     XSendEvent(d, w, False, 0, &ev);
+    XSync(d, False);
+}
+
+void activateWindow(Display *d, Window w)
+{
+    XEvent ev = clientMessage(d, w, "_NET_ACTIVE_WINDOW");
+    const long fromPager = 2;       // the source of a user's request
+    ev.xclient.data.l[0] = fromPager;
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     XSync(d, False);
 }
 
@@ -480,8 +671,11 @@ void pointAtMiddle(gadget *g, int dx) { pointAt(g, g->gg_width() / 2 + dx, g->gg
 bool restPointerOn(Window top, gadget *g, const std::function<void()> &serve)
 {
     Display *d = g->display();
-    XRaiseWindow(d, top);
     pointAtMiddle(g);
+    // Raised only when covered: a window manager answers the request with
+    // news of its own, which would reach the program at any time later.
+    if (!IsParentWindow(d, windowUnderPointer(d), g->gg_win()))
+        XRaiseWindow(d, top);
     return waitUntil([&] {
         serve();
         return IsParentWindow(d, windowUnderPointer(d), g->gg_win()) != 0;
@@ -703,6 +897,66 @@ bool mapped(Display *d, Window w)
 {
     XWindowAttributes a;
     return w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+}
+
+namespace {
+
+// The innermost window shown at the root position (x, y).
+Window windowAt(Display *d, int x, int y)
+{
+    const Window root = DefaultRootWindow(d);
+    Window at = root, child = None;
+    int cx, cy;
+    while (XTranslateCoordinates(d, root, at, x, y, &cx, &cy, &child) && child != None)
+        at = child;
+    return at;
+}
+
+}  // namespace
+
+bool clickTitleBar(Display *d, Window w)
+{
+    const Window frame = topLevel(d, w);
+    const Box outer = rootBox(d, frame), inner = rootBox(d, w);
+    if (!frame || frame == w || inner.y <= outer.y)
+        return false;
+    // Across the frame's top, the title bar is the widest window of the
+    // frame; its buttons lie on it, narrower.  The click goes to the
+    // longest stretch of the title bar that no button covers.
+    const int y = (outer.y + inner.y) / 2;
+    std::vector<Window> across;
+    std::map<Window, int> widths;
+    Window title = 0;
+    for (int x = outer.x; x < outer.x + outer.w; x++) {
+        const Window at = windowAt(d, x, y);
+        across.push_back(at);
+        if (at == frame || widths.count(at) || !IsParentWindow(d, at, frame))
+            continue;
+        widths[at] = rootBox(d, at).w;
+        if (!title || widths[at] > widths[title])
+            title = at;
+    }
+    int bestStart = 0, bestLength = 0;
+    for (size_t i = 0; i < across.size();) {
+        size_t end = i;
+        while (end < across.size() && across[end] == across[i])
+            end++;
+        if (title && across[i] == title && static_cast<int>(end - i) > bestLength) {
+            bestStart = outer.x + static_cast<int>(i);
+            bestLength = static_cast<int>(end - i);
+        }
+        i = end;
+    }
+    if (!bestLength)
+        return false;
+    // One quarter in from either end in turn: two clicks in a row on one
+    // title bar are then apart, never a double click (which would maximise
+    // the window).
+    static bool leftQuarter = false;
+    leftQuarter = !leftQuarter;
+    movePointer(d, bestStart + (leftQuarter ? bestLength / 4 : bestLength * 3 / 4), y);
+    click(d, Button1);
+    return true;
 }
 
 Window windowUnderPointer(Display *d)

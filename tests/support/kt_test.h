@@ -77,43 +77,74 @@ private:
     bool hadHome;
 };
 
-// twm on the private server for the object's lifetime, configured by
-// `twmrc` alone (given with -f, so no user or system file takes part).
-// The constructor returns once twm redirects the root's children; running()
-// is false when twm is not installed or did not take the screen.
+// The window managers the tests run under: none; twm, which leaves the
+// keyboard with the pointer; and IceWM, which gives it to the window the
+// user clicks (on its frame or inside it) or the manager activates, a new
+// window among them, and keeps it there, moving it with XSetInputFocus as
+// the managers of common desktops do.
+enum class Manager { none, twm, clickToFocus };
+
+// A window manager on the private server for the object's lifetime,
+// configured by files of its own alone (no user or system file takes
+// part).  The constructor returns once the manager redirects the root's
+// children; running() is false when it is not installed or did not take
+// the screen.
 class WindowManager {
 public:
-    explicit WindowManager(const std::string &twmrc);
+    // The manager as the suite runs it, its configuration followed by the
+    // lines of `config` (in the manager's own syntax): twm placing windows
+    // at random; IceWM without a task bar or anything else of its own on
+    // the screen, on one workspace.  Manager::none starts nothing and never
+    // runs.
+    explicit WindowManager(Manager kind, const std::string &config = "");
     ~WindowManager();
     WindowManager(const WindowManager &) = delete;
     WindowManager &operator=(const WindowManager &) = delete;
     bool running() const { return pid > 0 && ready; }
+    Manager kind() const { return which; }
 
 private:
+    void startTwm(const std::string &config);
+    void startIcewm(const std::string &config);
+    void start(const std::vector<std::string> &argv, const std::vector<std::string> &environment);
+    bool writeConfig(const std::string &name, const std::string &text);
+
+    Manager which;
     int pid = -1;
     bool ready = false;
-    std::string rcfile;
+    std::string configDir;
 };
 
-// A test that runs twice: with twm on the private server (the parameter
-// true; placing windows at random, and skipped when twm is not installed)
-// and with no window manager.  Either way the keyboard starts with the
-// pointer, as the server has it by default: neither tells a program with a
-// FocusIn which of its windows the keys go to.  Name the runs with
-// managerName.
-class ManagerTest : public ::testing::TestWithParam<bool> {
+// A test that runs under each manager of Manager (instantiate it with
+// everyManager() and name the runs with managerName); a run under a manager
+// that is not installed is skipped.  The keyboard starts with the pointer,
+// as the server has it by default; the click-to-focus manager then gives it
+// to the windows it maps.
+class ManagerTest : public ::testing::TestWithParam<Manager> {
 protected:
     void SetUp() override;
-    // Mapped, and framed when the window manager runs.
+    // Mapped, and framed when a window manager runs.
     bool shown(Display *d, Window w) const;
+    // Gives the keyboard to the top-level window `top` as this run's user
+    // does: under the click-to-focus manager a click on the title bar of
+    // its frame (raised first), unless it has the keyboard already, and
+    // then `serve` until the server has the focus there; under the others
+    // nothing, as the keyboard follows the pointer into the window.  False
+    // when the focus never got there.
+    bool giveKeys(Display *d, Window top, const std::function<void()> &serve);
 
     std::unique_ptr<WindowManager> wm;
 };
-std::string managerName(const ::testing::TestParamInfo<bool> &run);
+inline auto everyManager() { return ::testing::Values(Manager::none, Manager::twm, Manager::clickToFocus); }
+std::string managerName(const ::testing::TestParamInfo<Manager> &run);
+std::string nameOf(Manager kind);
+// How GoogleTest shows a run's manager.
+void PrintTo(Manager kind, std::ostream *out);
 
-// Raises the top-level window `top` (the windows of a test may overlap) and
-// rests the pointer on the middle of g, calling `serve` until the server
-// has it there; no click.  False when it never gets there.
+// Rests the pointer on the middle of g, raising the top-level window `top`
+// first when another window covers g there (the windows of a test may
+// overlap), and calls `serve` until the server has it there; no click.
+// False when it never gets there.
 bool restPointerOn(Window top, gadget *g, const std::function<void()> &serve);
 
 // Redirects standard error into a file until text() is called.
@@ -151,6 +182,9 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs = kWaitMs);
 void movePointer(Display *d, int x, int y);
 void pressButton(Display *d, unsigned button);
 void releaseButton(Display *d, unsigned button);
+// Under the click-to-focus manager, a click in a window without the
+// keyboard is let go only once the manager has given it the keyboard, as
+// a hand is slower than that.
 void click(Display *d, unsigned button);
 // Two clicks in one batch: the server stamps them milliseconds apart,
 // however loaded the machine is.
@@ -158,6 +192,13 @@ void doubleClick(Display *d, unsigned button);
 // The window manager's delete message (WM_PROTOCOLS, WM_DELETE_WINDOW) to
 // the top-level window w, as its close button sends it; synced.
 void sendDeleteWindow(Display *d, Window w);
+// The window manager's activation of the top-level window w, as a pager or
+// a task bar asks for it (_NET_ACTIVE_WINDOW); synced.
+void activateWindow(Display *d, Window w);
+// A click on the title bar of the window manager's frame around the
+// top-level window w, beside the frame's buttons; synced.  False, and no
+// click, when w has no frame with a title bar or no part of it shows.
+bool clickTitleBar(Display *d, Window w);
 void pressKey(Display *d, unsigned long keysym);
 void releaseKey(Display *d, unsigned long keysym);
 // One key pressed and released with its modifier keys held around it.
