@@ -614,7 +614,7 @@ bool readChunk(unsigned id)
 // has ended or waits.
 bool readSlice(unsigned id)
 {
-    const readClock::time_point begun = readClock::now();
+    const readClock::time_point begun = boundClock();
     for (int chunks = 0;; chunks++) {
         transfer *t = findTransfer(id);
         // Ended by a new request of the gadget, which cleared the property.
@@ -627,7 +627,7 @@ bool readSlice(unsigned id)
         }
         if (t->waiting)
             return false;
-        if (chunks >= kSliceMinChunks && readClock::now() - begun >= kSliceTime)
+        if (chunks >= kSliceMinChunks && boundClock() - begun >= kSliceTime)
             return true;
         if (!readChunk(id))
             return false;

@@ -63,7 +63,8 @@ struct SelectionChunk {
 SelectionChunk selectionChunk();
 
 // The clock that times the reads, and the waits for pieces, against their
-// bound (null: the steady clock).  For tests.
+// bound, and the slices a long read is served in (null: the steady clock).
+// For tests.
 void selectionReadClock(std::chrono::steady_clock::time_point (*now)());
 
 // The answers of ours that requestors take in pieces: how many wait for

@@ -995,13 +995,14 @@ TEST_F(ClipTest, TheTimeAGadgetTakesOverTheChunksDoesNotCutTheRead)
 TEST_F(ClipTest, TheLoopServesOtherEventsWhileALongAnswerIsRead)
 {
     // A receiver that takes its time over each chunk, as one that lays the
-    // text out would: a slice of the read then holds its fewest chunks,
-    // however fast the machine reads the rest.
+    // text out would (on the tests' clock, which only it moves): a slice of
+    // the read then holds its fewest chunks, however fast the machine reads
+    // the rest.
     struct Leisurely : public Paster {
         Leisurely() : Paster("leisurely") {}
         int GClipHandler(int kind, char *data, int len) override
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            fakeNow += std::chrono::milliseconds(5);
             return Paster::GClipHandler(kind, data, len);
         }
     };
@@ -1021,6 +1022,7 @@ TEST_F(ClipTest, TheLoopServesOtherEventsWhileALongAnswerIsRead)
     place(&witness, 100, 20);
     kt_test::drain();
     witness.chunksAtExpose = -1;
+    FakeReadTime clock(kNoTimeBound);
     kt_internal::selectionReadLimits(0, kNoTimeBound, kNoTimeBound);
 
     GrowingOwner owner(kLetters, 17 * kMegabyte, 20 * kMegabyte);
@@ -1032,7 +1034,6 @@ TEST_F(ClipTest, TheLoopServesOtherEventsWhileALongAnswerIsRead)
     XClearArea(other.d, witness.gg_win(), 0, 0, 0, 0, True);
     XSync(other.d, False);
     ASSERT_TRUE(readUntil([&] { return reader->text.size() == 16 * kMegabyte; }));
-    kt_internal::selectionReadLimits(0, -1);
     ASSERT_GE(witness.chunksAtExpose, 1) << "redrawn";
     EXPECT_LT(witness.chunksAtExpose, static_cast<int>(reader->chunks.size()))
         << "redrawn only after the whole answer was read";
